@@ -1,0 +1,50 @@
+# orbit_library(NAME FOLDER DEPS...): one static library from every .cpp/.c
+# below FOLDER (recursively). A folder with no sources yet gives an
+# interface library so that the targets above it still link.
+function(orbit_library name folder)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# orbit_tests(FOLDER DEPS...): tests/FOLDER/*_test.cpp become one GoogleTest
+# program labelled FOLDER; *_threads_test.cpp become a second one labelled
+# FOLDER and threads (the ThreadSanitizer run picks those).
+function(orbit_tests folder)
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  file(GLOB _thr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_threads_test.cpp)
+  file(GLOB _sup CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support/*.cpp)
+  set(_plain ${_all})
+  if(_thr)
+    list(REMOVE_ITEM _plain ${_thr})
+  endif()
+  foreach(kind plain thr)
+    if(kind STREQUAL plain)
+      set(_files ${_plain})
+      set(_exe ${folder}_tests)
+      set(_labels ${folder})
+    else()
+      set(_files ${_thr})
+      set(_exe ${folder}_threads_tests)
+      set(_labels "${folder};threads")
+    endif()
+    if(_files)
+      add_executable(${_exe} ${_files} ${_sup})
+      target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+      target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+      set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      target_compile_definitions(${_exe} PRIVATE
+        ORBIT_BIN_DIR="${ORBIT_BIN_DIR}" ORBIT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${_labels}" TIMEOUT 300)
+    endif()
+  endforeach()
+endfunction()
