@@ -1,0 +1,3 @@
+// Umbrella header of the Windows API subset.
+#pragma once
+#include "win/WinTypes.h"
