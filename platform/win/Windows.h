@@ -4,3 +4,4 @@
 #include "win/WinSync.h"
 #include "win/WinFiles.h"
 #include "win/WinRegistry.h"
+#include "win/WinLibrary.h"
