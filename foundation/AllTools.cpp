@@ -10,6 +10,7 @@
 #include <new>
 
 #include "foundation/SysTools.h"
+#include "vcl/SysUtils.h"
 
 const String NoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -21,8 +22,6 @@ constexpr std::array<Byte, 769> MakeSaturationTable() {
   for (int i = 0; i < 769; ++i) t[i] = (Byte)(i < 256 ? 0 : i > 511 ? 255 : i - 256);
   return t;
 }
-
-constexpr char kPathDelim = '/';
 
 // Byte moves and fills of the vector-math library; plain C library calls
 // until the binding is in place.
@@ -519,7 +518,7 @@ String CutFirstItem(String& List) {
 
 String IntToStrPad(Integer Value, Integer Width, char Fill) {
   Int64 v = Value;
-  String digits = std::to_string(v < 0 ? -v : v);
+  String digits = IntToStr(v < 0 ? -v : v);
   String pad;
   if ((Int64)digits.size() < Width) pad.assign((size_t)Width - digits.size(), Fill);
   return (v < 0 ? "-" : "") + pad + digits;
@@ -540,28 +539,12 @@ String StripHashSuffix(const String& Text) {
   return p == String::npos ? Text : Text.substr(0, p);
 }
 
-namespace {
-String FileNamePart(const String& FileName) {
-  size_t p = FileName.rfind(kPathDelim);
-  return p == String::npos ? FileName : FileName.substr(p + 1);
-}
-}  // namespace
+String ExtractNameNoExt(const String& FileName) { return ChangeFileExt(ExtractFileName(FileName), ""); }
 
-String ExtractNameNoExt(const String& FileName) {
-  String name = FileNamePart(FileName);
-  size_t dot = name.rfind('.');
-  return dot == String::npos ? name : name.substr(0, dot);
-}
-
-String ExtractLowerFileName(const String& FileName) {
-  String name = FileNamePart(FileName);
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-  return name;
-}
+String ExtractLowerFileName(const String& FileName) { return LowerCase(ExtractFileName(FileName)); }
 
 void AddTrailingBackslash(String& S) {
-  if (!S.empty() && S.back() != kPathDelim) S += kPathDelim;
+  if (!S.empty() && S.back() != PathDelim) S += PathDelim;
 }
 
 String SecondsToText(Double Seconds) {
@@ -574,9 +557,9 @@ String SecondsToText(Double Seconds) {
   if (ms < 0) ms = 0;
   String text;
   if (s < 60)
-    text = std::to_string(s) + ":" + IntToStrPad(ms, 3, '0');
+    text = IntToStr(s) + ":" + IntToStrPad(ms, 3, '0');
   else
-    text = std::to_string(s / 60) + ":" + IntToStrPad(s % 60, 2, '0') + ":" + IntToStrPad(ms, 3, '0');
+    text = IntToStr(s / 60) + ":" + IntToStrPad(s % 60, 2, '0') + ":" + IntToStrPad(ms, 3, '0');
   return std::signbit(Seconds) && Seconds != 0 ? "-" + text : text;
 }
 
