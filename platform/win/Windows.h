@@ -5,3 +5,4 @@
 #include "win/WinFiles.h"
 #include "win/WinRegistry.h"
 #include "win/WinLibrary.h"
+#include "win/WinCOM.h"
