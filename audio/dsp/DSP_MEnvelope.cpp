@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 #include "audio/dsp/DSP_Tension.h"
+#include "foundation/AllTools.h"
+#include "foundation/SysTools.h"
 
 static_assert(offsetof(TMEnvPoint, Level) == 4 && offsetof(TMEnvPoint, Tension) == 8 &&
                   offsetof(TMEnvPoint, Kind) == 12 && offsetof(TMEnvPoint, PointFlag) == 13 &&
@@ -25,13 +27,7 @@ const double kTiny20 = 1.0 / 1048576.0;   // 2^-20
 const double kTiny24 = 1.0 / 16777216.0;  // 2^-24
 const Integer kStreamVersion = 3;
 
-// Local stand-ins until the foundation and vector-math bindings are in.
-inline Integer TruncSingleLocal(Single X) {
-  if (!(X > -2147483648.0f && X < 2147483648.0f)) return std::numeric_limits<Integer>::min();
-  return (Integer)X;
-}
-inline void ShowProgressTextLocal(TObject*, const char*, Integer, Integer) {}
-inline void ShowProgressLocal(TObject*, Integer, Integer) {}
+// Plain loops until the vector-math binding takes these over.
 inline void SetSingles(Single V, Single* Dst, Integer N) {
   for (Integer i = 0; i < N; ++i) Dst[i] = V;
 }
@@ -467,7 +463,7 @@ double TCustomMEnvelope::WrapTime(double Time) const {
   const double t0 = GetPointTime(LoopStart);
   const double t1 = GetPointTime(LoopEndInUse);
   const double span = t1 - t0;
-  if (span > 0 && Time > t1) return Time - span * TruncSingleLocal((Single)((Time - t0) / span));
+  if (span > 0 && Time > t1) return Time - span * TruncSingle((Single)((Time - t0) / span));
   return Time;
 }
 
@@ -969,14 +965,14 @@ void TCustomMEnvelope::DecimatePass(double Tol, double Weight, double RangeStart
 void TCustomMEnvelope::DecimatePoints(double Threshold, double RangeStart, double RangeEnd) {
   if (Count() < 2) return;
   RemoveRedundantPoints();
-  ShowProgressTextLocal(this, "Decimating envelope points...", 0, 1);
+  ShowThreadProgressText(this, "Decimating envelope points...", 0, 1);
   if (RangeStart < 0) {
     RangeStart = 0;
     RangeEnd = 2147483647.0;
   }
   DecimatePass(kTiny20, 0, RangeStart, RangeEnd);
   if (Threshold > kTiny20) {
-    ShowProgressLocal(this, 1, 1);
+    ShowThreadProgress(this, 1, 1);
     DecimatePass(Threshold, 200, RangeStart, RangeEnd);
   }
 }

@@ -1,14 +1,11 @@
 #include "audio/dsp/DSP_Smoothing.h"
 #include <algorithm>
 #include <cmath>
+#include "foundation/AllTools.h"
 
 const double SmoothLn001 = std::log(0.01);
 
 namespace {
-
-// Local until the general helpers' constants are available.
-const double kInvSqrt2 = 1.0 / std::sqrt(2.0);
-const double kInvSqrt3 = 1.0 / std::sqrt(3.0);
 
 // Mode 1 needs 0 < Shape < 1; outside it the weights are NaN or the stages
 // diverge, so the shape is kept strictly inside.
@@ -48,12 +45,12 @@ void SetupSmoother(TSmoother& S, Integer Mode, double Time, double Shape) {
       break;
     }
     case 2: {
-      const double h = std::max(1.0, Time * kInvSqrt3);
+      const double h = std::max(1.0, Time * InvSqrt3);
       S.C0 = S.C1 = S.C2 = std::exp(SmoothLn001 / h);
       break;
     }
     case 3: {
-      const double h = std::max(1.0, Time * kInvSqrt2);
+      const double h = std::max(1.0, Time * InvSqrt2);
       S.C0 = S.C1 = std::exp(SmoothLn001 / h);
       break;
     }
