@@ -20,7 +20,7 @@ struct Image {
   void Pattern(int seed) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        for (int c = 0; c < ch; ++c) At(x, y, c) = (uint8_t)((x * 37 + y * 101 + c * 53 + seed * 7) % 256);
+        for (int c = 0; c < ch; ++c) At(x, y, c) = (uint8_t)((x * 37 + y * 101 + c * 53 + (seed % 97) * 7) % 256);
   }
 };
 
