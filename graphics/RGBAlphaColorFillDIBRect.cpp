@@ -194,9 +194,11 @@ void ScalePixels(const void* Src, void* Dst, Integer Count, uint16_t Factor) {
 
 void ScaleRectPixels(TDIB* Surface, const TRect& Rect, uint16_t Factor) {
   if (!Surface || Surface->BitCount != 32) return;
-  TRect r = Rect;
-  if (!Surface->ClipToClipRect(r)) return;
-  Surface->Unshare(Surface->IsMemoryOnly());
+  const TRect c = Surface->GetSafeClip();
+  const TRect r{std::max(Rect.Left, c.Left), std::max(Rect.Top, c.Top), std::min(Rect.Right, c.Right),
+                std::min(Rect.Bottom, c.Bottom)};
+  if (r.Left >= r.Right || r.Top >= r.Bottom || !Surface->Pixels) return;
+  Surface->BeginWrite();
   for (Integer y = r.Top; y < r.Bottom; ++y) {
     void* p = Surface->GetPixelAddress(r.Left, y);
     ScalePixels(p, p, r.Right - r.Left, Factor);
