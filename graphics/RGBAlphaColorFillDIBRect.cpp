@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cpuid.h>
 #include <cstring>
 
 #include "audio/dsp/SoundProcs.h"
+#include "foundation/SysTools.h"
 #include "graphics/DIBmp.h"
 
 namespace {
@@ -75,17 +75,7 @@ void FillDwordsSet32s(void* Dest, uint32_t Value, Integer Count) {
   if (Count > 0) std::fill_n(static_cast<uint32_t*>(Dest), Count, Value);
 }
 
-bool CpuHasAVX() {
-  unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-  const bool osxsave = (c >> 27) & 1, avx = (c >> 28) & 1;
-  if (!osxsave || !avx) return false;
-  unsigned lo, hi;
-  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  return (lo & 6) == 6;
-}
-
-TFillDwordsProc ChooseFill() { return CpuHasAVX() ? FillDwordsSet32s : FillDwordsSSE; }
+TFillDwordsProc ChooseFill() { return CPUFeatures.HasAVX ? FillDwordsSet32s : FillDwordsSSE; }
 
 }  // namespace
 
