@@ -1,3 +1,6 @@
 // Umbrella header of the Windows API subset.
 #pragma once
 #include "win/WinTypes.h"
+#include "win/WinSync.h"
+#include "win/WinFiles.h"
+#include "win/WinRegistry.h"
