@@ -1,6 +1,8 @@
 #include "plugin/VP_PlugBase.h"
 #include <algorithm>
 #include <cmath>
+#include "vcl/SysUtils.h"
+#include "foundation/AllTools.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
 
@@ -58,6 +60,7 @@ TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) {
   PlugHelper->MainWindow = (HWND)Host->Request(Tag, 46, 0, 0);
   Renderer = new TAudioRenderer(nullptr);
   Renderer->SetSampleRate(44100);
+  ThreadProgressEvent = TThreadProgressEvent(this, &TVantelPlugBase::ShowProgress);
   PathManager = new TPathManagerWrapper((void*)Host->Request(Tag, 71, 0, 0));
   const char* text = (const char*)Host->Request(Tag, 29, 0, 0);
   HostText = text ? text : "";
@@ -83,6 +86,10 @@ void TVantelPlugBase::DestroyInstance() {
     if (PlugHelper->Editors.Count() == 0) PlugHelper->StopHintTracking();
   }
   PlugHelper->Instances.Remove(this);
+  if (PlugHelper->Instances.Count() > 0)
+    ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instances[0], &TVantelPlugBase::ShowProgress);
+  else
+    ThreadProgressEvent.Clear();
   delete this;
 }
 
@@ -125,7 +132,7 @@ void TVantelPlugBase::Tick() {}
 void TVantelPlugBase::ShowHint(const String& Text) { Host->ShowHintText(Tag, Text.c_str()); }
 
 void TVantelPlugBase::GetSubFolderName(String& Text) {
-  Text = String(PlugInfo && PlugInfo->LongName ? PlugInfo->LongName : "") + "/";
+  Text = IncludeTrailingPathDelimiter(PlugInfo && PlugInfo->LongName ? PlugInfo->LongName : "");
 }
 
 void TVantelPlugBase::IdleUpdate() {}
@@ -136,6 +143,10 @@ void TVantelPlugBase::ShowParamValueHint(Integer Value, Integer Max) {
   String text;
   PercentToText(text, (double)Value / (double)Max);
   ShowHint(text);
+}
+
+void TVantelPlugBase::ShowProgress(TObject* /*Sender*/, Integer Done, Integer Total) {
+  ShowProgressText(ThreadProgressText, Done, Total);
 }
 
 void TVantelPlugBase::ShowProgressText(const String& Text, Integer Done, Integer Total) {
@@ -161,6 +172,7 @@ namespace {
 struct TPlugBaseUnit {
   TPlugBaseUnit() {
     gModuleFolder = GetModuleFolder();
+    FormatSettings.DecimalSeparator = '.';
     PlugHelper = new TPlugHelper;
   }
   ~TPlugBaseUnit() {

@@ -96,7 +96,10 @@ class TVantelPlugBase : public TVantelPlug {
   void SendHostHintText(const String& Text);
   // ShowHint with the percentage of Value / Max.
   void ShowParamValueHint(Integer Value, Integer Max);
-  // The per-thread progress callback; Text is the thread's progress text.
+  // The per-thread progress callback that every instance installs: forwards
+  // the thread's progress text, with "^." and a letter 'a'..'u' for the
+  // fraction done when Total is 1 or more.
+  void ShowProgress(TObject* Sender, Integer Done, Integer Total);
   void ShowProgressText(const String& Text, Integer Done, Integer Total);
 
   TVantelHost* Host = nullptr;

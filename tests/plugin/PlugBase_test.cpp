@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "foundation/AllTools.h"
 #include "plugin/VP_Extra.h"
 #include "plugin/VP_PlugBase.h"
 #include "support/FakeHost.h"
@@ -294,4 +295,28 @@ TEST(PlugBase, BuildParamMenuWithoutHostEntries) {
   EXPECT_EQ(h.Calls.size(), 1u);
   BuildParamMenu(p.get(), &menu, 0, 0, TNotifyEvent());
   EXPECT_EQ(menu.Count(), 0);
+}
+
+TEST(PlugBase, ThreadProgressGoesToTheLatestInstance) {
+  FakeHost h1, h2;
+  PlugPtr a = MakePlug(h1), b = MakePlug(h2);
+  h1.Calls.clear();
+  h2.Calls.clear();
+  ShowThreadProgressText(nullptr, "Working", 5, 10);
+  EXPECT_TRUE(HostTexts(h1).empty());
+  EXPECT_EQ(HostTexts(h2), (std::vector<std::string>{"^.kWorking"}));
+  ThreadProgressText = "Done";
+  ShowThreadProgress(nullptr, 0, 0);
+  EXPECT_EQ(HostTexts(h2).back(), "Done");
+}
+
+TEST(PlugBase, DestroyingPointsTheProgressAtTheFirstLiveInstance) {
+  FakeHost h1, h2;
+  PlugPtr a = MakePlug(h1), b = MakePlug(h2);
+  a.reset();  // the first of two: the slot goes to the second
+  h2.Calls.clear();
+  ShowThreadProgressText(nullptr, "Step", 1, 1);
+  EXPECT_EQ(HostTexts(h2), (std::vector<std::string>{"^.uStep"}));
+  b.reset();  // the only one left: the slot is cleared
+  EXPECT_FALSE(ThreadProgressEvent.Assigned());
 }
