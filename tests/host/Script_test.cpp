@@ -47,10 +47,11 @@ RunResult RunHost(const std::string& Args, const std::string& Stdin = "") {
   return r;
 }
 
-// The scripts beside this file (ORBIT_TEST_DATA_DIR names tests/data).
+// The scripts in tests/host/data (the macro may name tests/data).
 std::string Data(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/data/" + name;
+  std::string dir = ORBIT_TEST_DATA_DIR;
+  if (access((dir + "/basic.script").c_str(), R_OK) != 0) dir = dir.substr(0, dir.rfind('/')) + "/host/data";
+  return dir + "/" + name;
 }
 }  // namespace
 
