@@ -21,27 +21,26 @@ void PercentToText(String& Text, double X) {
 TRegisteredSideIOList::TRegisteredSideIOList(TVantelPlugBase* APlug, Integer AKind)
     : Plug(APlug), Kind(AKind), HostId(AKind == 0 ? 72 : AKind == 1 ? 73 : -1) {}
 
-// --- TPlugList ------------------------------------------------------------
-
-int TPlugList::IndexOf(const TVantelPlugBase* p) const {
-  auto it = std::find(Items_.begin(), Items_.end(), p);
-  return it == Items_.end() ? -1 : (int)(it - Items_.begin());
-}
-
-void TPlugList::Remove(const TVantelPlugBase* p) {
-  int i = IndexOf(p);
-  if (i >= 0) Items_.erase(Items_.begin() + i);
-}
-
 // --- TPlugHelper ------------------------------------------------------------
 
-TPlugHelper::TPlugHelper() {}
+namespace {
+void RemoveFrom(TQuickList* List, const void* Item) {
+  Integer i = List->IndexOf(Item);
+  if (i >= 0) List->Delete(i);
+}
+}  // namespace
 
-TPlugHelper::~TPlugHelper() { StopHintTracking(); }
+TPlugHelper::TPlugHelper() : Instances(new TQuickList(true)), Editors(new TQuickList(true)) {}
+
+TPlugHelper::~TPlugHelper() {
+  StopHintTracking();
+  delete Instances;
+  delete Editors;
+}
 
 void TPlugHelper::ApplicationIdle() {
-  if (Instances.Count() > 0) {
-    TVantelPlugBase* first = Instances[0];
+  if (Instances->Count > 0) {
+    TVantelPlugBase* first = Instance(0);
     first->Host->Request(first->Tag, 59, 0, 0);
   }
 }
@@ -56,7 +55,7 @@ TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) {
   Tag = ATag;
   Host = AHost;
   Host->Request(Tag, 13, 0, 0);
-  PlugHelper->Instances.Add(this);
+  PlugHelper->Instances->Add(this);
   PlugHelper->MainWindow = (HWND)Host->Request(Tag, 46, 0, 0);
   Renderer = new TAudioRenderer(nullptr);
   Renderer->SetSampleRate(44100);
@@ -80,14 +79,14 @@ TVantelPlugBase::~TVantelPlugBase() {
 void TVantelPlugBase::DestroyInstance() {
   // An editor still shown is hidden first, so that no list or timer keeps
   // the object.
-  if (PlugHelper->Editors.IndexOf(this) >= 0) {
+  if (PlugHelper->Editors->IndexOf(this) >= 0) {
     SetEditorTimerClient(this, false);
-    PlugHelper->Editors.Remove(this);
-    if (PlugHelper->Editors.Count() == 0) PlugHelper->StopHintTracking();
+    RemoveFrom(PlugHelper->Editors, this);
+    if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
   }
-  PlugHelper->Instances.Remove(this);
-  if (PlugHelper->Instances.Count() > 0)
-    ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instances[0], &TVantelPlugBase::ShowProgress);
+  RemoveFrom(PlugHelper->Instances, this);
+  if (PlugHelper->Instances->Count > 0)
+    ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instance(0), &TVantelPlugBase::ShowProgress);
   else
     ThreadProgressEvent.Clear();
   delete this;
@@ -97,13 +96,13 @@ intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t 
   switch (Id) {
     case 0:
       if (Value != 0) {
-        if (PlugHelper->Editors.Count() == 0) PlugHelper->StartHintTracking();
-        if (PlugHelper->Editors.IndexOf(this) < 0) PlugHelper->Editors.Add(this);
+        if (PlugHelper->Editors->Count == 0) PlugHelper->StartHintTracking();
+        if (PlugHelper->Editors->IndexOf(this) < 0) PlugHelper->Editors->Add(this);
         SetEditorTimerClient(this, true);
       } else {
         if (!KeepTimerWhenHidden) SetEditorTimerClient(this, false);
-        PlugHelper->Editors.Remove(this);
-        if (PlugHelper->Editors.Count() == 0) PlugHelper->StopHintTracking();
+        RemoveFrom(PlugHelper->Editors, this);
+        if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
       }
       return 0;
     case 23:

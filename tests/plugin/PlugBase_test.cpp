@@ -62,14 +62,14 @@ TEST(PlugBase, KeepsACopyOfTheHostText) {
 
 TEST(PlugBase, InstancesAreListedInCreationOrder) {
   FakeHost h;
-  int before = PlugHelper->Instances.Count();
+  int before = PlugHelper->Instances->Count;
   PlugPtr a = MakePlug(h), b = MakePlug(h);
-  EXPECT_EQ(PlugHelper->Instances.Count(), before + 2);
-  EXPECT_LT(PlugHelper->Instances.IndexOf(a.get()), PlugHelper->Instances.IndexOf(b.get()));
+  EXPECT_EQ(PlugHelper->Instances->Count, before + 2);
+  EXPECT_LT(PlugHelper->Instances->IndexOf(a.get()), PlugHelper->Instances->IndexOf(b.get()));
   TVantelPlugBase* raw = a.get();
   a.reset();
-  EXPECT_EQ(PlugHelper->Instances.IndexOf(raw), -1);
-  EXPECT_EQ(PlugHelper->Instances.Count(), before + 1);
+  EXPECT_EQ(PlugHelper->Instances->IndexOf(raw), -1);
+  EXPECT_EQ(PlugHelper->Instances->Count, before + 1);
 }
 
 TEST(PlugBase, UnknownDispatchIdsAnswerZeroAndCallNothing) {
@@ -172,19 +172,19 @@ TEST(PlugBase, MulDiv64UsesA64BitProductAndTruncates) {
 TEST(PlugBase, ShowingTwoEditorsTracksHintsOnce) {
   FakeHost h;
   PlugPtr a = MakePlug(h), b = MakePlug(h);
-  ASSERT_EQ(PlugHelper->Editors.Count(), 0);
+  ASSERT_EQ(PlugHelper->Editors->Count, 0);
   HWND parent = reinterpret_cast<HWND>(&h.WindowDummy);
   a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));
   EXPECT_TRUE(PlugHelper->TrackingHints());
   b->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));
   a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));  // shown again: listed once
-  EXPECT_EQ(PlugHelper->Editors.Count(), 2);
+  EXPECT_EQ(PlugHelper->Editors->Count, 2);
   a->HostDispatch(0, 0, 0);
   EXPECT_TRUE(PlugHelper->TrackingHints());
-  EXPECT_EQ(PlugHelper->Editors.Count(), 1);
+  EXPECT_EQ(PlugHelper->Editors->Count, 1);
   b->HostDispatch(0, 0, 0);
   EXPECT_FALSE(PlugHelper->TrackingHints());
-  EXPECT_EQ(PlugHelper->Editors.Count(), 0);
+  EXPECT_EQ(PlugHelper->Editors->Count, 0);
 }
 
 // Destroying an instance whose editor is shown hides it first, so that the
@@ -193,9 +193,9 @@ TEST(PlugBase, DestroyWithEditorShownHidesFirst) {
   FakeHost h;
   PlugPtr a = MakePlug(h);
   a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&h.WindowDummy));
-  ASSERT_EQ(PlugHelper->Editors.Count(), 1);
+  ASSERT_EQ(PlugHelper->Editors->Count, 1);
   a.reset();
-  EXPECT_EQ(PlugHelper->Editors.Count(), 0);
+  EXPECT_EQ(PlugHelper->Editors->Count, 0);
   EXPECT_FALSE(PlugHelper->TrackingHints());
 }
 
