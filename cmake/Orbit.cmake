@@ -43,8 +43,12 @@ function(orbit_tests folder)
       set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       target_compile_definitions(${_exe} PRIVATE
         ORBIT_BIN_DIR="${ORBIT_BIN_DIR}" ORBIT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${_labels}" TIMEOUT 300)
+      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+      # Labels go on after discovery: a list cannot pass through the
+      # discovery script's properties.
+      set(_lf ${CMAKE_CURRENT_BINARY_DIR}/${_exe}_labels.cmake)
+      file(WRITE ${_lf} "if(DEFINED ${_exe}_TESTS)\n  set_tests_properties(\${${_exe}_TESTS} PROPERTIES LABELS \"${_labels}\")\nendif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_lf})
     endif()
   endforeach()
 endfunction()

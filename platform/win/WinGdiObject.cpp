@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "win/WinDIB.h"
 #include "win/WinRegions.h"
 
 namespace {
@@ -37,7 +38,7 @@ GdiObject* LookupGdiObject(const void* Handle, GdiKind Kind) {
 
 extern "C" BOOL DeleteObject(HGDIOBJ Obj) {
   orbit::GdiObject* o = orbit::LookupGdiObject(Obj);
-  if (!o) return FALSE;
+  if (!o) return (IsBitmapHandle(Obj) || IsPaletteHandle(Obj)) ? DeleteBitmapOrPalette(Obj) : FALSE;
   if (o->stock) return TRUE;
   if (o->kind == orbit::gkDC) return FALSE;  // DCs go through DeleteDC
   orbit::UnregisterGdiObject(o);

@@ -17,8 +17,7 @@ State& S() {
 }
 
 DWORD ThreadId() {
-  static std::atomic<DWORD> next{1000};
-  thread_local DWORD id = next.fetch_add(1);
+  thread_local DWORD id = ::GetCurrentThreadId();
   return id;
 }
 
@@ -235,8 +234,6 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 using namespace orbit::win;
 
 extern "C" {
-DWORD GetCurrentThreadId() { return ThreadId(); }
-
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!hWnd) return PostThreadMessage(ThreadId(), Msg, wParam, lParam);
   MyQueue();

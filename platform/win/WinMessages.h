@@ -1,5 +1,6 @@
 // Messages and per-thread message queues of the Windows API subset.
 #pragma once
+#include "win/WinSync.h"
 #include "win/WinTypes.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -154,7 +155,6 @@ typedef MSG* LPMSG;
 #define HWND_BROADCAST ((HWND)(intptr_t)0xFFFF)
 
 extern "C" {
-DWORD GetCurrentThreadId();
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD ThreadId, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

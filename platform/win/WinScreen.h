@@ -1,6 +1,7 @@
 // Monitors, DPI, system metrics and parameters, layered windows.
 #pragma once
 #include <vector>
+#include "win/WinDIB.h"  // BLENDFUNCTION
 #include "win/WinWindows.h"
 
 #define MONITOR_DEFAULTTONULL 0
@@ -104,15 +105,6 @@ struct ANIMATIONINFO {
 #define ULW_OPAQUE 0x00000004
 #define LWA_COLORKEY 0x00000001
 #define LWA_ALPHA 0x00000002
-#define AC_SRC_OVER 0x00
-#define AC_SRC_ALPHA 0x01
-
-struct BLENDFUNCTION {
-  BYTE BlendOp;
-  BYTE BlendFlags;
-  BYTE SourceConstantAlpha;
-  BYTE AlphaFormat;
-};
 
 struct UPDATELAYEREDWINDOWINFO {
   DWORD cbSize;

@@ -1,2 +1,9 @@
-// Anchor of the platform library; the API itself lives in the other units.
+// Anchor of the platform library and the per-thread last error.
 #include "win/WinTypes.h"
+
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }

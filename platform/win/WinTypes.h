@@ -84,15 +84,6 @@ typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
 struct POINTS { SHORT x; SHORT y; };
 
-union LARGE_INTEGER {
-  struct { DWORD LowPart; LONG HighPart; } u;
-  LONGLONG QuadPart;
-};
-union ULARGE_INTEGER {
-  struct { DWORD LowPart; DWORD HighPart; } u;
-  ULONGLONG QuadPart;
-};
-
 struct GUID {
   uint32_t Data1;
   uint16_t Data2;
@@ -138,3 +129,71 @@ inline BYTE GetBValue(COLORREF c) { return (BYTE)(c >> 16); }
 #define STG_E_MEDIUMFULL ((HRESULT)0x80030070L)
 inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 inline bool FAILED(HRESULT hr) { return hr < 0; }
+
+struct FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; };
+typedef FILETIME* PFILETIME;
+typedef FILETIME* LPFILETIME;
+typedef DWORD* LPDWORD;
+typedef DWORD* PDWORD;
+typedef LONG* PLONG;
+typedef BYTE* LPBYTE;
+typedef const BYTE* LPCBYTE;
+
+// Win32 error codes (GetLastError and the registry's return values).
+#define ERROR_SUCCESS 0L
+#define NO_ERROR 0L
+#define ERROR_INVALID_FUNCTION 1L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_INVALID_DATA 13L
+#define ERROR_OUTOFMEMORY 14L
+#define ERROR_NO_MORE_FILES 18L
+#define ERROR_WRITE_FAULT 29L
+#define ERROR_READ_FAULT 30L
+#define ERROR_SHARING_VIOLATION 32L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_DIR_NOT_EMPTY 145L
+#define ERROR_ALREADY_EXISTS 183L
+#define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_MORE_DATA 234L
+#define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_CANTOPEN 1011L
+#define ERROR_CANTREAD 1012L
+#define ERROR_CANTWRITE 1013L
+#define ERROR_KEY_DELETED 1018L
+#define ERROR_TIMEOUT 1460L
+
+// The calling thread's last error.
+DWORD GetLastError();
+void SetLastError(DWORD dwErrCode);
+
+// 64-bit values in two halves, as the COM streams and the performance
+// counter pass them.
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+};
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  } u;
+  ULONGLONG QuadPart;
+};
+typedef LARGE_INTEGER* PLARGE_INTEGER;
+typedef ULARGE_INTEGER* PULARGE_INTEGER;
+
+inline HRESULT HRESULT_FROM_WIN32(DWORD e) {
+  return (HRESULT)e <= 0 ? (HRESULT)e : (HRESULT)((e & 0x0000FFFF) | (7 << 16) | 0x80000000);
+}

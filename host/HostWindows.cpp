@@ -1,0 +1,6 @@
+#include "host/HostWindows.h"
+
+// The platform layer's windows are not there yet: the host has none.
+THostWindows::THostWindows() {}
+THostWindows::~THostWindows() {}
+void THostWindows::Pump() {}

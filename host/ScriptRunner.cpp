@@ -1,0 +1,240 @@
+#include "host/ScriptRunner.h"
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include "host/PngFile.h"
+#include "host/StateFile.h"
+
+namespace {
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int32_t kSnapshotMax = 1024;
+constexpr unsigned char kNameMarker = 0xA5;
+}  // namespace
+
+bool ParseHostInteger(const std::string& Text, int64_t& Value, int64_t Min, int64_t Max) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) neg = Text[i++] == '-';
+  int base = 10;
+  if (Text.size() - i > 2 && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= Text.size()) return false;
+  uint64_t v = 0;
+  for (; i < Text.size(); ++i) {
+    char c = Text[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * base + d;
+    if (v > (uint64_t)1 << 40) return false;
+  }
+  int64_t s = neg ? -(int64_t)v : (int64_t)v;
+  if (s < Min || s > Max) return false;
+  Value = s;
+  return true;
+}
+
+TScriptRunner::TScriptRunner(TPluginModule& Module, THostObject& Host, THostProcessor& Processor,
+                             std::ostream& Err)
+    : Module_(Module), Host_(Host), Processor_(Processor), Err_(Err) {}
+
+TScriptRunner::~TScriptRunner() { Finish(); }
+
+void TScriptRunner::Finish() {
+  if (!Plug_) return;
+  TVantelPlug* p = Plug_;
+  Plug_ = nullptr;
+  p->DestroyInstance();
+}
+
+bool TScriptRunner::Fail(const std::string& Message) {
+  Err_ << "error: line " << LineNo_ << ": " << Message << std::endl;
+  Failed_ = true;
+  return false;
+}
+
+bool TScriptRunner::Need(size_t Min, size_t Max) {
+  size_t n = Args_.size() - 1;
+  if (n >= Min && n <= Max) return true;
+  return Fail(Args_[0] + ": wrong number of arguments");
+}
+
+bool TScriptRunner::Parse(const std::string& Text, int64_t& Value, int64_t Min, int64_t Max) {
+  if (ParseHostInteger(Text, Value, Min, Max)) return true;
+  return Fail(Args_[0] + ": bad number '" + Text + "'");
+}
+
+bool TScriptRunner::NeedInstance() {
+  if (Plug_) return true;
+  return Fail(Args_[0] + ": no instance");
+}
+
+int TScriptRunner::Run(std::istream& In) {
+  std::string line;
+  while (std::getline(In, line)) {
+    ++LineNo_;
+    RunLine(line);
+  }
+  Finish();
+  return Failed_ ? 2 : 0;
+}
+
+bool TScriptRunner::RunLine(const std::string& Line) {
+  std::istringstream ss(Line);
+  Args_.clear();
+  for (std::string w; ss >> w;) Args_.push_back(w);
+  if (Args_.empty() || Args_[0][0] == '#') return true;
+  const std::string& cmd = Args_[0];
+  int64_t a = 0, b = 0, c = 0;
+
+  if (cmd == "create") {
+    if (!Need(0, 1)) return false;
+    if (Args_.size() > 1 && !Parse(Args_[1], a, kInt32Min, kInt32Max)) return false;
+    if (Args_.size() == 1) a = 1;
+    if (Plug_) return Fail("create: an instance exists already");
+    Plug_ = Module_.Create(&Host_, (int32_t)a);
+    if (!Plug_) return Fail("create: the plug-in made no instance");
+    return true;
+  }
+  if (cmd == "destroy") {
+    if (!Need(0, 0) || !NeedInstance()) return false;
+    Finish();
+    return true;
+  }
+  if (cmd == "param") {
+    if (!Need(2, 3) || !Parse(Args_[1], a, kInt32Min, kInt32Max) || !Parse(Args_[2], b, kInt32Min, kInt32Max))
+      return false;
+    c = 1;
+    if (Args_.size() > 3 && !Parse(Args_[3], c, kInt32Min, 0xFFFFFFFFLL)) return false;
+    if (!NeedInstance()) return false;
+    int32_t r = Plug_->ProcessParameter((int32_t)a, (int32_t)b, (int32_t)(uint32_t)c);
+    Host_.Emit("param " + std::to_string(a) + " " + std::to_string(r));
+    return true;
+  }
+  if (cmd == "get") {
+    if (!Need(1, 1) || !Parse(Args_[1], a, kInt32Min, kInt32Max) || !NeedInstance()) return false;
+    int32_t r = Plug_->ProcessParameter((int32_t)a, 0, 2);
+    Host_.Emit("get " + std::to_string(a) + " " + std::to_string(r));
+    return true;
+  }
+  if (cmd == "name") {
+    if (!Need(2, 2) || !Parse(Args_[1], a, kInt32Min, kInt32Max) || !Parse(Args_[2], b, kInt32Min, kInt32Max) ||
+        !NeedInstance())
+      return false;
+    unsigned char buf[kPlugNameBufferSize + 1];
+    std::memset(buf, kNameMarker, kPlugNameBufferSize);
+    buf[kPlugNameBufferSize] = 0;
+    Plug_->GetItemName((int32_t)a, (int32_t)b, 0, (char*)buf);
+    bool touched = false;
+    for (int i = 0; i < kPlugNameBufferSize && !touched; ++i) touched = buf[i] != kNameMarker;
+    std::string prefix = "name " + std::to_string(a) + " " + std::to_string(b) + " ";
+    if (!touched) {
+      Host_.Emit(prefix + "-");
+    } else {
+      size_t len = strnlen((const char*)buf, kPlugNameBufferSize);
+      Host_.Emit(prefix + std::string((const char*)buf, len));
+    }
+    return true;
+  }
+  if (cmd == "dispatch") {
+    if (!Need(3, 3) || !Parse(Args_[1], a, kInt32Min, kInt32Max) || !Parse(Args_[2], b, kInt32Min, kInt32Max) ||
+        !Parse(Args_[3], c, kInt32Min, kInt32Max))
+      return false;
+    // Requests whose index or value is a host pointer or window handle have
+    // their own commands; a raw number there would be a bad pointer.
+    if (a == 5 || a == 14 || a == 35 || (a == 0 && c != 0))
+      return Fail("dispatch: request " + std::to_string(a) +
+                  " takes a host pointer; use show, sizes, timefactor or snapshot");
+    if (!NeedInstance()) return false;
+    intptr_t r = Plug_->HostDispatch((int32_t)a, (intptr_t)b, (intptr_t)c);
+    Host_.Emit("dispatch " + std::to_string(a) + " " + std::to_string((long long)r));
+    return true;
+  }
+  if (cmd == "sizes") {
+    if (!Need(0, 0) || !NeedInstance()) return false;
+    RECT r = {0, 0, 0, 0};
+    int32_t step[2] = {0, 0};
+    Plug_->HostDispatch(5, (intptr_t)&r, (intptr_t)step);
+    char text[160];
+    std::snprintf(text, sizeof text, "sizes %d %d %d %d %d %d", r.left, r.top, r.right, r.bottom, step[0], step[1]);
+    Host_.Emit(text);
+    return true;
+  }
+  if (cmd == "timefactor") {
+    if (!Need(1, 1) || !Parse(Args_[1], a, 1, kInt32Max) || !NeedInstance()) return false;
+    int32_t record[8] = {};
+    record[2] = (int32_t)a;  // the int32 at byte 8
+    Plug_->HostDispatch(14, 0, (intptr_t)record);
+    return true;
+  }
+  if (cmd == "colour") {
+    if (!Need(0, 0) || !NeedInstance()) return false;
+    intptr_t r = Plug_->HostDispatch(33, 0, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "colour 0x%06X", (unsigned)((uintptr_t)r & 0xFFFFFF));
+    Host_.Emit(text);
+    return true;
+  }
+  if (cmd == "tick") {
+    if (!Need(0, 1)) return false;
+    a = 1;
+    if (Args_.size() > 1 && !Parse(Args_[1], a, 0, kInt32Max)) return false;
+    if (!NeedInstance()) return false;
+    Processor_.RunTicks(Plug_, a);
+    return true;
+  }
+  if (cmd == "save" || cmd == "load") {
+    if (!Need(1, 1) || !NeedInstance()) return false;
+    std::string error;
+    bool ok = cmd == "save" ? SaveStateFile(Plug_, Args_[1], error) : LoadStateFile(Plug_, Args_[1], error);
+    if (!ok) return Fail(cmd + ": " + error);
+    return true;
+  }
+  if (cmd == "info") {
+    if (!Need(0, 0) || !NeedInstance()) return false;
+    const TVantelPlugInfo* info = Plug_->PlugInfo;
+    if (!info) return Fail("info: the instance has no info record");
+    char text[600];
+    std::snprintf(text, sizeof text, "info %d 0x%08X %d %d \"%.255s\" \"%.255s\"", info->Version,
+                  (unsigned)info->Flags, info->NumParams, info->NumOutputs, info->LongName ? info->LongName : "",
+                  info->ShortName ? info->ShortName : "");
+    Host_.Emit(text);
+    return true;
+  }
+  if (cmd == "show") {
+    if (!Need(0, 0) || !NeedInstance()) return false;
+    if (!Host_.EditorParent()) return Fail("show: the host has no editor window");
+    Plug_->HostDispatch(0, 0, (intptr_t)Host_.EditorParent());
+    return true;
+  }
+  if (cmd == "hide") {
+    if (!Need(0, 0) || !NeedInstance()) return false;
+    Plug_->HostDispatch(0, 0, 0);
+    return true;
+  }
+  if (cmd == "snapshot") {
+    if (!Need(1, 1) || !NeedInstance()) return false;
+    std::vector<uint8_t> pixels((size_t)kSnapshotMax * kSnapshotMax * 3, 0);
+    TVantelBitmap bmp = {pixels.data(), kSnapshotMax, kSnapshotMax, 0, 0, 0};
+    Plug_->HostDispatch(35, 0, (intptr_t)&bmp);
+    if (bmp.OutWidth == 0 || bmp.OutHeight == 0) {
+      Host_.Emit("snapshot unavailable");
+      return true;
+    }
+    if (bmp.OutWidth < 0 || bmp.OutHeight < 0 || bmp.OutWidth > kSnapshotMax || bmp.OutHeight > kSnapshotMax)
+      return Fail("snapshot: the plug-in answered a size outside the bitmap");
+    std::string error;
+    if (!WriteBitmapPng(Args_[1], pixels.data(), bmp.OutWidth, bmp.OutHeight, error))
+      return Fail("snapshot: " + error);
+    return true;
+  }
+  return Fail("unknown command '" + cmd + "'");
+}

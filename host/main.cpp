@@ -1,0 +1,128 @@
+// orbit-host: the substitute host. Loads the plug-in, creates one instance
+// and runs it interactively or from a script.
+//
+//   orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks] [--script FILE|-]
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include "host/HostObject.h"
+#include "host/HostWindows.h"
+#include "host/PluginModule.h"
+#include "host/Processing.h"
+#include "host/ScriptRunner.h"
+
+namespace {
+std::atomic<bool> gInterrupted{false};
+
+void OnSignal(int) { gInterrupted = true; }
+
+int Usage() {
+  std::cerr << "usage: orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks] [--script FILE|-]\n";
+  return 1;
+}
+
+int RunInteractive(TPluginModule& Module, double Rate) {
+  std::mutex out;
+  THostObject host;  // interactive mode prints only the outputs
+  THostWindows windows;
+  host.SetMainWindow(windows.MainWindow());
+  host.SetEditorParent(windows.EditorParent());
+  TVantelPlug* plug = Module.Create(&host, 1);
+  if (!plug) {
+    std::cerr << "orbit-host: the plug-in made no instance\n";
+    return 1;
+  }
+  if (host.EditorParent()) plug->HostDispatch(0, 0, (intptr_t)host.EditorParent());
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::cerr << "orbit-host: " << Module.Path() << " loaded, one instance; ticking at " << Rate
+            << " Hz (Ctrl+C stops)\n";
+  int32_t shown[3] = {-1, -1, -1};
+  THostProcessor processor(host);
+  processor.Start(plug, Rate, [&] {
+    int32_t now[3] = {host.Output(0), host.Output(1), host.Output(2)};
+    if (now[0] == shown[0] && now[1] == shown[1] && now[2] == shown[2]) return;
+    for (int i = 0; i < 3; ++i) shown[i] = now[i];
+    std::lock_guard<std::mutex> g(out);
+    std::printf("X %d Y %d Z %d\n", now[0], now[1], now[2]);
+    std::fflush(stdout);
+  });
+  while (!gInterrupted) {
+    windows.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  processor.Stop();
+  if (host.EditorParent()) plug->HostDispatch(0, 0, 0);
+  plug->DestroyInstance();
+  std::cerr << "orbit-host: stopped\n";
+  return 0;
+}
+
+int RunScript(TPluginModule& Module, const std::string& File, bool QuietLocks) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (File != "-") {
+    file.open(File);
+    if (!file) {
+      std::cerr << "error: cannot read script " << File << "\n";
+      return 2;
+    }
+    in = &file;
+  }
+  THostObject host([](const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  });
+  host.SetQuietLocks(QuietLocks);
+  THostWindows windows;
+  host.SetMainWindow(windows.MainWindow());
+  host.SetEditorParent(windows.EditorParent());
+  THostProcessor processor(host);
+  TScriptRunner runner(Module, host, processor, std::cerr);
+  return runner.Run(*in);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string plugin = TPluginModule::DefaultPath();
+  std::string script;
+  bool haveScript = false, quietLocks = false;
+  double rate = 100;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--plugin" && i + 1 < argc) {
+      plugin = argv[++i];
+    } else if (a == "--script" && i + 1 < argc) {
+      script = argv[++i];
+      haveScript = true;
+    } else if (a == "--rate" && i + 1 < argc) {
+      try {
+        rate = std::stod(argv[++i]);
+      } catch (...) {
+        return Usage();
+      }
+      if (!(rate > 0 && rate <= 10000)) return Usage();
+    } else if (a == "--headless") {
+      // The headless display is the only one for now.
+    } else if (a == "--quiet-locks") {
+      quietLocks = true;
+    } else {
+      return Usage();
+    }
+  }
+  TPluginModule module;
+  std::string error;
+  if (!module.Load(plugin, error)) {
+    std::cerr << "error: " << error << "\n";
+    return 1;
+  }
+  int rc = haveScript ? RunScript(module, script, quietLocks) : RunInteractive(module, rate);
+  return rc;
+}

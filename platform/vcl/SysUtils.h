@@ -1,0 +1,111 @@
+// Run-time library subset: exception classes, number and text routines,
+// text encodings, path helpers and the process-wide format settings.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include "vcl/SysObject.h"
+#include "vcl/SysTypes.h"
+
+class EFOpenError : public Exception { using Exception::Exception; };
+class EFCreateError : public Exception { using Exception::Exception; };
+class EOutOfMemory : public Exception { using Exception::Exception; };
+class EOutOfResources : public Exception { using Exception::Exception; };
+class EListError : public Exception { using Exception::Exception; };
+class EStringListError : public EListError { using EListError::EListError; };
+class EThread : public Exception { using Exception::Exception; };
+class EOSError : public Exception { using Exception::Exception; };
+
+// The process-wide number format. The decimal separator is always '.'.
+struct TFormatSettings {
+  char DecimalSeparator = '.';
+  char ThousandSeparator = ',';
+};
+extern TFormatSettings FormatSettings;
+
+// ---- numbers ----------------------------------------------------------------
+
+String IntToStr(int32_t Value);
+String IntToStr(int64_t Value);
+inline String IntToStr(uint32_t Value) { return IntToStr((int64_t)Value); }
+// Upper-case hex with at least Digits digits; negative values as their
+// two's complement of the argument's width.
+String IntToHex(int32_t Value, int Digits);
+String IntToHex(int64_t Value, int Digits);
+inline String IntToHex(uint32_t Value, int Digits) { return IntToHex((int32_t)Value, Digits); }
+
+// Decimal, "$hex" or "0xhex", optional sign, leading blanks allowed.
+int32_t StrToInt(const String& S);  // EConvertError when not a 32-bit integer
+int32_t StrToIntDef(const String& S, int32_t Default);
+bool TryStrToInt(const String& S, int32_t& Value);
+int64_t StrToInt64(const String& S);
+int64_t StrToInt64Def(const String& S, int64_t Default);
+bool TryStrToInt64(const String& S, int64_t& Value);
+
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+// General form with 15 significant digits, e.g. "0.1", "1E20", "1.5E-7".
+String FloatToStr(Extended Value);
+String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits);
+// Accepts "[blanks][sign]digits[.digits][E[sign]digits][blanks]" with '.'.
+Extended StrToFloat(const String& S);  // EConvertError when malformed
+Extended StrToFloatDef(const String& S, Extended Default);
+bool TryStrToFloat(const String& S, Extended& Value);
+bool TryStrToFloat(const String& S, double& Value);
+
+// One argument of Format.
+struct TVarRec {
+  enum Kind { vtInteger, vtInt64, vtExtended, vtString, vtPointer } VType;
+  int64_t I = 0;
+  Extended E = 0;
+  String S;
+  const void* P = nullptr;
+  TVarRec(int v) : VType(vtInteger), I(v) {}
+  TVarRec(unsigned v) : VType(vtInt64), I(v) {}
+  TVarRec(long v) : VType(vtInt64), I(v) {}
+  TVarRec(unsigned long v) : VType(vtInt64), I((int64_t)v) {}
+  TVarRec(long long v) : VType(vtInt64), I(v) {}
+  TVarRec(unsigned long long v) : VType(vtInt64), I((int64_t)v) {}
+  TVarRec(double v) : VType(vtExtended), E(v) {}
+  TVarRec(long double v) : VType(vtExtended), E(v) {}
+  TVarRec(float v) : VType(vtExtended), E(v) {}
+  TVarRec(const char* v) : VType(vtString), S(v ? v : "") {}
+  TVarRec(const String& v) : VType(vtString), S(v) {}
+  TVarRec(const void* v) : VType(vtPointer), P(v) {}
+};
+// %[index:][-][width][.prec]type with the types d u x f e g n s p and %%.
+// EConvertError on a bad format or an argument of the wrong kind.
+String Format(const String& Fmt, std::initializer_list<TVarRec> Args);
+
+// ---- text -------------------------------------------------------------------
+
+String UpperCase(const String& S);  // ASCII letters only
+String LowerCase(const String& S);
+String Trim(const String& S);       // removes blanks and control characters
+String TrimLeft(const String& S);
+String TrimRight(const String& S);
+bool SameText(const String& A, const String& B);  // ASCII case-insensitive
+int CompareText(const String& A, const String& B);
+int CompareStr(const String& A, const String& B);
+String StringReplaceAll(const String& S, const String& From, const String& To);
+String StringOfChar(char C, int Count);
+String QuotedStr(const String& S);
+
+// Encodings. Invalid input becomes U+FFFD (or '?' in Windows-1252).
+std::u16string Utf8ToUtf16(const String& S);
+String Utf16ToUtf8(const std::u16string& S);
+String Utf16ToUtf8(const char16_t* S, size_t Count);
+String Cp1252ToUtf8(const std::string& S);
+std::string Utf8ToCp1252(const String& S);
+
+// ---- paths ------------------------------------------------------------------
+
+constexpr char PathDelim = '/';
+String IncludeTrailingPathDelimiter(const String& S);
+String ExcludeTrailingPathDelimiter(const String& S);
+inline String IncludeTrailingBackslash(const String& S) { return IncludeTrailingPathDelimiter(S); }
+inline String ExcludeTrailingBackslash(const String& S) { return ExcludeTrailingPathDelimiter(S); }
+String ExtractFilePath(const String& FileName);  // keeps the trailing '/'
+String ExtractFileDir(const String& FileName);   // without it
+String ExtractFileName(const String& FileName);
+String ExtractFileExt(const String& FileName);   // with the dot, "" when none
+String ChangeFileExt(const String& FileName, const String& Extension);

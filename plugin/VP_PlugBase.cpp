@@ -1,0 +1,183 @@
+#include "plugin/VP_PlugBase.h"
+#include <algorithm>
+#include <cmath>
+#include "vcl/SysUtils.h"
+#include "foundation/AllTools.h"
+#include "plugin/RenderWindowSupport.h"
+#include "plugin/VP_Extra.h"
+
+TPlugHelper* PlugHelper = nullptr;
+
+namespace {
+String gModuleFolder;
+}  // namespace
+
+void PercentToText(String& Text, double X) {
+  Text = std::to_string((long long)std::nearbyint(X * 100.0)) + "%";
+}
+
+// --- TRegisteredSideIOList --------------------------------------------------
+
+TRegisteredSideIOList::TRegisteredSideIOList(TVantelPlugBase* APlug, Integer AKind)
+    : Plug(APlug), Kind(AKind), HostId(AKind == 0 ? 72 : AKind == 1 ? 73 : -1) {}
+
+// --- TPlugHelper ------------------------------------------------------------
+
+namespace {
+void RemoveFrom(TQuickList* List, const void* Item) {
+  Integer i = List->IndexOf(Item);
+  if (i >= 0) List->Delete(i);
+}
+}  // namespace
+
+TPlugHelper::TPlugHelper() : Instances(new TQuickList(true)), Editors(new TQuickList(true)) {}
+
+TPlugHelper::~TPlugHelper() {
+  StopHintTracking();
+  delete Instances;
+  delete Editors;
+}
+
+void TPlugHelper::ApplicationIdle() {
+  if (Instances->Count > 0) {
+    TVantelPlugBase* first = Instance(0);
+    first->Host->Request(first->Tag, 59, 0, 0);
+  }
+}
+
+void TPlugHelper::StartHintTracking() { TrackingHints_ = true; }
+
+void TPlugHelper::StopHintTracking() { TrackingHints_ = false; }
+
+// --- TVantelPlugBase --------------------------------------------------------
+
+TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) {
+  Tag = ATag;
+  Host = AHost;
+  Host->Request(Tag, 13, 0, 0);
+  PlugHelper->Instances->Add(this);
+  PlugHelper->MainWindow = (HWND)Host->Request(Tag, 46, 0, 0);
+  Renderer = new TAudioRenderer(nullptr);
+  Renderer->SetSampleRate(44100);
+  ThreadProgressEvent = TThreadProgressEvent(this, &TVantelPlugBase::ShowProgress);
+  PathManager = new TPathManagerWrapper((void*)Host->Request(Tag, 71, 0, 0));
+  const char* text = (const char*)Host->Request(Tag, 29, 0, 0);
+  HostText = text ? text : "";
+  KeepTimerWhenHidden = 0;
+  SideInputs = new TRegisteredSideIOList(this, 0);
+  SideOutputs = new TRegisteredSideIOList(this, 1);
+}
+
+TVantelPlugBase::~TVantelPlugBase() {
+  delete Renderer;
+  delete EditorForm;
+  delete PathManager;
+  delete SideInputs;
+  delete SideOutputs;
+}
+
+void TVantelPlugBase::DestroyInstance() {
+  // An editor still shown is hidden first, so that no list or timer keeps
+  // the object.
+  if (PlugHelper->Editors->IndexOf(this) >= 0) {
+    SetEditorTimerClient(this, false);
+    RemoveFrom(PlugHelper->Editors, this);
+    if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
+  }
+  RemoveFrom(PlugHelper->Instances, this);
+  if (PlugHelper->Instances->Count > 0)
+    ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instance(0), &TVantelPlugBase::ShowProgress);
+  else
+    ThreadProgressEvent.Clear();
+  delete this;
+}
+
+intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t Value) {
+  switch (Id) {
+    case 0:
+      if (Value != 0) {
+        if (PlugHelper->Editors->Count == 0) PlugHelper->StartHintTracking();
+        if (PlugHelper->Editors->IndexOf(this) < 0) PlugHelper->Editors->Add(this);
+        SetEditorTimerClient(this, true);
+      } else {
+        if (!KeepTimerWhenHidden) SetEditorTimerClient(this, false);
+        RemoveFrom(PlugHelper->Editors, this);
+        if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
+      }
+      return 0;
+    case 23:
+      // No popup menu can be open yet, and the navigation answers 0 then.
+      return 0;
+    case 35: {
+      TVantelBitmap* bmp = reinterpret_cast<TVantelBitmap*>(Value);
+      if (EditorWindow && bmp && bmp->OutWidth == 0) RenderWindowToBitmap(EditorWindow, bmp);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+intptr_t TVantelPlugBase::HandleEvent(int32_t, intptr_t, int32_t) { return 0; }
+
+void TVantelPlugBase::StoreState(IStream*, int32_t) {}
+
+void TVantelPlugBase::GetItemName(int32_t, int32_t, intptr_t, char*) {}
+
+int32_t TVantelPlugBase::ProcessParameter(int32_t, int32_t Value, int32_t) { return Value; }
+
+void TVantelPlugBase::Tick() {}
+
+void TVantelPlugBase::ShowHint(const String& Text) { Host->ShowHintText(Tag, Text.c_str()); }
+
+void TVantelPlugBase::GetSubFolderName(String& Text) {
+  Text = IncludeTrailingPathDelimiter(PlugInfo && PlugInfo->LongName ? PlugInfo->LongName : "");
+}
+
+void TVantelPlugBase::IdleUpdate() {}
+
+void TVantelPlugBase::SendHostHintText(const String& Text) { Host->Request(Tag, 22, 0, (intptr_t)Text.c_str()); }
+
+void TVantelPlugBase::ShowParamValueHint(Integer Value, Integer Max) {
+  String text;
+  PercentToText(text, (double)Value / (double)Max);
+  ShowHint(text);
+}
+
+void TVantelPlugBase::ShowProgress(TObject* /*Sender*/, Integer Done, Integer Total) {
+  ShowProgressText(ThreadProgressText, Done, Total);
+}
+
+void TVantelPlugBase::ShowProgressText(const String& Text, Integer Done, Integer Total) {
+  if (Total < 1) {
+    SendHostHintText(Text);
+    return;
+  }
+  Done = std::clamp(Done, 0, Total);
+  String s = "^.";
+  s += (char)('a' + MulDiv64(Done, 20, Total));
+  SendHostHintText(s + Text);
+}
+
+void SetEditorTimerClient(TVantelPlugBase* /*Plug*/, bool /*On*/) {}
+
+String GetModuleFolder() { return String(); }
+
+const String& ModuleFolder() { return gModuleFolder; }
+
+// --- unit start-up and shutdown --------------------------------------------
+
+namespace {
+struct TPlugBaseUnit {
+  TPlugBaseUnit() {
+    gModuleFolder = GetModuleFolder();
+    FormatSettings.DecimalSeparator = '.';
+    PlugHelper = new TPlugHelper;
+  }
+  ~TPlugBaseUnit() {
+    delete PlugHelper;
+    PlugHelper = nullptr;
+    gModuleFolder.clear();
+  }
+} gPlugBaseUnit;
+}  // namespace

@@ -1,0 +1,141 @@
+// The host-facing base of every plug-in object of this library, the
+// process-wide plug-in helper and the side-I/O lists.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "foundation/QuickLists.h"
+#include "plugin/VP_PathManager.h"
+#include "plugin/VP_PlugClass.h"
+#include "vcl/SysObject.h"
+
+class TVantelPlugBase;
+
+// ---------------------------------------------------------------------------
+// Smallest forms of two pieces of the audio library's SoundProcs unit, which
+// is not built yet: the renderer holds only its sample rate. Replace this
+// block with the unit's header when it lands.
+class TAudioRenderer : public TObject {
+ public:
+  explicit TAudioRenderer(TAudioRenderer* Template) { SetSampleRate(Template ? Template->SampleRate : 44100); }
+  virtual void SetSampleRate(Integer Rate) { SampleRate = Rate; }
+  Integer SampleRate = 0;
+};
+// X x 100 rounded (ties to even) to a 64-bit integer, followed by "%".
+void PercentToText(String& Text, double X);
+// ---------------------------------------------------------------------------
+
+// A list of registered side inputs (kind 0) or outputs (kind 1). Nothing in
+// this program adds entries.
+class TRegisteredSideIOList : public TObject {
+ public:
+  TRegisteredSideIOList(TVantelPlugBase* APlug, Integer AKind);
+  TVantelPlugBase* Plug;
+  Integer Kind;
+  std::vector<void*> Entries;
+  Integer HostId;  // 72 for inputs, 73 for outputs, -1 otherwise
+};
+
+// One per process: the live instances and the shown editors.
+class TPlugHelper : public TObject {
+ public:
+  TPlugHelper();
+  ~TPlugHelper() override;
+
+  HWND MainWindow = nullptr;  // the latest instance's answer to request 46
+  TQuickList* Instances;  // live plug-in objects, in creation order
+  TQuickList* Editors;    // objects whose editor is shown
+
+  TVantelPlugBase* Instance(Integer Index) const { return static_cast<TVantelPlugBase*>(Instances->GetItem(Index)); }
+
+  // Application idle: request 59 through the first live instance.
+  void ApplicationIdle();
+  // Whether TrackHint is registered on the shared animation timer.
+  bool TrackingHints() const { return TrackingHints_; }
+  void StartHintTracking();
+  void StopHintTracking();
+
+ private:
+  bool TrackingHints_ = false;
+};
+
+extern TPlugHelper* PlugHelper;
+
+class TVantelPlugBase : public TVantelPlug {
+ public:
+  TVantelPlugBase(int32_t ATag, TVantelHost* AHost);
+
+  // Operations of the host's table.
+  void STDCALL DestroyInstance() override;
+  intptr_t STDCALL HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) override;
+  void STDCALL Op3() override {}
+  intptr_t STDCALL HandleEvent(int32_t Id, intptr_t Value, int32_t Flags) override;
+  // The controller's operations; the base does nothing and answers 0 (the
+  // value unchanged for ProcessParameter).
+  void STDCALL StoreState(IStream* Stream, int32_t Save) override;
+  void STDCALL GetItemName(int32_t Kind, int32_t Index, intptr_t Value, char* Buffer) override;
+  int32_t STDCALL ProcessParameter(int32_t Index, int32_t Value, int32_t Flags) override;
+  void STDCALL Tick() override;
+
+  // Virtual operations added by the base (after the host's 20).
+  virtual void ShowHint(const String& Text);
+  virtual void GetSubFolderName(String& Text);
+  virtual void IdleUpdate();
+
+  // Host request 22 with the text.
+  void SendHostHintText(const String& Text);
+  // ShowHint with the percentage of Value / Max.
+  void ShowParamValueHint(Integer Value, Integer Max);
+  // The per-thread progress callback that every instance installs: forwards
+  // the thread's progress text, with "^." and a letter 'a'..'u' for the
+  // fraction done when Total is 1 or more.
+  void ShowProgress(TObject* Sender, Integer Done, Integer Total);
+  void ShowProgressText(const String& Text, Integer Done, Integer Total);
+
+  TVantelHost* Host = nullptr;
+  TObject* EditorForm = nullptr;  // owned; created by the derived class
+  TAudioRenderer* Renderer = nullptr;
+  String HostText;
+  uint8_t KeepTimerWhenHidden = 0;
+  TPathManagerWrapper* PathManager = nullptr;
+  TRegisteredSideIOList* SideInputs = nullptr;
+  TRegisteredSideIOList* SideOutputs = nullptr;
+
+ protected:
+  virtual ~TVantelPlugBase();
+};
+
+// Registers (On) or removes the object's IdleUpdate as a frame callback of
+// the shared animation timer.
+void SetEditorTimerClient(TVantelPlugBase* Plug, bool On);
+
+// The folder of the library file, with a trailing separator.
+String GetModuleFolder();
+// The module folder computed at start-up.
+const String& ModuleFolder();
+
+// Fills Menu with the host's entries for parameter Param: when KeepCount > 0
+// and the item at KeepCount - 1 is a separator line, that separator is
+// hidden; the items beyond the first KeepCount are deleted; then one item
+// per host entry (request 18) is appended, until the host answers 0.
+// TItem is the menu item class: Count(), Item(i), IsLine(), SetVisible(b),
+// Delete(i), Add(item) and a new item made by TItem::Create(Parent) with
+// Caption, Tag, Checked, Enabled, OnClick.
+template <class TItem, class TEvent>
+void BuildParamMenu(TVantelPlugBase* Plug, TItem* Menu, Integer Param, Integer KeepCount, const TEvent& OnClick) {
+  if (KeepCount > 0 && KeepCount - 1 < Menu->Count() && Menu->Item(KeepCount - 1)->IsLine())
+    Menu->Item(KeepCount - 1)->SetVisible(false);
+  while (Menu->Count() > KeepCount && Menu->Count() > 0) Menu->Delete(Menu->Count() - 1);
+  for (Integer n = 0;; ++n) {
+    intptr_t answer = Plug->Host->Request(Plug->Tag, 18, Param, n);
+    if (answer == 0) break;
+    const TVantelMenuEntry* entry = reinterpret_cast<const TVantelMenuEntry*>(answer);
+    TItem* item = TItem::Create(Menu);
+    item->Caption = entry->Caption ? entry->Caption : "";
+    item->Tag = n;
+    item->Checked = (entry->Flags & 2) != 0;
+    item->Enabled = (entry->Flags & 1) == 0;
+    item->OnClick = OnClick;
+    Menu->Add(item);
+  }
+}
