@@ -521,7 +521,7 @@ bool TCustomMEnvelope::FlaggedPointAhead(Integer From) const {
   for (Integer i = std::max(From, 0); i <= end; ++i)
     if (Points[i].PointFlag) return true;
   if (LoopStart >= 0)
-    for (Integer i = LoopStart + 1; i < From && i <= end; ++i)
+    for (Integer i = std::min(LoopStart, end) + 1; i < From && i <= end; ++i)
       if (Points[i].PointFlag) return true;
   return false;
 }
@@ -594,7 +594,7 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
       halt = true;  // sustain: hold until released
     } else {
       C.Section = 4;
-      C.Index = std::min(LoopStart + 1, loopEnd);
+      C.Index = std::min(LoopStart, loopEnd - 1) + 1;
       halt = C.LoopEmpty != 0;
     }
     C.DeltaLevel = GetPointValue(C.Index, C.Offset) - C.StartLevel;
@@ -768,7 +768,7 @@ void TCustomMEnvelope::DeletePoint(Integer Index) {
 
 void TCustomMEnvelope::ShiftPointIndexes(Integer From, Integer By) {
   auto shift = [&](Integer& v) {
-    if (v < From) return;
+    if (v < From || (By > 0 && v > std::numeric_limits<Integer>::max() - By)) return;
     if (v == From && By == -1)
       v = -1;
     else

@@ -471,7 +471,8 @@ TEST(EnvelopeCursor, StoredIndexesOutsideThePointsAreHarmless) {
   e.AppendPoint(0.5, 0.1, 0);
   e.Points[2].Kind = 10;
   for (auto idx : {std::array<Integer, 3>{99, 50, 70}, std::array<Integer, 3>{5, 7, -1},
-                   std::array<Integer, 3>{-1, 2, 1}, std::array<Integer, 3>{2000000000, -1, 2000000000}}) {
+                   std::array<Integer, 3>{-1, 2, 1}, std::array<Integer, 3>{2000000000, -1, 2000000000},
+                   std::array<Integer, 3>{2147483647, 2147483647, 2147483647}}) {
     e.MarkIndex = idx[0];
     e.LoopStart = idx[1];
     e.LoopEnd = idx[2];
@@ -489,6 +490,8 @@ TEST(EnvelopeCursor, StoredIndexesOutsideThePointsAreHarmless) {
     e.GetLoopEnd();
     e.MakeAllLoop();
     e.RemoveRedundantPoints();
+    e.InsertPoint(0.2, 0.5, 0);
+    e.DeletePoint(1);
   }
 }
 
