@@ -10,6 +10,7 @@
 #include <new>
 
 #include "foundation/SysTools.h"
+#include "vcl/SysUtils.h"
 
 const String NoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -21,8 +22,6 @@ constexpr std::array<Byte, 769> MakeSaturationTable() {
   for (int i = 0; i < 769; ++i) t[i] = (Byte)(i < 256 ? 0 : i > 511 ? 255 : i - 256);
   return t;
 }
-
-constexpr char kPathDelim = '/';
 
 // Byte moves and fills of the vector-math library; plain C library calls
 // until the binding is in place.
@@ -263,6 +262,218 @@ void SnapRectToRect(TRect& Moving, const TRect& Current, const TRect& Other, Int
   }
 }
 
+// ---- colours -----------------------------------------------------------------
+// The per-pixel routines are plain integer code; each channel follows the
+// packed 16-bit arithmetic exactly (saturation, truncating division by 256).
+
+namespace {
+
+inline Cardinal U(TColor C) { return (Cardinal)C; }
+inline Integer Chan(Cardinal C, int i) { return (Integer)((C >> (8 * i)) & 0xFF); }
+inline Cardinal Sat8(Int64 v) { return (Cardinal)(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+inline Int64 Lum16(TColor C) {
+  Cardinal c = U(C);
+  return (Int64)Chan(c, 0) * LumWeightR + (Int64)Chan(c, 1) * LumWeightG + (Int64)Chan(c, 2) * LumWeightB;
+}
+
+inline Int64 Lum14(TColor C) {
+  Cardinal c = U(C);
+  return (Int64)Chan(c, 0) * Lum14WeightR + (Int64)Chan(c, 1) * Lum14WeightG + (Int64)Chan(c, 2) * Lum14WeightB;
+}
+
+// R, G and B * Factor / 256, capped at 255 (a factor beyond 16 bits, as
+// ScaleToLuminance can produce, saturates instead of wrapping).
+TColor ScaleRGB(TColor C, Int64 Factor) {
+  Cardinal c = U(C);
+  Cardinal r = c & 0xFF000000u;
+  for (int i = 0; i < 3; ++i) r |= Sat8(((Int64)Chan(c, i) * Factor) >> 8) << (8 * i);
+  return (TColor)r;
+}
+
+// A computed shift amount as the 16-bit value LightenColor takes, saturated.
+inline SmallInt Amount16(Int64 v) { return (SmallInt)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+inline Cardinal ToByte(Single x) {
+  Int64 v = Round((Double)x * 255.0);
+  return Sat8(v);
+}
+
+}  // namespace
+
+TColor SwapRB(TColor C) {
+  Cardinal c = U(C);
+  return (TColor)((c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF));
+}
+
+Cardinal SwapRBOpaque(TColor C) {
+  Cardinal c = U(C);
+  return 0xFF000000u | (c & 0x0000FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
+}
+
+Integer ColorLuminance(TColor C) { return (Integer)(Lum16(C) >> 16); }
+
+TColor LightenColor(TColor C, SmallInt Amount) {
+  Cardinal c = U(C);
+  Cardinal r = c & 0xFF000000u;
+  for (int i = 0; i < 3; ++i) r |= Sat8((Int64)Chan(c, i) + Amount) << (8 * i);
+  return (TColor)r;
+}
+
+TColor ScaleColor(TColor C, Integer Factor) { return ScaleRGB(C, Factor); }
+
+TColor ScaleColorAlpha(TColor C, Integer Factor) {
+  Cardinal c = U(C);
+  Cardinal r = 0;
+  for (int i = 0; i < 4; ++i) r |= Sat8(((Int64)Chan(c, i) * Factor) >> 8) << (8 * i);
+  return (TColor)r;
+}
+
+Int64 UnpackColorScaled(TColor C, Integer Factor) {
+  Cardinal c = U(C);
+  UInt64 r = 0;
+  for (int i = 0; i < 4; ++i) r |= (UInt64)((((Int64)Chan(c, i) * Factor) >> 8) & 0xFFFF) << (16 * i);
+  return (Int64)r;
+}
+
+Int64 UnpackColorMul(TColor C, Integer Factor) {
+  Cardinal c = U(C);
+  UInt64 r = 0;
+  for (int i = 0; i < 4; ++i) r |= (UInt64)(((Int64)Chan(c, i) * Factor) & 0xFFFF) << (16 * i);
+  return (Int64)r;
+}
+
+TColor AddColors(TColor A, TColor B) {
+  Cardinal a = U(A), b = U(B), r = 0;
+  for (int i = 0; i < 3; ++i) r |= Sat8((Int64)Chan(a, i) + Chan(b, i)) << (8 * i);
+  return (TColor)r;
+}
+
+TColor MulColors(TColor A, TColor B) {
+  Cardinal a = U(A), b = U(B);
+  Cardinal r = a & 0xFF000000u;
+  for (int i = 0; i < 3; ++i) r |= Sat8(((Int64)Chan(a, i) * Chan(b, i)) >> 7) << (8 * i);
+  return (TColor)r;
+}
+
+TColor BlendColors(TColor A, TColor B, Integer Weight) {
+  Cardinal a = U(A), b = U(B);
+  Cardinal r = b & 0xFF000000u;
+  for (int i = 0; i < 3; ++i) {
+    Int64 d = (Int64)Chan(a, i) - Chan(b, i);
+    r |= Sat8(Chan(b, i) + ((d * Weight) >> 8)) << (8 * i);  // >> floors
+  }
+  return (TColor)r;
+}
+
+TColor DarkenColorAgainst(TColor C, TColor Reference, Integer K1, Integer K2) {
+  Int64 own = Lum14(C), ref = Lum14(Reference);
+  Int64 target = std::min(own * (256 - (Int64)K1), ref * (256 - (Int64)K2));
+  Int64 amount = (own * 256 - target) >> 22;
+  return (TColor)(U(LightenColor(C, Amount16(-amount))) | 0xFF000000u);
+}
+
+TColor MatchLuminance(TColor Reference, TColor C, Integer K) {
+  Int64 d = (((Int64)K * Lum16(Reference)) >> 8) - Lum16(C);
+  Int64 amount = d >= 0 ? d >> 16 : -((-d) >> 16);
+  return LightenColor(C, Amount16(amount));
+}
+
+TColor ScaleToLuminance(TColor Reference, TColor C, Integer K) {
+  Int64 own = std::max<Int64>(Lum14(C), 1);
+  return ScaleRGB(C, (Int64)K * Lum14(Reference) / own);
+}
+
+Single GetColorShades(TColor C, TColor& Darker, TColor& Lighter, Integer K) {
+  Single step = (Single)((Double)K * (Double)Lum16(C) / 16777216.0);
+  Int64 n = Round(step);
+  Darker = LightenColor(C, Amount16(-n));
+  Lighter = LightenColor(C, Amount16(n));
+  return step;
+}
+
+void GetColorShadesBy(TColor C, TColor& Darker, TColor& Lighter, Integer DarkAmount, Integer LightAmount) {
+  Single x = (Single)((Double)Lum16(C) / 16777216.0);
+  Darker = LightenColor(C, Amount16(-Round((Double)DarkAmount * x)));
+  Lighter = LightenColor(C, Amount16(Round((Double)LightAmount * x)));
+}
+
+void SetupColorShades(TColorShades& Shades, TColor C, Integer K) {
+  Shades.Color = C;
+  Shades.Step = GetColorShades(C, Shades.Darker, Shades.Lighter, K);
+}
+
+TColor ColorShadeAt(const TColorShades& Shades, Single T) {
+  return LightenColor(Shades.Color, Amount16(Round((Double)Shades.Step * T)));
+}
+
+void HSLToRGB(Single& R, Single& G, Single& B, Single H, Single L, Single S) {
+  int32_t sBits;
+  std::memcpy(&sBits, &S, sizeof(sBits));
+  if (sBits <= 0) {  // zero, -0 and negative saturations give a grey
+    R = G = B = L;
+    return;
+  }
+  const Double third = 1.0 / 3.0, sixth = 1.0 / 6.0, twoThirds = 2.0 / 3.0;
+  Double l = L, s = S;
+  Double q = l <= 0.5 ? l * (1 + s) : l + s - l * s;
+  Double p = 2 * l - q;
+  auto channel = [&](Double t) {
+    if (t < 0) t += 1;
+    else if (t > 1) t -= 1;
+    if (t < sixth) return (Single)(p + (q - p) * (6 * t));
+    if (t < 0.5) return (Single)q;
+    if (t < twoThirds) return (Single)(p + (q - p) * (twoThirds - t) * 6);
+    return (Single)p;
+  };
+  R = channel((Double)H + third);
+  G = channel((Double)H);
+  B = channel((Double)H - third);
+}
+
+TColor HSLToColor(Single H, Single L, Single S) {
+  Single r, g, b;
+  HSLToRGB(r, g, b, H, L, S);
+  // Channels outside 0..1 saturate rather than spill into the next byte.
+  return (TColor)(ToByte(r) | (ToByte(g) << 8) | (ToByte(b) << 16));
+}
+
+void RGBToHSL(Single& H, Single& L, Single& S, Single R, Single G, Single B) {
+  Double r = R, g = G, b = B;
+  Double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  Double l = (mx + mn) * 0.5;
+  L = (Single)l;
+  Double d = mx - mn;
+  if (d == 0) {
+    H = 0;
+    S = 0;
+    return;
+  }
+  S = (Single)(l < 0.5 ? d / (mx + mn) : d / (2 - mx - mn));
+  Double dr = ((mx - r) / 6 + d / 2) / d;
+  Double dg = ((mx - g) / 6 + d / 2) / d;
+  Double db = ((mx - b) / 6 + d / 2) / d;
+  Double h;
+  if (r == mx) h = db - dg;
+  else if (g == mx) h = 1.0 / 3.0 + dr - db;
+  else h = 2.0 / 3.0 + dg - dr;
+  if (h < 0) h += 1;
+  else if (h > 1) h -= 1;
+  H = (Single)h;
+}
+
+void ColorToHSL(TColor C, Single& H, Single& L, Single& S) {
+  Cardinal c = U(C);
+  RGBToHSL(H, L, S, (Single)(Chan(c, 0) / 255.0), (Single)(Chan(c, 1) / 255.0), (Single)(Chan(c, 2) / 255.0));
+}
+
+TColor ColorizeByHue(TColor A, TColor B, Single MaxSaturation) {
+  Single ha, la, sa, hb, lb, sb;
+  ColorToHSL(A, ha, la, sa);
+  ColorToHSL(B, hb, lb, sb);
+  return HSLToColor(hb, la, sb < MaxSaturation ? sb : MaxSaturation);
+}
+
 // ---- texts and file names ---------------------------------------------------
 
 bool TryOpenTextFile(TextFile& F, const String& Name) {
@@ -307,7 +518,7 @@ String CutFirstItem(String& List) {
 
 String IntToStrPad(Integer Value, Integer Width, char Fill) {
   Int64 v = Value;
-  String digits = std::to_string(v < 0 ? -v : v);
+  String digits = IntToStr(v < 0 ? -v : v);
   String pad;
   if ((Int64)digits.size() < Width) pad.assign((size_t)Width - digits.size(), Fill);
   return (v < 0 ? "-" : "") + pad + digits;
@@ -328,28 +539,12 @@ String StripHashSuffix(const String& Text) {
   return p == String::npos ? Text : Text.substr(0, p);
 }
 
-namespace {
-String FileNamePart(const String& FileName) {
-  size_t p = FileName.rfind(kPathDelim);
-  return p == String::npos ? FileName : FileName.substr(p + 1);
-}
-}  // namespace
+String ExtractNameNoExt(const String& FileName) { return ChangeFileExt(ExtractFileName(FileName), ""); }
 
-String ExtractNameNoExt(const String& FileName) {
-  String name = FileNamePart(FileName);
-  size_t dot = name.rfind('.');
-  return dot == String::npos ? name : name.substr(0, dot);
-}
-
-String ExtractLowerFileName(const String& FileName) {
-  String name = FileNamePart(FileName);
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-  return name;
-}
+String ExtractLowerFileName(const String& FileName) { return LowerCase(ExtractFileName(FileName)); }
 
 void AddTrailingBackslash(String& S) {
-  if (!S.empty() && S.back() != kPathDelim) S += kPathDelim;
+  if (!S.empty() && S.back() != PathDelim) S += PathDelim;
 }
 
 String SecondsToText(Double Seconds) {
@@ -362,9 +557,9 @@ String SecondsToText(Double Seconds) {
   if (ms < 0) ms = 0;
   String text;
   if (s < 60)
-    text = std::to_string(s) + ":" + IntToStrPad(ms, 3, '0');
+    text = IntToStr(s) + ":" + IntToStrPad(ms, 3, '0');
   else
-    text = std::to_string(s / 60) + ":" + IntToStrPad(s % 60, 2, '0') + ":" + IntToStrPad(ms, 3, '0');
+    text = IntToStr(s / 60) + ":" + IntToStrPad(s % 60, 2, '0') + ":" + IntToStrPad(ms, 3, '0');
   return std::signbit(Seconds) && Seconds != 0 ? "-" + text : text;
 }
 

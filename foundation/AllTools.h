@@ -108,6 +108,63 @@ Single PointToRectDistance(Integer X, Integer Y, const TRect& R);
 void SnapRectToRect(TRect& Moving, const TRect& Current, const TRect& Other, Integer& BestDX,
                     Integer& BestDY);
 
+// ---- colours ---------------------------------------------------------------
+// Packed colours are 0x00BBGGRR (TColor); pixels are 0xAARRGGBB.
+
+// 16-bit luminance weights (sum 65536) and 14-bit ones (sum 16384).
+inline constexpr Integer LumWeightR = 19595, LumWeightG = 38470, LumWeightB = 7471;
+inline constexpr Integer Lum14WeightR = 4899, Lum14WeightG = 9617, Lum14WeightB = 1868;
+
+struct TColorShades {
+  TColor Color = 0;
+  TColor Darker = 0;
+  TColor Lighter = 0;
+  Single Step = 0;
+};
+
+// Exchanges bytes 0 and 2, byte 3 kept.
+TColor SwapRB(TColor C);
+// Packed colour to an opaque pixel: bytes 0 and 2 exchanged, alpha 0xFF.
+Cardinal SwapRBOpaque(TColor C);
+// (R*19595 + G*38470 + B*7471) shr 16.
+Integer ColorLuminance(TColor C);
+// R, G and B plus Amount, saturated to 0..255; byte 3 unchanged.
+TColor LightenColor(TColor C, SmallInt Amount);
+// R, G and B * Factor / 256 (truncated), capped at 255; byte 3 unchanged.
+TColor ScaleColor(TColor C, Integer Factor);
+// All four bytes * Factor / 256, capped at 255.
+TColor ScaleColorAlpha(TColor C, Integer Factor);
+// The four bytes * Factor / 256 as four 16-bit words, byte 0 lowest.
+Int64 UnpackColorScaled(TColor C, Integer Factor);
+// The four bytes * Factor (low 16 bits each) as four 16-bit words.
+Int64 UnpackColorMul(TColor C, Integer Factor);
+// R, G, B added and capped at 255; byte 3 zero.
+TColor AddColors(TColor A, TColor B);
+// A * B shr 7 per channel (128 is unity), capped at 255; byte 3 from A.
+TColor MulColors(TColor A, TColor B);
+// B + (A - B) * Weight / 256 per channel, floored and saturated; byte 3 from B.
+TColor BlendColors(TColor A, TColor B, Integer Weight);
+// Darkens C so that its luminance falls to the lower of its own * (256 - K1)
+// and the reference's * (256 - K2) (both / 256); the result is opaque.
+TColor DarkenColorAgainst(TColor C, TColor Reference, Integer K1, Integer K2);
+// C shifted so that its luminance becomes the reference's * K / 256.
+TColor MatchLuminance(TColor Reference, TColor C, Integer K);
+// C scaled so that its luminance becomes the reference's * K / 256.
+TColor ScaleToLuminance(TColor Reference, TColor C, Integer K);
+// Shades of C by the luminance * K / 256; returns that step.
+Single GetColorShades(TColor C, TColor& Darker, TColor& Lighter, Integer K);
+void GetColorShadesBy(TColor C, TColor& Darker, TColor& Lighter, Integer DarkAmount, Integer LightAmount);
+void SetupColorShades(TColorShades& Shades, TColor C, Integer K);
+// The shade at a signed position T (-1 darker, +1 lighter).
+TColor ColorShadeAt(const TColorShades& Shades, Single T);
+// HSL triples and channels are Singles in 0..1.
+void HSLToRGB(Single& R, Single& G, Single& B, Single H, Single L, Single S);
+TColor HSLToColor(Single H, Single L, Single S);
+void RGBToHSL(Single& H, Single& L, Single& S, Single R, Single G, Single B);
+void ColorToHSL(TColor C, Single& H, Single& L, Single& S);
+// Hue of B, lightness of A, saturation of B limited to MaxSaturation.
+TColor ColorizeByHue(TColor A, TColor B, Single MaxSaturation);
+
 // ---- texts and file names -------------------------------------------------
 
 // A text file read line by line.
