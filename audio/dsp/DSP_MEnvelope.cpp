@@ -10,6 +10,7 @@
 #include "audio/dsp/DSP_Tension.h"
 #include "foundation/AllTools.h"
 #include "foundation/SysTools.h"
+#include "vcl/Classes.h"
 
 static_assert(offsetof(TMEnvPoint, Level) == 4 && offsetof(TMEnvPoint, Tension) == 8 &&
                   offsetof(TMEnvPoint, Kind) == 12 && offsetof(TMEnvPoint, PointFlag) == 13 &&
@@ -1117,9 +1118,8 @@ TEnvStreamStatus TCustomMEnvelope::LoadStream(TStream* S) {
 }
 
 TEnvStreamStatus TCustomMEnvelope::LoadOrSaveFile(const std::string& FileName, bool Save) {
-  (void)FileName;
-  (void)Save;
-  return esBadRecord;
+  TFileStream f(FileName, Save ? (uint16_t)fmCreate : (uint16_t)(fmOpenRead | fmShareDenyWrite));
+  return LoadOrSaveStream(&f, Save ? -1 : 0);
 }
 
 void TCustomMEnvelope::CopySettingsTo(TCustomMEnvelope& D) const {
@@ -1133,8 +1133,10 @@ void TCustomMEnvelope::CopySettingsTo(TCustomMEnvelope& D) const {
 }
 
 TEnvStreamStatus TCustomMEnvelope::CopyThroughStream(TCustomMEnvelope& Source) {
-  (void)Source;
-  return esBadRecord;
+  TMemoryStream m;
+  Source.LoadOrSaveStream(&m, -1);
+  m.SetPosition(0);
+  return LoadOrSaveStream(&m, 0);
 }
 
 TCustomMEnvelope* TCustomMEnvelope::Clone() {
