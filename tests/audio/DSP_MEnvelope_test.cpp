@@ -159,6 +159,44 @@ TEST(EnvelopeModel, CurveKindsMatchTheFormulas) {
   }
 }
 
+TEST(EnvelopeModel, MapValueOfCurvedMapsMatchesTheFormulas) {
+  const double tensions[] = {-0.8, -0.3, 0, 0.4, 0.9};
+  const double positions[] = {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95};
+  for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
+    for (double t : tensions) {
+      TMMap m;
+      m.ClearPoints();
+      m.InsertPoint(0, 0, 0);
+      m.InsertPoint(1, 1, t);
+      m.Points[1].Kind = (Byte)kind;
+      m.Recalculate();
+      for (double r : positions) {
+        bool edge;
+        const double want = ModelShape(kind, t, r, &edge);
+        if (edge) continue;
+        ASSERT_NEAR(m.MapValue(r), want, 2e-5) << "kind " << kind << " tension " << t << " r " << r;
+      }
+    }
+  }
+}
+
+TEST(EnvelopeModel, TimeScale) {
+  TCustomMEnvelope e;
+  TwoPoints(e, 0, 0, 1.0);
+  e.SetTimeScale(4, 2);  // not synced: the free value
+  EXPECT_EQ(e.TimeScale, 2);
+  EXPECT_EQ(e.ScaleRatio, 2);
+  e.EnvFlags = 1;
+  e.SetTimeScale(4, 2);
+  EXPECT_EQ(e.TimeScale, 4);
+  EXPECT_EQ(e.ScaleRatio, 2);
+  // The stateful cursor runs every segment at TimeScale / delta.
+  TMEnvCursor c;
+  e.StartCursor(c);
+  e.AdvanceCursor(c, 0.125);
+  EXPECT_NEAR(c.Value, 0.2 + 0.5 * 0.8, 1e-6);
+}
+
 TEST(EnvelopeModel, StraightAndBentSegments) {
   TCustomMEnvelope e;
   TwoPoints(e, 0, 0, 1.0);
