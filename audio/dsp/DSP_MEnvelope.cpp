@@ -21,8 +21,8 @@ static_assert(std::endian::native == std::endian::little, "the stream is little-
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kLn1000001 = std::log(1000001.0);
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLn1000001 = 13.815511557963774;  // ln(1000001)
 const double kTiny16 = 1.0 / 65536.0;     // 2^-16
 const double kTiny20 = 1.0 / 1048576.0;   // 2^-20
 const double kTiny24 = 1.0 / 16777216.0;  // 2^-24
