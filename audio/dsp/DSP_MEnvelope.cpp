@@ -563,8 +563,9 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
   C.Index = std::clamp(C.Index, 0, last);
   const Integer loopEnd = std::min(LoopEndInUse, last);
   C.Pos += Step * C.Rate;
+  Integer wraps = 0;
   while (C.Pos >= 1) {
-    const double left = C.Rate != 0 ? (C.Pos - 1) / C.Rate : Step;
+    double left = C.Rate != 0 ? (C.Pos - 1) / C.Rate : Step;
     C.StartLevel = GetPointValue(C.Index, C.Offset);
     const Byte flag = Points[C.Index].PointFlag;
     if (HasStepFlags && C.State <= 5 && flag != 0) {
@@ -597,6 +598,21 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
       C.Section = 4;
       C.Index = std::min(LoopStart, loopEnd - 1) + 1;
       halt = C.LoopEmpty != 0;
+      if (!halt && ++wraps > 1) {
+        // Passing the loop more than once in one step: fold the time left
+        // into one pass, and hold when a pass takes no time at all.
+        const Integer si = C.State > 2 ? 1 : 0;
+        const double scale = C.SectionScales ? C.SectionScales[si] : 1.0;
+        double span = 0;
+        for (Integer j = C.Index; j <= loopEnd; ++j) {
+          const double D = Points[j].Delta * scale;
+          if (D > 0) span += D / TimeScale;
+        }
+        if (!(span > 0))
+          halt = true;
+        else if (left > span)
+          left = std::fmod(left, span);
+      }
     }
     C.DeltaLevel = GetPointValue(C.Index, C.Offset) - C.StartLevel;
     if (C.Jumping) {

@@ -555,3 +555,36 @@ TEST(EnvelopeCursor, EmptyEnvelopeEvaluatesToZero) {
   e.MakeAllLoop();
   e.RemoveRedundantPoints();
 }
+
+TEST(EnvelopeCursor, LongStepsThroughALoopReturn) {
+  // 0 -> 1 -> 0 -> 1 with a loop over points 1..3 (two time units a pass).
+  TCustomMEnvelope e;
+  e.ClearPoints();
+  e.AppendPoint(0, 0, 0);
+  e.AppendPoint(1, 1, 0);
+  e.AppendPoint(1, 0, 0);
+  e.AppendPoint(1, 1, 0);
+  e.SetLoop(1, 3);
+  TMEnvCursor c, s;
+  e.StartCursor(c);
+  e.AdvanceCursor(c, 2000001.5);  // folded into one pass
+  e.SeekCursor(s, 2000001.5);
+  EXPECT_NEAR(c.Value, s.Value, 1e-6);
+  EXPECT_NEAR(c.Value, 0.5, 1e-6);
+
+  // A loop that takes no time (section scale 0) holds instead of spinning.
+  const Single zero[4] = {1, 0, 1, 1};
+  e.StartCursor(c);
+  c.SectionScales = zero;
+  e.AdvanceCursor(c, 10);
+  EXPECT_TRUE(std::isfinite(c.Value));
+  EXPECT_EQ(c.Rate, 0);
+
+  // A loop of a crafted, vanishing length.
+  e.Points[2].Delta = e.Points[3].Delta = 1e-30f;
+  e.Points[1].Delta = 1;
+  e.Recalculate();
+  e.StartCursor(c);
+  e.AdvanceCursor(c, 5);
+  EXPECT_TRUE(std::isfinite(c.Value));
+}
