@@ -173,3 +173,26 @@ typedef const BYTE* LPCBYTE;
 // The calling thread's last error.
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);
+
+// 64-bit values in two halves, as the COM streams and the performance
+// counter pass them.
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+};
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  } u;
+  ULONGLONG QuadPart;
+};
+typedef LARGE_INTEGER* PLARGE_INTEGER;
+typedef ULARGE_INTEGER* PULARGE_INTEGER;
+
+inline HRESULT HRESULT_FROM_WIN32(DWORD e) {
+  return (HRESULT)e <= 0 ? (HRESULT)e : (HRESULT)((e & 0x0000FFFF) | (7 << 16) | 0x80000000);
+}

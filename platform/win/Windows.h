@@ -4,4 +4,6 @@
 #include "win/WinSync.h"
 #include "win/WinFiles.h"
 #include "win/WinRegistry.h"
+#include "win/WinLibrary.h"
+#include "win/WinCOM.h"
 #include "win/WinDIB.h"

@@ -731,6 +731,20 @@ VECMATH_API IppStatus legacy90ippsFlip_16u_I(Ipp16u* pSrcDst, int len) { return 
 VECMATH_API IppStatus ippsFlip_16u_I(Ipp16u* pSrcDst, int len) { return FlipOf(pSrcDst, len); }
 #endif
 
+#if defined(VECMATH_FP_AT_LOAD)
+// Start-up code that changes the control words: rounding toward zero on
+// both units, as a careless library might leave them.
+namespace {
+struct TChangeFPUAtLoad {
+  TChangeFPUAtLoad() {
+    _mm_setcsr((_mm_getcsr() & ~0x6000u) | 0x6000u);
+    uint16_t cw = 0x0F7F;
+    __asm__ __volatile__("fldcw %0" : : "m"(cw));
+  }
+} ChangeFPUAtLoad;
+}  // namespace
+#endif
+
 // Nearest integer, halves away from zero.
 VECMATH_API IppStatus ippsRound_32f(const Ipp32f* pSrc, Ipp32f* pDst, int len) {
   return Unary(pSrc, pDst, len, [](float v) { return std::round(v); });

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <stdexcept>
+#include "vcl/Classes.h"
+#include "win/WinSync.h"
+
+namespace {
+class Worker : public TThread {
+ public:
+  explicit Worker(std::atomic<int>* loops, std::atomic<bool>* destroyed = nullptr)
+      : TThread(true), loops_(loops), destroyed_(destroyed) {}
+  ~Worker() override {
+    if (destroyed_) *destroyed_ = true;
+  }
+  bool throwIt = false;
+
+ protected:
+  void Execute() override {
+    if (throwIt) throw std::runtime_error("boom");
+    while (!Terminated()) {
+      ++*loops_;
+      Sleep(1);
+    }
+    ReturnValue = 42;
+  }
+
+ private:
+  std::atomic<int>* loops_;
+  std::atomic<bool>* destroyed_;
+};
+
+struct TerminateListener {
+  std::atomic<int> calls{0};
+  void Done(TObject*) { ++calls; }
+};
+}  // namespace
+
+TEST(Thread, CreatedSuspendedRunsAfterStartAndStopsOnTerminate) {
+  std::atomic<int> loops{0};
+  TerminateListener ears;
+  Worker w(&loops);
+  w.OnTerminate = TNotifyEvent(&ears, &TerminateListener::Done);
+  w.SetPriority(tpLower);
+  EXPECT_EQ(WaitForSingleObject(w.Handle(), 0), WAIT_TIMEOUT);
+  Sleep(20);
+  EXPECT_EQ(loops, 0);
+  EXPECT_FALSE(w.Started());
+  w.Start();
+  while (loops < 3) Sleep(1);
+  EXPECT_EQ(w.Priority(), tpLower);
+  EXPECT_NE(w.ThreadID(), 0u);
+  w.Terminate();
+  EXPECT_EQ(w.WaitFor(), 42);
+  EXPECT_TRUE(w.Finished());
+  EXPECT_EQ(ears.calls, 1);
+  EXPECT_EQ(WaitForSingleObject(w.Handle(), 1000), WAIT_OBJECT_0);
+}
+
+TEST(Thread, FreeOnTerminateDeletesItselfAndFatalExceptionIsKept) {
+  std::atomic<int> loops{0};
+  std::atomic<bool> destroyed{false};
+  auto* w = new Worker(&loops, &destroyed);
+  w->FreeOnTerminate = true;
+  EXPECT_THROW(w->WaitFor(), EThread);
+  w->Start();
+  while (loops < 1) Sleep(1);
+  w->Terminate();
+  for (int i = 0; i < 2000 && !destroyed; ++i) Sleep(1);
+  EXPECT_TRUE(destroyed);
+
+  Worker bad(&loops);
+  bad.throwIt = true;
+  bad.Start();
+  bad.WaitFor();
+  ASSERT_TRUE(bad.FatalException());
+  EXPECT_THROW(std::rethrow_exception(bad.FatalException()), std::runtime_error);
+}
+
+TEST(Thread, DestroyingAThreadThatNeverStartedDoesNotRunIt) {
+  std::atomic<int> loops{0};
+  { Worker w(&loops); }
+  EXPECT_EQ(loops, 0);
+  {
+    Worker w(&loops);
+    w.Start();
+    while (loops < 1) Sleep(1);
+  }  // terminated and joined by the destructor
+}

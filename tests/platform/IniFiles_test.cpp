@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+#include "platform/support/TempDir.h"
+#include "vcl/IniFiles.h"
+
+TEST(IniFiles, ReadsAHandWrittenFile) {
+  TempDir t;
+  t.Write("a.ini",
+          "\xEF\xBB\xBF; leading comment\r\n"
+          "[General]\r\n"
+          "  Left = 12 \r\n"
+          "Hex=$1F\n"
+          "Flag=1\n"
+          "Scale=1.5\n"
+          "Bad=12x\n"
+          "[Other]\n"
+          "Name=a=b\n"
+          "[general]\n"
+          "Extra=yes\n");
+  TMemIniFile ini(t.File("a.ini"));
+  EXPECT_EQ(ini.ReadInteger("GENERAL", "left", 0), 12);
+  EXPECT_EQ(ini.ReadInteger("General", "Hex", 0), 31);
+  EXPECT_EQ(ini.ReadInteger("General", "Bad", 7), 7);
+  EXPECT_EQ(ini.ReadInteger("Missing", "Left", 7), 7);
+  EXPECT_TRUE(ini.ReadBool("General", "Flag", false));
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("General", "Scale", 0), 1.5);
+  EXPECT_EQ(ini.ReadString("Other", "Name", ""), "a=b");
+  EXPECT_EQ(ini.ReadString("General", "Extra", ""), "yes");  // repeated header joins the section
+  TStringList sections, names;
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.GetCommaText(), "General,Other");
+  ini.ReadSection("General", &names);
+  EXPECT_EQ(names.GetCommaText(), "Left,Hex,Flag,Scale,Bad,Extra");
+  EXPECT_TRUE(ini.ValueExists("general", "FLAG"));
+  EXPECT_FALSE(ini.SectionExists("Nope"));
+}
+
+TEST(IniFiles, IniFileWritesEveryChangeAndKeepsComments) {
+  TempDir t;
+  t.Write("b.ini", "[S]\n; keep me\nA=1\n");
+  {
+    TIniFile ini(t.File("b.ini"));
+    ini.WriteInteger("S", "a", 2);
+    ini.WriteString("New", "Text", "two\nlines");
+    ini.WriteBool("S", "On", true);
+    EXPECT_EQ(t.Read("b.ini"), "[S]\n; keep me\nA=2\nOn=1\n\n[New]\nText=two lines\n");
+    ini.DeleteKey("S", "On");
+    ini.EraseSection("New");
+  }
+  EXPECT_EQ(t.Read("b.ini"), "[S]\n; keep me\nA=2\n");
+
+  TMemIniFile mem(t.File("b.ini"));
+  mem.WriteString("S", "B", "x");
+  EXPECT_EQ(t.Read("b.ini"), "[S]\n; keep me\nA=2\n");  // only UpdateFile writes
+  mem.UpdateFile();
+  EXPECT_EQ(TMemIniFile(t.File("b.ini")).ReadString("S", "B", ""), "x");
+
+  TMemIniFile bad(t.File("no/such/folder/c.ini"));
+  EXPECT_EQ(bad.ReadString("S", "A", "d"), "d");
+  bad.WriteString("S", "A", "v");
+  EXPECT_THROW(bad.UpdateFile(), EIniFileException);
+}
