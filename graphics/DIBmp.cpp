@@ -120,7 +120,7 @@ void TDIBSharedImage::Allocate(Integer AWidth, Integer AHeight, bool ACompressed
   ColorTableOffset = BitCount == 16 ? 52 : 40;
   BitmapInfoSize = ColorTableOffset + 4 * ColorCount;
   BitmapInfo = static_cast<BITMAPINFO*>(std::calloc(1, (size_t)std::max<Integer>(BitmapInfoSize, sizeof(BITMAPINFO))));
-  if (!BitmapInfo) throw std::bad_alloc();
+  if (!BitmapInfo) throw EOutOfMemory("Out of memory");
   BITMAPINFOHEADER& h = BitmapInfo->bmiHeader;
   h.biSize = 40;
   h.biWidth = Width;
@@ -160,7 +160,7 @@ void TDIBSharedImage::Allocate(Integer AWidth, Integer AHeight, bool ACompressed
     Bits = std::calloc(1, (size_t)ImageSize);
     if (!Bits) {
       ImageSize = 0;
-      throw std::bad_alloc();
+      throw EOutOfMemory("Out of memory");
     }
   } else {
     dib_internal::MakeSection(*this);
