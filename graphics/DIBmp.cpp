@@ -79,6 +79,9 @@ const TDIBPixelFormat DIBFormat555 = MakeDIBPixelFormat(5, 5, 5);
 
 TDIBRLEDecoder DIBRLEDecoder = nullptr;
 
+Single CircleArcConstant = (Single)(1.0L - 4.0L / 3.0L * (1.4142135623730950488016887242096981L - 1.0L));
+alignas(16) const Single WaveColumnClamp[4] = {256.0f, 1.0f, 0.0f, 0.0f};
+
 // ---- shared image -------------------------------------------------------------
 
 TDIBSharedImage::TDIBSharedImage() : PixelFormat(DIBFormat888) {}
