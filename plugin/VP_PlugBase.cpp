@@ -1,6 +1,8 @@
 #include "plugin/VP_PlugBase.h"
 #include <algorithm>
 #include <cmath>
+#include "vcl/SysUtils.h"
+#include "foundation/AllTools.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
 
@@ -15,27 +17,26 @@ String gModuleFolder;
 TRegisteredSideIOList::TRegisteredSideIOList(TVantelPlugBase* APlug, Integer AKind)
     : Plug(APlug), Kind(AKind), HostId(AKind == 0 ? 72 : AKind == 1 ? 73 : -1) {}
 
-// --- TPlugList ------------------------------------------------------------
-
-int TPlugList::IndexOf(const TVantelPlugBase* p) const {
-  auto it = std::find(Items_.begin(), Items_.end(), p);
-  return it == Items_.end() ? -1 : (int)(it - Items_.begin());
-}
-
-void TPlugList::Remove(const TVantelPlugBase* p) {
-  int i = IndexOf(p);
-  if (i >= 0) Items_.erase(Items_.begin() + i);
-}
-
 // --- TPlugHelper ------------------------------------------------------------
 
-TPlugHelper::TPlugHelper() {}
+namespace {
+void RemoveFrom(TQuickList* List, const void* Item) {
+  Integer i = List->IndexOf(Item);
+  if (i >= 0) List->Delete(i);
+}
+}  // namespace
 
-TPlugHelper::~TPlugHelper() { StopHintTracking(); }
+TPlugHelper::TPlugHelper() : Instances(new TQuickList(true)), Editors(new TQuickList(true)) {}
+
+TPlugHelper::~TPlugHelper() {
+  StopHintTracking();
+  delete Instances;
+  delete Editors;
+}
 
 void TPlugHelper::ApplicationIdle() {
-  if (Instances.Count() > 0) {
-    TVantelPlugBase* first = Instances[0];
+  if (Instances->Count > 0) {
+    TVantelPlugBase* first = Instance(0);
     first->Host->Request(first->Tag, 59, 0, 0);
   }
 }
@@ -50,10 +51,11 @@ TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) {
   Tag = ATag;
   Host = AHost;
   Host->Request(Tag, 13, 0, 0);
-  PlugHelper->Instances.Add(this);
+  PlugHelper->Instances->Add(this);
   PlugHelper->MainWindow = (HWND)Host->Request(Tag, 46, 0, 0);
   Renderer = new TAudioRenderer(nullptr);
   Renderer->SetSampleRate(44100);
+  ThreadProgressEvent = TThreadProgressEvent(this, &TVantelPlugBase::ShowProgress);
   PathManager = new TPathManagerWrapper((void*)Host->Request(Tag, 71, 0, 0));
   const char* text = (const char*)Host->Request(Tag, 29, 0, 0);
   HostText = text ? text : "";
@@ -73,12 +75,16 @@ TVantelPlugBase::~TVantelPlugBase() {
 void TVantelPlugBase::DestroyInstance() {
   // An editor still shown is hidden first, so that no list or timer keeps
   // the object.
-  if (PlugHelper->Editors.IndexOf(this) >= 0) {
+  if (PlugHelper->Editors->IndexOf(this) >= 0) {
     SetEditorTimerClient(this, false);
-    PlugHelper->Editors.Remove(this);
-    if (PlugHelper->Editors.Count() == 0) PlugHelper->StopHintTracking();
+    RemoveFrom(PlugHelper->Editors, this);
+    if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
   }
-  PlugHelper->Instances.Remove(this);
+  RemoveFrom(PlugHelper->Instances, this);
+  if (PlugHelper->Instances->Count > 0)
+    ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instance(0), &TVantelPlugBase::ShowProgress);
+  else
+    ThreadProgressEvent.Clear();
   delete this;
 }
 
@@ -86,13 +92,13 @@ intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t 
   switch (Id) {
     case 0:
       if (Value != 0) {
-        if (PlugHelper->Editors.Count() == 0) PlugHelper->StartHintTracking();
-        if (PlugHelper->Editors.IndexOf(this) < 0) PlugHelper->Editors.Add(this);
+        if (PlugHelper->Editors->Count == 0) PlugHelper->StartHintTracking();
+        if (PlugHelper->Editors->IndexOf(this) < 0) PlugHelper->Editors->Add(this);
         SetEditorTimerClient(this, true);
       } else {
         if (!KeepTimerWhenHidden) SetEditorTimerClient(this, false);
-        PlugHelper->Editors.Remove(this);
-        if (PlugHelper->Editors.Count() == 0) PlugHelper->StopHintTracking();
+        RemoveFrom(PlugHelper->Editors, this);
+        if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
       }
       return 0;
     case 23:
@@ -121,7 +127,7 @@ void TVantelPlugBase::Tick() {}
 void TVantelPlugBase::ShowHint(const String& Text) { Host->ShowHintText(Tag, Text.c_str()); }
 
 void TVantelPlugBase::GetSubFolderName(String& Text) {
-  Text = String(PlugInfo && PlugInfo->LongName ? PlugInfo->LongName : "") + "/";
+  Text = IncludeTrailingPathDelimiter(PlugInfo && PlugInfo->LongName ? PlugInfo->LongName : "");
 }
 
 void TVantelPlugBase::IdleUpdate() {}
@@ -132,6 +138,10 @@ void TVantelPlugBase::ShowParamValueHint(Integer Value, Integer Max) {
   String text;
   PercentToText(text, (double)Value / (double)Max);
   ShowHint(text);
+}
+
+void TVantelPlugBase::ShowProgress(TObject* /*Sender*/, Integer Done, Integer Total) {
+  ShowProgressText(ThreadProgressText, Done, Total);
 }
 
 void TVantelPlugBase::ShowProgressText(const String& Text, Integer Done, Integer Total) {
@@ -157,6 +167,7 @@ namespace {
 struct TPlugBaseUnit {
   TPlugBaseUnit() {
     gModuleFolder = GetModuleFolder();
+    FormatSettings.DecimalSeparator = '.';
     PlugHelper = new TPlugHelper;
   }
   ~TPlugBaseUnit() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "audio/dsp/SoundProcs_Renderer.h"
+#include "foundation/QuickLists.h"
 #include "plugin/VP_PathManager.h"
 #include "plugin/VP_PlugClass.h"
 #include "vcl/SysObject.h"
@@ -22,19 +23,6 @@ class TRegisteredSideIOList : public TObject {
   Integer HostId;  // 72 for inputs, 73 for outputs, -1 otherwise
 };
 
-// Lists of plug-in objects in insertion order.
-class TPlugList {
- public:
-  int Count() const { return (int)Items_.size(); }
-  TVantelPlugBase* operator[](int i) const { return Items_[i]; }
-  int IndexOf(const TVantelPlugBase* p) const;
-  void Add(TVantelPlugBase* p) { Items_.push_back(p); }
-  void Remove(const TVantelPlugBase* p);
-
- private:
-  std::vector<TVantelPlugBase*> Items_;
-};
-
 // One per process: the live instances and the shown editors.
 class TPlugHelper : public TObject {
  public:
@@ -42,8 +30,10 @@ class TPlugHelper : public TObject {
   ~TPlugHelper() override;
 
   HWND MainWindow = nullptr;  // the latest instance's answer to request 46
-  TPlugList Instances;
-  TPlugList Editors;
+  TQuickList* Instances;  // live plug-in objects, in creation order
+  TQuickList* Editors;    // objects whose editor is shown
+
+  TVantelPlugBase* Instance(Integer Index) const { return static_cast<TVantelPlugBase*>(Instances->GetItem(Index)); }
 
   // Application idle: request 59 through the first live instance.
   void ApplicationIdle();
@@ -83,7 +73,10 @@ class TVantelPlugBase : public TVantelPlug {
   void SendHostHintText(const String& Text);
   // ShowHint with the percentage of Value / Max.
   void ShowParamValueHint(Integer Value, Integer Max);
-  // The per-thread progress callback; Text is the thread's progress text.
+  // The per-thread progress callback that every instance installs: forwards
+  // the thread's progress text, with "^." and a letter 'a'..'u' for the
+  // fraction done when Total is 1 or more.
+  void ShowProgress(TObject* Sender, Integer Done, Integer Total);
   void ShowProgressText(const String& Text, Integer Done, Integer Total);
 
   TVantelHost* Host = nullptr;

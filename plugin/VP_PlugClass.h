@@ -121,42 +121,43 @@ struct TVantelMenuEntry {
 constexpr int kPlugOperationCount = 20;
 constexpr int kHostOperationCount = 20;
 
-// Layout of the contract, computed from the pointer size P: 32-bit builds get
-// the byte positions 0, 4, 8, 12, 16..147 and 0, 4, 8, 12, 16, 20, 24.
+// Layout of the contract as a function of the pointer size P; a 32-bit build
+// (P = 4) gives the byte positions 4, 8, 12, 16..147 of the plug-in object,
+// 12 of the host's window and 4, 8, 12, 16, 20, 24 of the info record.
 namespace vantel_layout {
-constexpr size_t P = sizeof(void*);
 constexpr size_t AlignUp(size_t v, size_t a) { return (v + a - 1) / a * a; }
-constexpr size_t PlugTag = P;
-constexpr size_t PlugInfo = AlignUp(PlugTag + 4, P);
-constexpr size_t PlugEditorWindow = PlugInfo + P;
-constexpr size_t PlugHostFields = PlugEditorWindow + P;
-constexpr size_t PlugSize = AlignUp(PlugHostFields + 33 * 4, P);
-constexpr size_t InfoLongName = AlignUp(4, P);
-constexpr size_t InfoShortName = InfoLongName + P;
-constexpr size_t InfoFlags = InfoShortName + P;
-constexpr size_t InfoNumParams = InfoFlags + 4;
-constexpr size_t InfoHostCount = InfoFlags + 8;
-constexpr size_t InfoNumOutputs = InfoFlags + 12;
-constexpr size_t InfoHostFields = InfoFlags + 16;
-constexpr size_t HostAppWindow = AlignUp(P + 8, P);
+constexpr size_t PlugTag(size_t P) { return P; }
+constexpr size_t PlugInfo(size_t P) { return AlignUp(PlugTag(P) + 4, P); }
+constexpr size_t PlugEditorWindow(size_t P) { return PlugInfo(P) + P; }
+constexpr size_t PlugHostFields(size_t P) { return PlugEditorWindow(P) + P; }
+constexpr size_t PlugSize(size_t P) { return AlignUp(PlugHostFields(P) + 33 * 4, P); }
+constexpr size_t HostAppWindow(size_t P) { return AlignUp(P + 8, P); }
+constexpr size_t InfoLongName(size_t P) { return AlignUp(4, P); }
+constexpr size_t InfoShortName(size_t P) { return InfoLongName(P) + P; }
+constexpr size_t InfoFlags(size_t P) { return InfoShortName(P) + P; }
+constexpr size_t InfoNumParams(size_t P) { return InfoFlags(P) + 4; }
+constexpr size_t InfoHostCount(size_t P) { return InfoFlags(P) + 8; }
+constexpr size_t InfoNumOutputs(size_t P) { return InfoFlags(P) + 12; }
+constexpr size_t InfoHostFields(size_t P) { return InfoFlags(P) + 16; }
+constexpr size_t P = sizeof(void*);
 }  // namespace vantel_layout
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(TVantelPlug, Tag) == vantel_layout::PlugTag);
-static_assert(offsetof(TVantelPlug, PlugInfo) == vantel_layout::PlugInfo);
-static_assert(offsetof(TVantelPlug, EditorWindow) == vantel_layout::PlugEditorWindow);
-static_assert(offsetof(TVantelPlug, HostFields) == vantel_layout::PlugHostFields);
-static_assert(sizeof(TVantelPlug) == vantel_layout::PlugSize);
-static_assert(offsetof(TVantelHost, AppWindow) == vantel_layout::HostAppWindow);
+static_assert(offsetof(TVantelPlug, Tag) == vantel_layout::PlugTag(vantel_layout::P));
+static_assert(offsetof(TVantelPlug, PlugInfo) == vantel_layout::PlugInfo(vantel_layout::P));
+static_assert(offsetof(TVantelPlug, EditorWindow) == vantel_layout::PlugEditorWindow(vantel_layout::P));
+static_assert(offsetof(TVantelPlug, HostFields) == vantel_layout::PlugHostFields(vantel_layout::P));
+static_assert(sizeof(TVantelPlug) == vantel_layout::PlugSize(vantel_layout::P));
+static_assert(offsetof(TVantelHost, AppWindow) == vantel_layout::HostAppWindow(vantel_layout::P));
 #pragma GCC diagnostic pop
-static_assert(offsetof(TVantelPlugInfo, LongName) == vantel_layout::InfoLongName);
-static_assert(offsetof(TVantelPlugInfo, ShortName) == vantel_layout::InfoShortName);
-static_assert(offsetof(TVantelPlugInfo, Flags) == vantel_layout::InfoFlags);
-static_assert(offsetof(TVantelPlugInfo, NumParams) == vantel_layout::InfoNumParams);
-static_assert(offsetof(TVantelPlugInfo, HostCount) == vantel_layout::InfoHostCount);
-static_assert(offsetof(TVantelPlugInfo, NumOutputs) == vantel_layout::InfoNumOutputs);
-static_assert(offsetof(TVantelPlugInfo, HostFields) == vantel_layout::InfoHostFields);
+static_assert(offsetof(TVantelPlugInfo, LongName) == vantel_layout::InfoLongName(vantel_layout::P));
+static_assert(offsetof(TVantelPlugInfo, ShortName) == vantel_layout::InfoShortName(vantel_layout::P));
+static_assert(offsetof(TVantelPlugInfo, Flags) == vantel_layout::InfoFlags(vantel_layout::P));
+static_assert(offsetof(TVantelPlugInfo, NumParams) == vantel_layout::InfoNumParams(vantel_layout::P));
+static_assert(offsetof(TVantelPlugInfo, HostCount) == vantel_layout::InfoHostCount(vantel_layout::P));
+static_assert(offsetof(TVantelPlugInfo, NumOutputs) == vantel_layout::InfoNumOutputs(vantel_layout::P));
+static_assert(offsetof(TVantelPlugInfo, HostFields) == vantel_layout::InfoHostFields(vantel_layout::P));
 
 // The exported entry: creates an instance for the host object with the tag.
 // The host owns the result and ends it with DestroyInstance.

@@ -1,8 +1,9 @@
 #include "audio/dsp/SoundProcs.h"
 
+#include "foundation/SysTools.h"
+
 #include <cfenv>
 #include <cmath>
-#include <cpuid.h>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -271,12 +272,9 @@ TKernelBuild InstalledKernelBuild(int Slot) {
 
 TKernelFeatures DetectKernelFeatures() {
   TKernelFeatures f;
-  unsigned a, b, c, d;
-  if (__get_cpuid(1, &a, &b, &c, &d)) {
-    f.HasSSE = (d >> 25) & 1;
-    f.HasSSE2 = (d >> 26) & 1;
-  }
-  if (__get_cpuid(0x80000001u, &a, &b, &c, &d)) f.Has3DNow = (d >> 31) & 1;
+  f.Has3DNow = CPUFeatures.Has3DNow;
+  f.HasSSE = CPUFeatures.HasSSE;
+  f.HasSSE2 = CPUFeatures.HasSSE2;
   return f;
 }
 

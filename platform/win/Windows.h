@@ -6,3 +6,4 @@
 #include "win/WinRegistry.h"
 #include "win/WinLibrary.h"
 #include "win/WinCOM.h"
+#include "win/WinDIB.h"

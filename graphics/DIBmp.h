@@ -1,0 +1,295 @@
+// TDIB, the raster surface every control and view paints into: a top-down
+// device-independent bitmap of 1..32 bits per pixel in a reference-counted,
+// copy-on-write TDIBSharedImage, with a movable origin, a clip rectangle, a
+// blend mode with per-pixel callbacks and a resolution.
+#pragma once
+#include <cstdint>
+
+#include "vcl/Collections.h"
+#include "vcl/GraphicsImage.h"
+#include "vcl/SysTypes.h"
+#include "vcl/Types.h"
+#include "win/WinDIB.h"
+
+// Channel layout of 16- and 32-bit pixels.
+struct TDIBPixelFormat {
+  Integer RedMask, GreenMask, BlueMask;
+  Integer RedBits, GreenBits, BlueBits;
+  Integer RedShift, GreenShift, BlueShift;
+  Integer RedFill, GreenFill, BlueFill;
+  bool operator==(const TDIBPixelFormat&) const = default;
+};
+
+TDIBPixelFormat MakeDIBPixelFormat(Integer RedBits, Integer GreenBits, Integer BlueBits);
+// From BI_BITFIELDS masks: each count is the run of set bits from the
+// mask's lowest set bit.
+TDIBPixelFormat DIBPixelFormatFromMasks(uint32_t RedMask, uint32_t GreenMask, uint32_t BlueMask);
+uint32_t PackDIBPixel(const TDIBPixelFormat& F, Byte R, Byte G, Byte B);
+void UnpackDIBPixel(const TDIBPixelFormat& F, uint32_t Value, Byte& R, Byte& G, Byte& B);
+
+extern const TDIBPixelFormat DIBFormat888;
+extern const TDIBPixelFormat DIBFormat555;
+
+// Bytes per row: rows padded to 4 bytes.
+inline Integer DIBStrideOf(Integer Width, Integer BitCount) {
+  return (Integer)((((int64_t)Width * BitCount + 31) >> 5) * 4);
+}
+
+class TDIBSharedImage : public TSharedImage {
+ public:
+  TDIBSharedImage();
+  ~TDIBSharedImage() override;
+
+  Integer BitCount = 0;
+  BITMAPINFO* BitmapInfo = nullptr;
+  Integer BitmapInfoSize = 0;
+  RGBQUAD ColorTable[256] = {};
+  Integer ColorTableOffset = 40;
+  HDC MemoryDC = nullptr;
+  HBITMAP Bitmap = nullptr;
+  HGDIOBJ OldBitmap = nullptr;
+  HPALETTE Palette = nullptr;
+  Integer ColorCount = 0;
+  void* Bits = nullptr;
+  TDIBPixelFormat PixelFormat;
+  Integer ImageSize = 0;
+  Integer Stride = 0;
+  Integer Width = 0;
+  Integer Height = 0;
+  bool PaletteDirty = false;
+  bool Compressed = false;
+  bool MemoryOnly = true;
+
+  // Sets the image up and allocates its (zero-filled) pixels; a compressed
+  // image allocates nothing. Raises EOutOfResources when the pixels cannot
+  // be made (also when Height x Stride exceeds the 32-bit size field).
+  void Allocate(Integer AWidth, Integer AHeight, bool ACompressed, bool AMemoryOnly, const RGBQUAD* AColorTable,
+                const TDIBPixelFormat& AFormat, Integer ABitCount);
+  // Fills this (unset) image from Old: decoded when Old is compressed, else
+  // same size, depth, table and format with the pixels copied.
+  void CopyFromImage(TDIBSharedImage* Old, bool AMemoryOnly);
+  // Frees pixels, DC, palette and header block.
+  void FreeImage();
+
+ protected:
+  void FreeHandle() override {}
+};
+
+// Decoder of RLE data read from a file (set by the file reader): fills the
+// allocated, uncompressed Dest from the compressed Source.
+typedef void (*TDIBRLEDecoder)(const TDIBSharedImage& Source, TDIBSharedImage& Dest);
+extern TDIBRLEDecoder DIBRLEDecoder;
+
+// The global empty image.
+TDIBSharedImage* DIBEmptyImage();
+
+class TDIB;
+typedef uint32_t (TDIB::*TDIBReadPixel)(Integer X, Integer Y);
+typedef void (TDIB::*TDIBPutPixel)(Integer X, Integer Y, uint32_t Colour);
+typedef void (TDIB::*TDIBBlendPixel)(Integer X, Integer Y, uint32_t Colour, Integer Alpha);
+
+class TDIB : public TGraphic {
+ public:
+  TDIB();
+  TDIB(Integer AWidth, Integer AHeight, Integer ABitCount, bool AMemoryOnly);
+  ~TDIB() override;
+  TDIB(const TDIB&) = delete;
+  TDIB& operator=(const TDIB&) = delete;
+
+  static TDIB* Create() { return new TDIB(); }
+  static TDIB* CreateSized(Integer AWidth, Integer AHeight, Integer ABitCount, bool AMemoryOnly);
+  static TDIB* CreateCopy(TDIB* Source, bool CopyPixels);
+  static TDIB* CreateOnBits(void* Bits, Integer AWidth, Integer AHeight, Integer AStride, Integer ABitCount);
+
+  // ---- fields ----
+  TDIBSharedImage* Image = nullptr;
+  void* Pixels = nullptr;
+  void* VectorContext = nullptr;
+  TCanvas* Canvas = nullptr;
+  Integer OriginX = 0, OriginY = 0;
+  Integer BitCount = 0;
+  Integer BytesPerPixel = 0;
+  Integer Stride = 0;
+  Integer Width = 0, Height = 0;
+  TDIBPixelFormat* PixelFormatRef = nullptr;
+  TDIBPixelFormat PixelFormat;
+  Integer DPI = 96;
+  Byte BlendMode = 0;
+  Integer ChannelOffset = 0;
+  bool PremultiplyAfterPNGLoad = true;
+  Byte PatternOriginX = 0, PatternOriginY = 0;
+  TRect ClipRect;
+  BITMAPINFO* BitmapInfo = nullptr;
+  RGBQUAD* ColorTable = nullptr;
+  Integer TrimLeft = 0, TrimTop = 0;
+  bool External = false;
+  void* ExternalBits = nullptr;
+  TDIBReadPixel FReadPixel = nullptr;
+  TDIBPutPixel FPutPixel = nullptr;
+  TDIBBlendPixel FBlendPixel = nullptr;
+
+  // Per-pixel callbacks of the current depth and blend mode (view
+  // coordinates; pixels outside the bitmap are neither read nor written).
+  uint32_t ReadPixel(Integer X, Integer Y) { return (this->*FReadPixel)(X, Y); }
+  void PutPixel(Integer X, Integer Y, uint32_t Colour) { (this->*FPutPixel)(X, Y, Colour); }
+  void BlendPixel(Integer X, Integer Y, uint32_t Colour, Integer Alpha) {
+    (this->*FBlendPixel)(X, Y, Colour, Alpha);
+  }
+
+  // ---- TGraphic ----
+  void Assign(TPersistent* Source) override;
+  void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  bool GetEmpty() override { return Image->ImageSize == 0 && !External; }
+  Integer GetHeight() override { return Height; }
+  Integer GetWidth() override { return Width; }
+  void SetHeight(Integer Value) override;
+  void SetWidth(Integer Value) override;
+  HPALETTE GetPalette() override;
+  void SetPalette(HPALETTE Value) override;
+
+  // ---- image sharing and copy on write ----
+  void SetImage(TDIBSharedImage* AImage);
+  void RefreshSize();
+  void Unshare(bool KeepMemoryOnly);
+  void UnshareToGDI() { Unshare(false); }
+  void MakeGDIPixels();
+  void Decompress();
+  void MakeMemoryOnly();
+  // Makes the pixels private before a change (no-op for external pixels).
+  void BeginWrite();
+
+  // ---- size and depth ----
+  void SetDimensions(Integer AWidth, Integer AHeight, Integer ABitCount);
+  void SetBitCount(Integer ABitCount);
+  void ChangeBitDepth(Integer ABitCount);
+  void Clear();
+
+  // ---- access ----
+  Integer GetImageSize() const { return Image->ImageSize; }
+  Integer GetColorCount() const { return Image->ColorCount; }
+  HDC GetMemoryDC() const { return Image->MemoryDC; }
+  bool IsMemoryOnly() const { return Image->MemoryOnly; }
+  void* GetPixels();
+  void* GetScanLine(Integer Y);
+  uint8_t* GetRowAddress(Integer Y) const { return static_cast<uint8_t*>(Pixels) + (intptr_t)Y * Stride; }
+  uint8_t* GetPixelAddress(Integer X, Integer Y) const {
+    return static_cast<uint8_t*>(Pixels) + (intptr_t)Y * Stride + (intptr_t)X * BytesPerPixel;
+  }
+  TCanvas* GetCanvas();
+
+  // ---- colour table and palette ----
+  void SetColorTable(const RGBQUAD* Entries);
+
+  // ---- blend mode and pixels ----
+  void SetBlendMode(Byte Mode);
+  void PutPixelClipped(Integer X, Integer Y, uint32_t Colour);
+  TColor GetPixelColor(Integer X, Integer Y);
+  void SetAlphaOpaque(const TRect& Rect);
+
+  // ---- rectangles ----
+  void FillRect(const TRect& Rect, uint32_t Colour, Integer Alpha);
+  void FrameRect(const TRect& Rect, uint32_t Colour, Integer Alpha, Integer AWidth);
+  void FrameRect3D(const TRect& Rect, uint32_t TopLeftColour, uint32_t BottomRightColour, Integer Alpha);
+  void FrameAndFillRect(const TRect& Rect, uint32_t FrameColour, uint32_t FillColour, Integer Alpha, Integer AWidth);
+  void FillOutsideRect(const TRect& Rect, uint32_t Colour, Integer Alpha);
+
+  // ---- channel arithmetic ----
+  void MultiplyRect(const TRect& Rect, Single Factor);
+  void AddToRect(const TRect& Rect, Integer Amount);
+  void TintRect(const TRect& Rect, uint32_t Colour, uint32_t Reference);
+  void PremultiplyRect(const TRect& Rect);
+  void UnpremultiplyRect(const TRect& Rect);
+
+  // ---- clip ----
+  TRect GetClipRect() const { return ClipRect; }
+  void RestoreClipRect(const TRect& Rect, Integer Flags = 0) { SetClipRect(Rect, Flags); }
+  void SetClipRect(const TRect& Rect, Integer Flags = 0);
+  bool SetClipIntersection(const TRect& Rect1, const TRect& Rect2, Integer Flags = 0);
+  bool IntersectClipRect(const TRect& Rect, Integer Flags = 0);
+  void ResetClip();
+  bool IsClipEmpty() const;
+  bool IntersectsClip(const TRect& Rect) const;
+  bool IsClipInside(const TRect& Rect) const;
+  bool ClipToClipRect(TRect& Rect) const;
+  bool ClipDestRect(TDIB* Destination, Integer& X, Integer& Y, TRect& SourceRect) const;
+  TRect GetBoundsRect() const { return TRect{0, 0, Width, Height}; }
+  // The bitmap in view coordinates, and the clip held to it: what any
+  // write may touch.
+  TRect GetViewBounds() const { return TRect{-OriginX, -OriginY, Width - OriginX, Height - OriginY}; }
+  TRect GetSafeClip() const;
+
+  // ---- origin ----
+  void MoveOrigin(Integer DX, Integer DY, Integer Flags = 0);
+  void SetPatternOrigin(Byte X, Byte Y) {
+    PatternOriginX = X;
+    PatternOriginY = Y;
+  }
+  void ResetPatternOrigin() { SetPatternOrigin(0, 0); }
+
+ protected:
+  void AssignTo(TPersistent* Dest) override;
+
+ private:
+  void RefreshFromImage();
+  void UpdatePixelsAddress();
+  void ReplaceImage(TDIBSharedImage* NewImage);
+  TDIBSharedImage* NewImageFrom(TDIBSharedImage* Old, bool AMemoryOnly);
+  bool InBitmap(Integer X, Integer Y) const {
+    return (uint32_t)(X + OriginX) < (uint32_t)Width && (uint32_t)(Y + OriginY) < (uint32_t)Height;
+  }
+
+  uint32_t ReadPixel24(Integer X, Integer Y);
+  uint32_t ReadPixel32(Integer X, Integer Y);
+  void PutNormal24(Integer X, Integer Y, uint32_t C);
+  void PutNormal32(Integer X, Integer Y, uint32_t C);
+  void PutAdd24(Integer X, Integer Y, uint32_t C);
+  void PutAdd32(Integer X, Integer Y, uint32_t C);
+  void PutSub24(Integer X, Integer Y, uint32_t C);
+  void PutSub32(Integer X, Integer Y, uint32_t C);
+  void PutChannel(Integer X, Integer Y, uint32_t C);
+  void BlendNormal24(Integer X, Integer Y, uint32_t C, Integer A);
+  void BlendNormal32(Integer X, Integer Y, uint32_t C, Integer A);
+  void BlendAdd24(Integer X, Integer Y, uint32_t C, Integer A);
+  void BlendAdd32(Integer X, Integer Y, uint32_t C, Integer A);
+  void BlendSub24(Integer X, Integer Y, uint32_t C, Integer A);
+  void BlendSub32(Integer X, Integer Y, uint32_t C, Integer A);
+  void BlendChannel(Integer X, Integer Y, uint32_t C, Integer A);
+};
+
+// Process-wide cache of GDI palettes made from colour tables.
+class TPaletteItem : public TCollectionItem {
+ public:
+  explicit TPaletteItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  ~TPaletteItem() override;
+  Integer Checksum = 0;
+  HPALETTE Palette = nullptr;
+  Integer RefCount = 0;
+  RGBQUAD Colors[256] = {};
+  Integer Count = 0;
+};
+
+class TPaletteManager : public TObject {
+ public:
+  TPaletteManager();
+  ~TPaletteManager() override;
+  HPALETTE GetPalette(const RGBQUAD* Entries, Integer Count);
+  void ReleasePalette(HPALETTE& Palette);
+  TCollection* Items = nullptr;
+};
+
+TPaletteManager* PaletteManager();
+
+// Default colour tables of indexed depths: 1 bpp black and white, 4 bpp
+// 1-2-1, 8 bpp 3-3-2 (all 256 entries written).
+void MakeDefaultColorTable(Integer BitCount, RGBQUAD* Table);
+void MakeRGBColorTable(Integer R, Integer G, Integer B, RGBQUAD* Table);
+
+// Links to the vector rasteriser context, set by the vector-context unit:
+// freeing it with its surface, and following the surface's clip and origin.
+struct TDIBVectorHooks {
+  void (*Free)(TDIB* Surface) = nullptr;
+  void (*SyncClip)(TDIB* Surface) = nullptr;
+  void (*SyncTransform)(TDIB* Surface) = nullptr;
+  void (*Rebind)(TDIB* Surface) = nullptr;
+};
+extern TDIBVectorHooks DIBVectorHooks;

@@ -1,0 +1,125 @@
+// Device-independent bitmaps, DIB sections and palettes of the Windows API
+// subset.
+#pragma once
+#include "win/WinTypes.h"
+
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+  WORD bfType;
+  DWORD bfSize;
+  WORD bfReserved1;
+  WORD bfReserved2;
+  DWORD bfOffBits;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+};
+
+struct DIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+};
+
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+struct BLENDFUNCTION {
+  BYTE BlendOp;
+  BYTE BlendFlags;
+  BYTE SourceConstantAlpha;
+  BYTE AlphaFormat;
+};
+
+#define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define AC_SRC_OVER 0
+#define AC_SRC_ALPHA 1
+#ifndef SRCCOPY
+#define SRCCOPY 0x00CC0020
+#endif
+#define CF_BITMAP 2
+#define CF_DIB 8
+#define CF_PALETTE 9
+
+// The sizes GetObject reports, as on 32-bit Windows: a DIB section fills an
+// 84-byte DIBSECTION, a device-dependent bitmap a 24-byte BITMAP.
+#define GETOBJECT_DIBSECTION_SIZE 84
+#define GETOBJECT_BITMAP_SIZE 24
+
+// DIB sections: pixel memory owned by the bitmap object, rows top-down when
+// the header's height is negative. Bits receives the pixel address.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                         DWORD offset);
+// A device-dependent bitmap (32 bpp, zero-filled).
+HBITMAP CreateBitmapDDB(int width, int height, int bitsPerPixel);
+// GetObject for bitmaps and palettes: returns the bytes written (or needed
+// when pv is null), 0 for an unknown handle.
+// Colour table of an indexed bitmap object.
+UINT SetBitmapColorTable(HBITMAP hbm, UINT iStart, UINT cEntries, const RGBQUAD* prgbq);
+UINT GetBitmapColorTable(HBITMAP hbm, UINT iStart, UINT cEntries, RGBQUAD* prgbq);
+int GetObjectBitmap(HGDIOBJ h, int c, LPVOID pv);
+bool IsBitmapHandle(HGDIOBJ h);
+bool IsPaletteHandle(HGDIOBJ h);
+bool DeleteBitmapOrPalette(HGDIOBJ h);
+
+// Palettes.
+HPALETTE CreatePalette(const LOGPALETTE* plpal);
+UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
+UINT GetNearestPaletteIndex(HPALETTE hpal, COLORREF color);

@@ -1,0 +1,95 @@
+// orbit-host --script against small scripts: standard output, standard error
+// and the exit code.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream ss(text);
+  for (std::string l; std::getline(ss, l);) out.push_back(l);
+  return out;
+}
+
+struct RunResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs orbit-host with Args (a shell word list) in a scratch folder.
+RunResult RunHost(const std::string& Args, const std::string& Stdin = "") {
+  char dir[] = "/tmp/orbit-host-testXXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  std::string d = dir;
+  std::string in = d + "/in", out = d + "/out", err = d + "/err";
+  std::ofstream(in) << Stdin;
+  std::string cmd = "cd '" + d + "' && '" ORBIT_BIN_DIR "/orbit-host' " + Args + " <'" + in + "' >'" + out +
+                    "' 2>'" + err + "'";
+  RunResult r;
+  int st = std::system(cmd.c_str());
+  r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.Out = ReadFile(out);
+  r.Err = ReadFile(err);
+  std::system(("rm -rf '" + d + "'").c_str());
+  return r;
+}
+
+// The scripts in tests/host/data (the macro may name tests/data).
+std::string Data(const std::string& name) {
+  std::string dir = ORBIT_TEST_DATA_DIR;
+  if (access((dir + "/basic.script").c_str(), R_OK) != 0) dir = dir.substr(0, dir.rfind('/')) + "/host/data";
+  return dir + "/" + name;
+}
+}  // namespace
+
+TEST(HostScript, BasicSession) {
+  RunResult r = RunHost("--script '" + Data("basic.script") + "'");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, ReadFile(Data("basic.expected")));
+  EXPECT_EQ(r.Err, "");
+}
+
+TEST(HostScript, ScriptFromStandardInput) {
+  RunResult r = RunHost("--quiet-locks --script -", "create\n\n   # comment\ninfo\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> out = Lines(r.Out);
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[4], "info 1 0x00400060 11 3 \"Vantel Orbit Controller\" \"Orbit Controller\"");
+}
+
+// Failing commands print an error, never reach the plug-in, and the script
+// goes on; the exit code is 2 at the end.
+TEST(HostScript, FailedCommandsExitTwoAtTheEnd) {
+  RunResult r = RunHost("--script '" + Data("errors.script") + "'");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Out, ReadFile(Data("errors.expected")));
+  std::vector<std::string> want = Lines(ReadFile(Data("errors.stderr"))), got = Lines(r.Err);
+  ASSERT_EQ(got.size(), want.size()) << r.Err;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (!want[i].empty() && want[i].back() == '*')
+      EXPECT_EQ(got[i].rfind(want[i].substr(0, want[i].size() - 1), 0), 0u) << got[i];
+    else
+      EXPECT_EQ(got[i], want[i]);
+  }
+}
+
+TEST(HostScript, MissingScriptOrPlugin) {
+  EXPECT_EQ(RunHost("--script /nonexistent/script").Status, 2);
+  RunResult r = RunHost("--plugin /nonexistent/Plugin.so --script -");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("error: cannot load /nonexistent/Plugin.so"), std::string::npos) << r.Err;
+  EXPECT_EQ(RunHost("--bogus").Status, 1);
+}

@@ -1,0 +1,322 @@
+// The host-facing base: construction, dispatcher, hints and progress,
+// editor bookkeeping, host menus and destruction.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+#include "foundation/AllTools.h"
+#include "plugin/VP_Extra.h"
+#include "plugin/VP_PlugBase.h"
+#include "support/FakeHost.h"
+
+namespace {
+struct PlugDeleter {
+  void operator()(TVantelPlugBase* p) const { p->DestroyInstance(); }
+};
+using PlugPtr = std::unique_ptr<TVantelPlugBase, PlugDeleter>;
+
+PlugPtr MakePlug(FakeHost& h, int32_t tag = 1) {
+  PlugPtr p(new TVantelPlugBase(tag, &h));
+  p->PlugInfo = &VantelPlugInfo;
+  return p;
+}
+
+std::vector<std::string> HostTexts(const FakeHost& h) {
+  std::vector<std::string> out;
+  for (const FakeCall& c : h.Calls)
+    if (c.Op == "request" && c.Id == 22) out.push_back(c.Text);
+  return out;
+}
+}  // namespace
+
+TEST(PlugBase, ConstructionAsksTheHostInOrder) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h, 5);
+  EXPECT_EQ(h.RequestIds(), (std::vector<int32_t>{13, 46, 71, 29}));
+  for (const FakeCall& c : h.Calls) {
+    EXPECT_EQ(c.Tag, 5);
+    EXPECT_EQ(c.Index, 0);
+    EXPECT_EQ(c.Value, 0);
+  }
+  EXPECT_EQ(p->Host, &h);
+  EXPECT_EQ(PlugHelper->MainWindow, reinterpret_cast<HWND>(&h.WindowDummy));
+  ASSERT_NE(p->PathManager, nullptr);
+  EXPECT_EQ(p->PathManager->Pointer, &h.PathManagerData);
+  ASSERT_NE(p->Renderer, nullptr);
+  EXPECT_EQ(p->Renderer->SampleRate, 44100);
+  EXPECT_EQ(p->KeepTimerWhenHidden, 0);
+  EXPECT_EQ(p->SideInputs->Kind, 0);
+  EXPECT_EQ(p->SideInputs->HostId, 72);
+  EXPECT_EQ(p->SideOutputs->HostId, 73);
+  EXPECT_TRUE(p->SideInputs->Entries.empty());
+  EXPECT_EQ(TRegisteredSideIOList(p.get(), 2).HostId, -1);
+}
+
+TEST(PlugBase, KeepsACopyOfTheHostText) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  std::strcpy(h.HostText, "changed");
+  EXPECT_EQ(p->HostText, "fake host");
+}
+
+TEST(PlugBase, InstancesAreListedInCreationOrder) {
+  FakeHost h;
+  int before = PlugHelper->Instances->Count;
+  PlugPtr a = MakePlug(h), b = MakePlug(h);
+  EXPECT_EQ(PlugHelper->Instances->Count, before + 2);
+  EXPECT_LT(PlugHelper->Instances->IndexOf(a.get()), PlugHelper->Instances->IndexOf(b.get()));
+  TVantelPlugBase* raw = a.get();
+  a.reset();
+  EXPECT_EQ(PlugHelper->Instances->IndexOf(raw), -1);
+  EXPECT_EQ(PlugHelper->Instances->Count, before + 1);
+}
+
+TEST(PlugBase, UnknownDispatchIdsAnswerZeroAndCallNothing) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  h.Calls.clear();
+  for (int32_t id : {-1, 1, 2, 3, 4, 6, 23, 33, 59, 100, 0x7FFFFFFF}) EXPECT_EQ(p->HostDispatch(id, 3, 4), 0);
+  EXPECT_TRUE(h.Calls.empty());
+  EXPECT_EQ(p->HandleEvent(7, 1, 2), 0);
+}
+
+TEST(PlugBase, ControllerOperationsOfTheBaseDoNothing) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  h.Calls.clear();
+  EXPECT_EQ(p->ProcessParameter(0, 1234, 1), 1234);
+  char buf[kPlugNameBufferSize];
+  std::memset(buf, 0x5A, sizeof buf);
+  for (int32_t kind : {0, 1, 7}) p->GetItemName(kind, 0, 0, buf);
+  for (char c : buf) ASSERT_EQ(c, 0x5A);
+  p->Tick();
+  p->StoreState(nullptr, 1);
+  EXPECT_TRUE(h.Calls.empty());
+}
+
+TEST(PlugBase, SnapshotWithoutEditorWindowLeavesTheRecord) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  uint8_t px[12] = {};
+  TVantelBitmap bmp = {px, 2, 2, 77, 0, 0};
+  EXPECT_EQ(p->HostDispatch(35, 0, reinterpret_cast<intptr_t>(&bmp)), 0);
+  EXPECT_EQ(bmp.OutWidth, 0);
+  EXPECT_EQ(bmp.OutHeight, 0);
+  EXPECT_EQ(bmp.HostReserved, 77);
+}
+
+TEST(PlugBase, HintsGoToTheHost) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h, 3);
+  h.Calls.clear();
+  p->ShowHint("Grün");
+  p->SendHostHintText("bar text");
+  ASSERT_EQ(h.Calls.size(), 2u);
+  EXPECT_EQ(h.Calls[0].Op, "hint");
+  EXPECT_EQ(h.Calls[0].Tag, 3);
+  EXPECT_EQ(h.Calls[0].Text, "Grün");
+  EXPECT_EQ(h.Calls[1].Id, 22);
+  EXPECT_EQ(h.Calls[1].Index, 0);
+  EXPECT_EQ(h.Calls[1].Text, "bar text");
+}
+
+TEST(PlugBase, ParamValueHintIsAPercentage) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  h.Calls.clear();
+  p->ShowParamValueHint(32768, 65536);
+  p->ShowParamValueHint(512, 4096);  // 12.5 % rounds to even
+  p->ShowParamValueHint(4096, 4096);
+  ASSERT_EQ(h.Calls.size(), 3u);
+  EXPECT_EQ(h.Calls[0].Text, "50%");
+  EXPECT_EQ(h.Calls[1].Text, "12%");
+  EXPECT_EQ(h.Calls[2].Text, "100%");
+}
+
+TEST(PlugBase, PercentToText) {
+  struct { double x; const char* text; } cases[] = {
+      {0.125, "12%"}, {1.0, "100%"}, {0.0, "0%"}, {-0.5, "-50%"}, {123.456, "12346%"},
+  };
+  for (auto& c : cases) {
+    String t;
+    PercentToText(t, c.x);
+    EXPECT_EQ(t, c.text) << c.x;
+  }
+}
+
+TEST(PlugBase, ProgressLetters) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  h.Calls.clear();
+  struct { int done, total; const char* sent; } cases[] = {
+      {5, 10, "^.kLoading"}, {15, 10, "^.uLoading"}, {0, 10, "^.aLoading"}, {-3, 10, "^.aLoading"},
+      {10, 10, "^.uLoading"}, {1, 3, "^.gLoading"}, {0, 0, "Loading"}, {5, -1, "Loading"},
+  };
+  for (auto& c : cases) p->ShowProgressText("Loading", c.done, c.total);
+  std::vector<std::string> sent = HostTexts(h);
+  ASSERT_EQ(sent.size(), std::size(cases));
+  for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], cases[i].sent) << i;
+}
+
+TEST(PlugBase, MulDiv64UsesA64BitProductAndTruncates) {
+  EXPECT_EQ(MulDiv64(5, 20, 10), 10);
+  EXPECT_EQ(MulDiv64(100000, 100000, 1000), 10000000);
+  EXPECT_EQ(MulDiv64(-7, 3, 2), -10);
+  EXPECT_EQ(MulDiv64(7, -3, 2), -10);
+  EXPECT_EQ(MulDiv64(2147483647, 2, 4), 1073741823);
+  EXPECT_EQ(MinInt(-1, 1), -1);
+  EXPECT_EQ(MinInt(4, 3), 3);
+}
+
+TEST(PlugBase, ShowingTwoEditorsTracksHintsOnce) {
+  FakeHost h;
+  PlugPtr a = MakePlug(h), b = MakePlug(h);
+  ASSERT_EQ(PlugHelper->Editors->Count, 0);
+  HWND parent = reinterpret_cast<HWND>(&h.WindowDummy);
+  a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));
+  EXPECT_TRUE(PlugHelper->TrackingHints());
+  b->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));
+  a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));  // shown again: listed once
+  EXPECT_EQ(PlugHelper->Editors->Count, 2);
+  a->HostDispatch(0, 0, 0);
+  EXPECT_TRUE(PlugHelper->TrackingHints());
+  EXPECT_EQ(PlugHelper->Editors->Count, 1);
+  b->HostDispatch(0, 0, 0);
+  EXPECT_FALSE(PlugHelper->TrackingHints());
+  EXPECT_EQ(PlugHelper->Editors->Count, 0);
+}
+
+// Destroying an instance whose editor is shown hides it first, so that the
+// helper keeps no freed object and stops tracking hints.
+TEST(PlugBase, DestroyWithEditorShownHidesFirst) {
+  FakeHost h;
+  PlugPtr a = MakePlug(h);
+  a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&h.WindowDummy));
+  ASSERT_EQ(PlugHelper->Editors->Count, 1);
+  a.reset();
+  EXPECT_EQ(PlugHelper->Editors->Count, 0);
+  EXPECT_FALSE(PlugHelper->TrackingHints());
+}
+
+TEST(PlugBase, IdleAsksTheHostThroughTheFirstInstance) {
+  FakeHost h1, h2;
+  PlugPtr a = MakePlug(h1, 1), b = MakePlug(h2, 2);
+  h1.Calls.clear();
+  h2.Calls.clear();
+  PlugHelper->ApplicationIdle();
+  ASSERT_EQ(h1.Calls.size(), 1u);
+  EXPECT_EQ(h1.Calls[0].Id, 59);
+  EXPECT_EQ(h1.Calls[0].Tag, 1);
+  EXPECT_TRUE(h2.Calls.empty());
+}
+
+TEST(PlugBase, SubFolderNameIsTheLongName) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  String s;
+  p->GetSubFolderName(s);
+  EXPECT_EQ(s, "Vantel Orbit Controller/");
+}
+
+namespace {
+// A menu item with the operations BuildParamMenu uses.
+struct TestItem {
+  std::string Caption;
+  int Tag = -1;
+  bool Checked = false, Enabled = true, Visible = true;
+  TNotifyEvent OnClick;
+  std::vector<std::unique_ptr<TestItem>> Children;
+
+  static TestItem* Create(TestItem*) { return new TestItem; }
+  int Count() const { return (int)Children.size(); }
+  TestItem* Item(int i) const { return Children[i].get(); }
+  bool IsLine() const { return !Caption.empty() && Caption[0] == '-'; }
+  void SetVisible(bool v) { Visible = v; }
+  void Delete(int i) { Children.erase(Children.begin() + i); }
+  void Add(TestItem* item) { Children.emplace_back(item); }
+  TestItem* Append(const char* caption) {
+    Add(new TestItem);
+    Children.back()->Caption = caption;
+    return Children.back().get();
+  }
+};
+
+struct Clicks {
+  void Click(TObject*) {}
+};
+}  // namespace
+
+TEST(PlugBase, BuildParamMenuHidesTheSeparatorAndAppendsHostEntries) {
+  FakeHost h;
+  h.Menu = {{"Edit events", 0}, {"Linked", 2}, {"Gone", 1}};
+  PlugPtr p = MakePlug(h);
+  h.Calls.clear();
+  TestItem menu;
+  menu.Append("&Reset");
+  menu.Append("-");
+  menu.Append("old host entry");
+  Clicks clicks;
+  TNotifyEvent onClick(&clicks, &Clicks::Click);
+  BuildParamMenu(p.get(), &menu, 7, 2, onClick);
+  ASSERT_EQ(menu.Count(), 5);
+  EXPECT_TRUE(menu.Item(0)->Visible);
+  EXPECT_FALSE(menu.Item(1)->Visible);
+  struct { const char* caption; int tag; bool checked, enabled; } want[] = {
+      {"Edit events", 0, false, true}, {"Linked", 1, true, true}, {"Gone", 2, false, false}};
+  for (int i = 0; i < 3; ++i) {
+    const TestItem* it = menu.Item(2 + i);
+    EXPECT_EQ(it->Caption, want[i].caption);
+    EXPECT_EQ(it->Tag, want[i].tag);
+    EXPECT_EQ(it->Checked, want[i].checked);
+    EXPECT_EQ(it->Enabled, want[i].enabled);
+    EXPECT_EQ(it->OnClick, onClick);
+  }
+  // One request per entry with rising numbers, until the host answers 0.
+  ASSERT_EQ(h.Calls.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(h.Calls[i].Id, 18);
+    EXPECT_EQ(h.Calls[i].Index, 7);
+    EXPECT_EQ(h.Calls[i].Value, i);
+  }
+}
+
+TEST(PlugBase, BuildParamMenuWithoutHostEntries) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  h.Calls.clear();
+  TestItem menu;
+  menu.Append("&Reset");
+  menu.Append("plain item");
+  menu.Append("stale");
+  BuildParamMenu(p.get(), &menu, 0, 2, TNotifyEvent());
+  EXPECT_EQ(menu.Count(), 2);
+  EXPECT_TRUE(menu.Item(1)->Visible);  // not a separator: stays
+  EXPECT_EQ(h.Calls.size(), 1u);
+  BuildParamMenu(p.get(), &menu, 0, 0, TNotifyEvent());
+  EXPECT_EQ(menu.Count(), 0);
+}
+
+TEST(PlugBase, ThreadProgressGoesToTheLatestInstance) {
+  FakeHost h1, h2;
+  PlugPtr a = MakePlug(h1), b = MakePlug(h2);
+  h1.Calls.clear();
+  h2.Calls.clear();
+  ShowThreadProgressText(nullptr, "Working", 5, 10);
+  EXPECT_TRUE(HostTexts(h1).empty());
+  EXPECT_EQ(HostTexts(h2), (std::vector<std::string>{"^.kWorking"}));
+  ThreadProgressText = "Done";
+  ShowThreadProgress(nullptr, 0, 0);
+  EXPECT_EQ(HostTexts(h2).back(), "Done");
+}
+
+TEST(PlugBase, DestroyingPointsTheProgressAtTheFirstLiveInstance) {
+  FakeHost h1, h2;
+  PlugPtr a = MakePlug(h1), b = MakePlug(h2);
+  a.reset();  // the first of two: the slot goes to the second
+  h2.Calls.clear();
+  ShowThreadProgressText(nullptr, "Step", 1, 1);
+  EXPECT_EQ(HostTexts(h2), (std::vector<std::string>{"^.uStep"}));
+  b.reset();  // the only one left: the slot is cleared
+  EXPECT_FALSE(ThreadProgressEvent.Assigned());
+}
