@@ -13,10 +13,6 @@ namespace {
 String gModuleFolder;
 }  // namespace
 
-void PercentToText(String& Text, double X) {
-  Text = std::to_string((long long)std::nearbyint(X * 100.0)) + "%";
-}
-
 // --- TRegisteredSideIOList --------------------------------------------------
 
 TRegisteredSideIOList::TRegisteredSideIOList(TVantelPlugBase* APlug, Integer AKind)
