@@ -9,6 +9,7 @@
 
 typedef int32_t BOOL;
 typedef uint8_t BYTE;
+typedef uint8_t BOOLEAN;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef uint64_t DWORD64;
