@@ -5,7 +5,8 @@
 // of its colour table.
 #include "win/WinDIB.h"
 
-#if __has_include("win/WinDC.h")
+// Off until the bitmap objects of the DIB sections and of the DC layer are one.
+#if __has_include("win/WinDC.h") && defined(ORBIT_DIB_DRAW_ON_DC)
 #include <algorithm>
 #include <cstring>
 #include <mutex>
