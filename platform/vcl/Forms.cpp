@@ -239,9 +239,9 @@ Integer TCustomForm::ShowModal() {
   } while (FModalResult == mrNone);
   TModalResult result = FModalResult;
   SendMessage(FHandle, CM_DEACTIVATE, 0, 0);
+  Hide();
   for (HWND h : dis.list)
     if (IsWindow(h)) EnableWindow(h, TRUE);
-  Hide();
   FormState >> fsModal;
   Application->ModalFinished();
   if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
