@@ -493,7 +493,7 @@ TPoint TControl::ScreenToClient(const TPoint& P) {
 
 void TControl::SetParent(TWinControl* AParent) {
   if (AParent == FParent) return;
-  if (AParent == (TWinControl*)this) throw EComponentError("A control cannot have itself as its parent");
+  if (static_cast<TControl*>(AParent) == this) throw EComponentError("A control cannot have itself as its parent");
   if (FParent) FParent->RemoveControl(this);
   if (AParent) AParent->InsertControl(this);
 }
