@@ -9,7 +9,7 @@
 #include "vcl/GraphicsImage.h"
 #include "vcl/SysTypes.h"
 #include "vcl/Types.h"
-#include "win/WinDIB.h"
+#include "win/Windows.h"
 
 // Channel layout of 16- and 32-bit pixels.
 struct TDIBPixelFormat {

@@ -33,7 +33,7 @@ void MakeDefaultColorTable(Integer BitCount, RGBQUAD* Table) {
 // ---- palette cache ----------------------------------------------------------
 
 TPaletteItem::~TPaletteItem() {
-  if (Palette) DeleteBitmapOrPalette(Palette);
+  if (Palette) DeleteObject(Palette);
 }
 
 namespace {
@@ -140,7 +140,7 @@ HPALETTE TDIB::GetPalette() {
 void TDIB::SetPalette(HPALETTE Value) {
   PALETTEENTRY e[256] = {};
   GetPaletteEntries(Value, 0, 256, e);
-  DeleteBitmapOrPalette(Value);
+  DeleteObject(Value);
   RGBQUAD t[256];
   for (int i = 0; i < 256; ++i) t[i] = RGBQUAD{e[i].peBlue, e[i].peGreen, e[i].peRed, 0};
   SetColorTable(t);

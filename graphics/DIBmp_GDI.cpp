@@ -19,7 +19,7 @@ void MakeSection(TDIBSharedImage& Img) {
 }
 
 void FreeSection(TDIBSharedImage& Img) {
-  DeleteBitmapOrPalette(Img.Bitmap);
+  DeleteObject(Img.Bitmap);
   Img.Bitmap = nullptr;
   Img.Bits = nullptr;
 }
