@@ -139,6 +139,9 @@ class TDIB : public TGraphic {
   // ---- TGraphic ----
   void Assign(TPersistent* Source) override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  // Draw's work on a device context: the palette selected and realised for
+  // indexed images, COLORONCOLOR, the bitmap copied 1:1 into Rect.
+  void DrawOnDC(HDC DC, const TRect& Rect, DWORD CopyMode = SRCCOPY);
   bool GetEmpty() override { return Image->ImageSize == 0 && !External; }
   Integer GetHeight() override { return Height; }
   Integer GetWidth() override { return Width; }
