@@ -1393,7 +1393,9 @@ Single TMMap::MapValue(double X) const {
     v = t.Entries[0];
   } else {
     // Positions far outside the table answer its ends; clamp before rounding.
-    const double b = std::clamp(X * t.TableScale, -2.0, (double)t.SkippedLead + t.LastIndex + 2.0);
+    double b = X * t.TableScale;
+    if (!(b > -2.0)) b = -2.0;  // also a NaN product (a zero length)
+    b = std::min(b, (double)t.SkippedLead + t.LastIndex + 2.0);
     const Int64 i = Round(b - 0.5);
     if (i < t.SkippedLead) {
       v = t.Entries[0];
