@@ -21,7 +21,18 @@ namespace {
 
 const char kAnimWindowClass[] = "GlyphDepotAnimTimer";
 const UINT kFrameMessage = WM_USER + 0x101;
-const Integer kDefaultInterval = 16;
+
+// One display frame, from the display's refresh rate: rates of 120 Hz and
+// more are halved until below, rates under 50 Hz (or unknown) give 16 ms.
+Integer DisplayFrameMs() {
+  DEVMODE mode;
+  std::memset(&mode, 0, sizeof(mode));
+  mode.dmSize = sizeof(mode);
+  DWORD hz = EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &mode) ? mode.dmDisplayFrequency : 0;
+  if (hz < 50) return 16;
+  while (hz >= 120) hz /= 2;
+  return (Integer)(1000 / hz);
+}
 
 uint64_t NowMs() { return GetTickCount64(); }
 
@@ -280,7 +291,7 @@ class AnimTimer final : public IAnimTimer {
   bool destroyPending_ = false;
   HWND window_ = nullptr;
   HANDLE timer_ = nullptr;
-  std::atomic<Integer> interval_{kDefaultInterval};
+  std::atomic<Integer> interval_{DisplayFrameMs()};
   std::atomic<int> pending_{0};
   std::atomic<int> missed_{0};
   std::atomic<bool> hasCallbacks_{false};
