@@ -293,3 +293,9 @@ struct TDIBVectorHooks {
   void (*Rebind)(TDIB* Surface) = nullptr;
 };
 extern TDIBVectorHooks DIBVectorHooks;
+
+// Constants set by the unit's start-up: the circle-arc factor of the
+// rounded-rectangle path, 1 - 4/3 x (sqrt 2 - 1), and the wave column's
+// 4-float clamp vector.
+extern Single CircleArcConstant;
+extern const Single WaveColumnClamp[4];

@@ -402,6 +402,7 @@ std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullp
   } else if (!missing) {
     bad = true;
   }
+  if (!bad) g_warned.erase(path);  // warn again should it break once more
   if (bad && g_warned.insert(path).second)
     std::fprintf(stderr, "warning: registry store %s is damaged or unreadable; reading it as empty\n", path.c_str());
   c = CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, s, bad};

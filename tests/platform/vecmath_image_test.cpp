@@ -260,9 +260,9 @@ TEST(VecmathImage, QuadWarpsMapCornersToCorners) {
       ASSERT_EQ(f(src.px.data(), src.Size(), src.step, IppiRect{0, 0, 6, 5}, same, dst.px.data(), dst.step,
                   IppiRect{0, 0, 6, 5}, same, interp),
                 ippStsNoErr);
-      // Inside the quadrangle the identity copies the pixels.
-      for (int y = 1; y < 4; ++y)
-        for (int x = 1; x < 5; ++x)
+      // The identity copies every pixel, the border ones included.
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
           for (int c = 0; c < 4; ++c) ASSERT_EQ(dst.At(x, y, c), src.At(x, y, c)) << interp << " " << x << "," << y;
     }
   }

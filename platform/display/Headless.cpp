@@ -1,0 +1,77 @@
+#include "display/Headless.h"
+
+#include "win/WinInput.h"
+#include "win/WinState.h"
+
+namespace orbit::headless {
+void SetScreen(const std::vector<MonitorConfig>& Monitors) { SetMonitors(Monitors); }
+
+void MouseMove(int X, int Y) { win::InputMouseMove(POINT{X, Y}); }
+void MouseDown(Button B) { win::InputMouseButton((int)B, true); }
+void MouseUp(Button B) { win::InputMouseButton((int)B, false); }
+
+void Click(int X, int Y, Button B) {
+  MouseMove(X, Y);
+  ProcessMessages();
+  MouseDown(B);
+  ProcessMessages();
+  MouseUp(B);
+  ProcessMessages();
+}
+
+void Drag(int X0, int Y0, int X1, int Y1, int Steps, Button B) {
+  if (Steps < 1) Steps = 1;
+  MouseMove(X0, Y0);
+  ProcessMessages();
+  MouseDown(B);
+  ProcessMessages();
+  for (int i = 1; i <= Steps; ++i) {
+    MouseMove(X0 + (X1 - X0) * i / Steps, Y0 + (Y1 - Y0) * i / Steps);
+    ProcessMessages();
+  }
+  MouseUp(B);
+  ProcessMessages();
+}
+
+void Wheel(int Delta, bool Horizontal) { win::InputMouseWheel(Delta, Horizontal); }
+void KeyDown(int Vk) { win::InputKey(Vk, true); }
+void KeyUp(int Vk) { win::InputKey(Vk, false); }
+void KeyPress(int Vk) {
+  KeyDown(Vk);
+  KeyUp(Vk);
+}
+
+void Text(const std::string& Utf8) {
+  for (size_t i = 0; i < Utf8.size();) {
+    unsigned c = (unsigned char)Utf8[i];
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    unsigned cp = n == 1 ? c : c & (0x7F >> n);
+    for (int k = 1; k < n && i + k < Utf8.size(); ++k) cp = (cp << 6) | ((unsigned char)Utf8[i + k] & 0x3F);
+    i += (size_t)n;
+    if (cp > 0xFFFF) {  // UTF-16 surrogate pair, as WM_CHAR carries it
+      cp -= 0x10000;
+      win::InputChar(0xD800 + (cp >> 10));
+      win::InputChar(0xDC00 + (cp & 0x3FF));
+    } else {
+      win::InputChar(cp);
+    }
+  }
+}
+
+void DropFiles(int X, int Y, const std::vector<std::string>& Files) { win::InputDropFiles(POINT{X, Y}, Files); }
+
+int ProcessMessages() {
+  int n = 0;
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage((int)m.wParam);
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+    if (++n > 100000) break;  // a window that never validates its update region
+  }
+  return n;
+}
+}  // namespace orbit::headless

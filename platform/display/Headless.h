@@ -1,0 +1,34 @@
+// The headless display: a virtual screen with a virtual cursor. Tests drive
+// it with injected input, which takes the same path as real input (hit
+// testing, capture, activation, the thread's message queue).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "display/Display.h"
+#include "win/WinScreen.h"
+
+namespace orbit::headless {
+enum Button { Left = 0, Right = 1, Middle = 2, X1 = 3, X2 = 4 };
+
+void SetScreen(const std::vector<MonitorConfig>& Monitors);
+void MouseMove(int X, int Y);
+void MouseDown(Button B = Left);
+void MouseUp(Button B = Left);
+// Move, press, release.
+void Click(int X, int Y, Button B = Left);
+// Press at (X0, Y0), move in Steps equal steps to (X1, Y1), release. Pending
+// messages of the calling thread are dispatched after every step.
+void Drag(int X0, int Y0, int X1, int Y1, int Steps = 4, Button B = Left);
+// Wheel by Delta (120 per notch).
+void Wheel(int Delta, bool Horizontal = false);
+void KeyDown(int Vk);
+void KeyUp(int Vk);
+void KeyPress(int Vk);
+// WM_CHAR for each character of a UTF-8 text.
+void Text(const std::string& Utf8);
+void DropFiles(int X, int Y, const std::vector<std::string>& Files);
+// Dispatches the pending messages of the calling thread (with TranslateMessage);
+// paint messages too. Returns the number of messages handled.
+int ProcessMessages();
+}  // namespace orbit::headless

@@ -1,0 +1,47 @@
+#include "win/WinGdiObject.h"
+
+#include <mutex>
+#include <unordered_set>
+
+#include "win/WinDIB.h"
+#include "win/WinRegions.h"
+
+namespace {
+std::mutex& RegLock() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<const void*>& Live() {
+  static std::unordered_set<const void*> s;
+  return s;
+}
+}  // namespace
+
+namespace orbit {
+void RegisterGdiObject(GdiObject* Obj) {
+  std::lock_guard<std::mutex> g(RegLock());
+  Live().insert(Obj);
+}
+void UnregisterGdiObject(GdiObject* Obj) {
+  std::lock_guard<std::mutex> g(RegLock());
+  Live().erase(Obj);
+}
+GdiObject* LookupGdiObject(const void* Handle, GdiKind Kind) {
+  if (!Handle) return nullptr;
+  std::lock_guard<std::mutex> g(RegLock());
+  if (!Live().count(Handle)) return nullptr;
+  GdiObject* o = static_cast<GdiObject*>(const_cast<void*>(Handle));
+  if (Kind != gkNone && o->kind != Kind) return nullptr;
+  return o;
+}
+}  // namespace orbit
+
+extern "C" BOOL DeleteObject(HGDIOBJ Obj) {
+  orbit::GdiObject* o = orbit::LookupGdiObject(Obj);
+  if (!o) return (IsBitmapHandle(Obj) || IsPaletteHandle(Obj)) ? DeleteBitmapOrPalette(Obj) : FALSE;
+  if (o->stock) return TRUE;
+  if (o->kind == orbit::gkDC) return FALSE;  // DCs go through DeleteDC
+  orbit::UnregisterGdiObject(o);
+  delete o;
+  return TRUE;
+}

@@ -1,0 +1,131 @@
+// Region algebra against a brute-force pixel model, and device-context clipping.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "win/Windows.h"
+
+namespace {
+constexpr int kN = 24;  // the model covers [-4, 20) on both axes
+using Grid = std::vector<bool>;
+
+Grid Model(HRGN r) {
+  Grid g(kN * kN);
+  for (int y = 0; y < kN; ++y)
+    for (int x = 0; x < kN; ++x) g[y * kN + x] = PtInRegion(r, x - 4, y - 4);
+  return g;
+}
+
+HRGN RandomRegion(std::mt19937& rng) {
+  std::uniform_int_distribution<int> c(-4, 19), n(0, 4);
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  int k = n(rng);
+  for (int i = 0; i < k; ++i) {
+    int a = c(rng), b = c(rng), d = c(rng), e = c(rng);
+    HRGN q = CreateRectRgn(a, b, d, e);
+    CombineRgn(r, r, q, (i % 3 == 2) ? RGN_DIFF : RGN_OR);
+    DeleteObject(q);
+  }
+  return r;
+}
+
+// Every rectangle lies in no other, bands are sorted: the banded invariant.
+void CheckBanded(HRGN r) {
+  DWORD size = GetRegionData(r, 0, nullptr);
+  std::vector<char> buf(size);
+  auto* d = (RGNDATA*)buf.data();
+  ASSERT_EQ(GetRegionData(r, size, d), size);
+  auto* rs = (RECT*)d->Buffer;
+  for (DWORD i = 0; i < d->rdh.nCount; ++i) {
+    EXPECT_LT(rs[i].left, rs[i].right);
+    EXPECT_LT(rs[i].top, rs[i].bottom);
+    if (i > 0) {
+      bool sameBand = rs[i].top == rs[i - 1].top;
+      EXPECT_TRUE(sameBand ? (rs[i].bottom == rs[i - 1].bottom && rs[i].left > rs[i - 1].right)
+                           : rs[i].top >= rs[i - 1].bottom);
+    }
+  }
+}
+
+TEST(Regions, CombineMatchesPixelModel) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 300; ++round) {
+    HRGN a = RandomRegion(rng), b = RandomRegion(rng), out = CreateRectRgn(0, 0, 0, 0);
+    Grid ga = Model(a), gb = Model(b);
+    for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY}) {
+      int kind = CombineRgn(out, a, b, mode);
+      Grid go = Model(out);
+      int count = 0;
+      for (int i = 0; i < kN * kN; ++i) {
+        bool want = mode == RGN_AND ? ga[i] && gb[i] : mode == RGN_OR ? ga[i] || gb[i]
+                  : mode == RGN_XOR ? ga[i] != gb[i] : mode == RGN_DIFF ? ga[i] && !gb[i] : ga[i];
+        ASSERT_EQ(go[i], want) << "mode " << mode << " round " << round;
+        count += want;
+      }
+      EXPECT_EQ(kind == NULLREGION, count == 0);
+      CheckBanded(out);
+    }
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(out);
+  }
+}
+
+TEST(Regions, BoxOffsetEqualityAndRectTests) {
+  HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), u = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(u, a, b, RGN_OR), COMPLEXREGION);
+  RECT box;
+  EXPECT_EQ(GetRgnBox(u, &box), COMPLEXREGION);
+  EXPECT_TRUE(EqualRect(&box, &(const RECT&)RECT{0, 0, 15, 15}));
+  OffsetRgn(u, -5, 2);
+  GetRgnBox(u, &box);
+  EXPECT_TRUE(EqualRect(&box, &(const RECT&)RECT{-5, 2, 10, 17}));
+  RECT in{9, 7, 11, 8}, out{-20, 0, -10, 5};
+  EXPECT_TRUE(RectInRegion(u, &in));
+  EXPECT_FALSE(RectInRegion(u, &out));
+  // Equal sets built differently compare equal.
+  HRGN x = CreateRectRgn(0, 0, 4, 2), y = CreateRectRgn(0, 2, 4, 4), xy = CreateRectRgn(0, 0, 0, 0),
+       whole = CreateRectRgn(0, 0, 4, 4);
+  CombineRgn(xy, x, y, RGN_OR);
+  EXPECT_TRUE(EqualRgn(xy, whole));
+  EXPECT_EQ(GetRgnBox(xy, &box), SIMPLEREGION);
+  for (HRGN h : {a, b, u, x, y, xy, whole}) DeleteObject(h);
+  EXPECT_FALSE(DeleteObject(a));  // already gone
+}
+
+TEST(Regions, DeviceContextClipAndBlit) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 8, 8);
+  HGDIOBJ old = SelectObject(dc, bm);
+  RECT all{0, 0, 8, 8};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  RECT clip;
+  EXPECT_EQ(GetClipBox(dc, &clip), SIMPLEREGION);
+  EXPECT_TRUE(EqualRect(&clip, &all));
+  int saved = SaveDC(dc);
+  IntersectClipRect(dc, 2, 2, 6, 6);
+  ExcludeClipRect(dc, 3, 3, 5, 5);
+  SetWindowOrgEx(dc, 1, 0, nullptr);  // logical x 1 is device x 0
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT f{0, 0, 9, 8};
+  FillRect(dc, &f, red);
+  EXPECT_EQ(GetPixel(dc, 3, 2), RGB(255, 0, 0));   // device (2, 2)
+  EXPECT_EQ(GetPixel(dc, 4, 3), CLR_INVALID);       // excluded hole
+  RestoreDC(dc, saved);
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 3, 3), RGB(0, 0, 0));
+  // Overlapping blit within the same bitmap.
+  BitBlt(dc, 1, 0, 7, 8, dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(dc, 3, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 0));
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(dc, r), 0);  // none selected
+  DeleteObject(r);
+  DeleteObject(red);
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
+}
+}  // namespace
