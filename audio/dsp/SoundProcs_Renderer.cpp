@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "audio/dsp/SoundProcs.h"
 #include "vcl/SysUtils.h"
 
@@ -96,6 +97,39 @@ Double ValueToLogScale(const TLogScale& Scale, Double Value) {
     return Scale.Knee +
            std::log((Value - Scale.Minimum) * Scale.ValueFactor + 1.0) * Scale.InvLogBend * (1.0 - Scale.Knee);
   return Value * Scale.Knee / Scale.Minimum;
+}
+
+void ValuesToLogScale(const TLogScale& Scale, Single* Values, Single* Work, Single* Work2, Integer Count,
+                      Single UnitScale, Single Factor) {
+  if (Count <= 0) return;
+  const bool fromMinimum = Scale.Flags & lsStartsAtMinimum;
+  if (Scale.Flags & lsLinear) {
+    if (fromMinimum) {
+      ippsMulC_32f_I((Single)(Scale.ValueFactor * UnitScale * Factor), Values, Count);
+      ippsAddC_32f_I((Single)(-Factor * Scale.Minimum * Scale.ValueFactor), Values, Count);
+    } else {
+      ippsMulC_32f_I((Single)(UnitScale * Factor * Scale.InvMaximum), Values, Count);
+    }
+    return;
+  }
+  if (fromMinimum) {
+    ippsMulC_32f_I((Single)(UnitScale * Scale.ValueFactor), Values, Count);
+    ippsAddC_32f_I((Single)(1.0 - Scale.Minimum * Scale.ValueFactor), Values, Count);
+    ippsThreshold_LT_32f_I(Values, Count, 0.0f);
+    ippsLn_32f_A11(Values, Work, Count);
+    ippsMulC_32f(Work, (Single)(Factor * Scale.InvLogBend), Values, Count);
+    return;
+  }
+  ippsMulC_32f_I(UnitScale, Values, Count);
+  ippsAddC_32f_I((Single)-Scale.Minimum, Values, Count);
+  ippsThreshold_GT_32f(Values, Work2, Count, 0.0f);
+  ippsThreshold_LT_32f_I(Values, Count, 0.0f);
+  ippsMulC_32f_I((Single)Scale.ValueFactor, Values, Count);
+  ippsAddC_32f_I(1.0f, Values, Count);
+  ippsLn_32f_A11(Values, Work, Count);
+  ippsMulC_32f(Work, (Single)(Factor * (1.0 - Scale.Knee) * Scale.InvLogBend), Values, Count);
+  ippsAddC_32f_I((Single)(Factor * Scale.Knee), Values, Count);
+  ippsAddProductC_32f(Work2, (Single)(Factor * Scale.Knee / Scale.Minimum), Values, Count);
 }
 
 // ---- value texts ------------------------------------------------------------
