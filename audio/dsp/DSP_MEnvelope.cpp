@@ -1,4 +1,5 @@
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "audio/dsp/DSP_IPP.h"
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -28,11 +29,22 @@ const double kTiny20 = 1.0 / 1048576.0;   // 2^-20
 const double kTiny24 = 1.0 / 16777216.0;  // 2^-24
 const Integer kStreamVersion = 3;
 
-// Plain loops until the vector-math binding takes these over.
+// Constant fills through the vector-math library; plain loops when it is
+// not there.
 inline void SetSingles(Single V, Single* Dst, Integer N) {
+  if (N <= 0) return;
+  if (IPPEntries.ippsSet_32f) {
+    IPPEntries.ippsSet_32f(V, Dst, N);
+    return;
+  }
   for (Integer i = 0; i < N; ++i) Dst[i] = V;
 }
 inline void SetDoubles(double V, double* Dst, Integer N) {
+  if (N <= 0) return;
+  if (IPPEntries.ippsSet_64f) {
+    IPPEntries.ippsSet_64f(V, Dst, N);
+    return;
+  }
   for (Integer i = 0; i < N; ++i) Dst[i] = V;
 }
 
@@ -1393,7 +1405,9 @@ Single TMMap::MapValue(double X) const {
     v = t.Entries[0];
   } else {
     // Positions far outside the table answer its ends; clamp before rounding.
-    const double b = std::clamp(X * t.TableScale, -2.0, (double)t.SkippedLead + t.LastIndex + 2.0);
+    double b = X * t.TableScale;
+    if (!(b > -2.0)) b = -2.0;  // also a NaN product (a zero length)
+    b = std::min(b, (double)t.SkippedLead + t.LastIndex + 2.0);
     const Int64 i = Round(b - 0.5);
     if (i < t.SkippedLead) {
       v = t.Entries[0];
