@@ -39,13 +39,42 @@ bool ConvertibleFormat(Byte Format) { return Format == sfInt16 || Format == sfFl
 bool ConvertibleChannels(Integer Channels) { return Channels == 1 || Channels == 2; }
 
 // Each value into both channels: the block as real and imaginary part.
+// Without the vector-math library the same work runs in plain loops.
 void DuplicateMonoToStereo(const Single* Source, Single* Dest, Integer Frames) {
-  ippsRealToCplx_32f(Source, Source, reinterpret_cast<Ipp32fc*>(Dest), Frames);
+  if (ippsRealToCplx_32f) {
+    ippsRealToCplx_32f(Source, Source, reinterpret_cast<Ipp32fc*>(Dest), Frames);
+    return;
+  }
+  for (Integer i = Frames - 1; i >= 0; --i) Dest[2 * i] = Dest[2 * i + 1] = Source[i];
 }
 
 // 16-bit values times 2^-15.
 void Int16ToUnitFloat(const int16_t* Source, Single* Dest, Integer Count) {
-  ippsConvert_16s32f_Sfs(Source, Dest, Count, 15);
+  if (ippsConvert_16s32f_Sfs)
+    ippsConvert_16s32f_Sfs(Source, Dest, Count, 15);
+  else
+    Int16ToFloat(Source, Dest, Count, 1.0f / 32768.0f);
+}
+
+// Scaled by 2^23, rounded to nearest and held to the 24-bit range.
+void FloatTo24Bit(const Single* Source, Byte* Dest, Integer Count) {
+  if (ippsConvert_32f24s_Sfs) {
+    ippsConvert_32f24s_Sfs(Source, Dest, Count, -23);
+    return;
+  }
+  for (Integer i = 0; i < Count; ++i) {
+    const double v = std::clamp(std::nearbyint((double)Source[i] * 8388608.0), -8388608.0, 8388607.0);
+    const int32_t x = std::isnan(v) ? 0 : (int32_t)v;
+    Dest[3 * i] = (Byte)(x & 0xFF);
+    Dest[3 * i + 1] = (Byte)((x >> 8) & 0xFF);
+    Dest[3 * i + 2] = (Byte)((x >> 16) & 0xFF);
+  }
+}
+
+template <typename T>
+void MinMaxOf(const T* Data, intptr_t Count, T& Min, T& Max) {
+  Min = Max = Data[0];
+  for (intptr_t i = 1; i < Count; ++i) Min = std::min(Min, Data[i]), Max = std::max(Max, Data[i]);
 }
 
 }  // namespace
@@ -486,8 +515,7 @@ void TWAVSample::Write24BitRange(TStream* Stream, Integer First, Integer Last) {
     else
       std::memcpy(values.data(), p, (size_t)n * sizeof(Single));
     out.resize((size_t)n * 3);
-    // Scaled by 2^23, rounded to nearest and held to the 24-bit range.
-    ippsConvert_32f24s_Sfs(values.data(), out.data(), n, -23);
+    FloatTo24Bit(values.data(), out.data(), n);
     Stream->WriteBuffer(out.data(), (int32_t)out.size());
     if (l == Last) break;
     f = l + 1;
@@ -610,11 +638,17 @@ Single TWAVSample::GetPeak(Integer First, Integer Last) {
   const intptr_t a = (intptr_t)First * Channels, n = (intptr_t)(Last - First + 1) * Channels;
   if (SampleFormat == sfInt16) {
     Ipp16s lo, hi;
-    ippsMinMax_16s(reinterpret_cast<const int16_t*>(Data) + a, (int)n, &lo, &hi);
+    if (ippsMinMax_16s)
+      ippsMinMax_16s(reinterpret_cast<const int16_t*>(Data) + a, (int)n, &lo, &hi);
+    else
+      MinMaxOf(reinterpret_cast<const int16_t*>(Data) + a, n, lo, hi);
     return std::max(std::abs((int32_t)lo), std::abs((int32_t)hi)) * (1.0f / 32768.0f);
   }
   Single lo, hi;
-  ippsMinMax_32f(reinterpret_cast<const Single*>(Data) + a, (int)n, &lo, &hi);
+  if (ippsMinMax_32f)
+    ippsMinMax_32f(reinterpret_cast<const Single*>(Data) + a, (int)n, &lo, &hi);
+  else
+    MinMaxOf(reinterpret_cast<const Single*>(Data) + a, n, lo, hi);
   return std::max(std::fabs(lo), std::fabs(hi));
 }
 
@@ -637,13 +671,9 @@ Double TWAVSample::GetRMS(Integer First, Integer Last) {
 }
 
 bool TWAVSample::IsEffectivelyMono() const {
-  if (Channels == 1) return true;
-  if (!Data) return true;
-  const Integer bps = BytesPerSample();
-  for (Integer f = 0; f < Length; ++f) {
-    const Byte* p = FramePtr(f);
-    if (std::memcmp(p, p + bps, (size_t)bps) != 0) return false;
-  }
+  if (Channels == 1 || !Data) return true;
+  for (Integer f = 0; f < Length; ++f)
+    if (GetValue(f, 0) != GetValue(f, 1)) return false;
   return true;
 }
 

@@ -45,7 +45,11 @@ bool TFFT::Init(Integer AOrder, Byte APrecision, Integer AHint, Integer AFlag) {
   Hint = AHint;
   Flag = AFlag;
   FreeBuffers();
-  if (!IPPAvailable() && (!ippsFFTGetSize_R_32f || !ippsFFTInit_R_32f || !ippMalloc)) return false;
+  // Without the library's FFT entries the object cannot transform.
+  const bool single = APrecision == 1;
+  if (!ippMalloc || !ippFree || !(single ? (void*)ippsFFTGetSize_R_32f : (void*)ippsFFTGetSize_R_64f) ||
+      !(single ? (void*)ippsFFTInit_R_32f : (void*)ippsFFTInit_R_64f))
+    return false;
   int specSize = 0, initSize = 0, workSize = 0;
   const IppHintAlgorithm hint = (IppHintAlgorithm)AHint;
   IppStatus st = APrecision == 1 ? ippsFFTGetSize_R_32f(AOrder, AFlag, hint, &specSize, &initSize, &workSize)
@@ -79,7 +83,8 @@ bool TFFT::Init(Integer AOrder, Byte APrecision, Integer AHint, Integer AFlag) {
 }
 
 Integer TFFT::GetWorkSize() const {
-  if (!ippsFFTGetSize_R_32f || (Precision != 1 && Precision != 2)) return 0;
+  if (Precision != 1 && Precision != 2) return 0;
+  if (!(Precision == 1 ? (void*)ippsFFTGetSize_R_32f : (void*)ippsFFTGetSize_R_64f)) return 0;
   int specSize = 0, initSize = 0, workSize = 0;
   const IppHintAlgorithm hint = (IppHintAlgorithm)Hint;
   const IppStatus st = Precision == 1 ? ippsFFTGetSize_R_32f(Order, Flag, hint, &specSize, &initSize, &workSize)
