@@ -79,6 +79,9 @@ const TDIBPixelFormat DIBFormat555 = MakeDIBPixelFormat(5, 5, 5);
 
 TDIBRLEDecoder DIBRLEDecoder = nullptr;
 
+Single CircleArcConstant = (Single)(1.0L - 4.0L / 3.0L * (1.4142135623730950488016887242096981L - 1.0L));
+alignas(16) const Single WaveColumnClamp[4] = {256.0f, 1.0f, 0.0f, 0.0f};
+
 // ---- shared image -------------------------------------------------------------
 
 TDIBSharedImage::TDIBSharedImage() : PixelFormat(DIBFormat888) {}
@@ -120,7 +123,7 @@ void TDIBSharedImage::Allocate(Integer AWidth, Integer AHeight, bool ACompressed
   ColorTableOffset = BitCount == 16 ? 52 : 40;
   BitmapInfoSize = ColorTableOffset + 4 * ColorCount;
   BitmapInfo = static_cast<BITMAPINFO*>(std::calloc(1, (size_t)std::max<Integer>(BitmapInfoSize, sizeof(BITMAPINFO))));
-  if (!BitmapInfo) throw std::bad_alloc();
+  if (!BitmapInfo) throw EOutOfMemory("Out of memory");
   BITMAPINFOHEADER& h = BitmapInfo->bmiHeader;
   h.biSize = 40;
   h.biWidth = Width;
@@ -160,7 +163,7 @@ void TDIBSharedImage::Allocate(Integer AWidth, Integer AHeight, bool ACompressed
     Bits = std::calloc(1, (size_t)ImageSize);
     if (!Bits) {
       ImageSize = 0;
-      throw std::bad_alloc();
+      throw EOutOfMemory("Out of memory");
     }
   } else {
     dib_internal::MakeSection(*this);
@@ -182,28 +185,43 @@ void TDIBSharedImage::CopyFromImage(TDIBSharedImage* Old, bool AMemoryOnly) {
 }
 
 namespace {
-std::unique_ptr<TDIBSharedImage> gEmptyImage;
+TDIBSharedImage* gEmptyImage = nullptr;
+// The address of the empty image freed by the finalization: surfaces that
+// are destroyed later still recognise (and never release) it.
+const TDIBSharedImage* gRetiredEmptyImage = nullptr;
+
+struct EmptyImageFinal {
+  ~EmptyImageFinal() {
+    gRetiredEmptyImage = gEmptyImage;
+    delete gEmptyImage;
+    gEmptyImage = nullptr;
+  }
+} gEmptyImageFinal;
+
+bool IsEmptyImage(const TDIBSharedImage* Img) {
+  return Img && (Img == gEmptyImage || Img == gRetiredEmptyImage);
 }
+}  // namespace
 
 TDIBSharedImage* DIBEmptyImage() {
   if (!gEmptyImage) {
-    gEmptyImage.reset(new TDIBSharedImage());
+    gEmptyImage = new TDIBSharedImage();
     gEmptyImage->RefCount = 1;  // the extra reference that keeps it alive
   }
-  return gEmptyImage.get();
+  return gEmptyImage;
 }
 
 namespace dib_internal {
 
 void ReferenceImage(TDIBSharedImage* Img) {
-  if (Img && Img != DIBEmptyImage()) Img->Reference();
+  if (Img && !IsEmptyImage(Img)) Img->Reference();
 }
 
 void ReleaseImage(TDIBSharedImage* Img) {
-  if (Img && Img != DIBEmptyImage()) Img->Release();
+  if (Img && !IsEmptyImage(Img)) Img->Release();
 }
 
-bool IsShared(TDIBSharedImage* Img) { return Img == DIBEmptyImage() || Img->RefCount > 1; }
+bool IsShared(TDIBSharedImage* Img) { return IsEmptyImage(Img) || Img->RefCount > 1; }
 
 }  // namespace dib_internal
 

@@ -1,11 +1,13 @@
 #include "graphics/RGBAlphaColorFillDIBRect.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "audio/dsp/SoundProcs.h"
 #include "foundation/SysTools.h"
 #include "graphics/DIBmp.h"
@@ -53,6 +55,30 @@ void OverRow(const uint8_t* s, uint8_t* d, Integer w) {
   for (; x < w; ++x) OverPixel(s + 4 * x, d + 4 * x);
 }
 
+// The same row with 256-bit lanes, eight pixels per step.
+__attribute__((target("avx2"))) void OverRowAVX2(const uint8_t* s, uint8_t* d, Integer w) {
+  const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
+  const __m256i alphaLanes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                              6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  Integer x = 0;
+  for (; x + 8 <= w; x += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * x));
+    const __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
+    const __m256i dlo = _mm256_unpacklo_epi8(dv, zero), dhi = _mm256_unpackhi_epi8(dv, zero);
+    const __m256i ilo = _mm256_sub_epi16(c255, _mm256_shuffle_epi8(slo, alphaLanes));
+    const __m256i ihi = _mm256_sub_epi16(c255, _mm256_shuffle_epi8(shi, alphaLanes));
+    const __m256i tlo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_add_epi16(dlo, one), ilo), 8);
+    const __m256i thi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_add_epi16(dhi, one), ihi), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
+                        _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi)));
+  }
+  if (x < w) OverRow(s + 4 * x, d + 4 * x, w - x);
+}
+
+typedef void (*TOverRowProc)(const uint8_t* s, uint8_t* d, Integer w);
+const TOverRowProc gOverRow = __builtin_cpu_supports("avx2") ? OverRowAVX2 : OverRow;
+
 inline int ScaleByOpacity(int s, int opacity) { return ((16 * s) * (16 * opacity)) >> 16; }
 
 // ---- fill slot -------------------------------------------------------------
@@ -70,9 +96,21 @@ void FillDwordsSSE(void* Dest, uint32_t Value, Integer Count) {
   for (; i < Count; ++i) d[i] = Value;
 }
 
-// The vector-math library's set routine, as a plain loop.
-void FillDwordsSet32s(void* Dest, uint32_t Value, Integer Count) {
-  if (Count > 0) std::fill_n(static_cast<uint32_t*>(Dest), Count, Value);
+// The vector-math library's set routine; AVX stores while it is not bound.
+__attribute__((target("avx"))) void FillDwordsSet32s(void* Dest, uint32_t Value, Integer Count) {
+  if (Count <= 0) return;
+  if (ippsSet_32s && ippsSet_32s((Ipp32s)Value, static_cast<Ipp32s*>(Dest), Count) == ippStsNoErr) return;
+  uint32_t* d = static_cast<uint32_t*>(Dest);
+  Integer i = 0;
+  const __m256i v = _mm256_set1_epi32((int)Value);
+  for (; i + 32 <= Count; i += 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 16), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 24), v);
+  }
+  for (; i + 8 <= Count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+  for (; i < Count; ++i) d[i] = Value;
 }
 
 TFillDwordsProc ChooseFill() { return CPUFeatures.HasAVX ? FillDwordsSet32s : FillDwordsSSE; }
@@ -83,7 +121,7 @@ TFillDwordsProc FillDwords = ChooseFill();
 
 void BlendOver(const void* Src, void* Dst, Integer Width, Integer Rows, Integer SrcStride, Integer DstStride) {
   if (Width <= 0) return;
-  for (Integer r = 0; r < Rows; ++r) OverRow(RowAt(Src, r, SrcStride), RowAt(Dst, r, DstStride), Width);
+  for (Integer r = 0; r < Rows; ++r) gOverRow(RowAt(Src, r, SrcStride), RowAt(Dst, r, DstStride), Width);
 }
 
 void BlendOverScaled(const void* Src, void* Dst, Integer Width, Integer Rows, Integer SrcStride, Integer DstStride,
@@ -299,8 +337,12 @@ void BuildColourRamp(int16_t* Table, Integer Count, const Single Base[4], const 
   auto slope = [&](Single offset, Single step) {
     for (Integer i = 0; i < Count; ++i) t[i] = offset + (Single)i * step;
   };
+  // t_i = i x q; the library's slope gives the same values (one rounding).
+  auto rise = [&]() {
+    if (!ippsVectorSlope_32f || ippsVectorSlope_32f(t, Count, 0.0, q) != ippStsNoErr) slope(0, q);
+  };
   if (Curve == 0) {
-    slope(0, q);
+    rise();
   } else if (Flags & 2) {
     const Single r = std::exp(q * 4.0f * Curve);
     FillExpRise(t, Count, 1.0f, r);
@@ -313,7 +355,7 @@ void BuildColourRamp(int16_t* Table, Integer Count, const Single Base[4], const 
   } else {
     const Single a = std::fabs(Curve);
     if (Curve > 0) {
-      slope(0, q);
+      rise();
       BendCubic(t, Count, a);
     } else {
       slope(1.0f, -q);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "vcl/SysUtils.h"
+#include "win/WinLibrary.h"
 #include "foundation/AllTools.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
@@ -11,10 +12,6 @@ TPlugHelper* PlugHelper = nullptr;
 namespace {
 String gModuleFolder;
 }  // namespace
-
-void PercentToText(String& Text, double X) {
-  Text = std::to_string((long long)std::nearbyint(X * 100.0)) + "%";
-}
 
 // --- TRegisteredSideIOList --------------------------------------------------
 
@@ -161,7 +158,11 @@ void TVantelPlugBase::ShowProgressText(const String& Text, Integer Done, Integer
 
 void SetEditorTimerClient(TVantelPlugBase* /*Plug*/, bool /*On*/) {}
 
-String GetModuleFolder() { return String(); }
+String GetModuleFolder() {
+  char name[MAX_PATH + 1] = {};
+  DWORD n = GetModuleFileName(orbit::win::ThisModule(), name, MAX_PATH);
+  return ExtractFilePath(String(name, n));
+}
 
 const String& ModuleFolder() { return gModuleFolder; }
 

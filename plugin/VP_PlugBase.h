@@ -4,26 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "audio/dsp/SoundProcs_Renderer.h"
 #include "foundation/QuickLists.h"
 #include "plugin/VP_PathManager.h"
 #include "plugin/VP_PlugClass.h"
 #include "vcl/SysObject.h"
 
 class TVantelPlugBase;
-
-// ---------------------------------------------------------------------------
-// Smallest forms of two pieces of the audio library's SoundProcs unit, which
-// is not built yet: the renderer holds only its sample rate. Replace this
-// block with the unit's header when it lands.
-class TAudioRenderer : public TObject {
- public:
-  explicit TAudioRenderer(TAudioRenderer* Template) { SetSampleRate(Template ? Template->SampleRate : 44100); }
-  virtual void SetSampleRate(Integer Rate) { SampleRate = Rate; }
-  Integer SampleRate = 0;
-};
-// X x 100 rounded (ties to even) to a 64-bit integer, followed by "%".
-void PercentToText(String& Text, double X);
-// ---------------------------------------------------------------------------
 
 // A list of registered side inputs (kind 0) or outputs (kind 1). Nothing in
 // this program adds entries.

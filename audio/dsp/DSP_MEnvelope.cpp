@@ -1,4 +1,5 @@
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "audio/dsp/DSP_IPP.h"
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "audio/dsp/DSP_Tension.h"
 #include "foundation/AllTools.h"
 #include "foundation/SysTools.h"
+#include "vcl/Classes.h"
 
 static_assert(offsetof(TMEnvPoint, Level) == 4 && offsetof(TMEnvPoint, Tension) == 8 &&
                   offsetof(TMEnvPoint, Kind) == 12 && offsetof(TMEnvPoint, PointFlag) == 13 &&
@@ -20,18 +22,29 @@ static_assert(std::endian::native == std::endian::little, "the stream is little-
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kLn1000001 = std::log(1000001.0);
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLn1000001 = 13.815511557963774;  // ln(1000001)
 const double kTiny16 = 1.0 / 65536.0;     // 2^-16
 const double kTiny20 = 1.0 / 1048576.0;   // 2^-20
 const double kTiny24 = 1.0 / 16777216.0;  // 2^-24
 const Integer kStreamVersion = 3;
 
-// Plain loops until the vector-math binding takes these over.
+// Constant fills through the vector-math library; plain loops when it is
+// not there.
 inline void SetSingles(Single V, Single* Dst, Integer N) {
+  if (N <= 0) return;
+  if (IPPEntries.ippsSet_32f) {
+    IPPEntries.ippsSet_32f(V, Dst, N);
+    return;
+  }
   for (Integer i = 0; i < N; ++i) Dst[i] = V;
 }
 inline void SetDoubles(double V, double* Dst, Integer N) {
+  if (N <= 0) return;
+  if (IPPEntries.ippsSet_64f) {
+    IPPEntries.ippsSet_64f(V, Dst, N);
+    return;
+  }
   for (Integer i = 0; i < N; ++i) Dst[i] = V;
 }
 
@@ -521,7 +534,7 @@ bool TCustomMEnvelope::FlaggedPointAhead(Integer From) const {
   for (Integer i = std::max(From, 0); i <= end; ++i)
     if (Points[i].PointFlag) return true;
   if (LoopStart >= 0)
-    for (Integer i = LoopStart + 1; i < From && i <= end; ++i)
+    for (Integer i = std::min(LoopStart, end) + 1; i < From && i <= end; ++i)
       if (Points[i].PointFlag) return true;
   return false;
 }
@@ -562,8 +575,9 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
   C.Index = std::clamp(C.Index, 0, last);
   const Integer loopEnd = std::min(LoopEndInUse, last);
   C.Pos += Step * C.Rate;
+  Integer wraps = 0;
   while (C.Pos >= 1) {
-    const double left = C.Rate != 0 ? (C.Pos - 1) / C.Rate : Step;
+    double left = C.Rate != 0 ? (C.Pos - 1) / C.Rate : Step;
     C.StartLevel = GetPointValue(C.Index, C.Offset);
     const Byte flag = Points[C.Index].PointFlag;
     if (HasStepFlags && C.State <= 5 && flag != 0) {
@@ -594,8 +608,23 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
       halt = true;  // sustain: hold until released
     } else {
       C.Section = 4;
-      C.Index = std::min(LoopStart + 1, loopEnd);
+      C.Index = std::min(LoopStart, loopEnd - 1) + 1;
       halt = C.LoopEmpty != 0;
+      if (!halt && ++wraps > 1) {
+        // Passing the loop more than once in one step: fold the time left
+        // into one pass, and hold when a pass takes no time at all.
+        const Integer si = C.State > 2 ? 1 : 0;
+        const double scale = C.SectionScales ? C.SectionScales[si] : 1.0;
+        double span = 0;
+        for (Integer j = C.Index; j <= loopEnd; ++j) {
+          const double D = Points[j].Delta * scale;
+          if (D > 0) span += D / TimeScale;
+        }
+        if (!(span > 0))
+          halt = true;
+        else if (left > span)
+          left = std::fmod(left, span);
+      }
     }
     C.DeltaLevel = GetPointValue(C.Index, C.Offset) - C.StartLevel;
     if (C.Jumping) {
@@ -768,7 +797,7 @@ void TCustomMEnvelope::DeletePoint(Integer Index) {
 
 void TCustomMEnvelope::ShiftPointIndexes(Integer From, Integer By) {
   auto shift = [&](Integer& v) {
-    if (v < From) return;
+    if (v < From || (By > 0 && v > std::numeric_limits<Integer>::max() - By)) return;
     if (v == From && By == -1)
       v = -1;
     else
@@ -1117,9 +1146,8 @@ TEnvStreamStatus TCustomMEnvelope::LoadStream(TStream* S) {
 }
 
 TEnvStreamStatus TCustomMEnvelope::LoadOrSaveFile(const std::string& FileName, bool Save) {
-  (void)FileName;
-  (void)Save;
-  return esBadRecord;
+  TFileStream f(FileName, Save ? (uint16_t)fmCreate : (uint16_t)(fmOpenRead | fmShareDenyWrite));
+  return LoadOrSaveStream(&f, Save ? -1 : 0);
 }
 
 void TCustomMEnvelope::CopySettingsTo(TCustomMEnvelope& D) const {
@@ -1133,8 +1161,10 @@ void TCustomMEnvelope::CopySettingsTo(TCustomMEnvelope& D) const {
 }
 
 TEnvStreamStatus TCustomMEnvelope::CopyThroughStream(TCustomMEnvelope& Source) {
-  (void)Source;
-  return esBadRecord;
+  TMemoryStream m;
+  Source.LoadOrSaveStream(&m, -1);
+  m.SetPosition(0);
+  return LoadOrSaveStream(&m, 0);
 }
 
 TCustomMEnvelope* TCustomMEnvelope::Clone() {
@@ -1375,7 +1405,9 @@ Single TMMap::MapValue(double X) const {
     v = t.Entries[0];
   } else {
     // Positions far outside the table answer its ends; clamp before rounding.
-    const double b = std::clamp(X * t.TableScale, -2.0, (double)t.SkippedLead + t.LastIndex + 2.0);
+    double b = X * t.TableScale;
+    if (!(b > -2.0)) b = -2.0;  // also a NaN product (a zero length)
+    b = std::min(b, (double)t.SkippedLead + t.LastIndex + 2.0);
     const Int64 i = Round(b - 0.5);
     if (i < t.SkippedLead) {
       v = t.Entries[0];

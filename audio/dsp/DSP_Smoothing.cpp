@@ -3,7 +3,9 @@
 #include <cmath>
 #include "foundation/AllTools.h"
 
-const double SmoothLn001 = std::log(0.01);
+// ln(0.01) as a constant, so that code running before dynamic initialisation sees it.
+constexpr double SmoothLn001Value = -4.605170185988091;
+const double SmoothLn001 = SmoothLn001Value;
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "audio/dsp/SoundProcs.h"
 
+#include "audio/dsp/DSP_IPP.h"
 #include "foundation/SysTools.h"
+
+#include <emmintrin.h>
 
 #include <cfenv>
 #include <cmath>
@@ -315,9 +318,15 @@ struct SoundProcsStartup {
   SoundProcsStartup() { InitSoundProcs(); }
 } gSoundProcsStartup;
 
-// ---- vector-math stand-ins (plain loops) ---------------------------------
+// ---- vector-math routines, with plain loops where the library is missing ---
 
+// Sum of the values: the vector-math library's (accurate hint) when bound,
+// else a double-precision loop.
 double SumFloats(const Single* v, Integer n) {
+  if (ippsSum_32f) {
+    Ipp32f sum = 0;
+    if (ippsSum_32f(v, n, &sum, ippAlgHintAccurate) == ippStsNoErr) return sum;
+  }
   double s = 0;
   for (Integer i = 0; i < n; ++i) s += v[i];
   return s;
@@ -338,6 +347,7 @@ double BesselI0(double x) {
 // Multiplies the values by a Kaiser window of shape Alpha:
 // I0(Alpha * sqrt(c^2 - (i - c)^2)) / I0(Alpha * c), c = (N - 1) / 2.
 void MulKaiserWindow(Single* v, Integer n, Single alpha) {
+  if (ippsWinKaiser_32f_I && ippsWinKaiser_32f_I(v, n, alpha) == ippStsNoErr) return;
   const double c = (n - 1) * 0.5;
   const double norm = BesselI0(alpha * c);
   for (Integer i = 0; i < n; ++i) {
@@ -683,17 +693,35 @@ void Int16StereoToPlanar(const int16_t* S, TPlanarStereo& B, Integer Frames, Sin
 // ---- conversions, peaks, gains ---------------------------------------------
 
 void FloatToInt16(const Single* Source, int16_t* Dest, Integer Count, Single Scale) {
-  for (Integer i = 0; i < Count; ++i) {
-    // Out-of-range products are held to the 16-bit range.
-    Single v = std::nearbyint(Source[i] * Scale);
-    v = v < -32768.0f ? -32768.0f : v;
-    v = v > 32767.0f ? 32767.0f : v;
-    Dest[i] = (int16_t)(int32_t)v;
+  // Rounded to nearest (the SSE conversion under the default rounding mode);
+  // products outside the 16-bit range, and NaN, are held to its ends.
+  const __m128 sc = _mm_set1_ps(Scale), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+  Integer i = 0;
+  for (; i + 8 <= Count; i += 8) {
+    __m128 a = _mm_mul_ps(_mm_loadu_ps(Source + i), sc);
+    __m128 b = _mm_mul_ps(_mm_loadu_ps(Source + i + 4), sc);
+    a = _mm_min_ps(_mm_max_ps(a, lo), hi);
+    b = _mm_min_ps(_mm_max_ps(b, lo), hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + i), _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+  }
+  for (; i < Count; ++i) {
+    __m128 v = _mm_mul_ss(_mm_load_ss(Source + i), sc);
+    v = _mm_min_ss(_mm_max_ss(v, lo), hi);
+    Dest[i] = (int16_t)_mm_cvtss_si32(v);
   }
 }
 
 void Int16ToFloat(const int16_t* Source, Single* Dest, Integer Count, Single Scale) {
-  for (Integer i = 0; i < Count; ++i) Dest[i] = Source[i] * Scale;
+  const __m128 sc = _mm_set1_ps(Scale);
+  Integer i = 0;
+  for (; i + 8 <= Count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + i));
+    const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+    const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+    _mm_storeu_ps(Dest + i, _mm_mul_ps(_mm_cvtepi32_ps(lo), sc));
+    _mm_storeu_ps(Dest + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(hi), sc));
+  }
+  for (; i < Count; ++i) Dest[i] = Source[i] * Scale;
 }
 
 void MonoToStereoInPlace(Single* Data, Integer Count) {

@@ -110,7 +110,9 @@ int32_t TMemoryStream::Read(void* Buffer, int32_t Count) {
 
 int32_t TMemoryStream::Write(const void* Buffer, int32_t Count) {
   if (Count <= 0) return 0;
-  int64_t end = FPosition + Count;
+  int64_t end;
+  if (__builtin_add_overflow(FPosition, (int64_t)Count, &end) || end > (int64_t)PTRDIFF_MAX)
+    throw EOutOfMemory("Out of memory while expanding memory stream");
   if (end > (int64_t)FData.size()) {
     try {
       if (end > (int64_t)FData.capacity()) FData.reserve((size_t)std::max<int64_t>(end, (int64_t)FData.capacity() * 2));
@@ -128,8 +130,8 @@ int32_t TMemoryStream::Write(const void* Buffer, int32_t Count) {
 
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : (int64_t)FData.size();
-  int64_t p = base + Offset;
-  if (p < 0) return -1;
+  int64_t p;
+  if (__builtin_add_overflow(base, Offset, &p) || p < 0) return -1;
   FPosition = p;
   return p;
 }
@@ -152,11 +154,20 @@ void TMemoryStream::Clear() {
   FPosition = 0;
 }
 
+namespace {
+// Moves Count bytes in pieces that fit the 32-bit counts of the streams.
+constexpr int64_t kChunk = 1 << 30;
+}  // namespace
+
 void TMemoryStream::LoadFromStream(TStream* Stream) {
   Stream->SetPosition(0);
   int64_t size = Stream->GetSize();
   SetSize(size);
-  if (size) Stream->ReadBuffer(FData.data(), (int32_t)size);
+  for (int64_t done = 0; done < size;) {
+    int32_t n = (int32_t)std::min(kChunk, size - done);
+    Stream->ReadBuffer(FData.data() + done, n);
+    done += n;
+  }
   FPosition = 0;
 }
 
@@ -166,7 +177,12 @@ void TMemoryStream::LoadFromFile(const String& FileName) {
 }
 
 void TMemoryStream::SaveToStream(TStream* Stream) {
-  if (!FData.empty()) Stream->WriteBuffer(FData.data(), (int32_t)FData.size());
+  const int64_t size = (int64_t)FData.size();
+  for (int64_t done = 0; done < size;) {
+    int32_t n = (int32_t)std::min(kChunk, size - done);
+    Stream->WriteBuffer(FData.data() + done, n);
+    done += n;
+  }
 }
 
 void TMemoryStream::SaveToFile(const String& FileName) {
@@ -440,7 +456,13 @@ void TStrings::LoadFromStream(TStream* Stream) {
   String text;
   if (size > 0) {
     text.resize((size_t)size);
-    text.resize((size_t)Stream->Read(text.data(), (int32_t)size));
+    size_t got = 0;
+    while ((int64_t)got < size) {
+      int32_t n = Stream->Read(text.data() + got, (int32_t)std::min<int64_t>(1 << 30, size - (int64_t)got));
+      if (n <= 0) break;
+      got += (size_t)n;
+    }
+    text.resize(got);
   }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   SetText(text);
@@ -448,7 +470,11 @@ void TStrings::LoadFromStream(TStream* Stream) {
 
 void TStrings::SaveToStream(TStream* Stream) const {
   String text = GetText();
-  Stream->WriteBuffer(text.data(), (int32_t)text.size());
+  for (size_t done = 0; done < text.size();) {
+    int32_t n = (int32_t)std::min<size_t>(1u << 30, text.size() - done);
+    Stream->WriteBuffer(text.data() + done, n);
+    done += (size_t)n;
+  }
 }
 
 void TStrings::LoadFromFile(const String& FileName) {

@@ -1,5 +1,12 @@
 #include "vcl/GraphicsImage.h"
 
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+#include "vcl/Classes.h"
+
 void TGraphic::Changed(TObject*) {
   Modified = true;
   if (OnChange) OnChange(this);
@@ -12,4 +19,129 @@ void TGraphic::LoadFromClipboardFormat(Word, THandle, HPALETTE) {
 }
 void TGraphic::SaveToClipboardFormat(Word&, THandle&, HPALETTE&) {
   throw EInvalidGraphic("Unsupported clipboard format");
+}
+
+void TGraphic::LoadFromFile(const String& FileName) {
+  TFileStream s(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&s);
+}
+
+void TGraphic::SaveToFile(const String& FileName) {
+  TFileStream s(FileName, fmCreate);
+  SaveToStream(&s);
+}
+
+namespace {
+
+struct FileFormat {
+  String Extension;  // lower case
+  String Description;
+  TGraphicFactory Factory;
+};
+struct ClipFormat {
+  Word Format;
+  TGraphicFactory Factory;
+};
+
+std::mutex& FormatLock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<FileFormat>& FileFormats() {
+  static std::vector<FileFormat> v;
+  return v;
+}
+std::vector<ClipFormat>& ClipFormats() {
+  static std::vector<ClipFormat> v;
+  return v;
+}
+
+String Lower(String s) {
+  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  return s;
+}
+
+String ExtensionOf(const String& FileName) {
+  const size_t slash = FileName.find_last_of("/\\");
+  const size_t dot = FileName.find_last_of('.');
+  if (dot == String::npos || (slash != String::npos && dot < slash)) return String();
+  return Lower(FileName.substr(dot + 1));
+}
+
+}  // namespace
+
+TPicture::~TPicture() { delete Graphic_; }
+
+void TPicture::SetGraphic(TGraphic* Value) {
+  if (Value == Graphic_) return;
+  delete Graphic_;
+  Graphic_ = Value;
+  Changed();
+}
+
+void TPicture::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TPicture::LoadFromFile(const String& FileName) {
+  const String ext = ExtensionOf(FileName);
+  TGraphicFactory f = FindFileFormat(ext);
+  if (!f) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+  TGraphic* g = f();
+  try {
+    g->LoadFromFile(FileName);
+  } catch (...) {
+    delete g;
+    throw;
+  }
+  SetGraphic(g);
+}
+
+void TPicture::SaveToFile(const String& FileName) {
+  if (Graphic_) Graphic_->SaveToFile(FileName);
+}
+
+void TPicture::RegisterFileFormat(const String& Extension, const String& Description, TGraphicFactory Factory) {
+  std::lock_guard<std::mutex> g(FormatLock());
+  FileFormats().push_back(FileFormat{Lower(Extension), Description, Factory});
+}
+
+void TPicture::RegisterClipboardFormat(Word Format, TGraphicFactory Factory) {
+  std::lock_guard<std::mutex> g(FormatLock());
+  ClipFormats().push_back(ClipFormat{Format, Factory});
+}
+
+void TPicture::UnregisterGraphicClass(TGraphicFactory Factory) {
+  std::lock_guard<std::mutex> g(FormatLock());
+  auto& f = FileFormats();
+  f.erase(std::remove_if(f.begin(), f.end(), [&](const FileFormat& x) { return x.Factory == Factory; }), f.end());
+  auto& c = ClipFormats();
+  c.erase(std::remove_if(c.begin(), c.end(), [&](const ClipFormat& x) { return x.Factory == Factory; }), c.end());
+}
+
+TGraphicFactory TPicture::FindFileFormat(const String& Extension) {
+  std::lock_guard<std::mutex> g(FormatLock());
+  const String e = Lower(Extension);
+  // The latest registration of an extension wins.
+  auto& f = FileFormats();
+  for (auto it = f.rbegin(); it != f.rend(); ++it)
+    if (it->Extension == e) return it->Factory;
+  return nullptr;
+}
+
+TGraphicFactory TPicture::FindClipboardFormat(Word Format) {
+  std::lock_guard<std::mutex> g(FormatLock());
+  auto& c = ClipFormats();
+  for (auto it = c.rbegin(); it != c.rend(); ++it)
+    if (it->Format == Format) return it->Factory;
+  return nullptr;
+}
+
+String TPicture::FileFormatDescription(const String& Extension) {
+  std::lock_guard<std::mutex> g(FormatLock());
+  const String e = Lower(Extension);
+  auto& f = FileFormats();
+  for (auto it = f.rbegin(); it != f.rend(); ++it)
+    if (it->Extension == e) return it->Description;
+  return String();
 }

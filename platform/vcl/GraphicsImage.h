@@ -1,17 +1,16 @@
 // The class library's graphic classes: TGraphic (an abstract picture),
 // TSharedImage (reference-counted pixel store).
 #pragma once
+#include "vcl/Classes.h"
 #include "vcl/Stream.h"
 #include "vcl/SysObject.h"
+#include "vcl/SysUtils.h"
 #include "vcl/Types.h"
 #include "win/WinTypes.h"
 
 class TCanvas;
 
-class EOutOfResources : public Exception { using Exception::Exception; };
 class EInvalidGraphic : public Exception { using Exception::Exception; };
-
-typedef uintptr_t THandle;
 
 class TGraphic : public TPersistent {
  public:
@@ -40,6 +39,9 @@ class TGraphic : public TPersistent {
   virtual void SaveToStream(TStream* Stream);
   virtual void LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APalette);
   virtual void SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette);
+  // Through a file stream and LoadFromStream / SaveToStream.
+  virtual void LoadFromFile(const String& FileName);
+  virtual void SaveToFile(const String& FileName);
   // Marks the graphic modified and fires OnChange.
   virtual void Changed(TObject* Sender);
 
@@ -69,4 +71,41 @@ class TSharedImage : public TObject {
 
  protected:
   virtual void FreeHandle() = 0;
+};
+
+// Makes a new, empty graphic of one class.
+typedef TGraphic* (*TGraphicFactory)();
+
+// A holder of one graphic of any registered class; picks the class of a
+// file by its extension and of clipboard data by its format.
+class TPicture : public TPersistent {
+ public:
+  TPicture() = default;
+  ~TPicture() override;
+  TPicture(const TPicture&) = delete;
+  TPicture& operator=(const TPicture&) = delete;
+
+  TGraphic* GetGraphic() const { return Graphic_; }
+  // Takes ownership of Value (nil empties the picture); fires OnChange.
+  void SetGraphic(TGraphic* Value);
+  Integer GetWidth() const { return Graphic_ ? Graphic_->GetWidth() : 0; }
+  Integer GetHeight() const { return Graphic_ ? Graphic_->GetHeight() : 0; }
+  // Raises EInvalidGraphic for an extension no class is registered for.
+  void LoadFromFile(const String& FileName);
+  void SaveToFile(const String& FileName);
+
+  // Extensions are given without the dot and compared ignoring case.
+  static void RegisterFileFormat(const String& Extension, const String& Description, TGraphicFactory Factory);
+  static void RegisterClipboardFormat(Word Format, TGraphicFactory Factory);
+  static void UnregisterGraphicClass(TGraphicFactory Factory);
+  static TGraphicFactory FindFileFormat(const String& Extension);
+  static TGraphicFactory FindClipboardFormat(Word Format);
+  static bool SupportsClipboardFormat(Word Format) { return FindClipboardFormat(Format) != nullptr; }
+  static String FileFormatDescription(const String& Extension);
+
+  TNotifyEvent OnChange;
+
+ private:
+  void Changed();
+  TGraphic* Graphic_ = nullptr;
 };

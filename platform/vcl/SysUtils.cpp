@@ -10,9 +10,6 @@ TFormatSettings FormatSettings;
 
 // ---- integers ---------------------------------------------------------------
 
-String IntToStr(int32_t Value) { return std::to_string(Value); }
-String IntToStr(int64_t Value) { return std::to_string(Value); }
-
 namespace {
 
 String Hex(uint64_t v, int digits) {
@@ -60,8 +57,7 @@ bool ParseInt64(const String& S, int64_t& out) {
 
 }  // namespace
 
-String IntToHex(int32_t Value, int Digits) { return Hex((uint32_t)Value, Digits); }
-String IntToHex(int64_t Value, int Digits) { return Hex((uint64_t)Value, Digits); }
+String UIntToHex(uint64_t Value, int Digits) { return Hex(Value, Digits); }
 
 bool TryStrToInt64(const String& S, int64_t& Value) { return ParseInt64(S, Value); }
 

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
+#include "vcl/Stream.h"
 #include "vcl/SysObject.h"
 #include "vcl/SysTypes.h"
+#include "win/WinFiles.h"  // FileExists, FindFirst, CreateGUID, ... live there
 
-class EFOpenError : public Exception { using Exception::Exception; };
-class EFCreateError : public Exception { using Exception::Exception; };
+class EFOpenError : public EStreamError { using EStreamError::EStreamError; };
+class EFCreateError : public EStreamError { using EStreamError::EStreamError; };
 class EOutOfMemory : public Exception { using Exception::Exception; };
 class EOutOfResources : public Exception { using Exception::Exception; };
 class EListError : public Exception { using Exception::Exception; };
@@ -25,14 +28,19 @@ extern TFormatSettings FormatSettings;
 
 // ---- numbers ----------------------------------------------------------------
 
-String IntToStr(int32_t Value);
-String IntToStr(int64_t Value);
-inline String IntToStr(uint32_t Value) { return IntToStr((int64_t)Value); }
+template <class T>
+  requires std::is_integral_v<T>
+String IntToStr(T Value) {
+  return std::to_string(Value);
+}
 // Upper-case hex with at least Digits digits; negative values as their
 // two's complement of the argument's width.
-String IntToHex(int32_t Value, int Digits);
-String IntToHex(int64_t Value, int Digits);
-inline String IntToHex(uint32_t Value, int Digits) { return IntToHex((int32_t)Value, Digits); }
+String UIntToHex(uint64_t Value, int Digits);
+template <class T>
+  requires std::is_integral_v<T>
+String IntToHex(T Value, int Digits) {
+  return UIntToHex((uint64_t)(std::make_unsigned_t<T>)Value, Digits);
+}
 
 // Decimal, "$hex" or "0xhex", optional sign, leading blanks allowed.
 int32_t StrToInt(const String& S);  // EConvertError when not a 32-bit integer
@@ -68,6 +76,7 @@ struct TVarRec {
   TVarRec(double v) : VType(vtExtended), E(v) {}
   TVarRec(long double v) : VType(vtExtended), E(v) {}
   TVarRec(float v) : VType(vtExtended), E(v) {}
+  TVarRec(char v) : VType(vtString), S(1, v) {}
   TVarRec(const char* v) : VType(vtString), S(v ? v : "") {}
   TVarRec(const String& v) : VType(vtString), S(v) {}
   TVarRec(const void* v) : VType(vtPointer), P(v) {}

@@ -123,3 +123,23 @@ bool DeleteBitmapOrPalette(HGDIOBJ h);
 HPALETTE CreatePalette(const LOGPALETTE* plpal);
 UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
 UINT GetNearestPaletteIndex(HPALETTE hpal, COLORREF color);
+
+// Drawing into device contexts (32-bit DC buffers, or a DC's indexed /
+// 16- / 24-bit DIB section, where colours map to the nearest table entry).
+// Stretching picks the nearest source pixel (COLORONCOLOR); only SRCCOPY.
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+HPALETTE SelectPalette(HDC hdc, HPALETTE hpal, BOOL bForceBkgd);
+UINT RealizePalette(HDC hdc);
+UINT SetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, const RGBQUAD* prgbq);
+UINT GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq);
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
+                      UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse);
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                  int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                int hSrc, DWORD rop);
+BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                int hSrc, BLENDFUNCTION ftn);
+// GetObject for bitmaps (DIB sections and device bitmaps) and palettes.
+int GetObject(HGDIOBJ h, int c, LPVOID pv);

@@ -84,6 +84,15 @@ typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
 struct POINTS { SHORT x; SHORT y; };
 
+union LARGE_INTEGER {
+  struct { DWORD LowPart; LONG HighPart; } u;
+  LONGLONG QuadPart;
+};
+union ULARGE_INTEGER {
+  struct { DWORD LowPart; DWORD HighPart; } u;
+  ULONGLONG QuadPart;
+};
+
 struct GUID {
   uint32_t Data1;
   uint16_t Data2;
@@ -175,22 +184,6 @@ typedef const BYTE* LPCBYTE;
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);
 
-// 64-bit values in two halves, as the COM streams and the performance
-// counter pass them.
-union LARGE_INTEGER {
-  struct {
-    DWORD LowPart;
-    LONG HighPart;
-  } u;
-  LONGLONG QuadPart;
-};
-union ULARGE_INTEGER {
-  struct {
-    DWORD LowPart;
-    DWORD HighPart;
-  } u;
-  ULONGLONG QuadPart;
-};
 typedef LARGE_INTEGER* PLARGE_INTEGER;
 typedef ULARGE_INTEGER* PULARGE_INTEGER;
 

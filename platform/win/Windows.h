@@ -18,3 +18,4 @@
 #include "win/WinLibrary.h"
 #include "win/WinCOM.h"
 #include "win/WinDIB.h"
+#include "win/WinDisplayModes.h"

@@ -3,6 +3,8 @@
 #include <vector>
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "support/TestStreams.h"
+#include "vcl/Classes.h"
+#include <cstdio>
 
 namespace {
 
@@ -259,4 +261,28 @@ TEST(EnvelopeStream, OptionsDecideWhatSurvivesALoad) {
   EXPECT_EQ(n.MarkIndex, -1);
   EXPECT_EQ(n.LoopStart, -1);
   EXPECT_EQ(n.LoopEnd, -1);
+}
+
+TEST(EnvelopeStream, FilesHoldExactlyOneStream) {
+  const std::string dir = ::testing::TempDir();
+  const std::string name = dir + "/orbit_env_test.fnv";
+  TCustomMEnvelope e;
+  Sample(e);
+  EXPECT_EQ(e.LoadOrSaveFile(name, true), esOk);
+  TBytesStream mem;
+  e.LoadOrSaveStream(&mem, 1);
+  {
+    TMemoryStream f;
+    f.LoadFromFile(name);
+    ASSERT_EQ(f.Size(), (int64_t)mem.Bytes().size());
+    EXPECT_EQ(std::memcmp(f.Memory(), mem.Bytes().data(), mem.Bytes().size()), 0);
+  }
+  TCustomMEnvelope g;
+  EXPECT_EQ(g.LoadOrSaveFile(name, false), esOk);
+  EXPECT_EQ(Saved(g), mem.Bytes());
+  std::remove(name.c_str());
+  // A file that cannot be opened raises and leaves the envelope alone.
+  EXPECT_THROW(g.LoadOrSaveFile(dir + "/no such folder/x.fnv", false), EFOpenError);
+  EXPECT_EQ(Saved(g), mem.Bytes());
+  EXPECT_THROW(e.LoadOrSaveFile(dir + "/no such folder/x.fnv", true), EFCreateError);
 }

@@ -159,6 +159,44 @@ TEST(EnvelopeModel, CurveKindsMatchTheFormulas) {
   }
 }
 
+TEST(EnvelopeModel, MapValueOfCurvedMapsMatchesTheFormulas) {
+  const double tensions[] = {-0.8, -0.3, 0, 0.4, 0.9};
+  const double positions[] = {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95};
+  for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
+    for (double t : tensions) {
+      TMMap m;
+      m.ClearPoints();
+      m.InsertPoint(0, 0, 0);
+      m.InsertPoint(1, 1, t);
+      m.Points[1].Kind = (Byte)kind;
+      m.Recalculate();
+      for (double r : positions) {
+        bool edge;
+        const double want = ModelShape(kind, t, r, &edge);
+        if (edge) continue;
+        ASSERT_NEAR(m.MapValue(r), want, 2e-5) << "kind " << kind << " tension " << t << " r " << r;
+      }
+    }
+  }
+}
+
+TEST(EnvelopeModel, TimeScale) {
+  TCustomMEnvelope e;
+  TwoPoints(e, 0, 0, 1.0);
+  e.SetTimeScale(4, 2);  // not synced: the free value
+  EXPECT_EQ(e.TimeScale, 2);
+  EXPECT_EQ(e.ScaleRatio, 2);
+  e.EnvFlags = 1;
+  e.SetTimeScale(4, 2);
+  EXPECT_EQ(e.TimeScale, 4);
+  EXPECT_EQ(e.ScaleRatio, 2);
+  // The stateful cursor runs every segment at TimeScale / delta.
+  TMEnvCursor c;
+  e.StartCursor(c);
+  e.AdvanceCursor(c, 0.125);
+  EXPECT_NEAR(c.Value, 0.2 + 0.5 * 0.8, 1e-6);
+}
+
 TEST(EnvelopeModel, StraightAndBentSegments) {
   TCustomMEnvelope e;
   TwoPoints(e, 0, 0, 1.0);
@@ -471,7 +509,8 @@ TEST(EnvelopeCursor, StoredIndexesOutsideThePointsAreHarmless) {
   e.AppendPoint(0.5, 0.1, 0);
   e.Points[2].Kind = 10;
   for (auto idx : {std::array<Integer, 3>{99, 50, 70}, std::array<Integer, 3>{5, 7, -1},
-                   std::array<Integer, 3>{-1, 2, 1}, std::array<Integer, 3>{2000000000, -1, 2000000000}}) {
+                   std::array<Integer, 3>{-1, 2, 1}, std::array<Integer, 3>{2000000000, -1, 2000000000},
+                   std::array<Integer, 3>{2147483647, 2147483647, 2147483647}}) {
     e.MarkIndex = idx[0];
     e.LoopStart = idx[1];
     e.LoopEnd = idx[2];
@@ -489,6 +528,8 @@ TEST(EnvelopeCursor, StoredIndexesOutsideThePointsAreHarmless) {
     e.GetLoopEnd();
     e.MakeAllLoop();
     e.RemoveRedundantPoints();
+    e.InsertPoint(0.2, 0.5, 0);
+    e.DeletePoint(1);
   }
 }
 
@@ -513,4 +554,37 @@ TEST(EnvelopeCursor, EmptyEnvelopeEvaluatesToZero) {
   e.SmoothAbruptChanges();
   e.MakeAllLoop();
   e.RemoveRedundantPoints();
+}
+
+TEST(EnvelopeCursor, LongStepsThroughALoopReturn) {
+  // 0 -> 1 -> 0 -> 1 with a loop over points 1..3 (two time units a pass).
+  TCustomMEnvelope e;
+  e.ClearPoints();
+  e.AppendPoint(0, 0, 0);
+  e.AppendPoint(1, 1, 0);
+  e.AppendPoint(1, 0, 0);
+  e.AppendPoint(1, 1, 0);
+  e.SetLoop(1, 3);
+  TMEnvCursor c, s;
+  e.StartCursor(c);
+  e.AdvanceCursor(c, 2000001.5);  // folded into one pass
+  e.SeekCursor(s, 2000001.5);
+  EXPECT_NEAR(c.Value, s.Value, 1e-6);
+  EXPECT_NEAR(c.Value, 0.5, 1e-6);
+
+  // A loop that takes no time (section scale 0) holds instead of spinning.
+  const Single zero[4] = {1, 0, 1, 1};
+  e.StartCursor(c);
+  c.SectionScales = zero;
+  e.AdvanceCursor(c, 10);
+  EXPECT_TRUE(std::isfinite(c.Value));
+  EXPECT_EQ(c.Rate, 0);
+
+  // A loop of a crafted, vanishing length.
+  e.Points[2].Delta = e.Points[3].Delta = 1e-30f;
+  e.Points[1].Delta = 1;
+  e.Recalculate();
+  e.StartCursor(c);
+  e.AdvanceCursor(c, 5);
+  EXPECT_TRUE(std::isfinite(c.Value));
 }

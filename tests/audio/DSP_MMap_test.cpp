@@ -161,3 +161,38 @@ TEST(MapCurve, SeekUsesThePlainWalk) {
   m.SeekCursor(c, 0.4);
   EXPECT_NEAR(c.Value, 0.4, 1e-6);
 }
+TEST(MapCurve, CloneAndAssign) {
+  TMMap m;
+  Identity(m);
+  m.InsertPoint(0.5, 0.8, 0.3);
+  m.TableSize = 17;
+  m.Recalculate();
+  std::unique_ptr<TCustomMEnvelope> c(m.Clone());
+  auto* mc = dynamic_cast<TMMap*>(c.get());
+  ASSERT_NE(mc, nullptr);
+  EXPECT_EQ(mc->Count(), 3);
+  EXPECT_EQ(mc->TableSize, 17);
+  EXPECT_EQ(mc->DefaultPoints.size(), 2u);
+  EXPECT_NE(mc->Table(), nullptr);
+  for (double x : {0.1, 0.45, 0.7}) EXPECT_EQ(mc->MapValue(x), m.MapValue(x)) << x;
+
+  TMMap n;
+  n.AssignFromEnvelope(m);
+  EXPECT_EQ(n.Count(), 3);
+  EXPECT_FLOAT_EQ(n.Points[1].Level, 0.8f);
+  TCustomMEnvelope other;  // another stream kind: silently skipped
+  n.AssignFromEnvelope(other);
+  EXPECT_EQ(n.Count(), 3);
+
+  TCustomMEnvelope e;
+  e.AppendPoint(1, 0.3, 0);
+  e.SetBipolar(true);
+  e.Length = 5;
+  e.TimeScale = 2;
+  std::unique_ptr<TCustomMEnvelope> ec(e.Clone());
+  EXPECT_EQ(ec->Count(), 2);
+  EXPECT_EQ(ec->Centre, 0.5);
+  EXPECT_EQ(ec->Length, 5);
+  EXPECT_EQ(ec->TimeScale, 2);
+  EXPECT_EQ(ec->HeaderWord, 0);
+}

@@ -52,7 +52,9 @@ TEST(MapCurveThreads, MapValueDuringReloads) {
   }
   std::atomic<bool> stop{false};
   std::atomic<long> bad{0}, reads{0};
+  std::atomic<int> started{0};
   auto reader = [&] {
+    started.fetch_add(1);
     long n = 0;
     while (!stop.load(std::memory_order_relaxed)) {
       const float v = map.MapValue(0.5);
@@ -67,6 +69,8 @@ TEST(MapCurveThreads, MapValueDuringReloads) {
   };
   std::vector<std::thread> readers;
   for (int i = 0; i < 3; ++i) readers.emplace_back(reader);
+  // Reloads only count while someone reads: wait until every reader runs.
+  while (started.load() < 3) std::this_thread::yield();
   for (int round = 0; round < 3000; ++round) {
     const Shape& s = shapes[round % shapes.size()];
     TBytesStream st(s.bytes);

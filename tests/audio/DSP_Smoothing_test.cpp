@@ -14,6 +14,8 @@ struct Pole {
 
 }  // namespace
 
+TEST(Smoother, DecayConstant) { EXPECT_EQ(SmoothLn001, std::log(0.01)); }
+
 TEST(Smoother, TimeZeroOrBelowSwitchesEveryModeOff) {
   for (Integer mode : {0, 1, 2, 3, 4}) {
     for (double time : {0.0, -5.0}) {

@@ -93,3 +93,18 @@ TEST(HostScript, MissingScriptOrPlugin) {
   EXPECT_NE(r.Err.find("error: cannot load /nonexistent/Plugin.so"), std::string::npos) << r.Err;
   EXPECT_EQ(RunHost("--bogus").Status, 1);
 }
+
+TEST(HostScript, SaveStartsTheFileAfreshAndLoadNeedsAFile) {
+  char path[] = "/tmp/orbit-stateXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "old contents", 12), 12);
+  close(fd);
+  std::string p = path;
+  RunResult r = RunHost("--script -", "create\nsave " + p + "\nload " + p + "\nload " + p + ".missing\n");
+  EXPECT_EQ(r.Status, 2);
+  // The base object writes nothing: the file is empty now.
+  EXPECT_EQ(ReadFile(p), "");
+  EXPECT_EQ(r.Err, "error: line 4: load: cannot read " + p + ".missing\n");
+  unlink(path);
+}

@@ -159,6 +159,12 @@ TEST(Streams, MemoryStreamSeekReadWrite) {
   EXPECT_EQ(m.Read(buf, 8), 0);
   EXPECT_EQ(m.Seek(-1, soBeginning), -1);
   EXPECT_EQ(m.Position(), 6);
+  EXPECT_EQ(m.Seek(INT64_MAX, soCurrent), -1);  // would overflow
+  EXPECT_EQ(m.Position(), 6);
+  m.Seek(INT64_MAX - 1, soBeginning);
+  EXPECT_THROW(m.Write("xy", 2), EOutOfMemory);
+  EXPECT_EQ(m.Size(), 6);
+  m.SetPosition(6);
   m.Seek(8, soBeginning);  // beyond the end: the gap becomes zeros
   m.WriteBuffer("z", 1);
   EXPECT_EQ(m.Size(), 9);

@@ -34,10 +34,13 @@ TEST(SysUtils, IntegerTextRoutines) {
   EXPECT_EQ(IntToStr(0), "0");
   EXPECT_EQ(IntToStr(-2147483647 - 1), "-2147483648");
   EXPECT_EQ(IntToStr((int64_t)1 << 40), "1099511627776");
+  EXPECT_EQ(IntToStr(sizeof(int32_t)), "4");
+  EXPECT_EQ(IntToStr(4294967295u), "4294967295");
   EXPECT_EQ(IntToHex(255, 4), "00FF");
   EXPECT_EQ(IntToHex(0xABC, 1), "ABC");
   EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFF");
   EXPECT_EQ(IntToHex((int64_t)-1, 4), "FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(IntToHex((int16_t)-1, 2), "FFFF");
 
   struct Case { const char* text; int32_t value; };
   const Case cases[] = {
@@ -69,6 +72,7 @@ TEST(SysUtils, FormatHandlesTheUsedForms) {
   EXPECT_EQ(Format("%x %.4x %x", {255, 255, -1}), "FF 00FF FFFFFFFF");
   EXPECT_EQ(Format("%u", {-1}), "4294967295");
   EXPECT_EQ(Format("%s=%s", {"a", String("b")}), "a=b");
+  EXPECT_EQ(Format("%s%s", {'x', 'y'}), "xy");
   EXPECT_EQ(Format("%.2s|%4s", {"abc", "x"}), "ab|   x");
   EXPECT_EQ(Format("%.2f %f %.1f %.0f", {3.14159, 2.0, 0.25, 2.5}), "3.14 2.00 0.3 3");
   EXPECT_EQ(Format("%.2f", {-0.001}), "0.00");

@@ -56,7 +56,7 @@ TEST(WinRegistry, EveryValueTypeSurvivesTheStoreFile) {
   ScopedRegistry reg;
   struct Case { const char* name; DWORD type; std::string bytes; };
   const std::vector<Case> cases = {
-      {"Text", REG_SZ, std::string("C:\\Temp\\ \"quoted\" 100% \xC3\xA9\n", 28) + '\0'},
+      {"Text", REG_SZ, std::string("C:\\Temp\\ \"quoted\" 100% \xC3\xA9\n") + '\0'},
       {"Empty text", REG_SZ, std::string(1, '\0')},
       {"No terminator", REG_SZ, "abc"},
       {"Expand", REG_EXPAND_SZ, std::string("%HOME%/x") + '\0'},
@@ -182,7 +182,9 @@ TEST(WinRegistry, KeysEnumerateDeleteAndRespectReadOnlyHandles) {
   Set(root, "v", REG_DWORD, Dword(1));
   EXPECT_EQ(RegDeleteValue(root, "V"), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValue(root, "V"), ERROR_FILE_NOT_FOUND);
-  EXPECT_NE(Open(HKEY_CURRENT_USER, "Root Sibling"), nullptr);  // untouched by the tree delete
+  HKEY sibling = Open(HKEY_CURRENT_USER, "Root Sibling");
+  EXPECT_NE(sibling, nullptr);  // untouched by the tree delete
+  RegCloseKey(sibling);
 
   HKEY alpha = Open(root, "alpha", KEY_ALL_ACCESS);
   EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Root"), ERROR_SUCCESS);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include "foundation/AllTools.h"
 #include "plugin/VP_Extra.h"
 #include "plugin/VP_PlugBase.h"
@@ -319,4 +320,16 @@ TEST(PlugBase, DestroyingPointsTheProgressAtTheFirstLiveInstance) {
   EXPECT_EQ(HostTexts(h2), (std::vector<std::string>{"^.uStep"}));
   b.reset();  // the only one left: the slot is cleared
   EXPECT_FALSE(ThreadProgressEvent.Assigned());
+}
+
+TEST(PlugBase, ModuleFolderIsTheFolderOfTheCode) {
+  // Linked into this test program, the module is the program itself.
+  String folder = GetModuleFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_EQ(folder, ModuleFolder());
+  char self[4096] = {};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(String(self, (size_t)n).rfind(folder, 0), 0u);
 }

@@ -281,8 +281,19 @@ IppStatus ResizeSqrPixel(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiR
   return ippStsNoErr;
 }
 
-// Crossing-number test of a point against a quadrangle.
+// Crossing-number test of a point against a quadrangle; points on an edge
+// count as inside, so that a quadrangle through pixel centres keeps its
+// border pixels.
 bool InsideQuad(const double q[4][2], double x, double y) {
+  for (int i = 0, j = 3; i < 4; j = i++) {
+    double ex = q[i][0] - q[j][0], ey = q[i][1] - q[j][1];
+    double px = x - q[j][0], py = y - q[j][1];
+    double len2 = ex * ex + ey * ey;
+    if (len2 == 0) continue;
+    double t = (px * ex + py * ey) / len2;
+    double cross = px * ey - py * ex;
+    if (t >= 0 && t <= 1 && cross * cross <= 1e-18 * len2) return true;
+  }
   bool in = false;
   for (int i = 0, j = 3; i < 4; j = i++) {
     double yi = q[i][1], yj = q[j][1];

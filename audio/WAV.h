@@ -1,0 +1,281 @@
+// The in-memory audio sample: interleaved frames of one or two channels in
+// 16-bit integer or 32-bit float, with loop, regions and markers, sampler
+// metadata, format conversions, raw access, copying, levels and rate, time
+// and tempo conversions.
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <vector>
+#include "vcl/Stream.h"
+#include "vcl/SysObject.h"
+#include "vcl/SysTypes.h"
+#include "win/WinTypes.h"
+
+// Sample formats.
+enum : Byte {
+  sfInt16 = 0,
+  sfFloat32 = 1,
+  sfFloat64 = 2,  // a name and a size only; no routine converts it
+};
+
+extern const Byte SampleFormatBytes[3];
+extern const Byte SampleFormatShift[3];
+extern const char* const SampleFormatNames[3];
+// Index 1 "mono", 2 "stereo".
+const char* ChannelText(Integer Channels);
+
+// The end value of a marker.
+constexpr Integer MarkerEnd = INT_MAX;
+
+// Region types; bit n of a type mask selects type n.
+enum : Byte {
+  rtLoop = 0,
+  rtRegion = 1,
+  rtBeat = 2,
+  rtDownbeat = 3,
+  rtTrack = 4,
+  rtIndex = 5,
+  rtWaveScan = 6,
+  rtNone = 7,
+};
+constexpr Byte AllRegionTypes = 255;
+// Purpose identifiers of the types in WAV "ltxt" chunks.
+extern const char RegionPurposeIds[8][5];
+
+struct TWAVRegion {
+  Integer Start = -1;
+  Integer End = MarkerEnd;
+  AnsiString Name;
+  AnsiString Note;
+  Double BeatPosition = -1.0;
+  Integer TriggerNote = -1;
+  Byte RegionType = rtBeat;
+  Integer CueId = INT_MAX;
+
+  bool IsMarker() const { return End == MarkerEnd; }
+};
+typedef std::vector<TWAVRegion> TWAVRegions;
+
+void InitRegion(TWAVRegion& Region);
+
+// One level of the waveform overview (built by the overview code).
+struct TWAVMipMap {
+  std::vector<int16_t> MinValues;
+  std::vector<int16_t> MaxValues;
+  Integer BlockSize = 0;
+  Byte ChannelMode = 0;
+  Integer BlockCount = 0;
+  Integer BuiltLength = 0;
+};
+typedef std::vector<TWAVMipMap> TWAVMipMaps;
+
+// A view through which frames of a memory-mapped sample are read; for a
+// resident sample FrameBase is the sample's data.
+struct TMappedWindow {
+  Integer FileOffset = 0;
+  Integer Size = 0;
+  void* ViewBase = nullptr;
+  Byte* FrameBase = nullptr;
+};
+
+class TWAVStreaming;
+class TWAVSample;
+
+// The format record of a sample for writing (the wave format layout).
+struct TWaveFormatRecord {
+  Word FormatTag;
+  Word Channels;
+  Cardinal SamplesPerSec;
+  Cardinal AvgBytesPerSec;
+  Word BlockAlign;
+  Word BitsPerSample;
+  Word ExtraSize;
+};
+
+// Flag bits of AssignSample.
+enum : Integer {
+  asFileName = 0x001,
+  asTexts = 0x002,
+  asSampleRate = 0x004,
+  asLoop = 0x008,
+  asRegions = 0x010,
+  asTempo = 0x020,
+  asPitch = 0x040,
+  asLoadSettings = 0x080,
+  asAllProperties = 0x1FF,  // every property, no data
+  asCopyData = 0x200,
+  asMoveData = 0x400,
+  asLoopMode = 0x800,
+};
+
+// Flag bits of MatchFormat.
+enum : Integer {
+  mfChannels = 0x1,
+  mfFormat = 0x2,
+  mfRate = 0x4,
+};
+
+// Module-wide load settings (their defaults; nothing changes them).
+struct TWAVLoadSettings {
+  Byte ReadSmplPitch = 1;
+  Byte ReadAcidLoop = 1;
+  Byte MapLongFiles = 0;
+  Byte AllowedChannels = (1 << 1) | (1 << 2);  // bit n: n channels allowed
+  Byte AllowedFormats = (1 << sfInt16) | (1 << sfFloat32);
+};
+extern TWAVLoadSettings WAVLoadSettings;
+
+// Converts Frames frames between formats 0 and 1 and one or two channels.
+// Dest is allocated (new Byte[]) when nil. 16-bit in is value / 32768; out is
+// round(value x 32767) after clipping to +-1 (Normalize first scales the
+// data down by its peak when that is above 1). Raises EOutOfMemory when
+// the block cannot be allocated, EConvertError for an unsupported format.
+void ConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Integer SrcChannels, Integer DstChannels,
+                         Byte SrcFormat, Byte DstFormat, bool Normalize);
+bool TryConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Integer SrcChannels,
+                            Integer DstChannels, Byte SrcFormat, Byte DstFormat, bool Normalize);
+
+// Mapped windows (the memory-mapped path reads through them).
+void ClearMappedWindow(TMappedWindow& Window);
+void ReleaseMappedWindow(TMappedWindow& Window);
+void* MapSampleWindow(TMappedWindow& Window, TWAVSample* Sample, Integer First, Integer Last);
+void* WindowFramePtr(const TWAVSample* Sample, const TMappedWindow& Window, Integer Frame);
+
+class TWAVSample : public TObject {
+ public:
+  TWAVSample();
+  TWAVSample(Integer AChannels, Byte AFormat, Integer ALength, bool ZeroFill);
+  TWAVSample(TWAVSample* Source, bool WithData);
+  ~TWAVSample() override;
+  TWAVSample(const TWAVSample&) = delete;
+  TWAVSample& operator=(const TWAVSample&) = delete;
+
+  // Virtual operations.
+  virtual TWaveFormatRecord GetWaveFormat();
+  virtual void WriteRawRange(TStream* Stream, Integer First, Integer Last);
+  virtual void Validate();
+
+  Byte Channels = 2;
+  Byte SampleFormat = sfInt16;
+  Integer FrameShift = 2;
+  Double SampleRate = 44100;
+  Byte* Data = nullptr;
+  Integer Length = 0;
+  String FileName;
+  HANDLE MapHandle = 0;
+  Integer MapDataOffset = 0;
+  TMappedWindow View;
+  TWAVStreaming* Streaming = nullptr;
+  bool MapFile = false;
+  bool ReadRegions = true;
+  bool ReadSlices = false;
+  String Title;
+  String Comment;
+  TWAVRegions Regions;
+  TWAVRegion Loop;
+  bool PingPong = false;
+  bool LoopOn = true;
+  bool RegionsFixed = true;
+  Double FineTune = 0;
+  Integer RootNote = 60;
+  Integer KeyLow = 0, KeyHigh = 127;
+  Integer VelocityLow = 0, VelocityHigh = 127;
+  Double Tempo = 0;
+  bool NoStretch = false;
+  bool IsLoop = false;
+  TWAVMipMaps MipMaps;
+
+  // Lifetime and data block.
+  void ResetSample(bool ResetLoadSettings);
+  void FreeData(bool ClearLength);
+  bool SetLength(Integer Frames, bool ZeroFill);
+  // Takes ownership of Buffer (allocated with new Byte[]).
+  void SetData(Byte* Buffer, Integer Frames);
+  void DetachData();
+  void DataChanged(bool KeepOverview);
+  void FreeMipMaps();
+  static Integer MaxFrames(Integer Shift) { return 0x7FFEFFFF >> Shift; }
+
+  // Format.
+  void SetFormat(Integer AChannels, Byte AFormat);
+  Integer FrameBytes() const { return 1 << FrameShift; }
+  Integer BytesPerSample() const { return SampleFormatBytes[SampleFormat]; }
+  Integer DataBytes() const { return Length << FrameShift; }
+  bool IsEmpty() const { return Length < 1; }
+  bool IsResident() const { return MapHandle == 0; }
+  void ChangeFormat(Integer AChannels, Byte AFormat, bool NeverLower, bool Normalize);
+  void ConformToLoadSettings(bool Normalize);
+  void MatchFormat(TWAVSample* Other, Integer Flags);
+
+  // Memory-mapped state.
+  bool MakeResident();
+  bool EnsureResident() { return MakeResident(); }
+  void CloseMapping();
+  void AttachStreaming();
+  void DetachStreaming();
+
+  // Data access (resident data).
+  Byte* FramePtr(Integer Frame) const { return Data + ((intptr_t)Frame << FrameShift); }
+  Single GetValue(Integer Frame, Integer Channel) const;
+  void SetValue(Integer Frame, Integer Channel, Single Value);
+  // Frames First..Last; Copied tells that the block is new (delete[] it).
+  Byte* GetFramesPtr(Integer First, Integer Last, bool& Copied);
+  void ReadFramesAs(void*& Buffer, Integer First, Integer Last, Integer AChannels, Byte AFormat);
+  void ReadChannels(void* const* Buffers, Integer First, Integer Last);
+  void WriteChannels(const void* const* Buffers, Integer First, Integer Last);
+  void Write24BitRange(TStream* Stream, Integer First, Integer Last);
+  void ClampFrame(Integer& Frame) const;
+  void ClampRange(Integer& First, Integer& Last) const;
+  bool IsValidFrame(Integer Frame) const { return Frame >= 0 && Frame <= Length - 1; }
+
+  // Copying.
+  void AssignSample(TWAVSample* Source, Integer Flags);
+
+  // Names and levels.
+  void GetDisplayName(String& Text) const;
+  void GetSampleDescription(Integer Kind, String& Text) const;
+  Single GetFramePeak(Integer Frame) const;
+  Single GetPeak(Integer First, Integer Last);
+  Double GetRMS(Integer First, Integer Last);
+  bool IsEffectivelyMono() const;
+
+  // Rate, time and tempo.
+  void SetSampleRate(Integer QualityStep, Double Rate);
+  void ChangeSampleRate(Integer QualityStep, void* Target, Double Ratio);
+  void ScalePositions(Double Ratio);
+  Double MsToFrames(Double Ms) const { return Ms * SampleRate / 1000.0; }
+  Double FramesToMs(Double Frames) const { return Frames * 1000.0 / SampleRate; }
+  Double BeatsToFrames(Double Beats, Double FallbackTempo) const;
+  Double FramesToBeats(Double Frames, Double FallbackTempo) const;
+  void CalcTempoOrBeats(Double& Beats, Double& ATempo, Double Frames) const;
+  void SetTempoFromBeats(Double Beats);
+  void ResolveTempo();
+  Double GetRootPeriod() const;
+
+  // Loop, regions and markers.
+  void SetLoop(Integer Start, Integer End);
+  TWAVRegion* GetRegion(Integer Index);
+  bool IsValidRegionIndex(Integer Index) const;
+  Integer RegionCount() const { return (Integer)Regions.size(); }
+  Integer AddRegion(const AnsiString& Name, Integer Start, Integer End);
+  void DeleteRegion(Integer Index);
+  void ClearRegions(Byte TypeMask);
+  void ClearRegionsInRange(Integer First, Integer Last, Byte TypeMask);
+  Integer GetRegionEnd(Integer Index) const;
+  void GetRegionName(Integer Index, String& Text) const;
+  Integer FindRegion(Integer Start, Integer End, Byte TypeMask, AnsiString& Name) const;
+  Integer FindRegionAtPos(Integer Position, Byte TypeMask) const;
+  bool IsRegionDuplicate(Integer Index) const;
+  bool IsSliced() const { return Regions.size() > 3; }
+  Integer GetRegionBaseNote() const;
+  Integer GetRegionNote(Integer Index) const;
+  Integer GetDownbeatIndex() const;
+  Integer GetDownbeat() const;
+  void SetDownbeat(Integer Position);
+  void SortRegions(Integer& Index);
+  void SortRegions() {
+    Integer i = -1;
+    SortRegions(i);
+  }
+  Integer ValidateRegions(bool FixMarkerEnds, bool RemoveDuplicates, Byte Mask);
+};
