@@ -44,8 +44,8 @@ struct TBenchRegistry {
 
 constexpr int kKernelLen = 1 << 20;
 
-// Same planner flags as the library: measured up to order 16.
-unsigned PlannerFlags(int order) { return order <= 16 ? FFTW_MEASURE : FFTW_ESTIMATE; }
+// Same planner flags as the library.
+unsigned PlannerFlags(int) { return FFTW_ESTIMATE; }
 
 void BM_FftOurs(benchmark::State& state) {
   const int order = (int)state.range(0), n = 1 << order;

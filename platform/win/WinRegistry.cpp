@@ -366,11 +366,11 @@ std::mutex g_lock;  // guards everything below and serialises this process's cha
 std::atomic<orbit::registry::BeforeRenameHook> g_hook{nullptr};
 std::set<std::string> g_warned;
 
+// The last text read from each store and what it parsed to. The file is
+// read at every access (file times are too coarse to tell two quick writes
+// apart); only the parse is saved when the text is unchanged.
 struct CacheEntry {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = -1;
-  timespec mtime{};
+  std::string text;
   std::shared_ptr<Store> store;
   bool damaged = false;
 };
@@ -379,33 +379,29 @@ std::map<std::string, CacheEntry> g_cache;
 // The store as it is on disk now; damaged reports a file that did not parse.
 std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullptr) {
   if (damaged) *damaged = false;
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) {
+  std::string text;
+  bool missing = true;
+  if (path.empty() || !ReadAll(path, text, missing)) {
+    if (!path.empty() && !missing) {
+      if (g_warned.insert(path).second)
+        std::fprintf(stderr, "warning: registry store %s is unreadable; reading it as empty\n", path.c_str());
+      if (damaged) *damaged = true;
+    }
     g_cache.erase(path);
     return std::make_shared<Store>();
   }
   CacheEntry& c = g_cache[path];
-  if (c.store && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
-      c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+  if (c.store && c.text == text) {
     if (damaged) *damaged = c.damaged;
     return c.store;
   }
-  std::string text;
-  bool missing;
   auto s = std::make_shared<Store>();
-  bool bad = false;
-  if (ReadAll(path, text, missing)) {
-    if (!text.empty() && !Parse(text, *s)) {
-      bad = true;
-      s = std::make_shared<Store>();
-    }
-  } else if (!missing) {
-    bad = true;
-  }
+  bool bad = !text.empty() && !Parse(text, *s);
+  if (bad) s = std::make_shared<Store>();
   if (!bad) g_warned.erase(path);  // warn again should it break once more
   if (bad && g_warned.insert(path).second)
-    std::fprintf(stderr, "warning: registry store %s is damaged or unreadable; reading it as empty\n", path.c_str());
-  c = CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, s, bad};
+    std::fprintf(stderr, "warning: registry store %s is damaged; reading it as empty\n", path.c_str());
+  c = CacheEntry{std::move(text), s, bad};
   if (damaged) *damaged = bad;
   return s;
 }

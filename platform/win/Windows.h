@@ -18,3 +18,7 @@
 #include "win/WinLibrary.h"
 #include "win/WinCOM.h"
 #include "win/WinDIB.h"
+#include "win/WinDisplayModes.h"
+#include "win/WinMMap.h"
+#include "win/WinClipboard.h"
+#include "win/WinACM.h"

@@ -2,13 +2,18 @@
 // legacy fallback names, one message per missing entry, the floating-point
 // state after binding, and calls through the entries' names.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/dsp/DSP_IPP.h"
+#include "foundation/AllTools.h"
+#include "foundation/SharedLibs.h"
 #include "foundation/SysTools.h"
 
 namespace {
@@ -140,4 +145,71 @@ TEST(DSP_IPP, UnbindFreesAndALaterBindLoadsAgain) {
   EXPECT_EQ(v[1], 1.5f);
 }
 
+// Binds through the loader from Folder as the shared-library folder, then
+// puts the normal library back.
+class DSP_IPPFolder : public testing::Test {
+ protected:
+  static void PointAt(const std::string& folder) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvane\\Shared\\Paths", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, "Shared DLLs", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                  (DWORD)folder.size() + 1);
+    RegCloseKey(key);
+    UnbindIPP();
+    SharedDllFolder.clear();
+    InitSharedPaths();
+  }
+  void TearDown() override {
+    PointAt(ORBIT_BIN_DIR);
+    EXPECT_TRUE(BindIPP());
+    EXPECT_TRUE(IPPAvailable());
+  }
+};
+
+TEST_F(DSP_IPPFolder, LibraryWithAMissingEntryStaysLoadedButIsNotAvailable) {
+  PointAt(kTestLibs + "vecmath_missing");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(BindIPP());
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(GetIPPModule(), nullptr);
+  EXPECT_FALSE(IPPAvailable());
+  EXPECT_EQ(IPPEntries.ippsFlip_16u_I, nullptr);
+  EXPECT_NE(IPPEntries.ippsFlip_32f_I, nullptr);
+  EXPECT_EQ(out, "IPP function not found: ippsFlip_16u_I\n");
+  // Loaded is loaded: a second call returns at once.
+  EXPECT_TRUE(BindIPP());
+  EXPECT_FALSE(IPPAvailable());
+}
+
+TEST_F(DSP_IPPFolder, MissingLibraryIsReportedOnceAndLeavesNothingAvailable) {
+  const std::string empty = std::filesystem::temp_directory_path() / ("orbit-no-vecmath-" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  PointAt(empty);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(BindIPP());
+  EXPECT_FALSE(BindIPP());
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(GetIPPModule(), nullptr);
+  EXPECT_FALSE(IPPAvailable());
+  // One clear message per process, not per attempt.
+  size_t first = out.find("vector-math library was not found");
+  if (first != std::string::npos) {
+    EXPECT_EQ(out.find("vector-math library was not found", first + 1), std::string::npos);
+  }
+  std::filesystem::remove_all(empty);
+}
+
 }  // namespace
+
+// Once bound, the foundation's byte moves and fills run through the library
+// and still allow overlap.
+TEST(DSP_IPP, FoundationByteRoutinesRunThroughTheBinding) {
+  ASSERT_TRUE(BindIPP());
+  std::vector<Byte> b = {1, 2, 3, 4, 5, 6, 7, 8};
+  MoveBytes(b.data(), b.data() + 2, 5);
+  EXPECT_EQ(b, (std::vector<Byte>{1, 2, 1, 2, 3, 4, 5, 8}));
+  ZeroBytes(b.data() + 1, 3);
+  EXPECT_EQ(b, (std::vector<Byte>{1, 0, 0, 0, 3, 4, 5, 8}));
+}

@@ -61,6 +61,21 @@ TEST(VecmathImage, SetAndCopyVariantsKeepSteps) {
   }
 }
 
+TEST(VecmathImage, NegativeStepsWalkBottomUpRows) {
+  // A bottom-up surface: the first row is the last in memory.
+  Image up(3, 4, 3);
+  up.Pattern(9);
+  Image down(3, 4, 3);
+  ASSERT_EQ(VM(ippiCopy_8u_C3R)(up.Row(3), -up.step, down.px.data(), down.step, down.Size()), ippStsNoErr);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(0, std::memcmp(down.Row(y), up.Row(3 - y), 9)) << y;
+  Image big(6, 8, 3);
+  ASSERT_EQ(VM(ippiResizeSqrPixel_8u_C3R)(up.Row(3), up.Size(), -up.step, IppiRect{0, 0, 3, 4}, big.Row(7), -big.step,
+                                          IppiRect{0, 0, 6, 8}, 2.0, 2.0, 0, 0, IPPI_INTER_NN, nullptr),
+            ippStsNoErr);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(big.At(x, 7 - y, 1), up.At(x / 2, 3 - y / 2, 1)) << x << "," << y;
+}
+
 TEST(VecmathImage, PremultiplyAndConstantAlphaComposition) {
   uint8_t p[8] = {200, 100, 255, 128, 10, 20, 30, 0};
   ASSERT_EQ(VM(ippiAlphaPremul_8u_AC4IR)(p, 8, IppiSize{2, 1}), ippStsNoErr);

@@ -17,9 +17,11 @@ namespace {
 
 constexpr int kMaxOrder = 27;
 constexpr int kAlign = 64;
-// Orders up to this one are planned by measuring; larger ones by estimate,
-// so that a first use never stalls for long.
-constexpr int kMeasureOrderLimit = 16;
+// Plans are made by estimate: measuring gives plans up to twice as fast but
+// costs a quarter of a second to seconds per size and process, which a
+// first use must not stall for; a time limit on measuring gives plans no
+// better than the estimate.
+constexpr unsigned kPlannerFlags = FFTW_ESTIMATE;
 
 std::mutex& PlannerLock() {
   static std::mutex m;
@@ -99,9 +101,8 @@ bool GetPlans(int order, Plans<T>& out) {
   auto* cx = static_cast<typename Fftw<T>::Complex*>(Fftw<T>::Malloc(sizeof(T) * 2 * (size_t)(n / 2 + 1)));
   Plans<T> p;
   if (re && cx) {
-    const unsigned flags = order <= kMeasureOrderLimit ? FFTW_MEASURE : FFTW_ESTIMATE;
-    p.fwd = Fftw<T>::R2C(n, re, cx, flags);
-    p.inv = Fftw<T>::C2R(n, cx, re, flags | FFTW_DESTROY_INPUT);
+    p.fwd = Fftw<T>::R2C(n, re, cx, kPlannerFlags);
+    p.inv = Fftw<T>::C2R(n, cx, re, kPlannerFlags | FFTW_DESTROY_INPUT);
   }
   Fftw<T>::Free(re);
   Fftw<T>::Free(cx);
