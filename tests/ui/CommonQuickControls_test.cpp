@@ -7,7 +7,7 @@ namespace {
 // A selector whose value setter records its calls and clamps like the wheels.
 class Probe : public TCustomSelector {
  public:
-  explicit Probe(TObject* Owner = nullptr) : TCustomSelector(Owner) {}
+  explicit Probe(TComponent* Owner = nullptr) : TCustomSelector(Owner) {}
   void SetValueEx(Integer AValue, bool Notify) override {
     Calls.push_back({AValue, Notify});
     if (Min <= Max) AValue = AValue < Min ? Min : AValue > Max ? Max : AValue;
@@ -141,12 +141,18 @@ TEST(QuickGraphicControl, HotMarginsGrowTheClientArea) {
   TVectorSlider s(nullptr);
   s.SetBounds(0, 0, 40, 20);
   EXPECT_EQ(s.GetClientRect(), Rect(0, 0, 40, 20));
-  s.Margins = Rect(4, 4, 4, 4);
+  s.Margins()->SetBounds(4, 4, 4, 4);
   s.SetHotMargins(true);
   EXPECT_EQ(s.Flags & qcfHotMargins, qcfHotMargins);
   EXPECT_EQ(s.GetClientRect(), Rect(-4, -4, 44, 24));
+  EXPECT_TRUE(s.ControlStyle.Contains(csOpaque));
+  EXPECT_EQ(s.Perform(CM_HITTEST), 1);
   s.SetSolid(false);
   EXPECT_FALSE(s.GetSolid());
+  EXPECT_EQ(s.Perform(CM_HITTEST), 0);  // clicks go through
+  EXPECT_TRUE(s.ControlStyle.Contains(csNoStdEvents));
+  s.SetSolid(true);
+  EXPECT_FALSE(s.ControlStyle.Contains(csNoStdEvents));
   EXPECT_EQ(GetControlDispMetrics(&s), GetDispMetrics96());
 }
 
