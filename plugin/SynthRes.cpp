@@ -62,11 +62,11 @@ bool TSynthResModule::HasTimerClient(const TSharedTimerClient& Client) const {
   return std::find(TimerClients.begin(), TimerClients.end(), Client) != TimerClients.end();
 }
 
-void TSynthResModule::SharedTimerTick() {
+void TSynthResModule::SharedTimerTick(TObject* /*Sender*/) {
   // The sources need no per-tick work.
   const std::vector<TSharedTimerClient> clients = TimerClients;
   for (const TSharedTimerClient& c : clients)
-    if (HasTimerClient(c)) c(this);
+    if (HasTimerClient(c)) c();
 }
 
 TSynthResModule* NeedSynthResModule() {

@@ -35,7 +35,8 @@ inline Integer JoySourceSelection(Integer ItemTag, Integer GroupTag) {
 }
 inline Integer JoySourceGroup(Integer Selection) { return Selection >> 16; }
 
-typedef TNotifyEvent TSharedTimerClient;
+// A parameterless client callback of the shared timer.
+typedef TDelegate<void()> TSharedTimerClient;
 
 class TSynthResModule : public TObject {
  public:
@@ -53,7 +54,7 @@ class TSynthResModule : public TObject {
   bool HasTimerClient(const TSharedTimerClient& Client) const;
   Integer TimerClientCount() const { return (Integer)TimerClients.size(); }
   // One tick of the shared timer: walks the sources, then calls every client.
-  void SharedTimerTick();
+  void SharedTimerTick(TObject* Sender);
 
   static const Integer SharedTimerInterval = 10;  // ms
 

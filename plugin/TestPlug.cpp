@@ -254,7 +254,7 @@ void TTestPlug::SetAxisSource(Integer Axis, Integer Selection) {
 
 void TTestPlug::SetAxisSourceFlags(Integer Axis, Integer Flags) { Axes[Axis].SourceFlags = Flags; }
 
-void TTestPlug::TimerClient(TObject* /*Sender*/) {}
+void TTestPlug::TimerClient() {}
 
 // --- editor events ----------------------------------------------------------
 

@@ -61,7 +61,7 @@ class TTestPlug : public TVantelPlugBase {
   void SetAxisSource(Integer Axis, Integer Selection);
   void SetAxisSourceFlags(Integer Axis, Integer Flags);
   // The shared-timer client registered while an axis has a source.
-  void TimerClient(TObject* Sender);
+  void TimerClient();
 
   // Events of the embedded envelope editor.
   void EditorBeginUpdate(TObject* Sender);
