@@ -33,6 +33,15 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
   }
 }
 
+void TQuickGraphicControl::ChangeScale(Integer M, Integer D) {
+  const Integer left = ClientArea.Left, top = ClientArea.Top;
+  const Integer overRight = ClientArea.Right - Width(), overBottom = ClientArea.Bottom - Height();
+  TGraphicControl::ChangeScale(M, D);
+  if (D == 0) return;
+  auto scale = [M, D](Integer v) { return (Integer)((Int64)v * M / D); };
+  ClientArea = Rect(scale(left), scale(top), Width() + scale(overRight), Height() + scale(overBottom));
+}
+
 void TQuickGraphicControl::UpdateClientArea() {
   if (GetHotMargins()) {
     TMargins* m = Margins();

@@ -36,6 +36,8 @@ class TQuickGraphicControl : public TGraphicControl {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   TRect GetClientRect() override { return ClientArea; }
   void Dispatch(TMessage& Message) override;
+  // Scales the bounds and the client area's reach beyond them by M / D.
+  void ChangeScale(Integer M, Integer D) override;
   virtual void UpdateClientArea();
 
   bool GetNoFlicker() const { return (Flags & qcfNoFlicker) != 0; }

@@ -145,6 +145,9 @@ TEST(QuickGraphicControl, HotMarginsGrowTheClientArea) {
   s.SetHotMargins(true);
   EXPECT_EQ(s.Flags & qcfHotMargins, qcfHotMargins);
   EXPECT_EQ(s.GetClientRect(), Rect(-4, -4, 44, 24));
+  s.ChangeScale(2, 1);
+  EXPECT_EQ(s.Width(), 80);
+  EXPECT_EQ(s.GetClientRect(), Rect(-8, -8, 88, 48));
   EXPECT_TRUE(s.ControlStyle.Contains(csOpaque));
   EXPECT_EQ(s.Perform(CM_HITTEST), 1);
   s.SetSolid(false);
