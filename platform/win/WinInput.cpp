@@ -469,7 +469,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* T) {
-  if (!T || T->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;
+  if (!T || T->cbSize < 16) return FALSE;  // 16: the record's size in 32-bit programs
   if (T->dwFlags & TME_QUERY) {
     std::lock_guard<std::mutex> g(S().m);
     T->hwndTrack = I().tracked;
