@@ -19,3 +19,6 @@
 #include "win/WinCOM.h"
 #include "win/WinDIB.h"
 #include "win/WinDisplayModes.h"
+#include "win/WinMMap.h"
+#include "win/WinClipboard.h"
+#include "win/WinACM.h"
