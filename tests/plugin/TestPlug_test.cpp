@@ -109,7 +109,7 @@ TEST(TestPlug, NamesOfSharedControlsFollowTheIndex) {
   for (int axis : {1, 2, 0}) {
     f->SetXYZSelectIndex(axis);
     EXPECT_EQ(f->CurrentAxis, axis);
-    EXPECT_EQ(f->CSpeedWheel->Hint, std::string("|") + "XYZ"[axis] + " smoothing speed");
+    EXPECT_EQ(f->CSpeedWheel->Hint(), std::string("|") + "XYZ"[axis] + " smoothing speed");
     EXPECT_EQ(Name(p.get(), 0, 3), "X smoothing speed");
     EXPECT_EQ(Name(p.get(), 0, 4), "Y smoothing speed");
     EXPECT_EQ(Name(p.get(), 0, 8), "Z smoothing acceleration");
