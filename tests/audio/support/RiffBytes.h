@@ -8,7 +8,7 @@
 struct TRiffBytes {
   std::vector<uint8_t> b;
   TRiffBytes& id(const char* s) {
-    b.insert(b.end(), s, s + 4);
+    for (int i = 0; i < 4; ++i) b.push_back((uint8_t)s[i]);
     return *this;
   }
   TRiffBytes& u8(uint32_t v) {
@@ -24,7 +24,7 @@ struct TRiffBytes {
     return u32(v);
   }
   TRiffBytes& text(const std::string& s, bool zero = true) {
-    b.insert(b.end(), s.begin(), s.end());
+    for (char c : s) b.push_back((uint8_t)c);
     if (zero) b.push_back(0);
     return *this;
   }
