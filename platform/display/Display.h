@@ -23,6 +23,8 @@ class Backend {
   virtual const char* Name() const = 0;
   // Windows were shown, hidden, moved, painted or restacked.
   virtual void Changed() {}
+  // Desktop composition (blur behind, glass) is available; off by default.
+  virtual bool CompositionEnabled() const { return false; }
 };
 
 // The installed backend (the headless one unless another was installed).

@@ -18,3 +18,5 @@
 #include "win/WinLibrary.h"
 #include "win/WinCOM.h"
 #include "win/WinDIB.h"
+#include "win/WinSysInfo.h"
+#include "win/WinShell.h"
