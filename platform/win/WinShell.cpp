@@ -185,6 +185,14 @@ DWORD MoveToTrash(const std::string& Path, std::string* TrashedAs) {
   return ERROR_ALREADY_EXISTS;
 }
 
+bool GetFileIdentity(const std::string& Path, uint64_t* Volume, uint64_t* Index) {
+  struct stat st;
+  if (Path.empty() || stat(Path.c_str(), &st) != 0) return false;
+  if (Volume) *Volume = (uint64_t)st.st_dev;
+  if (Index) *Index = (uint64_t)st.st_ino;
+  return true;
+}
+
 }  // namespace orbit::win
 
 int SHFileOperation(LPSHFILEOPSTRUCT lpFileOp) {

@@ -41,4 +41,7 @@ namespace orbit::win {
 // Moves one file or folder to the user's trash; 0 or an error code. When
 // TrashedAs is given it receives the path of the item inside the trash.
 DWORD MoveToTrash(const std::string& Path, std::string* TrashedAs = nullptr);
+// The identity of the file or folder Path names, links followed (volume and
+// index, like GetFileInformationByHandle); false when it cannot be read.
+bool GetFileIdentity(const std::string& Path, uint64_t* Volume, uint64_t* Index);
 }  // namespace orbit::win
