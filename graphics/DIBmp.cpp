@@ -185,28 +185,43 @@ void TDIBSharedImage::CopyFromImage(TDIBSharedImage* Old, bool AMemoryOnly) {
 }
 
 namespace {
-std::unique_ptr<TDIBSharedImage> gEmptyImage;
+TDIBSharedImage* gEmptyImage = nullptr;
+// The address of the empty image freed by the finalization: surfaces that
+// are destroyed later still recognise (and never release) it.
+const TDIBSharedImage* gRetiredEmptyImage = nullptr;
+
+struct EmptyImageFinal {
+  ~EmptyImageFinal() {
+    gRetiredEmptyImage = gEmptyImage;
+    delete gEmptyImage;
+    gEmptyImage = nullptr;
+  }
+} gEmptyImageFinal;
+
+bool IsEmptyImage(const TDIBSharedImage* Img) {
+  return Img && (Img == gEmptyImage || Img == gRetiredEmptyImage);
 }
+}  // namespace
 
 TDIBSharedImage* DIBEmptyImage() {
   if (!gEmptyImage) {
-    gEmptyImage.reset(new TDIBSharedImage());
+    gEmptyImage = new TDIBSharedImage();
     gEmptyImage->RefCount = 1;  // the extra reference that keeps it alive
   }
-  return gEmptyImage.get();
+  return gEmptyImage;
 }
 
 namespace dib_internal {
 
 void ReferenceImage(TDIBSharedImage* Img) {
-  if (Img && Img != DIBEmptyImage()) Img->Reference();
+  if (Img && !IsEmptyImage(Img)) Img->Reference();
 }
 
 void ReleaseImage(TDIBSharedImage* Img) {
-  if (Img && Img != DIBEmptyImage()) Img->Release();
+  if (Img && !IsEmptyImage(Img)) Img->Release();
 }
 
-bool IsShared(TDIBSharedImage* Img) { return Img == DIBEmptyImage() || Img->RefCount > 1; }
+bool IsShared(TDIBSharedImage* Img) { return IsEmptyImage(Img) || Img->RefCount > 1; }
 
 }  // namespace dib_internal
 

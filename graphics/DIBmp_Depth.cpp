@@ -33,7 +33,7 @@ void MakeDefaultColorTable(Integer BitCount, RGBQUAD* Table) {
 // ---- palette cache ----------------------------------------------------------
 
 TPaletteItem::~TPaletteItem() {
-  if (Palette) DeleteBitmapOrPalette(Palette);
+  if (Palette) DeleteObject(Palette);
 }
 
 namespace {
@@ -119,7 +119,7 @@ void TDIB::SetColorTable(const RGBQUAD* Entries) {
   std::memcpy(Image->ColorTable, Entries, sizeof(Image->ColorTable));
   Image->PaletteDirty = true;
   if (Image->ImageSize > 0 && Image->ColorCount > 0) {
-    if (Image->Bitmap) SetBitmapColorTable(Image->Bitmap, 0, 256, Entries);
+    if (Image->MemoryDC) SetDIBColorTable(Image->MemoryDC, 0, 256, Entries);
     if (Image->BitmapInfo)
       std::memcpy(reinterpret_cast<uint8_t*>(Image->BitmapInfo) + Image->ColorTableOffset, Entries,
                   4 * (size_t)Image->ColorCount);
@@ -140,7 +140,7 @@ HPALETTE TDIB::GetPalette() {
 void TDIB::SetPalette(HPALETTE Value) {
   PALETTEENTRY e[256] = {};
   GetPaletteEntries(Value, 0, 256, e);
-  DeleteBitmapOrPalette(Value);
+  DeleteObject(Value);
   RGBQUAD t[256];
   for (int i = 0; i < 256; ++i) t[i] = RGBQUAD{e[i].peBlue, e[i].peGreen, e[i].peRed, 0};
   SetColorTable(t);
@@ -304,5 +304,27 @@ void TDIB::Assign(TPersistent* Source) {
 }
 
 void TDIB::AssignTo(TPersistent* Dest) { TGraphic::AssignTo(Dest); }
+
+void TDIB::DrawOnDC(HDC DC, const TRect& Rect, DWORD CopyMode) {
+  if (!DC || External || Image->ImageSize == 0) return;
+  Decompress();
+  const bool indexed = Image->ColorCount > 0;
+  HPALETTE oldPalette = nullptr;
+  if (indexed) {
+    oldPalette = SelectPalette(DC, GetPalette(), FALSE);
+    RealizePalette(DC);
+  }
+  const int oldMode = SetStretchBltMode(DC, COLORONCOLOR);
+  GdiFlush();
+  // The part of the bitmap that fits the rectangle, at 1:1 from its corner.
+  const int w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
+  if (Image->MemoryOnly)
+    StretchDIBits(DC, Rect.Left, Rect.Top, w, h, 0, 0, w, h, Image->Bits, Image->BitmapInfo, DIB_RGB_COLORS,
+                  CopyMode);
+  else
+    StretchBlt(DC, Rect.Left, Rect.Top, w, h, Image->MemoryDC, 0, 0, w, h, CopyMode);
+  SetStretchBltMode(DC, oldMode);
+  if (indexed) SelectPalette(DC, oldPalette, FALSE);
+}
 
 void TDIB::Draw(TCanvas*, const TRect&) {}

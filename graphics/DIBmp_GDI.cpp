@@ -8,6 +8,7 @@ TDIBVectorHooks DIBVectorHooks;
 namespace dib_internal {
 
 void MakeSection(TDIBSharedImage& Img) {
+  Img.MemoryDC = CreateCompatibleDC(nullptr);
   void* bits = nullptr;
   Img.Bitmap = CreateDIBSection(Img.MemoryDC, Img.BitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!Img.Bitmap || !bits) {
@@ -16,17 +17,23 @@ void MakeSection(TDIBSharedImage& Img) {
     throw EOutOfResources("DIB cannot be made");
   }
   Img.Bits = bits;
+  if (Img.MemoryDC) Img.OldBitmap = SelectObject(Img.MemoryDC, Img.Bitmap);
 }
 
 void FreeSection(TDIBSharedImage& Img) {
-  DeleteBitmapOrPalette(Img.Bitmap);
+  if (Img.MemoryDC && Img.OldBitmap) SelectObject(Img.MemoryDC, Img.OldBitmap);
+  Img.OldBitmap = nullptr;
+  DeleteObject(Img.Bitmap);
   Img.Bitmap = nullptr;
   Img.Bits = nullptr;
 }
 
-void FreeMemoryDC(TDIBSharedImage& Img) { Img.MemoryDC = nullptr; }
+void FreeMemoryDC(TDIBSharedImage& Img) {
+  if (Img.MemoryDC) DeleteDC(Img.MemoryDC);
+  Img.MemoryDC = nullptr;
+}
 
-void FlushGDI() {}
+void FlushGDI() { GdiFlush(); }
 
 void DetachCanvas(TDIB*) {}
 void AttachCanvas(TDIB*) {}

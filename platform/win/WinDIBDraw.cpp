@@ -5,8 +5,7 @@
 // of its colour table.
 #include "win/WinDIB.h"
 
-// Off until the bitmap objects of the DIB sections and of the DC layer are one.
-#if __has_include("win/WinDC.h") && defined(ORBIT_DIB_DRAW_ON_DC)
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -128,8 +127,8 @@ bool SourceFromDC(HDC hdc, PixelSource& s) {
   if (!bm) return false;
   if (orbit::gdi::BitmapObject* b = orbit::gdi::AsBitmap(bm)) {
     s.Bits = static_cast<const uint8_t*>(b->Bits);
-    s.Width = b->Width();
-    s.Height = b->Height();
+    s.Width = b->W;
+    s.Height = b->H;
     s.BitCount = b->BitCount;
     s.Stride = b->StrideBytes();
     s.Colors = b->Colors;
@@ -393,4 +392,3 @@ int GetObject(HGDIOBJ h, int c, LPVOID pv) {
   return GETOBJECT_BITMAP_SIZE;
 }
 
-#endif

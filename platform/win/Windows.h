@@ -20,3 +20,7 @@
 #include "win/WinDIB.h"
 #include "win/WinSysInfo.h"
 #include "win/WinShell.h"
+#include "win/WinDisplayModes.h"
+#include "win/WinMMap.h"
+#include "win/WinClipboard.h"
+#include "win/WinACM.h"
