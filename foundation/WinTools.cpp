@@ -46,6 +46,38 @@ int32_t TIStreamToStream::Seek32(int32_t Offset, uint16_t Origin) {
 
 bool IsKeyDown(Word VirtualKey) { return (GetKeyState(VirtualKey) & 0x8000) != 0; }
 
+bool IsTouchInput(TShiftState Shift) { return Shift.Contains(ssTouch); }
+
+void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, TShiftState Shift, Integer X,
+                       Integer Y) {
+  if (!Source) return;
+  UINT up = WM_LBUTTONUP, down = WM_LBUTTONDOWN;
+  WORD keys = MK_LBUTTON, xbutton = 0;
+  switch (Button) {
+    case mbLeft: break;
+    case mbRight: up = WM_RBUTTONUP, down = WM_RBUTTONDOWN, keys = MK_RBUTTON; break;
+    case mbMiddle: up = WM_MBUTTONUP, down = WM_MBUTTONDOWN, keys = MK_MBUTTON; break;
+    case mbExtra1: up = WM_XBUTTONUP, down = WM_XBUTTONDOWN, keys = MK_XBUTTON1, xbutton = XBUTTON1; break;
+    case mbExtra2: up = WM_XBUTTONUP, down = WM_XBUTTONDOWN, keys = MK_XBUTTON2, xbutton = XBUTTON2; break;
+  }
+  if (Shift.Contains(ssCtrl)) keys |= MK_CONTROL;
+  if (Shift.Contains(ssShift)) keys |= MK_SHIFT;
+  // The extra buttons name themselves in the high word, as the system's do.
+  WPARAM w = MAKEWPARAM(keys, xbutton);
+  Source->Perform(up, w, MAKELPARAM((WORD)X, (WORD)Y));
+  if (!Target) return;
+  TPoint p = Target->ScreenToClient(Source->ClientToScreen(TPoint{X, Y}));
+  Target->Perform(down, w, MAKELPARAM((WORD)p.X, (WORD)p.Y));
+}
+
+void SendMouseMoveAtCursor(TControl* Control) {
+  if (!Control) return;
+  POINT c{};
+  GetCursorPos(&c);
+  TPoint p = Control->ScreenToClient(TPoint{c.x, c.y});
+  Control->Perform(WM_MOUSEMOVE, 0, MAKELPARAM((WORD)p.X, (WORD)p.Y));
+}
+
 bool RemovePendingMessage(UINT First, UINT Last, HWND Wnd) {
   MSG m;
   if (!PeekMessage(&m, Wnd, First, Last, PM_REMOVE)) return false;
@@ -79,12 +111,54 @@ void PumpMessages(Integer MaxCount) {
   }
 }
 
+// ---- redraw lock ----------------------------------------------------------------
+
+void DisableRedraw(TWinControl* Control) {
+  if (Control && Control->Visible()) SendMessage(Control->Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void EnableRedraw(TWinControl* Control, Cardinal RedrawFlags) {
+  if (!Control || !Control->Visible()) return;
+  SendMessage(Control->Handle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Control->Handle(), nullptr, nullptr, RedrawFlags);
+}
+
+void LockRedraw(TWinControl* Control) {
+  if (!Control) return;
+  if (Control->Tag == 0) DisableRedraw(Control);
+  ++Control->Tag;
+}
+
+void UnlockRedraw(TWinControl* Control) {
+  if (!Control || Control->Tag <= 0) return;
+  if (--Control->Tag == 0) EnableRedraw(Control, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+}
+
+// ---- windows and forms ------------------------------------------------------------
+
+TCustomForm* FindParentForm(TControl* Control) {
+  for (TControl* c = Control; c; c = c->Parent())
+    if (auto* f = dynamic_cast<TCustomForm*>(c)) return f;
+  return nullptr;
+}
+
+Integer HintMessageBox(const String& Hint, Integer Flags) {
+  size_t bar = Hint.find('|');
+  String caption = bar == String::npos ? Hint : Hint.substr(0, bar);
+  String text = bar == String::npos ? Hint : Hint.substr(bar + 1);
+  return Application->MessageBox(text, caption, Flags);
+}
+
+void DebugMessageBox(const String& Text, bool Show) {
+  if (Show) Application->MessageBox(Text, "Debug", MB_ICONINFORMATION);
+}
+
 // ---- busy cursor --------------------------------------------------------------
 
 namespace {
 
 Integer DefaultLevel() { return 0; }
-HCURSOR DefaultBusyCursor() { return LoadCursor(nullptr, IDC_ARROW); }
+HCURSOR DefaultBusyCursor() { return Screen->Cursors(213); }
 void NoWaitAnimation() {}
 
 TBusyCursorHooks g_busyHooks{&DefaultLevel, &DefaultBusyCursor, &NoWaitAnimation, &NoWaitAnimation};
@@ -363,6 +437,9 @@ void InitWinTools() {
   HMODULE user32 = GetModuleHandle("User32.dll");
   WinToolsEntries::UpdateLayeredWindow =
       user32 ? reinterpret_cast<TUpdateLayeredWindow>(GetProcAddress(user32, "UpdateLayeredWindow")) : nullptr;
+  if (TStrings* fonts = Screen ? Screen->Fonts() : nullptr)
+    for (int32_t i = 0; i < fonts->Count(); ++i)
+      if (SameText(fonts->Strings(i), "Segoe UI")) UIFontFileName = "segoeui";
   // No thousands separator and "." as the decimal separator, whatever the
   // host's locale.
   FormatSettings.ThousandSeparator = '\0';

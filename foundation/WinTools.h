@@ -6,6 +6,8 @@
 #include <span>
 
 #include "vcl/Classes.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "vcl/Stream.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
@@ -37,6 +39,15 @@ class TIStreamToStream : public TStream {
 
 // The high bit of GetKeyState.
 bool IsKeyDown(Word VirtualKey);
+// The mouse message was made by the system from touch input.
+bool IsTouchInput(TShiftState Shift);
+// Hands a pressed button over: Source receives the button-up at (X, Y) of
+// its client area, Target (when given) the button-down at the same screen
+// point. Ctrl and Shift go along as key flags.
+void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, TShiftState Shift, Integer X,
+                       Integer Y);
+// Sends Control a WM_MOUSEMOVE without key flags at the cursor position.
+void SendMouseMoveAtCursor(TControl* Control);
 // Removes at most one pending message of Wnd in First..Last; a WM_QUIT taken
 // out on the way is posted again with its exit code. True when a message
 // other than WM_QUIT was removed.
@@ -51,14 +62,38 @@ bool RefreshCursorPos();
 // Dispatches at most MaxCount pending paint messages, untranslated.
 void PumpMessages(Integer MaxCount);
 
+// ---- redraw lock ----------------------------------------------------------------
+
+// WM_SETREDRAW False to a visible control.
+void DisableRedraw(TWinControl* Control);
+// WM_SETREDRAW True to a visible control and a redraw of its whole window.
+void EnableRedraw(TWinControl* Control, Cardinal RedrawFlags);
+// A nesting lock counted in the control's Tag: the first lock disables
+// redrawing, the last unlock enables it and redraws the window with its
+// frame and children. An unlock without a lock changes nothing.
+void LockRedraw(TWinControl* Control);
+void UnlockRedraw(TWinControl* Control);
+
+// ---- windows and forms ------------------------------------------------------------
+
+// The first form of Control's parent chain, Control itself included; nil when none.
+TCustomForm* FindParentForm(TControl* Control);
+// The application's message box with the hint's short part (before "|") as
+// caption and its long part as text; a hint without "|" gives its whole text
+// for both. Returns the box's answer.
+Integer HintMessageBox(const String& Hint, Integer Flags);
+// When Show, the application's message box captioned "Debug".
+void DebugMessageBox(const String& Text, bool Show);
+
 // ---- busy cursor --------------------------------------------------------------
 
 // What the busy cursor takes from the user-interface toolkit. The toolkit
-// installs its own; until then the level is 0, the busy cursor is the arrow
-// and the wait animation does nothing.
+// installs its own; until then the level is 0, the busy cursor is the
+// screen's cursor 213 (the arrow until one is drawn there) and the wait
+// animation does nothing.
 struct TBusyCursorHooks {
   Integer (*FancyAnimationLevel)() = nullptr;  // the "Fancy animations" setting
-  HCURSOR (*BusyCursor)() = nullptr;           // program cursor 213
+  HCURSOR (*BusyCursor)() = nullptr;           // program cursor 213 of the screen
   void (*ShowWaitAnimation)() = nullptr;
   void (*HideWaitAnimation)() = nullptr;
 };

@@ -517,3 +517,174 @@ TEST_F(FindFilesTree, LinkLoopsAreSearchedOnce) {
   EXPECT_EQ(Lines(l), (std::vector<std::string>{"also10/z.wav", "sub2/deep/w.wav", "sub2/y.wav", "9 a.WAV",
                                                  "10 b.wav"}));
 }
+
+// ---- helpers on controls and forms ------------------------------------------------
+
+namespace {
+
+struct MouseLog {
+  std::vector<std::string> lines;
+  static std::string Button(TMouseButton b) {
+    const char* n[] = {"left", "right", "middle", "x1", "x2"};
+    return n[b];
+  }
+  static std::string Keys(TShiftState s) {
+    return std::string(s.Contains(ssCtrl) ? "+ctrl" : "") + (s.Contains(ssShift) ? "+shift" : "");
+  }
+  void Down(TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y) {
+    lines.push_back(dynamic_cast<TComponent*>(s)->GetName() + " down " + Button(b) + Keys(sh) + " " +
+                    std::to_string(x) + "," + std::to_string(y));
+  }
+  void Up(TObject* s, TMouseButton b, TShiftState sh, Integer x, Integer y) {
+    lines.push_back(dynamic_cast<TComponent*>(s)->GetName() + " up " + Button(b) + Keys(sh) + " " +
+                    std::to_string(x) + "," + std::to_string(y));
+  }
+  void Move(TObject* s, TShiftState, Integer x, Integer y) {
+    lines.push_back(dynamic_cast<TComponent*>(s)->GetName() + " move " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Hook(TControl* c) {
+    c->OnMouseDown = TMouseEvent(this, &MouseLog::Down);
+    c->OnMouseUp = TMouseEvent(this, &MouseLog::Up);
+    c->OnMouseMove = TMouseMoveEvent(this, &MouseLog::Move);
+  }
+};
+
+// A windowed control that records the redraw switch it is sent.
+class TRedrawProbe : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  std::vector<WPARAM> redraws;
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_SETREDRAW) redraws.push_back(M.WParam);
+    TCustomControl::WndProc(M);
+  }
+};
+
+struct ControlFixture : ::testing::Test {
+  std::unique_ptr<TForm> form;
+  TCustomControl* panel = nullptr;
+  TCustomControl* source = nullptr;
+  TCustomControl* target = nullptr;
+  MouseLog log;
+  void SetUp() override {
+    orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 280}, 96}});
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 50, 200, 150);
+    panel = new TCustomControl(form.get());
+    panel->SetBounds(20, 10, 150, 100);
+    panel->SetParent(form.get());
+    source = new TCustomControl(form.get());
+    source->SetName("source");
+    source->SetBounds(10, 10, 40, 40);
+    source->SetParent(panel);
+    target = new TCustomControl(form.get());
+    target->SetName("target");
+    target->SetBounds(60, 30, 40, 40);
+    target->SetParent(panel);
+    log.Hook(source);
+    log.Hook(target);
+  }
+  void TearDown() override {
+    form.reset();
+    Application->ProcessMessages();
+  }
+};
+
+}  // namespace
+
+TEST_F(ControlFixture, RedirectMouseDownHandsEachButtonOver) {
+  struct Case {
+    TMouseButton button;
+    TShiftState shift;
+    std::vector<std::string> want;
+  } cases[] = {
+      {mbLeft, {}, {"source up left 5,6", "target down left -45,-14"}},
+      {mbRight, {ssCtrl}, {"source up right+ctrl 5,6", "target down right+ctrl -45,-14"}},
+      {mbMiddle, {ssShift}, {"source up middle+shift 5,6", "target down middle+shift -45,-14"}},
+      {mbExtra1, {}, {"source up x1 5,6", "target down x1 -45,-14"}},
+      {mbExtra2, {ssCtrl, ssShift}, {"source up x2+ctrl+shift 5,6", "target down x2+ctrl+shift -45,-14"}},
+  };
+  for (const Case& c : cases) {
+    log.lines.clear();
+    RedirectMouseDown(source, target, c.button, c.shift, 5, 6);
+    EXPECT_EQ(log.lines, c.want) << MouseLog::Button(c.button);
+  }
+  log.lines.clear();
+  RedirectMouseDown(source, nullptr, mbLeft, {}, 1, 2);  // no target: only the release
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"source up left 1,2"}));
+}
+
+TEST_F(ControlFixture, SendMouseMoveAtCursorUsesClientCoordinates) {
+  TPoint origin = target->ClientToScreen(TPoint{0, 0});
+  SetCursorPos(origin.X + 7, origin.Y + 3);
+  SendMouseMoveAtCursor(target);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"target move 7,3"}));
+}
+
+TEST_F(ControlFixture, FindParentFormClimbsTheParentChain) {
+  EXPECT_EQ(FindParentForm(source), form.get());
+  EXPECT_EQ(FindParentForm(form.get()), form.get());
+  TCustomControl orphan(nullptr);
+  EXPECT_EQ(FindParentForm(&orphan), nullptr);
+  EXPECT_EQ(FindParentForm(nullptr), nullptr);
+}
+
+TEST_F(ControlFixture, RedrawLockNestsThroughTheTag) {
+  auto* probe = new TRedrawProbe(form.get());
+  probe->SetBounds(0, 0, 50, 50);
+  probe->SetParent(form.get());
+  form->Show();
+  HWND h = probe->Handle();
+  ValidateRect(h, nullptr);
+  LockRedraw(probe);
+  LockRedraw(probe);
+  EXPECT_EQ(probe->Tag, 2);
+  UnlockRedraw(probe);
+  EXPECT_EQ(probe->redraws, (std::vector<WPARAM>{FALSE}));  // still off
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(h, &r, FALSE));
+  UnlockRedraw(probe);
+  EXPECT_EQ(probe->redraws, (std::vector<WPARAM>{FALSE, TRUE}));
+  EXPECT_TRUE(GetUpdateRect(h, &r, FALSE));  // the whole window is redrawn
+  EXPECT_EQ(r.right - r.left, 50);
+  UnlockRedraw(probe);  // unbalanced: nothing
+  EXPECT_EQ(probe->Tag, 0);
+  EXPECT_EQ(probe->redraws.size(), 2u);
+
+  probe->Hide();  // a hidden control counts but is sent nothing
+  LockRedraw(probe);
+  UnlockRedraw(probe);
+  EXPECT_EQ(probe->redraws.size(), 2u);
+  EXPECT_EQ(probe->Tag, 0);
+}
+
+TEST(WinTools, HintAndDebugMessageBoxes) {
+  struct Case {
+    const char* hint;
+    const char* shown;
+  } cases[] = {{"Save|Saves the envelope", "Save: Saves the envelope\n"}, {"Plain", "Plain: Plain\n"}, {"|x", ": x\n"}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HintMessageBox(c.hint, MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.shown);
+  }
+  testing::internal::CaptureStderr();
+  DebugMessageBox("not shown", false);
+  DebugMessageBox("value 3", true);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Debug: value 3\n");
+}
+
+TEST(WinTools, TouchInputMark) {
+  EXPECT_TRUE(IsTouchInput(TShiftState{ssLeft, ssTouch}));
+  EXPECT_FALSE(IsTouchInput(TShiftState{ssLeft}));
+}
+
+TEST(WinTools, IsKeyDownReadsTheKeyState) {
+  EXPECT_EQ(IsKeyDown(VK_SHIFT), (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+}
+
+TEST(WinTools, UIFontFileNameFollowsTheInstalledFonts) {
+  bool segoe = false;
+  for (int32_t i = 0; i < Screen->Fonts()->Count(); ++i) segoe |= SameText(Screen->Fonts()->Strings(i), "Segoe UI");
+  EXPECT_EQ(UIFontFileName, segoe ? "segoeui" : "arial");
+}
