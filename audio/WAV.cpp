@@ -176,25 +176,6 @@ bool TryConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Int
 
 void ClearMappedWindow(TMappedWindow& Window) { Window = TMappedWindow(); }
 
-void ReleaseMappedWindow(TMappedWindow& Window) {
-  // Views are made only by the memory-mapped path; a resident window has
-  // none and keeps its record.
-  if (Window.ViewBase) ClearMappedWindow(Window);
-}
-
-void* MapSampleWindow(TMappedWindow& Window, TWAVSample* Sample, Integer First, Integer Last) {
-  Sample->ClampRange(First, Last);
-  if (Sample->IsResident()) {
-    Window.FrameBase = Sample->Data;
-    return Sample->Data ? Sample->FramePtr(First) : nullptr;
-  }
-  // Views of a file mapping come with the memory-mapped data path.
-  Window.FrameBase = nullptr;
-  Window.FileOffset = 0;
-  Window.Size = 0;
-  return nullptr;
-}
-
 void* WindowFramePtr(const TWAVSample* Sample, const TMappedWindow& Window, Integer Frame) {
   return Window.FrameBase + ((intptr_t)Frame << Sample->FrameShift);
 }
@@ -372,29 +353,8 @@ TWaveFormatRecord TWAVSample::GetWaveFormat() {
 
 // ---- memory-mapped state ----------------------------------------------------
 
-bool TWAVSample::MakeResident() {
-  if (IsResident()) return true;
-  // Reading a file mapping into memory comes with the memory-mapped data
-  // path; until then a mapped sample cannot be made resident.
-  CloseMapping();
-  FreeData(true);
-  return false;
-}
-
-void TWAVSample::CloseMapping() {
-  if (!MapHandle) return;
-  DetachStreaming();
-  CloseHandle(MapHandle);
-  MapHandle = 0;
-  Data = nullptr;
-  ReleaseMappedWindow(View);
-}
-
-void TWAVSample::AttachStreaming() {
-  // The read-ahead object is created here once the read-ahead thread exists.
-}
-
-void TWAVSample::DetachStreaming() { Streaming = nullptr; }
+// MakeResident, CloseMapping and the read-ahead attachment live with the
+// memory-mapped data path.
 
 // ---- data access ------------------------------------------------------------
 
@@ -407,7 +367,8 @@ Single TWAVSample::GetValue(Integer Frame, Integer Channel) const {
 void TWAVSample::SetValue(Integer Frame, Integer Channel, Single Value) {
   const intptr_t i = (intptr_t)Frame * Channels + Channel;
   if (SampleFormat == sfInt16) {
-    Single v = std::nearbyint(Value * 32768.0f);
+    // A NaN stores silence instead of an undefined conversion.
+    Single v = std::isnan(Value) ? 0.0f : std::nearbyint(Value * 32768.0f);
     v = std::clamp(v, -32768.0f, 32767.0f);
     reinterpret_cast<int16_t*>(Data)[i] = (int16_t)(int32_t)v;
   } else {
@@ -554,8 +515,7 @@ void TWAVSample::AssignSample(TWAVSample* Source, Integer Flags) {
         } else {
           Length = 0;
         }
-      } else {
-        // Sharing a file mapping comes with the memory-mapped data path.
+      } else if (!ShareMapping(Source)) {
         FreeData(true);
       }
     } else {

@@ -18,6 +18,8 @@
 #include "win/WinLibrary.h"
 #include "win/WinCOM.h"
 #include "win/WinDIB.h"
+#include "win/WinSysInfo.h"
+#include "win/WinShell.h"
 #include "win/WinDisplayModes.h"
 #include "win/WinMMap.h"
 #include "win/WinClipboard.h"

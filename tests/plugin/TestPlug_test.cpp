@@ -287,7 +287,7 @@ TEST(TestPlug, RefreshIsMarkedOnlyWhileTheEditorIsShownAndRefreshing) {
   PlugPtr p = MakePlug(h);
   p->Tick();
   EXPECT_EQ(p->RefreshNeeded, 0);  // editor hidden
-  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&h.WindowDummy));
+  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(h.EditorWnd));
   EXPECT_EQ(p->EditorHidden, 0);
   p->Tick();
   EXPECT_EQ(p->RefreshNeeded, 1);
