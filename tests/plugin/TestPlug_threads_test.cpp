@@ -69,7 +69,9 @@ TEST(TestPlugThreads, StatesLoadWhileTheProcessingThreadTicks) {
       plug->HostDispatch(14, 0, reinterpret_cast<intptr_t>(rec));
     }
     plug->IdleUpdate();
-    if (n % 5 == 0) EXPECT_GT(SaveState(plug).size(), 56u);
+    if (n % 5 == 0) {
+      EXPECT_GT(SaveState(plug).size(), 56u);
+    }
   }
   while (ticks < 100) std::this_thread::yield();
   stop = true;
