@@ -316,3 +316,37 @@ TEST_F(FormFixture, ParentsHearOfMouseEnterAndLeave) {
   form->Free();
 }
 }  // namespace
+
+namespace {
+TEST_F(FormFixture, BringToFrontRestacksWindowedAndWindowlessChildren) {
+  auto* form = new TForm(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 200, 100);
+  auto* a = new TPanelBox(form, form, "A", TRect{10, 10, 60, 60}, clRed);
+  auto* b = new TPanelBox(form, form, "B", TRect{30, 30, 80, 80}, clBlue);
+  auto* g1 = new TBox(form, form, "G1", TRect{100, 10, 150, 60}, clRed);
+  auto* g2 = new TBox(form, form, "G2", TRect{120, 30, 170, 80}, clBlue);
+  for (TControl* c : std::vector<TControl*>{a, b, g1, g2}) log.Hook(c);
+  form->Show();
+  Application->ProcessMessages();
+  auto clickAt = [&](int x, int y) {
+    g_log.clear();
+    orbit::headless::Click(x, y);
+    Application->ProcessMessages();
+    for (auto& s : g_log)
+      if (s.find(" click") != std::string::npos) return s;
+    return std::string();
+  };
+  EXPECT_EQ(clickAt(40, 40), "B click");  // created later: on top
+  EXPECT_EQ(clickAt(130, 40), "G2 click");
+  a->BringToFront();
+  g1->BringToFront();
+  EXPECT_EQ(GetWindow(form->Handle(), GW_CHILD), a->Handle());
+  EXPECT_EQ(clickAt(40, 40), "A click");
+  EXPECT_EQ(clickAt(130, 40), "G1 click");
+  b->SendToBack();
+  EXPECT_EQ(form->Controls(0), g2);  // windowless first, then windowed, lowest first
+  EXPECT_EQ(form->Controls(2), b);
+  form->Free();
+}
+}  // namespace
