@@ -26,6 +26,8 @@ class Backend {
   // The program set the cursor shape, or moved the cursor itself.
   virtual void CursorShapeChanged(HCURSOR) {}
   virtual void CursorMoved(POINT) {}
+  // Desktop composition (blur behind, glass) is available; off by default.
+  virtual bool CompositionEnabled() const { return false; }
 };
 // Real input of a backend enters through the functions of display/Headless.h,
 // the same path injected input takes.

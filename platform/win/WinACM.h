@@ -1,0 +1,109 @@
+// The Audio Compression Manager subset: stream conversion between wave
+// formats, size queries, format suggestions and metrics. The one driver
+// offered is the PCM converter: integer PCM of 8 or 16 bits, mono or
+// stereo, to integer PCM of 8 or 16 bits, mono or stereo, at the same rate.
+#pragma once
+#include "win/WinTypes.h"
+
+#pragma pack(push, 1)
+struct WAVEFORMATEX {
+  WORD wFormatTag;
+  WORD nChannels;
+  DWORD nSamplesPerSec;
+  DWORD nAvgBytesPerSec;
+  WORD nBlockAlign;
+  WORD wBitsPerSample;
+  WORD cbSize;
+};
+struct WAVEFORMATEXTENSIBLE {
+  WAVEFORMATEX Format;
+  union {
+    WORD wValidBitsPerSample;
+    WORD wSamplesPerBlock;
+    WORD wReserved;
+  } Samples;
+  DWORD dwChannelMask;
+  GUID SubFormat;
+};
+#pragma pack(pop)
+static_assert(sizeof(WAVEFORMATEX) == 18, "wave format record layout");
+static_assert(sizeof(WAVEFORMATEXTENSIBLE) == 40, "extensible wave format record layout");
+typedef WAVEFORMATEX* LPWAVEFORMATEX;
+typedef const WAVEFORMATEX* LPCWAVEFORMATEX;
+
+#define WAVE_FORMAT_PCM 1
+#define WAVE_FORMAT_IEEE_FLOAT 3
+#define WAVE_FORMAT_EXTENSIBLE 0xFFFE
+
+typedef UINT MMRESULT;
+#define MMSYSERR_NOERROR 0
+#define MMSYSERR_ERROR 1
+#define MMSYSERR_INVALHANDLE 5
+#define MMSYSERR_NOMEM 7
+#define MMSYSERR_NOTSUPPORTED 8
+#define MMSYSERR_INVALFLAG 10
+#define MMSYSERR_INVALPARAM 11
+#define ACMERR_NOTPOSSIBLE 512
+#define ACMERR_BUSY 513
+#define ACMERR_UNPREPARED 514
+
+ORBIT_DECLARE_HANDLE(HACMSTREAM);
+ORBIT_DECLARE_HANDLE(HACMDRIVER);
+ORBIT_DECLARE_HANDLE(HACMOBJ);
+typedef HACMSTREAM* LPHACMSTREAM;
+
+struct ACMSTREAMHEADER {
+  DWORD cbStruct;
+  DWORD fdwStatus;
+  DWORD_PTR dwUser;
+  LPBYTE pbSrc;
+  DWORD cbSrcLength;
+  DWORD cbSrcLengthUsed;
+  DWORD_PTR dwSrcUser;
+  LPBYTE pbDst;
+  DWORD cbDstLength;
+  DWORD cbDstLengthUsed;
+  DWORD_PTR dwDstUser;
+  DWORD dwReservedDriver[10];
+};
+typedef ACMSTREAMHEADER* LPACMSTREAMHEADER;
+
+#define ACMSTREAMHEADER_STATUSF_DONE 0x00010000u
+#define ACMSTREAMHEADER_STATUSF_PREPARED 0x00020000u
+#define ACMSTREAMHEADER_STATUSF_INQUEUE 0x00100000u
+
+#define ACM_STREAMOPENF_QUERY 0x00000001u
+#define ACM_STREAMOPENF_ASYNC 0x00000002u
+#define ACM_STREAMOPENF_NONREALTIME 0x00000004u
+#define ACM_STREAMSIZEF_SOURCE 0x00000000u
+#define ACM_STREAMSIZEF_DESTINATION 0x00000001u
+#define ACM_STREAMCONVERTF_BLOCKALIGN 0x00000004u
+#define ACM_STREAMCONVERTF_START 0x00000010u
+#define ACM_STREAMCONVERTF_END 0x00000020u
+
+#define ACM_FORMATSUGGESTF_WFORMATTAG 0x00010000u
+#define ACM_FORMATSUGGESTF_NCHANNELS 0x00020000u
+#define ACM_FORMATSUGGESTF_NSAMPLESPERSEC 0x00040000u
+#define ACM_FORMATSUGGESTF_WBITSPERSAMPLE 0x00080000u
+
+#define ACM_METRIC_COUNT_DRIVERS 1
+#define ACM_METRIC_COUNT_CODECS 2
+#define ACM_METRIC_COUNT_CONVERTERS 3
+#define ACM_METRIC_MAX_SIZE_FORMAT 50
+
+#define ACMDM_USER 0x4000
+
+MMRESULT acmStreamOpen(LPHACMSTREAM phas, HACMDRIVER had, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwfxDst,
+                       void* pwfltr, DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen);
+MMRESULT acmStreamClose(HACMSTREAM has, DWORD fdwClose);
+MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, LPDWORD pdwOutputBytes, DWORD fdwSize);
+MMRESULT acmStreamPrepareHeader(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwPrepare);
+MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwUnprepare);
+MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConvert);
+// Driver messages; the PCM converter knows none (MMSYSERR_NOTSUPPORTED).
+LRESULT acmStreamMessage(HACMSTREAM has, UINT uMsg, LPARAM lParam1, LPARAM lParam2);
+// Suggests a destination for pwfxSrc, restricted by the fields of pwfxDst
+// that the flags name. The PCM converter suggests PCM at the source's rate.
+MMRESULT acmFormatSuggest(HACMDRIVER had, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwfxDst, DWORD cbwfxDst,
+                          DWORD fdwSuggest);
+MMRESULT acmMetrics(HACMOBJ hao, UINT uMetric, LPVOID pMetric);
