@@ -176,25 +176,6 @@ bool TryConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Int
 
 void ClearMappedWindow(TMappedWindow& Window) { Window = TMappedWindow(); }
 
-void ReleaseMappedWindow(TMappedWindow& Window) {
-  // Views are made only by the memory-mapped path; a resident window has
-  // none and keeps its record.
-  if (Window.ViewBase) ClearMappedWindow(Window);
-}
-
-void* MapSampleWindow(TMappedWindow& Window, TWAVSample* Sample, Integer First, Integer Last) {
-  Sample->ClampRange(First, Last);
-  if (Sample->IsResident()) {
-    Window.FrameBase = Sample->Data;
-    return Sample->Data ? Sample->FramePtr(First) : nullptr;
-  }
-  // Views of a file mapping come with the memory-mapped data path.
-  Window.FrameBase = nullptr;
-  Window.FileOffset = 0;
-  Window.Size = 0;
-  return nullptr;
-}
-
 void* WindowFramePtr(const TWAVSample* Sample, const TMappedWindow& Window, Integer Frame) {
   return Window.FrameBase + ((intptr_t)Frame << Sample->FrameShift);
 }
@@ -372,29 +353,8 @@ TWaveFormatRecord TWAVSample::GetWaveFormat() {
 
 // ---- memory-mapped state ----------------------------------------------------
 
-bool TWAVSample::MakeResident() {
-  if (IsResident()) return true;
-  // Reading a file mapping into memory comes with the memory-mapped data
-  // path; until then a mapped sample cannot be made resident.
-  CloseMapping();
-  FreeData(true);
-  return false;
-}
-
-void TWAVSample::CloseMapping() {
-  if (!MapHandle) return;
-  DetachStreaming();
-  CloseHandle(MapHandle);
-  MapHandle = 0;
-  Data = nullptr;
-  ReleaseMappedWindow(View);
-}
-
-void TWAVSample::AttachStreaming() {
-  // The read-ahead object is created here once the read-ahead thread exists.
-}
-
-void TWAVSample::DetachStreaming() { Streaming = nullptr; }
+// MakeResident, CloseMapping and the read-ahead attachment live with the
+// memory-mapped data path.
 
 // ---- data access ------------------------------------------------------------
 
@@ -554,8 +514,7 @@ void TWAVSample::AssignSample(TWAVSample* Source, Integer Flags) {
         } else {
           Length = 0;
         }
-      } else {
-        // Sharing a file mapping comes with the memory-mapped data path.
+      } else if (!ShareMapping(Source)) {
         FreeData(true);
       }
     } else {

@@ -140,6 +140,16 @@ void ClearMappedWindow(TMappedWindow& Window);
 void ReleaseMappedWindow(TMappedWindow& Window);
 void* MapSampleWindow(TMappedWindow& Window, TWAVSample* Sample, Integer First, Integer Last);
 void* WindowFramePtr(const TWAVSample* Sample, const TMappedWindow& Window, Integer Frame);
+// The allocation granularity of file views (read at start).
+void InitMappingGranularity();
+Integer MappingGranularity();
+// One value of a frame through Window: a float as stored, 16-bit x 2^-15;
+// 0 when the frame cannot be mapped or its file was cut.
+Single ReadMappedValue(TWAVSample* Sample, TMappedWindow& Window, Integer Frame, Integer Channel);
+// Frames First..Last converted into Buffer (allocated when nil); nothing when
+// the range cannot be mapped.
+void ReadMappedFrames(TWAVSample* Sample, TMappedWindow& Window, void*& Buffer, Integer First, Integer Last,
+                      Integer AChannels, Byte AFormat);
 
 class TWAVSample : public TObject {
  public:
@@ -213,6 +223,8 @@ class TWAVSample : public TObject {
   void CloseMapping();
   void AttachStreaming();
   void DetachStreaming();
+  // AssignSample of a mapped source: a duplicate of its mapping handle.
+  bool ShareMapping(TWAVSample* Source);
 
   // Data access (resident data).
   Byte* FramePtr(Integer Frame) const { return Data + ((intptr_t)Frame << FrameShift); }
@@ -278,4 +290,25 @@ class TWAVSample : public TObject {
     SortRegions(i);
   }
   Integer ValidateRegions(bool FixMarkerEnds, bool RemoveDuplicates, Byte Mask);
+
+  // Editing (frame ranges are inclusive).
+  void MoveFrames(Integer Position, Integer Count, bool ZeroFill);
+  void DeleteRange(Integer From, Integer To, bool Cut);
+  void CropRange(Integer From, Integer To);
+  void TrimRange(Integer& First, Integer& Last, Single Threshold);
+  void InsertSilence(Integer From, Integer To);
+  void SilenceRange(Integer From, Integer To);
+  void FillNoise(Integer From, Integer To, bool Gaussian, Single Level, Integer Seed);
+  void CopyToClipboard(Integer From, Integer To);
+  Integer PasteFromClipboard();
+  static bool CanPaste();
+  void PasteSample(TWAVSample* Source, Integer SourceStart, Integer& Position, Integer& End, Integer Mode,
+                   bool WithRegions);
+  void PasteWholeSample(TWAVSample* Source, Integer& Position, Integer& End, Integer Mode);
+  void ReverseRange(Integer From, Integer To);
+  void InvertPolarity(Integer From, Integer To);
+  void SwapChannels(Integer From, Integer To);
+  void KeepChannel(Integer From, Integer To, Integer Channel);
+  Integer SnapToZeroCrossing(Integer Position, Integer From, Integer To);
+  Integer SnapToNearestZeroCrossing(Integer Position) { return SnapToZeroCrossing(Position, -1, -1); }
 };

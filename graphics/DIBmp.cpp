@@ -9,6 +9,7 @@
 #include <new>
 
 #include "graphics/DIBmp_Internal.h"
+#include "vcl/Graphics.h"
 
 // ---- pixel formats ----------------------------------------------------------
 
@@ -285,6 +286,7 @@ TDIB* TDIB::CreateOnBits(void* Bits, Integer AWidth, Integer AHeight, Integer AS
 TDIB::~TDIB() {
   FreeVectorContext(this);
   DetachCanvas(this);
+  FreeCanvas(this);
   ReleaseImage(Image);
   Image = nullptr;
 }
@@ -437,6 +439,20 @@ void TDIB::Clear() {
 void* TDIB::GetPixels() {
   if (!External && !Image->MemoryOnly) FlushGDI();
   return Pixels;
+}
+
+TCanvas* TDIB::GetCanvas() {
+  if (!Canvas) {
+    // Canvas drawing needs GDI pixels of this surface's own.
+    if (!External) Unshare(false);
+    Canvas = MakeCanvas(this);
+    Canvas->OnChanging = TNotifyEvent(this, &TDIB::CanvasChanging);
+  }
+  return Canvas;
+}
+
+void TDIB::CanvasChanging(TObject*) {
+  if (!External) UnshareToGDI();
 }
 
 void* TDIB::GetScanLine(Integer Y) {

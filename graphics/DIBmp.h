@@ -233,6 +233,9 @@ class TDIB : public TGraphic {
   void AssignTo(TPersistent* Dest) override;
 
  private:
+  void CanvasChanging(TObject* Sender);
+  void AssignBitmap(TBitmap* Source);
+  void AssignGraphic(TGraphic* Source);
   void RefreshFromImage();
   void UpdatePixelsAddress();
   void ReplaceImage(TDIBSharedImage* NewImage);

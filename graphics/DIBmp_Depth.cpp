@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "graphics/DIBmp_Internal.h"
+#include "vcl/Graphics.h"
 
 // ---- default colour tables --------------------------------------------------
 
@@ -300,7 +301,62 @@ void TDIB::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  TGraphic::Assign(Source);
+  if (auto* b = dynamic_cast<TBitmap*>(Source)) {
+    AssignBitmap(b);
+  } else if (auto* p = dynamic_cast<TPicture*>(Source)) {
+    TGraphic* g = p->GetGraphic();
+    if (!g) {
+      Clear();
+      return;
+    }
+    if (auto* pb = dynamic_cast<TBitmap*>(g))
+      AssignBitmap(pb);
+    else
+      AssignGraphic(g);
+  } else if (auto* g = dynamic_cast<TGraphic*>(Source)) {
+    AssignGraphic(g);
+  } else {
+    TGraphic::Assign(Source);
+    return;
+  }
+  Changed(this);
+}
+
+void TDIB::AssignBitmap(TBitmap* Source) {
+  PALETTEENTRY e[256] = {};
+  if (Source->GetPalette()) GetPaletteEntries(Source->GetPalette(), 0, 256, e);
+  RGBQUAD table[256];
+  for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{e[i].peBlue, e[i].peGreen, e[i].peRed, 0};
+  SetColorTable(table);
+  DIBSECTION ds{};
+  const int n = GetObject(Source->GetHandle(), sizeof(ds), &ds);
+  const int bpp = ds.dsBm.bmBitsPixel;
+  if (n == GETOBJECT_DIBSECTION_SIZE) {
+    if (bpp >= 24 || bpp <= 8)
+      PixelFormat = DIBFormat888;
+    else
+      PixelFormat = DIBPixelFormatFromMasks(ds.dsBitfields[0], ds.dsBitfields[1], ds.dsBitfields[2]);
+  } else if (n == GETOBJECT_BITMAP_SIZE) {
+    PixelFormat = bpp == 16 ? DIBFormat555 : DIBFormat888;
+  } else {
+    return;
+  }
+  SetDimensions(ds.dsBm.bmWidth, ds.dsBm.bmHeight, bpp);
+  if (GetEmpty()) return;
+  BeginWrite();
+  std::memset(Image->Bits, 0, (size_t)Image->ImageSize);
+  Source->Draw(GetCanvas(), TRect{0, 0, Width, Height});
+}
+
+void TDIB::AssignGraphic(TGraphic* Source) {
+  // The platform's DCs draw into 32-bit pixels only: the graphic is drawn
+  // into a 32-bpp image that then goes down to the 24 bpp it is kept at.
+  SetDimensions(Source->GetWidth(), Source->GetHeight(), 32);
+  if (GetEmpty()) return;
+  BeginWrite();
+  std::memset(Image->Bits, 0, (size_t)Image->ImageSize);
+  Source->Draw(GetCanvas(), TRect{0, 0, Width, Height});
+  ChangeBitDepth(24);
 }
 
 void TDIB::AssignTo(TPersistent* Dest) { TGraphic::AssignTo(Dest); }
@@ -327,4 +383,6 @@ void TDIB::DrawOnDC(HDC DC, const TRect& Rect, DWORD CopyMode) {
   if (indexed) SelectPalette(DC, oldPalette, FALSE);
 }
 
-void TDIB::Draw(TCanvas*, const TRect&) {}
+void TDIB::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (ACanvas) DrawOnDC(ACanvas->GetHandle(), Rect, SRCCOPY);
+}

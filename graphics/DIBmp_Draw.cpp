@@ -116,6 +116,9 @@ void TDIB::FillRect(const TRect& Rect, uint32_t Colour, Integer Alpha) {
         }
       } else if (w == 1) {
         FillStrided(GetPixelAddress(r.Left, r.Top), Colour, r.Bottom - r.Top, Stride);
+      } else if (Stride == 4 * w) {
+        // Whole rows of a packed bitmap: one run.
+        FillDwords(GetPixelAddress(r.Left, r.Top), Colour, w * (r.Bottom - r.Top));
       } else {
         for (Integer y = r.Top; y < r.Bottom; ++y) FillDwords(GetPixelAddress(r.Left, y), Colour, w);
       }

@@ -102,14 +102,16 @@ __attribute__((target("avx"))) void FillDwordsSet32s(void* Dest, uint32_t Value,
   if (ippsSet_32s && ippsSet_32s((Ipp32s)Value, static_cast<Ipp32s*>(Dest), Count) == ippStsNoErr) return;
   uint32_t* d = static_cast<uint32_t*>(Dest);
   Integer i = 0;
+  // Up to a 32-byte boundary one by one, so no store splits a cache line.
+  while (i < Count && ((uintptr_t)(d + i) & 31)) d[i++] = Value;
   const __m256i v = _mm256_set1_epi32((int)Value);
   for (; i + 32 <= Count; i += 32) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 16), v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 24), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 16), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 24), v);
   }
-  for (; i + 8 <= Count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+  for (; i + 8 <= Count; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), v);
   for (; i < Count; ++i) d[i] = Value;
 }
 

@@ -11,47 +11,47 @@ namespace {
 const char kAxisLetters[] = "XYZ";
 }  // namespace
 
-TVectorSlider* TSynthEditorForm::NewSlider(Integer Tag, const char* Hint, Integer Max, Integer Value,
-                                           Integer MoveSpeed, const char* Caption) {
+TVectorSlider* TSynthEditorForm::NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max,
+                                           Integer Value, Integer MoveSpeed, const char* Caption) {
   TVectorSlider* s = new TVectorSlider(this);
+  s->SetName(Name);
   s->Tag = Tag;
-  s->Hint = Hint;
+  s->SetHint(Hint);
   s->SetMinMax(1, Max);
   s->SetValue(Value);
   s->SetDefaultValue(Value);
   s->MoveSpeed = MoveSpeed;
-  s->Caption = Caption;
+  s->SetCaption(Caption);
   s->OnChange = TNotifyEvent(this, &TSynthEditorForm::CutoffWheelChange);
   return s;
 }
 
-TSynthEditorForm::TSynthEditorForm(TObject* /*AOwner*/) {
+TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   SynthPanel.DispMetrics = GetDispMetrics96();
-  ModXWheel = NewSlider(0, "|X value", 65536, 32768, 2048, "");
-  ModYWheel = NewSlider(1, "|Y value", 65536, 32768, 2048, "");
-  ModZWheel = NewSlider(2, "|Z value", 65536, 32768, 2048, "");
+  ModXWheel = NewSlider("ModXWheel", 0, "|X value", 65536, 32768, 2048, "");
+  ModYWheel = NewSlider("ModYWheel", 1, "|Y value", 65536, 32768, 2048, "");
+  ModZWheel = NewSlider("ModZWheel", 2, "|Z value", 65536, 32768, 2048, "");
   for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SlowMotionDiv = 16;
-  CSpeedWheel = NewSlider(3, "", 4096, 2048, 256, "SPEED");
-  CAccWheel = NewSlider(6, "", 3072, 3072, 192, "ACC");
-  GlobalSpeedWheel = NewSlider(9, "|Global smoothing speed", 4096, 2048, 0, "GLOBAL SPEED");
-  JoySpeedWheel = NewSlider(10, "|External controller speed", 4096, 1024, 0, "SPEED");
+  CSpeedWheel = NewSlider("CSpeedWheel", 3, "", 4096, 2048, 256, "SPEED");
+  CAccWheel = NewSlider("CAccWheel", 6, "", 3072, 3072, 192, "ACC");
+  GlobalSpeedWheel = NewSlider("GlobalSpeedWheel", 9, "|Global smoothing speed", 4096, 2048, 0, "GLOBAL SPEED");
+  JoySpeedWheel = NewSlider("JoySpeedWheel", 10, "|External controller speed", 4096, 1024, 0, "SPEED");
   CHWheel = new TVectorWheel(this);
+  CHWheel->SetName("CHWheel");
   CHWheel->Tag = -1;
-  CHWheel->Hint = "|Display color";
+  CHWheel->SetHint("|Display color");
   CHWheel->SetMinMax(1, 256);
   CHWheel->SetValue(144);
   CHWheel->SetDefaultValue(144);
   CHWheel->Endless = true;
-  CHWheel->Caption = "COLOR";
+  CHWheel->SetCaption("COLOR");
   CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
   FormCreate();
 }
 
 TSynthEditorForm::~TSynthEditorForm() {
-  // The embedded editor's settings would be saved here (LoadSaveSettings 1).
-  for (TQuickGraphicControl* c : std::initializer_list<TQuickGraphicControl*>{
-           ModXWheel, ModYWheel, ModZWheel, CSpeedWheel, CAccWheel, GlobalSpeedWheel, JoySpeedWheel, CHWheel})
-    delete c;
+  // The embedded editor's settings would be saved here (LoadSaveSettings 1);
+  // the controls go with the owned components.
 }
 
 void TSynthEditorForm::FormCreate() {
@@ -85,12 +85,13 @@ void TSynthEditorForm::SetSettingsDownAndClick(bool Down) {
 void TSynthEditorForm::CutoffWheelChange(TObject* Sender) {
   TCustomSelector* s = static_cast<TCustomSelector*>(Sender);
   if (!Plug) return;
-  Plug->Host->ParamEdited(Plug->Tag, s->Tag, s->Value);
-  Plug->ProcessParameter(s->Tag, s->Value, ppSet | ppHint | ppUpdateControl);
+  const int32_t index = (int32_t)s->Tag;
+  Plug->Host->ParamEdited(Plug->Tag, index, s->Value);
+  Plug->ProcessParameter(index, s->Value, ppSet | ppHint | ppUpdateControl);
 }
 
 void TSynthEditorForm::ModXWheelMouseDown(TObject* Sender) {
-  if (SettingsBtnDown) SetXYZSelectIndex(static_cast<TCustomSelector*>(Sender)->Tag);
+  if (SettingsBtnDown) SetXYZSelectIndex((Integer) static_cast<TCustomSelector*>(Sender)->Tag);
 }
 
 void TSynthEditorForm::CHWheelChange(TObject* /*Sender*/) {
@@ -115,9 +116,9 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
   CurrentAxis = XYZTabIndex;
   const String letter(1, kAxisLetters[CurrentAxis]);
   CSpeedWheel->Tag = CurrentAxis + 3;
-  CSpeedWheel->Hint = "|" + letter + " smoothing speed";
+  CSpeedWheel->SetHint("|" + letter + " smoothing speed");
   CAccWheel->Tag = CurrentAxis + 6;
-  CAccWheel->Hint = "|" + letter + " smoothing acceleration";
+  CAccWheel->SetHint("|" + letter + " smoothing acceleration");
   JoyBtn.Hint = "|External controller settings for " + letter;
   SliderFillColors[0] = ThemeLight;
   const Integer a = SettingsBtnDown ? CurrentAxis : -1;

@@ -6,11 +6,12 @@
 // sliders, the colour wheel, the settings button's state and the axis
 // selector's index. The root panel, the X/Y/Z pad and the external-controller
 // button keep just the state the controller sets; their windows, painting,
-// layout and the embedded envelope editor come with the toolkit.
+// layout and the embedded envelope editor come with the toolkit. The form
+// owns its controls as components; it is not a window of its own yet.
 #pragma once
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickDispMetrics.h"
-#include "vcl/SysObject.h"
+#include "vcl/Components.h"
 #include "win/WinTypes.h"
 
 class TTestPlug;
@@ -20,12 +21,10 @@ extern TColor SliderFillColors[2];         // [ThemeLight, 0x0051EEAF]
 extern const TColor SliderPressedColors[2];
 extern const TColor JoyBtnFontColors[2];   // no source, a source is set
 
-class TSynthEditorForm : public TObject {
+class TSynthEditorForm : public TComponent {
  public:
-  explicit TSynthEditorForm(TObject* AOwner);
+  explicit TSynthEditorForm(TComponent* AOwner);
   ~TSynthEditorForm() override;
-  TSynthEditorForm(const TSynthEditorForm&) = delete;
-  TSynthEditorForm& operator=(const TSynthEditorForm&) = delete;
 
   // The root panel SynthPanel: its colour and display metrics.
   struct TRootPanel {
@@ -84,6 +83,6 @@ class TSynthEditorForm : public TObject {
  private:
   bool SettingsBtnDown = true;
   Integer XYZTabIndex = 0;
-  TVectorSlider* NewSlider(Integer Tag, const char* Hint, Integer Max, Integer Value, Integer MoveSpeed,
+  TVectorSlider* NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value, Integer MoveSpeed,
                            const char* Caption);
 };

@@ -153,7 +153,7 @@ void TTestPlug::GetItemName(int32_t Kind, int32_t Index, intptr_t /*Value*/, cha
   if (Index < 0 || Index >= PlugParamCount || !Buffer) return;
   String text;
   if (Kind == 0) {
-    text = GetLongHint(Form()->ParamControls[Index]->Hint);
+    text = GetLongHint(Form()->ParamControls[Index]->Hint());
     if (Index >= 3 && Index <= 8 && !text.empty()) text[0] = kAxisLetters[Index % 3];
   } else if (Kind == 7) {
     if (Index > 2) return;

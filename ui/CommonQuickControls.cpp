@@ -3,7 +3,7 @@
 
 // --- TCustomSelector --------------------------------------------------------
 
-TCustomSelector::TCustomSelector(TObject* AOwner) : TQuickGraphicControl(AOwner) {
+TCustomSelector::TCustomSelector(TComponent* AOwner) : TQuickGraphicControl(AOwner) {
   DefaultValue = NoDefaultValue;
   HighVisibility = HV_OnDown;
 }

@@ -12,7 +12,7 @@ const Integer NoDefaultValue = 2147483647;
 
 class TCustomSelector : public TQuickGraphicControl {
  public:
-  explicit TCustomSelector(TObject* AOwner);
+  explicit TCustomSelector(TComponent* AOwner);
 
   TNotifyEvent OnChange;   // after a notifying set changed the value
   TNotifyEvent OnRelease;  // when a user gesture on the control ends
@@ -44,7 +44,7 @@ class TCustomSelector : public TQuickGraphicControl {
 // the toolkit.
 class TCustomWheel : public TCustomSelector {
  public:
-  explicit TCustomWheel(TObject* AOwner) : TCustomSelector(AOwner) {}
+  explicit TCustomWheel(TComponent* AOwner) : TCustomSelector(AOwner) {}
   void SetValueEx(Integer AValue, bool Notify) override;
 
   Integer MoveSpeed = 0;
@@ -54,7 +54,7 @@ class TCustomWheel : public TCustomSelector {
 // Common base of the vector-drawn slider and knob: the rail colour.
 class TBaseVectorWheel : public TCustomWheel {
  public:
-  explicit TBaseVectorWheel(TObject* AOwner) : TCustomWheel(AOwner) {}
+  explicit TBaseVectorWheel(TComponent* AOwner) : TCustomWheel(AOwner) {}
   TColor RailColor = -1;  // -1: automatic
   void SetRailColor(TColor C);
 };
@@ -62,20 +62,18 @@ class TBaseVectorWheel : public TCustomWheel {
 // The linear fader.
 class TVectorSlider : public TBaseVectorWheel {
  public:
-  explicit TVectorSlider(TObject* AOwner) : TBaseVectorWheel(AOwner) {}
+  explicit TVectorSlider(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
   // 0 FillColor, 1 FillPressedColor, 2 HandleColor, 3 HandlePressedColor.
   TColor Colors[4] = {-1, -1, -1, -1};
   void SetColor(Integer Index, TColor C);
-  String Caption;  // the label drawn with the slider
 };
 
 // The rotary knob.
 class TVectorWheel : public TBaseVectorWheel {
  public:
-  explicit TVectorWheel(TObject* AOwner) : TBaseVectorWheel(AOwner) {}
+  explicit TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
   // 0 FillColor, 1 FillPressedColor.
   TColor Colors[2] = {-1, -1};
   void SetColor(Integer Index, TColor C);
   bool Endless = false;
-  String Caption;
 };

@@ -1,26 +1,53 @@
 #include "ui/QuickControls.h"
 
-TQuickGraphicControl::TQuickGraphicControl(TObject* AOwner) : Owner(AOwner), DispMetrics(GetDispMetrics96()) {}
+TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner)
+    : TGraphicControl(AOwner), DispMetrics(GetDispMetrics96()) {
+  Flags = qcfSolid | qcfTouchTarget;
+  ControlStyle << csOpaque;
+}
 
 TQuickGraphicControl::~TQuickGraphicControl() = default;
 
-void TQuickGraphicControl::Invalidate() { ++InvalidateCount; }
+void TQuickGraphicControl::Invalidate() {
+  ++InvalidateCount;
+  TGraphicControl::Invalidate();
+}
 
 void TQuickGraphicControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  if (ALeft == Left && ATop == Top && AWidth == Width && AHeight == Height) return;
-  Left = ALeft;
-  Top = ATop;
-  Width = AWidth;
-  Height = AHeight;
+  TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   UpdateClientArea();
-  Invalidate();
+}
+
+void TQuickGraphicControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_HITTEST:
+      // Without Solid, clicks go through to what lies beneath.
+      Message.Result = GetSolid() ? 1 : 0;
+      return;
+    case WM_WINDOWPOSCHANGED:
+      TGraphicControl::Dispatch(Message);
+      UpdateClientArea();
+      return;
+    default:
+      TGraphicControl::Dispatch(Message);
+  }
 }
 
 void TQuickGraphicControl::UpdateClientArea() {
-  if (GetHotMargins())
-    ClientArea = Rect(-Margins.Left, -Margins.Top, Width + Margins.Right, Height + Margins.Bottom);
+  if (GetHotMargins()) {
+    TMargins* m = Margins();
+    ClientArea = Rect(-m->Left(), -m->Top(), Width() + m->Right(), Height() + m->Bottom());
+  } else {
+    ClientArea = Rect(0, 0, Width(), Height());
+  }
+}
+
+void TQuickGraphicControl::SetSolid(bool Value) {
+  SetFlag(qcfSolid, Value);
+  if (Value)
+    ControlStyle >> csNoStdEvents;
   else
-    ClientArea = Rect(0, 0, Width, Height);
+    ControlStyle << csNoStdEvents;
 }
 
 void TQuickGraphicControl::SetHotMargins(bool Value) {

@@ -1,13 +1,8 @@
 // The windowless base control of the toolkit: a flag word, the display
 // metrics its canvas carries, a client area that may reach into the
-// margins, and the dimming state.
-//
-// The class library's control framework (TControl and its parent chain,
-// canvases, paint lists) is not in the platform layer yet, so this base
-// stands on TObject with the owner, tag, hint, bounds and visibility that
-// the value controls need; painting and input arrive with that framework.
+// margins, and the dimming state. Descendants override Paint.
 #pragma once
-#include "vcl/SysObject.h"
+#include "vcl/Controls.h"
 #include "vcl/SysTypes.h"
 #include "vcl/Types.h"
 #include "ui/QuickDispMetrics.h"
@@ -22,41 +17,34 @@ const Integer qcfPreciseHitTest = 0x800;
 const Integer qcfNoScroll = 0x1000;
 const Integer qcfHotMargins = 0x2000;
 
-class TQuickGraphicControl : public TObject {
+class TQuickGraphicControl : public TGraphicControl {
  public:
-  explicit TQuickGraphicControl(TObject* AOwner);
+  explicit TQuickGraphicControl(TComponent* AOwner);
   ~TQuickGraphicControl() override;
-  TQuickGraphicControl(const TQuickGraphicControl&) = delete;
-  TQuickGraphicControl& operator=(const TQuickGraphicControl&) = delete;
-
-  TObject* Owner = nullptr;
-  Integer Tag = 0;
-  String Hint;  // "short|long"
-  bool Visible = true;
-  Integer Left = 0, Top = 0, Width = 0, Height = 0;
-  TRect Margins;  // used with HotMargins
 
   Integer Flags = qcfSolid | qcfTouchTarget;
   Single DimFactor = 0;  // magnitude: amount of dimming; sign: direction of a running fade
   TRect ClientArea;
-  // The display metrics of the control's canvas (the 96-PPI metrics until
-  // the control is placed into a toolkit window).
+  // The display metrics of the control's canvas: the 96-PPI metrics until
+  // the control is placed into a toolkit window.
   TDispMetrics* DispMetrics;
   // Number of repaint requests since creation.
   Integer InvalidateCount = 0;
 
-  virtual void Invalidate();
-  virtual void Paint() {}
-  virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  void Invalidate() override;
+  void Paint() override {}
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  TRect GetClientRect() override { return ClientArea; }
+  void Dispatch(TMessage& Message) override;
   virtual void UpdateClientArea();
-  TRect GetClientRect() const { return ClientArea; }
 
   bool GetNoFlicker() const { return (Flags & qcfNoFlicker) != 0; }
   void SetNoFlicker(bool Value) { SetFlag(qcfNoFlicker, Value); }
   bool GetTransparent() const { return (Flags & qcfTransparent) != 0; }
   void SetTransparent(bool Value) { SetFlag(qcfTransparent, Value); }
   bool GetSolid() const { return (Flags & qcfSolid) != 0; }
-  void SetSolid(bool Value) { SetFlag(qcfSolid, Value); }
+  // A control without Solid takes no standard mouse events.
+  void SetSolid(bool Value);
   bool GetPreciseHitTest() const { return (Flags & qcfPreciseHitTest) != 0; }
   void SetPreciseHitTest(bool Value) { SetFlag(qcfPreciseHitTest, Value); }
   bool GetNoScroll() const { return (Flags & qcfNoScroll) != 0; }

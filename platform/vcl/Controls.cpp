@@ -290,16 +290,13 @@ void TControl::Dispatch(TMessage& M) {
       if (GetCaptureControl() == this) SetCaptureControl(nullptr);
       return;
     case CM_MOUSEENTER:
-      if (M.LParam == 0 || M.LParam == (LPARAM)this) {
-        if (OnMouseEnter) OnMouseEnter(this);
-        if (FParent) FParent->Perform(CM_MOUSEENTER, 0, (LPARAM)this);
-      }
-      return;
     case CM_MOUSELEAVE:
-      if (M.LParam == 0 || M.LParam == (LPARAM)this) {
-        if (OnMouseLeave) OnMouseLeave(this);
-        if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, (LPARAM)this);
+      // The control itself (LParam 0) fires its event; the parents hear of it with the control in LParam.
+      if (M.LParam == 0) {
+        TNotifyEvent& e = M.Msg == CM_MOUSEENTER ? OnMouseEnter : OnMouseLeave;
+        if (e) e(this);
       }
+      if (FParent) FParent->Perform(M.Msg, 0, M.LParam ? M.LParam : (LPARAM)this);
       return;
     case CM_HITTEST: M.Result = HTCLIENT; return;
     case CM_DESIGNHITTEST: M.Result = 0; return;
@@ -1046,9 +1043,14 @@ void TWinControl::EnableAlign() {
 
 void TWinControl::Realign() { AlignControl(nullptr); }
 
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  if (ControlState.Contains(csAlignmentNeeded)) Realign();
+}
+
 void TWinControl::AlignControl(TControl* AControl) {
   if (ComponentState().Contains(csDestroying)) return;
-  if (FAlignLevel != 0) {
+  if (FAlignLevel != 0 || ComponentState().Contains(csLoading)) {
     ControlState << csAlignmentNeeded;
     return;
   }

@@ -391,6 +391,7 @@ class TWinControl : public TControl {
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   void Paint() override {}
+  void Loaded() override;
   // Addition of this system: the colour a child should blend with.
   virtual TColor GetBackColor() { return FColor; }
 

@@ -15,8 +15,18 @@ struct PCMShape {
 
 // The shapes the PCM converter takes: integer PCM, 8 or 16 bits, one or two
 // channels, a consistent block align.
+bool IsIntegerPCM(const WAVEFORMATEX* f) {
+  if (f->wFormatTag == WAVE_FORMAT_PCM) return true;
+  if (f->wFormatTag != WAVE_FORMAT_EXTENSIBLE || f->cbSize < 22) return false;
+  static const GUID Pcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+  const auto* x = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(f);
+  GUID g;
+  std::memcpy(&g, &x->SubFormat, sizeof g);
+  return g == Pcm && x->Samples.wValidBitsPerSample == f->wBitsPerSample;
+}
+
 bool GetShape(const WAVEFORMATEX* f, PCMShape& s) {
-  if (!f || f->wFormatTag != WAVE_FORMAT_PCM) return false;
+  if (!f || !IsIntegerPCM(f)) return false;
   if (f->nChannels < 1 || f->nChannels > 2 || (f->wBitsPerSample != 8 && f->wBitsPerSample != 16)) return false;
   if (f->nSamplesPerSec == 0 || f->nBlockAlign != f->nChannels * f->wBitsPerSample / 8) return false;
   s = PCMShape{f->nChannels, f->wBitsPerSample / 8, f->nSamplesPerSec};

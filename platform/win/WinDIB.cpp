@@ -40,7 +40,6 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits
   b->BitCount = bpp;
   b->Stride = (int)stride;
   b->TopDown = h.biHeight < 0;
-  b->IsSection = true;
   b->Bits = bits;
   b->Header = h;
   b->Header.biSizeImage = (DWORD)size;
@@ -64,29 +63,6 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits
   }
   orbit::RegisterGdiObject(b);
   if (ppvBits) *ppvBits = bits;
-  return (HBITMAP)(orbit::GdiObject*)b;
-}
-
-HBITMAP CreateBitmapDDB(int width, int height, int bitsPerPixel) {
-  if (width <= 0 || height <= 0) return nullptr;
-  const uint64_t stride = DIBStride(width, 32);
-  const uint64_t size = stride * (uint64_t)height;
-  if (size > 0x7FFFFFFFu) return nullptr;
-  void* bits = std::calloc(1, (size_t)size);
-  if (!bits) return nullptr;
-  auto* b = new BitmapObject;
-  b->W = width;
-  b->H = height;
-  b->BitCount = 32;
-  b->ReportedBitCount = bitsPerPixel;
-  b->Stride = (int)stride;
-  b->TopDown = true;
-  b->IsSection = false;
-  b->Bits = bits;
-  b->Masks[0] = 0xFF0000;
-  b->Masks[1] = 0xFF00;
-  b->Masks[2] = 0xFF;
-  orbit::RegisterGdiObject(b);
   return (HBITMAP)(orbit::GdiObject*)b;
 }
 
@@ -116,30 +92,24 @@ int GetObjectBitmap(HGDIOBJ h, int c, LPVOID pv) {
     bm.bmType = 0;
     bm.bmWidth = b->W;
     bm.bmHeight = b->H;
-    bm.bmWidthBytes = b->IsSection ? b->Stride : (int)DIBStride(b->W, b->ReportedBitCount) / 2 * 2;
+    bm.bmWidthBytes = b->Stride;
     bm.bmPlanes = 1;
-    bm.bmBitsPixel = (WORD)(b->IsSection ? b->BitCount : b->ReportedBitCount);
-    bm.bmBits = b->IsSection ? b->Bits : nullptr;
-    if (b->IsSection) {
-      DIBSECTION ds{};
-      ds.dsBm = bm;
-      ds.dsBmih = b->Header;
-      std::memcpy(ds.dsBitfields, b->Masks, 12);
-      if (!pv) return GETOBJECT_DIBSECTION_SIZE;
-      if (c >= (int)sizeof(DIBSECTION)) {
-        std::memcpy(pv, &ds, sizeof(ds));
-        return GETOBJECT_DIBSECTION_SIZE;
-      }
-      if (c >= (int)sizeof(BITMAP)) {
-        std::memcpy(pv, &bm, sizeof(bm));
-        return GETOBJECT_BITMAP_SIZE;
-      }
-      return 0;
+    bm.bmBitsPixel = (WORD)b->BitCount;
+    bm.bmBits = b->Bits;
+    DIBSECTION ds{};
+    ds.dsBm = bm;
+    ds.dsBmih = b->Header;
+    std::memcpy(ds.dsBitfields, b->Masks, 12);
+    if (!pv) return GETOBJECT_DIBSECTION_SIZE;
+    if (c >= (int)sizeof(DIBSECTION)) {
+      std::memcpy(pv, &ds, sizeof(ds));
+      return GETOBJECT_DIBSECTION_SIZE;
     }
-    if (!pv) return GETOBJECT_BITMAP_SIZE;
-    if (c < (int)sizeof(BITMAP)) return 0;
-    std::memcpy(pv, &bm, sizeof(bm));
-    return GETOBJECT_BITMAP_SIZE;
+    if (c >= (int)sizeof(BITMAP)) {
+      std::memcpy(pv, &bm, sizeof(bm));
+      return GETOBJECT_BITMAP_SIZE;
+    }
+    return 0;
   }
   if (PaletteObject* p = AsPalette(h)) {
     if (!pv) return 2;

@@ -290,11 +290,19 @@ int Stretch(PixelTarget& t, int xd, int yd, int wd, int hd, const PixelSource& s
 
 }  // namespace
 
+// A DC whose state is back at the defaults loses its entry, so the table
+// only holds DCs with a changed mode or a selected palette.
+static void DropIfDefault(HDC hdc) {
+  auto it = Extras().find(hdc);
+  if (it != Extras().end() && it->second.StretchMode == BLACKONWHITE && !it->second.Palette) Extras().erase(it);
+}
+
 int SetStretchBltMode(HDC hdc, int mode) {
   std::lock_guard<std::mutex> g(gExtraLock);
   int& m = Extras()[hdc].StretchMode;
   const int old = m;
   m = mode;
+  DropIfDefault(hdc);
   return old;
 }
 
@@ -309,6 +317,7 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE hpal, BOOL) {
   HPALETTE& p = Extras()[hdc].Palette;
   HPALETTE old = p;
   p = hpal;
+  DropIfDefault(hdc);
   return old;
 }
 

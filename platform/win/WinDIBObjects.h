@@ -24,10 +24,8 @@ struct BitmapObject : orbit::BitmapObject {
   int W = 0;
   int H = 0;
   int BitCount = 32;          // bits per pixel of the pixel memory
-  int ReportedBitCount = 32;  // what GetObject reports for a device bitmap
   int Stride = 0;             // bytes per row (positive)
   bool TopDown = true;
-  bool IsSection = false;
   void* Bits = nullptr;
   BITMAPINFOHEADER Header{};
   DWORD Masks[3] = {};

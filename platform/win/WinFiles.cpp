@@ -56,6 +56,13 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
   return rename(OldName.c_str(), NewName.c_str()) == 0;
 }
 
+BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  if (!lpExistingFileName || !lpNewFileName) return FALSE;
+  struct stat st;
+  if (!(dwFlags & MOVEFILE_REPLACE_EXISTING) && lstat(lpNewFileName, &st) == 0) return FALSE;
+  return rename(lpExistingFileName, lpNewFileName) == 0 ? TRUE : FALSE;
+}
+
 // ---- listing ----------------------------------------------------------------
 
 namespace {

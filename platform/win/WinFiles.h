@@ -11,6 +11,10 @@ bool DirectoryExists(const std::string& Directory);  // links followed
 bool ForceDirectories(const std::string& Dir);
 BOOL DeleteFile(const std::string& FileName);         // files only, never folders
 bool RenameFile(const std::string& OldName, const std::string& NewName);
+// With MOVEFILE_REPLACE_EXISTING an existing file of the new name is
+// replaced in one step.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 
 // File attributes as the listing reports them.
 enum : int32_t {

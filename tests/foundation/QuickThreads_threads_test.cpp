@@ -74,9 +74,13 @@ TEST(QuickThreads, CountBelowOneTakesOneStripePerThreadAndTheRecordIsLaidOut) {
     EXPECT_EQ(slot.Job, job);
     EXPECT_EQ(slot.Nil, nullptr);
   }
-  // Built again with a first index: the record is reallocated and refilled.
+  // Built again with a first index: the record is reallocated and refilled,
+  // with a new event; the old one is closed, not lost.
+  HANDLE oldEvent = job->Event;
   IThreadBank* again = AcquireThreadBankJob(1, job, 3, 5, cb);
   ASSERT_NE(again, nullptr);
+  EXPECT_NE(job->Event, oldEvent);
+  EXPECT_FALSE(CloseHandle(oldEvent));
   EXPECT_EQ(job->StripeCount, 3);
   for (Integer i = 0; i < 3; ++i) EXPECT_EQ(ThreadBankSlots(job)[i].Index, 5 + i);
   EXPECT_EQ(RunThreadBankJob(again, job), 3);

@@ -136,3 +136,30 @@ TEST(DIBDC, AlphaBlendPremultipliedOver) {
   // red 0x40 + 0 * (1 - 0.5); blue 0 + 200 * 127 / 255.
   EXPECT_EQ(m.Px(0, 0), RGB(0x40, 0, (200 * 127 + 127) / 255));
 }
+
+TEST(DIBDC, EveryDepthDrawsItsColours) {
+  for (int bpp : {4, 8, 16, 24, 32}) {
+    std::unique_ptr<TDIB> d(TDIB::CreateSized(3, 1, 8, true));
+    RGBQUAD t[256];
+    MakeDefaultColorTable(8, t);
+    d->SetColorTable(t);
+    d->GetRowAddress(0)[0] = 0xE0;  // red
+    d->GetRowAddress(0)[1] = 0x1C;  // green
+    d->GetRowAddress(0)[2] = 0xFF;  // white
+    d->SetBitCount(bpp);
+    MemDC m(3, 1);
+    d->DrawOnDC(m.dc, TRect{0, 0, 3, 1});
+    EXPECT_EQ(m.Px(0, 0), RGB(255, 0, 0)) << bpp;
+    EXPECT_EQ(m.Px(1, 0), RGB(0, 255, 0)) << bpp;
+    EXPECT_EQ(m.Px(2, 0), RGB(255, 255, 255)) << bpp;
+  }
+}
+
+TEST(DIBDC, SetDIBitsToDeviceCopiesAtOneToOne) {
+  std::unique_ptr<TDIB> d(TDIB::CreateSized(2, 2, 32, true));
+  d->PutPixel(0, 1, 0x00123456);
+  MemDC m(4, 4);
+  EXPECT_EQ(SetDIBitsToDevice(m.dc, 1, 1, 2, 2, 0, 0, 0, 2, d->Image->Bits, d->BitmapInfo, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(m.Px(1, 2), RGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(m.Px(3, 3), 0u);
+}

@@ -267,3 +267,52 @@ TEST_F(FormFixture, TimerTicksOnTheVirtualClock) {
   orbit::SetVirtualClock(false);
 }
 }  // namespace
+
+namespace {
+TEST_F(FormFixture, LayoutBuiltInCodeAlignsOnceLoaded) {
+  auto* host = new TFrame(nullptr);
+  host->BeginLoading();
+  host->SetBounds(0, 0, 200, 100);
+  auto* top = new TBox(host, host, "Top", TRect{0, 0, 10, 20}, clRed);
+  top->BeginLoading();
+  top->SetAlign(alTop);
+  auto* client = new TBox(host, host, "Client", TRect{0, 0, 10, 10}, clRed);
+  client->BeginLoading();
+  client->SetAlign(alClient);
+  EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, 10, 20}));  // not aligned while loading
+  host->EndLoading();
+  EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, 200, 20}));
+  EXPECT_EQ(client->BoundsRect(), (TRect{0, 20, 200, 100}));
+  EXPECT_FALSE(client->ComponentState().Contains(csLoading));
+  host->Free();
+}
+
+TEST_F(FormFixture, ParentsHearOfMouseEnterAndLeave) {
+  auto* form = new TForm(nullptr);
+  form->SetName("Form");
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 200, 100);
+  auto* box = new TBox(form, form, "Box", TRect{10, 10, 50, 50}, clBlue);
+  std::vector<std::pair<UINT, LPARAM>> seen;
+  struct Spy {
+    std::vector<std::pair<UINT, LPARAM>>* seen;
+    TWndMethod old;
+    void Proc(TMessage& M) {
+      if (M.Msg == CM_MOUSEENTER || M.Msg == CM_MOUSELEAVE) seen->push_back({M.Msg, M.LParam});
+      old(M);
+    }
+  } spy{&seen, form->WindowProc};
+  form->WindowProc = TWndMethod(&spy, &Spy::Proc);
+  form->Show();
+  Application->ProcessMessages();
+  orbit::headless::MouseMove(20, 20);
+  Application->ProcessMessages();
+  orbit::headless::MouseMove(100, 80);
+  Application->ProcessMessages();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (std::pair<UINT, LPARAM>{CM_MOUSEENTER, (LPARAM)box}));
+  EXPECT_EQ(seen[1], (std::pair<UINT, LPARAM>{CM_MOUSELEAVE, (LPARAM)box}));
+  form->WindowProc = spy.old;
+  form->Free();
+}
+}  // namespace

@@ -348,3 +348,49 @@ TEST_F(Screen, LayeredWindowWithPerPixelAlpha) {
   DeleteObject(bm);
 }
 }  // namespace
+
+namespace {
+std::vector<UINT> g_hooked;
+HHOOK g_mouseHook = nullptr, g_callHook = nullptr;
+LRESULT CALLBACK CallHook(int code, WPARAM w, LPARAM l) {
+  auto* c = (CWPSTRUCT*)l;
+  if (c->message == WM_USER + 3) g_hooked.push_back(c->message);
+  return CallNextHookEx(g_callHook, code, w, l);
+}
+LRESULT CALLBACK MouseHook(int code, WPARAM w, LPARAM l) {
+  if (code == HC_ACTION && (w == WM_RBUTTONDOWN || w == WM_NCRBUTTONDOWN)) {
+    g_hooked.push_back((UINT)w);
+    return 1;  // eaten
+  }
+  return CallNextHookEx(g_mouseHook, code, w, l);
+}
+
+TEST_F(Screen, ThreadHooksSeeSentAndMouseMessages) {
+  HWND a = Make("a", 10, 10, 100, 100, RGB(255, 0, 0));
+  ShowWindow(a, SW_SHOWNA);
+  Pump();
+  g_hooked.clear();
+  g_callHook = SetWindowsHookEx(WH_CALLWNDPROC, CallHook, nullptr, GetCurrentThreadId());
+  g_mouseHook = SetWindowsHookEx(WH_MOUSE, MouseHook, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(g_callHook && g_mouseHook);
+  SendMessage(a, WM_USER + 3, 0, 0);
+  g_log.items.clear();
+  orbit::headless::MouseMove(50, 50);
+  orbit::headless::MouseDown(orbit::headless::Right);
+  orbit::headless::MouseUp(orbit::headless::Right);
+  Pump();
+  EXPECT_EQ(g_hooked, (std::vector<UINT>{WM_USER + 3, WM_RBUTTONDOWN}));
+  EXPECT_EQ(std::count(g_log.items.begin(), g_log.items.end(), "a:MOVE@ 40,40"), 1);
+  UnhookWindowsHookEx(g_callHook);
+  UnhookWindowsHookEx(g_mouseHook);
+  EXPECT_FALSE(UnhookWindowsHookEx(g_mouseHook));
+  // Leaving a tracked window posts WM_MOUSELEAVE.
+  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, a, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  orbit::headless::MouseMove(300, 200);
+  MSG m;
+  bool left = false;
+  while (PeekMessage(&m, a, 0, 0, PM_REMOVE)) left = left || m.message == WM_MOUSELEAVE;
+  EXPECT_TRUE(left);
+}
+}  // namespace

@@ -109,7 +109,7 @@ TEST(TestPlug, NamesOfSharedControlsFollowTheIndex) {
   for (int axis : {1, 2, 0}) {
     f->SetXYZSelectIndex(axis);
     EXPECT_EQ(f->CurrentAxis, axis);
-    EXPECT_EQ(f->CSpeedWheel->Hint, std::string("|") + "XYZ"[axis] + " smoothing speed");
+    EXPECT_EQ(f->CSpeedWheel->Hint(), std::string("|") + "XYZ"[axis] + " smoothing speed");
     EXPECT_EQ(Name(p.get(), 0, 3), "X smoothing speed");
     EXPECT_EQ(Name(p.get(), 0, 4), "Y smoothing speed");
     EXPECT_EQ(Name(p.get(), 0, 8), "Z smoothing acceleration");
@@ -287,7 +287,7 @@ TEST(TestPlug, RefreshIsMarkedOnlyWhileTheEditorIsShownAndRefreshing) {
   PlugPtr p = MakePlug(h);
   p->Tick();
   EXPECT_EQ(p->RefreshNeeded, 0);  // editor hidden
-  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&h.WindowDummy));
+  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(h.EditorWnd));
   EXPECT_EQ(p->EditorHidden, 0);
   p->Tick();
   EXPECT_EQ(p->RefreshNeeded, 1);

@@ -1,0 +1,116 @@
+// RIFF WAVE parsing (TParseWAV walks the chunks of an image held in a file
+// view, a memory block or the clipboard) and the conversion of WAVE audio
+// into the sample's formats: 24-bit and 32-bit integer and float data are
+// converted here, everything else goes through the Audio Compression
+// Manager.
+#pragma once
+#include <vector>
+
+#include "audio/WAV.h"
+#include "win/WinACM.h"
+
+// Chunk and list identifiers.
+extern const char WAVChunkIds[21][5];
+enum TWAVChunkId {
+  ciRIFF, ciWAVE, ciLIST, ciFmt, ciFact, ciData, ciSmpl, ciInst, ciCue, ciAcid, ciStrc, ciTWLp, ciINFO,
+  ciAdtl, ciTlst, ciICMT, ciINAM, ciISFT, ciLabl, ciNote, ciLtxt,
+};
+extern const GUID KSDATAFORMAT_SUBTYPE_PCM;
+extern const GUID KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+// Ogg Vorbis ACM format tags.
+extern const Word VorbisFormatTags[6];
+bool IsVorbisFormatTag(Word Tag);
+
+// The clipboard format "Audio clipboard file" (registered at start).
+UINT AudioClipboardFileFormat();
+constexpr Integer AudioClipboardRecordSize = 268;
+
+// Parse results.
+enum : Integer {
+  pwOK = 0,
+  pwCannotOpen = 1,
+  pwNotWAV = 2,
+  pwCannotConvert = 3,
+  pwCannotMap = 4,
+  pwEmptyMemory = 6,
+  pwNoClipboardData = 7,
+};
+
+// Nested LIST chunks are walked to this depth; deeper lists are skipped.
+constexpr Integer MaxListDepth = 8;
+
+class TParseWAV;
+typedef Integer (*TWAVChunkCallback)(TParseWAV* Parser, const char* Id, const Byte* Data, Integer Size);
+
+class TParseWAV : public TObject {
+ public:
+  TParseWAV() = default;
+  ~TParseWAV() override;
+  TParseWAV(const TParseWAV&) = delete;
+  TParseWAV& operator=(const TParseWAV&) = delete;
+
+  Integer Size = 0;
+  const Byte* Base = nullptr;
+  TWAVSample* Sample = nullptr;
+  Byte* Format = nullptr;  // at least 40 bytes, zero past the chunk
+  Integer State = 0;       // 0 nothing, 1 format seen, 2 audio read
+  TWAVChunkCallback Callback = nullptr;
+  char ListType[4] = {0, 0, 0, 0};
+  HANDLE MapHandle = 0;
+  bool KeepMapping = false;
+  bool AudioDecoded = false;
+  // Offset of Base in its file (frame offsets of a kept mapping).
+  const WAVEFORMATEX* WaveFormat() const { return reinterpret_cast<const WAVEFORMATEX*>(Format); }
+  Integer FormatBytes() const { return FFormatBytes; }
+
+  Integer ParseFile(const String& FileName);
+  Integer ParseMemory(const void* Data, Integer ASize);
+  Integer ParseClipboard();
+  Integer Walk();
+
+ private:
+  Integer WalkChunks(int64_t From, int64_t To, Integer Depth);
+  Integer FFormatBytes = 0;
+};
+
+// Conversion results.
+enum : Integer {
+  acmOK = 0,
+  acmCannotOpen = 1,
+  acmNoSize = 2,
+  acmCannotPrepare = 3,
+  acmConvertFailed = 4,
+  acmOutOfMemory = 5,
+};
+
+// A stretch that an encoder must keep intact (sent to the Ogg Vorbis ACM
+// codec as driver message 0x4001).
+struct TProtectedRange {
+  Cardinal Size;
+  HACMSTREAM Stream;
+  Integer First;
+  Integer Count;
+  Integer FadeIn;
+  Integer FadeOut;
+};
+constexpr UINT ProtectRangeMessage = 0x4001;
+// The merged protected ranges of a sample's loop and regions at Rate.
+std::vector<TProtectedRange> GetProtectedRanges(TWAVSample* Sample, Double Rate);
+
+// Converts SourceBytes of audio from SrcFormat to DstFormat into Dest
+// (allocated with new Byte[]; DestBytes its size).
+Integer ConvertACM(const void* Source, Byte*& Dest, Integer SourceBytes, Integer& DestBytes,
+                   const WAVEFORMATEX* SrcFormat, const WAVEFORMATEX* DstFormat, Integer Flag,
+                   TWAVSample* CompressedSample, HACMDRIVER Driver);
+// ConvertACM into the sample's data; its length from the bytes produced.
+Integer ConvertToSample(const void* Data, Integer Bytes, TWAVSample* Sample, const WAVEFORMATEX* SrcFormat,
+                        const WAVEFORMATEX* DstFormat, Integer Flag, HACMDRIVER Driver);
+struct TACMContext {
+  HACMDRIVER Driver = nullptr;
+  TWAVSample* Sample = nullptr;
+};
+Integer RunACMStream(const void* Source, Byte*& Dest, Integer SourceBytes, const TACMContext& Context,
+                     Integer& DestBytes, const WAVEFORMATEX* SrcFormat, const WAVEFORMATEX* DstFormat);
+
+// The format record of a sample's own layout (PCM 16-bit or IEEE float).
+WAVEFORMATEX SampleWaveFormat(const TWAVSample* Sample);

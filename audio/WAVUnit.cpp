@@ -1,0 +1,316 @@
+#include "audio/WAVUnit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "win/WinClipboard.h"
+
+namespace {
+
+inline uint32_t Get32(const Byte* p) {
+  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+inline float GetFloat(const Byte* p) {
+  const uint32_t v = Get32(p);
+  float f;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+inline bool IsId(const char* Id, const char* Name) { return std::memcmp(Id, Name, 4) == 0; }
+
+// A frame position read from a 32-bit field; values past the 32-bit
+// integer range become -1 (dropped by validation).
+inline Integer FramePos(uint32_t v) { return v > (uint32_t)INT32_MAX - 1 ? -1 : (Integer)v; }
+
+String ChunkText(const Byte* p, Integer Bytes) {
+  if (Bytes <= 0) return String();
+  return String(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), (size_t)Bytes));
+}
+
+bool Allowed(Byte Set, Integer Bit) { return Bit >= 0 && Bit < 8 && (Set >> Bit) & 1; }
+
+bool SubFormat(const WAVEFORMATEX* f, const GUID& g) {
+  if (f->cbSize < 22) return false;
+  GUID s;
+  std::memcpy(&s, reinterpret_cast<const Byte*>(f) + 24, sizeof s);
+  return s == g;
+}
+
+Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
+  if (P->State != 1) return 0;
+  P->State = 2;
+  TWAVSample* S = P->Sample;
+  S->FreeData(true);
+  const WAVEFORMATEX* f = P->WaveFormat();
+  const Integer ch = f->nChannels, bits = f->wBitsPerSample, align = f->nBlockAlign, tag = f->wFormatTag;
+  if (ch == 0 || align == 0 || f->nSamplesPerSec == 0 || bits == 0) return pwCannotConvert;
+  const TWAVLoadSettings& L = WAVLoadSettings;
+  const bool packed24 = (bits == 20 || bits == 24) && align == ch * 3;
+  const bool wide32 = bits == 32 && align == ch * 4;
+  const bool ext = tag == WAVE_FORMAT_EXTENSIBLE &&
+                   (SubFormat(f, KSDATAFORMAT_SUBTYPE_PCM) || SubFormat(f, KSDATAFORMAT_SUBTYPE_IEEE_FLOAT));
+  const bool asFloat = Allowed(L.AllowedFormats, sfFloat32) && ch <= 2 &&
+                       ((tag == WAVE_FORMAT_IEEE_FLOAT && wide32) ||
+                        (tag == WAVE_FORMAT_PCM && (packed24 || wide32)) || (ext && (packed24 || wide32)));
+  const Byte format = asFloat ? sfFloat32 : Allowed(L.AllowedFormats, sfInt16) ? sfInt16 : sfFloat32;
+  const bool chOK = Allowed(L.AllowedChannels, ch);
+  const Integer chans = chOK ? ch : Allowed(L.AllowedChannels, 2) ? 2 : 1;
+  S->SetFormat(chans, format);
+  S->SetSampleRate(0, f->nSamplesPerSec);
+  const bool own = chOK && ((tag == WAVE_FORMAT_PCM && bits == 16 && align == ch * 2 && format == sfInt16) ||
+                            (tag == WAVE_FORMAT_IEEE_FLOAT && bits == 32 && align == ch * 4 && format == sfFloat32));
+  const int64_t bytes = Size - Size % align;
+  const int64_t offset = Data - P->Base;
+  if (own && P->MapHandle && bytes > 0 && offset <= INT32_MAX) {
+    const int64_t frames = std::min<int64_t>(bytes >> S->FrameShift, TWAVSample::MaxFrames(S->FrameShift));
+    bool map = S->MapFile;
+    if (!map && L.MapLongFiles && frames * 1000.0 / f->nSamplesPerSec >= 30000.0) map = S->MapFile = true;
+    if (map) {
+      S->MapHandle = P->MapHandle;
+      S->MapDataOffset = (Integer)offset;
+      S->Length = (Integer)frames;
+      P->KeepMapping = true;
+      S->SetSampleRate(0, f->nSamplesPerSec);
+      return pwOK;
+    }
+  }
+  const WAVEFORMATEX dst = SampleWaveFormat(S);
+  if (ConvertToSample(Data, (Integer)bytes, S, f, &dst, 0, nullptr) != acmOK) return pwCannotConvert;
+  return pwOK;
+}
+
+void ReadSmpl(TParseWAV* P, const Byte* D, Integer Size) {
+  TWAVSample* S = P->Sample;
+  const bool pitch = WAVLoadSettings.ReadSmplPitch != 0;
+  if (Size >= 52 && Get32(D + 28) >= 1) {
+    const uint32_t start = Get32(D + 44), end = Get32(D + 48);
+    if (end >= start && end <= (uint32_t)INT32_MAX - 1) {
+      S->Loop.Start = (Integer)start;
+      S->Loop.End = (Integer)end;
+      S->Loop.CueId = (Integer)Get32(D + 36);
+      if (pitch) S->PingPong = Get32(D + 40) == 1;
+    }
+  }
+  if (pitch && Size >= 20) {
+    const uint32_t note = Get32(D + 12);
+    S->RootNote = note <= 127 ? (Integer)note : 60;
+    S->FineTune = Get32(D + 16) / 4294967296.0 * 100.0;
+  }
+}
+
+void ReadInst(TParseWAV* P, const Byte* D, Integer Size) {
+  if (Size < 7) return;
+  TWAVSample* S = P->Sample;
+  if (S->FineTune == 0) {
+    S->FineTune = (int8_t)D[1];
+    S->RootNote = D[0];
+  }
+  S->KeyLow = D[3];
+  S->KeyHigh = D[4];
+  S->VelocityLow = D[5];
+  S->VelocityHigh = D[6];
+}
+
+void ReadAcid(TParseWAV* P, const Byte* D, Integer Size) {
+  TWAVSample* S = P->Sample;
+  if (Size < 24 || S->Tempo != 0) return;
+  const uint32_t flags = Get32(D);
+  if (flags & (1 | 4 | 16)) {
+    const float t = GetFloat(D + 20);
+    S->Tempo = std::isfinite(t) ? t : 0;
+  } else {
+    S->SetTempoFromBeats(Get32(D + 12));
+  }
+  S->IsLoop = !(flags & 1) && WAVLoadSettings.ReadAcidLoop != 0;
+}
+
+void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
+  TWAVSample* S = P->Sample;
+  if (!S->ReadRegions || Size < 4) return;
+  const int64_t n = std::min<int64_t>(Get32(D), (Size - 4) / 24);
+  S->Regions.clear();
+  S->Regions.reserve((size_t)n);
+  for (int64_t i = 0; i < n; ++i) {
+    const Byte* e = D + 4 + i * 24;
+    TWAVRegion r;
+    InitRegion(r);
+    r.Start = FramePos(Get32(e + 4));
+    r.CueId = (Integer)Get32(e);
+    S->Regions.push_back(r);
+  }
+}
+
+void ReadLabel(TParseWAV* P, const char* Id, const Byte* D, Integer Size) {
+  if (Size < 4) return;
+  TWAVSample* S = P->Sample;
+  const Integer id = (Integer)Get32(D);
+  const String text = ChunkText(D + 4, Size - 4);
+  const bool isName = IsId(Id, "labl");
+  if (S->Loop.CueId == id) (isName ? S->Loop.Name : S->Loop.Note) = text;
+  if (!S->ReadRegions) return;
+  for (TWAVRegion& r : S->Regions)
+    if (r.CueId == id) (isName ? r.Name : r.Note) = text;
+}
+
+void ReadLtxt(TParseWAV* P, const Byte* D, Integer Size) {
+  TWAVSample* S = P->Sample;
+  if (!S->ReadRegions || Size < 12) return;
+  const Integer id = (Integer)Get32(D);
+  const uint32_t length = Get32(D + 4);
+  Byte type = rtBeat;
+  for (Byte t = 0; t < 8; ++t)
+    if (std::memcmp(D + 8, RegionPurposeIds[t], 4) == 0) type = t;
+  for (TWAVRegion& r : S->Regions) {
+    if (r.CueId != id) continue;
+    if (length > 0 && r.Start >= 0) r.End = (Integer)std::min<int64_t>((int64_t)r.Start + length - 1, INT32_MAX - 1);
+    r.RegionType = type;
+  }
+}
+
+void ReadTlst(TParseWAV* P, const Byte* D, Integer Size) {
+  TWAVSample* S = P->Sample;
+  if (!S->ReadRegions || Size < 4) return;
+  const uint32_t count = Get32(D);
+  int64_t pos = 4;
+  for (uint32_t i = 0; i < count && pos + 24 <= Size; ++i) {
+    const Byte* e = D + pos;
+    if (std::memcmp(e, "cue ", 4) == 0 && Get32(e + 8) == 1 && e[14] == 0x90 && Get32(e + 16) == 0) {
+      const Integer id = (Integer)(Get32(e + 4) + 1u);
+      for (TWAVRegion& r : S->Regions)
+        if (r.CueId == id) r.TriggerNote = std::min<Integer>(e[13], 127);
+    }
+    pos += 24 + (int64_t)Get32(e + 20);
+  }
+}
+
+void ReadInfo(TParseWAV* P, const char* Id, const Byte* D, Integer Size) {
+  if (IsId(Id, "INAM"))
+    P->Sample->Title = ChunkText(D, Size);
+  else if (IsId(Id, "ICMT"))
+    P->Sample->Comment = ChunkText(D, Size);
+}
+
+void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
+  TWAVSample* S = P->Sample;
+  if (!S->ReadSlices || Size < 28) return;
+  std::vector<Integer> positions;
+  const int64_t tol = Round(S->SampleRate * 0.01);
+  auto add = [&](Integer p) {
+    for (Integer q : positions)
+      if (std::llabs((int64_t)q - p) <= tol) return;
+    positions.push_back(p);
+  };
+  const uint32_t header = Get32(D), count = Get32(D + 4);
+  const int32_t sens = (int32_t)Get32(D + 20), grid = (int32_t)Get32(D + 24);
+  auto entries = [&](auto&& each) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const int64_t at = (int64_t)header + (int64_t)i * 24;
+      if (at + 24 > Size) break;
+      each(D + at);
+    }
+  };
+  entries([&](const Byte* e) {
+    if (Get32(e) == 0) add((Integer)Get32(e + 4));
+  });
+  static const double Thresholds[8] = {100000, 100, 50, 25, 12, 6, 3, 2.5};
+  const double threshold = sens >= 0 && sens <= 7 ? Thresholds[sens] : 2.1 - sens / 100.0;
+  entries([&](const Byte* e) {
+    if (Get32(e) == 2 && GetFloat(e + 20) > threshold) add((Integer)Get32(e + 4));
+  });
+  if (S->Tempo <= 0) S->ResolveTempo();
+  if (S->Tempo > 0) {
+    // The grid in single precision; the step is at least one frame and the
+    // position must advance.
+    const float step = std::max(
+        (float)(S->SampleRate * 60.0 / S->Tempo * 4.0 / std::ldexp(1.0, std::clamp(grid, -64, 64))), 1.0f);
+    for (float pos = 0; Round(pos) < S->Length;) {
+      add(S->SnapToNearestZeroCrossing((Integer)Round(pos)));
+      const float next = pos + step;
+      if (!(next > pos)) break;
+      pos = next;
+    }
+  }
+  S->Regions.clear();
+  for (Integer p : positions) {
+    TWAVRegion r;
+    InitRegion(r);
+    r.Start = p;
+    S->Regions.push_back(r);
+  }
+}
+
+}  // namespace
+
+Integer WAVChunkCallback(TParseWAV* Parser, const char* Id, const Byte* Data, Integer Size) {
+  if (!Parser->Sample) return 0;
+  if (Parser->ListType[0] || Parser->ListType[1] || Parser->ListType[2] || Parser->ListType[3]) {
+    if (IsId(Id, "labl") || IsId(Id, "note"))
+      ReadLabel(Parser, Id, Data, Size);
+    else if (IsId(Id, "ltxt"))
+      ReadLtxt(Parser, Data, Size);
+    ReadInfo(Parser, Id, Data, Size);
+    return 0;
+  }
+  if (IsId(Id, "data")) return ReadData(Parser, Data, Size);
+  if (IsId(Id, "smpl"))
+    ReadSmpl(Parser, Data, Size);
+  else if (IsId(Id, "inst"))
+    ReadInst(Parser, Data, Size);
+  else if (IsId(Id, "cue "))
+    ReadCue(Parser, Data, Size);
+  else if (IsId(Id, "tlst"))
+    ReadTlst(Parser, Data, Size);
+  else if (IsId(Id, "acid"))
+    ReadAcid(Parser, Data, Size);
+  else if (IsId(Id, "strc"))
+    ReadStrc(Parser, Data, Size);
+  // "TWLp" and every other chunk are skipped.
+  return 0;
+}
+
+Integer LoadWAVFile(TWAVSample* Sample, const String& FileName) {
+  Sample->ResetSample(false);
+  // The codec library is tried first once it is bound; until then the
+  // audio is always read here.
+  TParseWAV parser;
+  parser.Sample = Sample;
+  parser.Callback = WAVChunkCallback;
+  parser.AudioDecoded = false;
+  return parser.ParseFile(FileName);
+}
+
+Integer PasteWAVFromClipboard(TWAVSample* Sample) {
+  Sample->ResetSample(false);
+  const UINT fileFormat = AudioClipboardFileFormat();
+  if (fileFormat && IsClipboardFormatAvailable(fileFormat)) {
+    try {
+      String path;
+      TClipboard* cb = Clipboard();
+      cb->Open();
+      try {
+        HANDLE h = cb->GetAsHandle(fileFormat);
+        const Byte* p = h ? static_cast<const Byte*>(GlobalLock(h)) : nullptr;
+        if (p) {
+          const SIZE_T n = std::min<SIZE_T>(GlobalSize(h), AudioClipboardRecordSize);
+          if (n > 4) path = ChunkText(p + 4, (Integer)std::min<SIZE_T>(n - 4, 261));
+          GlobalUnlock(h);
+        }
+      } catch (...) {
+        cb->Close();
+        throw;
+      }
+      cb->Close();
+      // The record names a file of another program: it is opened read-only
+      // and only when it is a regular file.
+      return LoadWAVFile(Sample, path);
+    } catch (...) {
+      return 0;
+    }
+  }
+  TParseWAV parser;
+  parser.Sample = Sample;
+  parser.Callback = WAVChunkCallback;
+  return parser.ParseClipboard();
+}

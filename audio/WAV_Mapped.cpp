@@ -1,0 +1,157 @@
+// The memory-mapped data path of TWAVSample: views of the sample's file
+// mapping, reads through them, and turning a mapped sample resident.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "audio/WAV.h"
+#include "audio/WAV_Streaming.h"
+#include "win/WinMMap.h"
+#include "win/WinSync.h"
+
+namespace {
+
+Integer Granularity = 0;
+
+struct TGranularityInit {
+  TGranularityInit() { InitMappingGranularity(); }
+} GranularityInit;
+
+constexpr Integer RunFrames = 65536;
+
+}  // namespace
+
+void InitMappingGranularity() {
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  Granularity = (Integer)si.dwAllocationGranularity;
+}
+
+Integer MappingGranularity() {
+  if (Granularity <= 0) InitMappingGranularity();
+  return Granularity;
+}
+
+void ReleaseMappedWindow(TMappedWindow& Window) {
+  if (!Window.ViewBase) return;
+  UnmapViewOfFile(Window.ViewBase);
+  ClearMappedWindow(Window);
+}
+
+void* MapSampleWindow(TMappedWindow& Window, TWAVSample* Sample, Integer First, Integer Last) {
+  Sample->ClampRange(First, Last);
+  if (Sample->IsResident()) {
+    Window.FrameBase = Sample->Data;
+    return Sample->Data ? Sample->FramePtr(First) : nullptr;
+  }
+  const int64_t g = MappingGranularity();
+  const int shift = Sample->FrameShift;
+  const int64_t off = Sample->MapDataOffset;
+  const int64_t start = ((((int64_t)First) << shift) + off) / g * g;
+  int64_t size = ((((int64_t)Last + 1) << shift) + off - start + g - 1) / g * g;
+  size = std::max(size, 2 * g);
+  size = std::min(size, (int64_t)Sample->DataBytes() + off - start);
+  if (Window.ViewBase && Window.FileOffset == start && Window.Size == size)
+    return Window.FrameBase + ((intptr_t)First << shift);
+  if (Window.ViewBase) UnmapViewOfFile(Window.ViewBase);
+  Window.ViewBase = size > 0 ? MapViewOfFile(Sample->MapHandle, FILE_MAP_READ, (DWORD)((uint64_t)start >> 32),
+                                             (DWORD)(start & 0xFFFFFFFF), (SIZE_T)size)
+                             : nullptr;
+  if (!Window.ViewBase) {
+    ClearMappedWindow(Window);
+    return nullptr;
+  }
+  Window.FrameBase = static_cast<Byte*>(Window.ViewBase) + (off - start);
+  Window.FileOffset = (Integer)start;
+  Window.Size = (Integer)size;
+  return Window.FrameBase + ((intptr_t)First << shift);
+}
+
+Single ReadMappedValue(TWAVSample* Sample, TMappedWindow& Window, Integer Frame, Integer Channel) {
+  if (!MapSampleWindow(Window, Sample, Frame, Frame)) return 0;
+  const intptr_t i = (intptr_t)Frame * Sample->Channels + Channel;
+  const Single v = Sample->SampleFormat == sfInt16 ? reinterpret_cast<const int16_t*>(Window.FrameBase)[i] * (1.0f / 32768.0f)
+                                                    : reinterpret_cast<const Single*>(Window.FrameBase)[i];
+  if (Window.ViewBase && MappedViewFaulted(Window.ViewBase)) return 0;
+  return v;
+}
+
+void ReadMappedFrames(TWAVSample* Sample, TMappedWindow& Window, void*& Buffer, Integer First, Integer Last,
+                      Integer AChannels, Byte AFormat) {
+  if (Last < First) return;
+  void* p = MapSampleWindow(Window, Sample, First, Last);
+  if (!p) return;
+  try {
+    ConvertSampleFormat(p, Buffer, Last - First + 1, Sample->Channels, AChannels, Sample->SampleFormat, AFormat,
+                        false);
+  } catch (...) {
+  }
+}
+
+bool TWAVSample::MakeResident() {
+  if (IsResident()) return true;
+  bool failed = false;
+  Byte* block = nullptr;
+  if (Length > 0) {
+    block = new (std::nothrow) Byte[(size_t)DataBytes()];
+    if (!block) failed = true;
+  }
+  if (block) {
+    TMappedWindow w;
+    ClearMappedWindow(w);
+    for (Integer f = 0; f < Length; f += RunFrames) {
+      const Integer l = (Integer)std::min<int64_t>((int64_t)f + RunFrames - 1, Length - 1);
+      void* p = MapSampleWindow(w, this, f, l);
+      if (!p) {
+        failed = true;
+        continue;
+      }
+      const size_t bytes = (size_t)(l - f + 1) << FrameShift;
+      std::memcpy(block + ((size_t)f << FrameShift), p, bytes);
+      if (MappedViewFaulted(w.ViewBase)) failed = true;
+      if (failed) break;
+    }
+    ReleaseMappedWindow(w);
+  }
+  const Integer length = Length;
+  CloseMapping();
+  if (failed) {
+    delete[] block;
+    FreeData(true);
+    return false;
+  }
+  Data = block;
+  Length = block ? length : 0;
+  return true;
+}
+
+void TWAVSample::CloseMapping() {
+  if (!MapHandle) return;
+  DetachStreaming();
+  ReleaseMappedWindow(View);
+  CloseHandle(MapHandle);
+  MapHandle = 0;
+  Data = nullptr;
+}
+
+void TWAVSample::AttachStreaming() {
+  if (MapHandle && !Streaming) Streaming = new TWAVStreaming(this);
+}
+
+void TWAVSample::DetachStreaming() {
+  delete Streaming;
+  Streaming = nullptr;
+}
+
+bool TWAVSample::ShareMapping(TWAVSample* Source) {
+  if (!Source || Source->IsResident()) return false;
+  HANDLE h = 0;
+  if (!DuplicateHandle(GetCurrentProcess(), Source->MapHandle, GetCurrentProcess(), &h, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return false;
+  MapHandle = h;
+  MapDataOffset = Source->MapDataOffset;
+  Data = nullptr;
+  AttachStreaming();
+  return true;
+}

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "audio/WAVFiles.h"
+#include "audio/WAVUnit.h"
+#include "audio/WAVWriter.h"
+#include "foundation/ClipboardTools.h"
+#include "win/WinClipboard.h"
+
+namespace {
+
+void PutRecord(const std::string& Path) {
+  TMemoryStream rec;
+  std::vector<Byte> bytes(AudioClipboardRecordSize, 0);
+  std::memcpy(bytes.data() + 4, Path.c_str(), std::min<size_t>(Path.size(), 261));
+  rec.WriteBuffer(bytes.data(), (int32_t)bytes.size());
+  ASSERT_TRUE(CopyStreamToClipboard((Word)AudioClipboardFileFormat(), &rec));
+}
+
+}  // namespace
+
+TEST(WAVClipboard, FileRecordLoadsTheNamedFile) {
+  char d[] = "/tmp/orbit-wav-clip-XXXXXX";
+  ASSERT_NE(mkdtemp(d), nullptr);
+  const std::string dir = d, file = dir + "/other.wav";
+  TWAVSample s(1, sfInt16, 77, true);
+  SaveWAVFile(&s, file);
+  PutRecord(file);
+  EXPECT_TRUE(TWAVSample::CanPaste());
+  TWAVSample t;
+  EXPECT_EQ(PasteWAVFromClipboard(&t), 0);
+  EXPECT_EQ(t.Length, 77);
+  // A FIFO or a device named by the record is never opened.
+  const std::string fifo = dir + "/fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PutRecord(fifo);
+  EXPECT_EQ(PasteWAVFromClipboard(&t), pwCannotOpen);
+  PutRecord("/dev/zero");
+  EXPECT_EQ(PasteWAVFromClipboard(&t), pwCannotOpen);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WAVClipboard, NoWaveDataOnTheClipboard) {
+  Clipboard()->Clear();
+  TWAVSample t;
+  EXPECT_FALSE(TWAVSample::CanPaste());
+  EXPECT_EQ(PasteWAVFromClipboard(&t), pwNoClipboardData);
+  EXPECT_EQ(AudioClipboardFileFormat(), RegisterClipboardFormat("Audio clipboard file"));
+  EXPECT_GE(AudioClipboardFileFormat(), 0xC000u);
+}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "audio/WAV.h"
+#include "audio/WAVUnit.h"
+#include "audio/WAVWriter.h"
+#include "audio/WAV_Streaming.h"
+#include "win/WinMMap.h"
+
+namespace {
+
+struct TTempDir {
+  std::string Dir;
+  TTempDir() {
+    char d[] = "/tmp/orbit-wav-map-XXXXXX";
+    if (mkdtemp(d)) Dir = d;
+  }
+  ~TTempDir() { std::filesystem::remove_all(Dir); }
+  std::string Path(const char* n) const { return Dir + "/" + n; }
+};
+
+// Saves a 16-bit stereo ramp without metadata (data at offset 44) and loads
+// it memory-mapped.
+void MakeMapped(const std::string& File, Integer Frames, TWAVSample& Out) {
+  TWAVSample s(2, sfInt16, Frames, true);
+  auto* d = reinterpret_cast<int16_t*>(s.Data);
+  for (Integer i = 0; i < Frames * 2; ++i) d[i] = (int16_t)(i & 0x7FFF);
+  SaveWAVToFile(&s, File, 0, Frames - 1, wfNoMetadata, false);
+  Out.MapFile = true;
+  ASSERT_EQ(LoadWAVFile(&Out, File), 0);
+}
+
+}  // namespace
+
+TEST(WAVMapped, WindowsAlignToTwoGranules) {
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 100000, s);
+  ASSERT_FALSE(s.IsResident());
+  EXPECT_EQ(s.MapDataOffset, 44);
+  EXPECT_EQ(MappingGranularity(), 65536);
+  ASSERT_NE(s.Streaming, nullptr);
+  TMappedWindow w;
+  Byte* p = static_cast<Byte*>(MapSampleWindow(w, &s, 0, 9));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(w.FileOffset, 0);
+  EXPECT_EQ(w.Size, 131072);
+  EXPECT_EQ(w.FrameBase, static_cast<Byte*>(w.ViewBase) + 44);
+  void* view = w.ViewBase;
+  // Frames inside the same granules reuse the view.
+  MapSampleWindow(w, &s, 100, 200);
+  EXPECT_EQ(w.ViewBase, view);
+  // A window at the end is cut to the audio.
+  MapSampleWindow(w, &s, 99990, 99999);
+  EXPECT_EQ((int64_t)w.FileOffset + w.Size, 400000 + 44);
+  EXPECT_EQ(w.FileOffset % 65536, 0);
+  EXPECT_FLOAT_EQ(ReadMappedValue(&s, w, 99999, 1), ((199999) & 0x7FFF) / 32768.0f);
+  void* buf = nullptr;
+  ReadMappedFrames(&s, w, buf, 70000, 70009, 1, sfFloat32);
+  ASSERT_NE(buf, nullptr);
+  EXPECT_FLOAT_EQ(static_cast<Single*>(buf)[0], (((140000 & 0x7FFF) + (140001 & 0x7FFF)) * 0.5f) / 32768.0f);
+  delete[] static_cast<Byte*>(buf);
+  ReleaseMappedWindow(w);
+  EXPECT_EQ(w.ViewBase, nullptr);
+
+  // A short file: the view is the data and its offset.
+  TWAVSample small;
+  MakeMapped(t.Path("b.wav"), 10, small);
+  MapSampleWindow(w, &small, 0, 9);
+  EXPECT_EQ(w.Size, 40 + 44);
+  ReleaseMappedWindow(w);
+}
+
+TEST(WAVMapped, MakeResidentAndCopies) {
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 200000, s);
+  std::unique_ptr<TWAVSample> copy(new TWAVSample(&s, true));
+  ASSERT_FALSE(copy->IsResident());
+  s.CloseMapping();
+  EXPECT_TRUE(s.IsResident());
+  // The copy's duplicated handle keeps it readable.
+  TMappedWindow w;
+  EXPECT_FLOAT_EQ(ReadMappedValue(copy.get(), w, 150000, 0), ((300000) & 0x7FFF) / 32768.0f);
+  ReleaseMappedWindow(w);
+  ASSERT_TRUE(copy->MakeResident());
+  EXPECT_TRUE(copy->IsResident());
+  EXPECT_EQ(copy->Streaming, nullptr);
+  ASSERT_EQ(copy->Length, 200000);
+  EXPECT_EQ(reinterpret_cast<int16_t*>(copy->Data)[399999], (int16_t)(399999 & 0x7FFF));
+  Byte* data = copy->Data;
+  EXPECT_TRUE(copy->MakeResident());
+  EXPECT_EQ(copy->Data, data);
+}
+
+TEST(WAVMapped, EditingMakesResidentFirst) {
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 1000, s);
+  s.SilenceRange(0, 9);
+  EXPECT_TRUE(s.IsResident());
+  EXPECT_EQ(s.Length, 1000);
+  EXPECT_EQ(reinterpret_cast<int16_t*>(s.Data)[20], 20);
+}
+
+// A file cut while mapped: reads give zeros and the sample reports it.
+TEST(WAVMapped, FileCutWhileMappedDoesNotCrash) {
+  TTempDir t;
+  const std::string file = t.Path("cut.wav");
+  TWAVSample s;
+  MakeMapped(file, 300000, s);
+  ASSERT_EQ(truncate(file.c_str(), 4096), 0);
+  TMappedWindow w;
+  EXPECT_EQ(ReadMappedValue(&s, w, 250000, 0), 0.0f);
+  ReleaseMappedWindow(w);
+  EXPECT_FALSE(s.MakeResident());
+  EXPECT_EQ(s.Length, 0);
+  EXPECT_TRUE(s.IsResident());
+}
+
+TEST(WAVMapped, LongFilesAndNonRegularFiles) {
+  TTempDir t;
+  // The reader refuses what is not a regular file.
+  const std::string fifo = t.Path("fifo.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TWAVSample s;
+  EXPECT_EQ(LoadWAVFile(&s, fifo), pwCannotOpen);
+  EXPECT_EQ(LoadWAVFile(&s, t.Dir), pwCannotOpen);
+  EXPECT_EQ(LoadWAVFile(&s, t.Path("missing.wav")), pwCannotOpen);
+  // An empty file cannot be mapped.
+  FILE* f = fopen(t.Path("empty.wav").c_str(), "wb");
+  fclose(f);
+  EXPECT_EQ(LoadWAVFile(&s, t.Path("empty.wav")), pwCannotMap);
+}
+
+TEST(WAVMapped, LookAheadByRate) {
+  struct Case {
+    double rate;
+    Integer frames;
+  } cases[] = {{44100, 441000}, {100, 1024}, {192000, 1048576}};
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 1000, s);
+  for (const Case& c : cases) {
+    s.SampleRate = c.rate;
+    TWAVStreaming st(&s);
+    EXPECT_EQ(st.LookAhead, c.frames) << c.rate;
+  }
+}
+
+TEST(WAVMapped, PrefetchWalksForwardAndRestartsAfterAJumpBack) {
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 2000000, s);  // 8 MB of audio
+  TMappedWindow w;
+  ClearMappedWindow(w);
+  // 300 ms at 44100 Hz stereo 16-bit: 52920 bytes, rounded down to 0, so
+  // one granule per window.
+  ASSERT_TRUE(PrefetchWindow(w, &s, 0, 100000));
+  EXPECT_EQ(w.FileOffset, 0);
+  ASSERT_TRUE(PrefetchWindow(w, &s, 0, 100000));
+  EXPECT_EQ(w.FileOffset, 65536);
+  int rounds = 0;
+  while (PrefetchWindow(w, &s, 0, 100000)) ++rounds;
+  EXPECT_EQ(w.FileOffset, 400064 / 65536 * 65536 + 65536);
+  EXPECT_LT(rounds, 10);
+  ASSERT_TRUE(PrefetchWindow(w, &s, 10, 100));
+  EXPECT_EQ(w.FileOffset, 0);
+  if (w.ViewBase) UnmapViewOfFile(w.ViewBase);
+  TWAVSample resident(1, sfInt16, 10, true);
+  EXPECT_FALSE(PrefetchWindow(w, &resident, 0, 9));
+}
