@@ -22,10 +22,14 @@ void TJoySource::Release() {
 
 TSynthResModule::TSynthResModule() {
   if (!JoySources) JoySources = new TQuickList(true);
+  SharedTimer = new TQuickSharedTimer(nullptr);
+  SharedTimer->OnTimer = TNotifyEvent(this, &TSynthResModule::SharedTimerTick);
+  SharedTimer->SetInterval(SharedTimerInterval);
 }
 
 TSynthResModule::~TSynthResModule() {
-  TimerClients.clear();
+  delete SharedTimer;
+  SharedTimer = nullptr;
   if (JoySources) {
     // Sources still referenced are freed with the list.
     while (JoySources->Count > 0) delete static_cast<TJoySource*>(JoySources->GetItem(JoySources->Count - 1));
@@ -50,23 +54,32 @@ TJoySource* TSynthResModule::AcquireJoySource(Integer Selection) {
   return s;
 }
 
-void TSynthResModule::AddTimerClient(const TSharedTimerClient& Client) {
-  if (!HasTimerClient(Client)) TimerClients.push_back(Client);
-}
+void TSynthResModule::AddTimerClient(const TSharedTimerClient& Client) { SharedTimer->AddClient(Client); }
 
-void TSynthResModule::RemoveTimerClient(const TSharedTimerClient& Client) {
-  TimerClients.erase(std::remove(TimerClients.begin(), TimerClients.end(), Client), TimerClients.end());
-}
+void TSynthResModule::RemoveTimerClient(const TSharedTimerClient& Client) { SharedTimer->RemoveClient(Client); }
 
 bool TSynthResModule::HasTimerClient(const TSharedTimerClient& Client) const {
-  return std::find(TimerClients.begin(), TimerClients.end(), Client) != TimerClients.end();
+  TBufList* clients = SharedTimer->Clients;
+  for (Integer i = 0; i < clients->Count; ++i) {
+    const TSharedTimerClient& c = *static_cast<const TSharedTimerClient*>(clients->GetItem(i));
+    if (c.Assigned() && c == Client) return true;
+  }
+  return false;
 }
 
-void TSynthResModule::SharedTimerTick(TObject* /*Sender*/) {
-  // The sources need no per-tick work.
-  const std::vector<TSharedTimerClient> clients = TimerClients;
-  for (const TSharedTimerClient& c : clients)
-    if (HasTimerClient(c)) c();
+Integer TSynthResModule::TimerClientCount() const {
+  TBufList* clients = SharedTimer->Clients;
+  Integer n = 0;
+  for (Integer i = 0; i < clients->Count; ++i)
+    if (static_cast<const TSharedTimerClient*>(clients->GetItem(i))->Assigned()) ++n;
+  return n;
+}
+
+void TSynthResModule::SharedTimerTick(TObject* Sender) {
+  // The sources need no per-tick work; then the clients, with the deferred
+  // removal of those removed meanwhile.
+  for (Integer i = 0; i < JoySources->Count; ++i) (void)JoySources->GetItem(i);
+  SharedTimer->DispatchClients(Sender);
 }
 
 TSynthResModule* NeedSynthResModule() {

@@ -1,8 +1,8 @@
 // What all instances of the controller share in one process: the list of
 // external-controller sources and the 10 ms shared timer.
 #pragma once
-#include <vector>
 #include "foundation/QuickLists.h"
+#include "foundation/QuickTimers.h"
 #include "vcl/Delegate.h"
 #include "vcl/SysObject.h"
 
@@ -36,7 +36,7 @@ inline Integer JoySourceSelection(Integer ItemTag, Integer GroupTag) {
 inline Integer JoySourceGroup(Integer Selection) { return Selection >> 16; }
 
 // A parameterless client callback of the shared timer.
-typedef TDelegate<void()> TSharedTimerClient;
+typedef TQuickTimerClient TSharedTimerClient;
 
 class TSynthResModule : public TObject {
  public:
@@ -52,17 +52,12 @@ class TSynthResModule : public TObject {
   void AddTimerClient(const TSharedTimerClient& Client);
   void RemoveTimerClient(const TSharedTimerClient& Client);
   bool HasTimerClient(const TSharedTimerClient& Client) const;
-  Integer TimerClientCount() const { return (Integer)TimerClients.size(); }
+  Integer TimerClientCount() const;
   // One tick of the shared timer: walks the sources, then calls every client.
   void SharedTimerTick(TObject* Sender);
 
   static const Integer SharedTimerInterval = 10;  // ms
-
- private:
-  // The process-wide shared timer (foundation's TQuickSharedTimer) is not
-  // built yet: the clients are kept here and SharedTimerTick dispatches
-  // them, but nothing calls it every 10 ms until that timer exists.
-  std::vector<TSharedTimerClient> TimerClients;
+  TQuickSharedTimer* SharedTimer;  // owned; runs while it has clients
 };
 
 // Ordered list of the live TJoySource objects (nil while no module exists).

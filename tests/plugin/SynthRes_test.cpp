@@ -1,6 +1,9 @@
 // The shared resource module: source records and the shared timer's clients.
 #include <gtest/gtest.h>
 #include "plugin/SynthRes.h"
+#include "plugin/TestPlug.h"
+#include "support/FakeHost.h"
+#include "win/Windows.h"
 
 namespace {
 struct Clients {
@@ -59,4 +62,37 @@ TEST(SynthRes, SharedTimerTickCallsTheRegisteredClients) {
   m->SharedTimerTick(m);
   EXPECT_EQ(k.A, 1);
   EXPECT_EQ(m->TimerClientCount(), 0);
+}
+
+// The controller's client rides on the 10 ms shared timer while an axis has
+// a source; the ticks arrive as messages of the thread that started it.
+TEST(SynthRes, SharedTimerRunsEveryTenMillisecondsWhileASourceIsSet) {
+  orbit::SetVirtualClock(true);
+  auto pump = [] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message != WM_QUIT) DispatchMessage(&msg);
+  };
+  pump();
+  TSynthResModule* m = NeedSynthResModule();
+  Clients k;
+  k.Module = m;
+  FakeHost h;
+  TTestPlug* p = static_cast<TTestPlug*>(CreatePlugInstance(&h, 1));
+  EXPECT_FALSE(m->SharedTimer->GetEnabled());
+  p->SetAxisSource(1, JoySourceSelection(2, 1001));
+  EXPECT_TRUE(m->SharedTimer->GetEnabled());
+  EXPECT_EQ(m->SharedTimer->Interval, 10);
+  m->AddTimerClient(TSharedTimerClient(&k, &Clients::ClientB));
+  for (int i = 0; i < 5; ++i) {
+    orbit::AdvanceClock(10);
+    pump();
+  }
+  EXPECT_GE(k.B, 3);
+  m->RemoveTimerClient(TSharedTimerClient(&k, &Clients::ClientB));
+  p->SetAxisSource(1, 0);
+  EXPECT_FALSE(m->SharedTimer->GetEnabled());
+  p->DestroyInstance();
+  pump();
+  orbit::SetVirtualClock(false);
 }
