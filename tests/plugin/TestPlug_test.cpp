@@ -578,3 +578,58 @@ TEST(TestPlug, MalformedStatesLeaveTheStateUnchanged) {
   LoadState(p.get(), full);
   EXPECT_EQ(SaveState(p.get()), full);
 }
+
+// --- the editor window's controls -------------------------------------------
+
+TEST(SynthForm, AUserEditTellsTheHostAndSetsTheParameter) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  TSynthEditorForm* f = p->Form();
+  f->SetXYZSelectIndex(2);
+  h.Calls.clear();
+  f->CSpeedWheel->SetValueEx(1000, true);
+  ASSERT_GE(h.Calls.size(), 4u);
+  EXPECT_EQ(h.Calls[0].Op, "edited");
+  EXPECT_EQ(h.Calls[0].Index, 5);
+  EXPECT_EQ(h.Calls[0].Value, 1000);
+  EXPECT_EQ(h.Calls[1].Op, "lock");
+  EXPECT_EQ(h.Calls[2].Op, "unlock");
+  EXPECT_EQ(h.Calls[3].Op, "hint");
+  EXPECT_EQ(p->Params[5], 1000);
+  EXPECT_EQ(p->Params[3], 2048);
+  // The slider menu's reset returns the control to its default, as an edit.
+  h.Calls.clear();
+  f->CSpeedWheel->ResetToDefault();
+  EXPECT_EQ(p->Params[5], 2048);
+  ASSERT_FALSE(h.Calls.empty());
+  EXPECT_EQ(h.Calls[0].Op, "edited");
+  // A value written by the controller is no edit.
+  h.Calls.clear();
+  p->ProcessParameter(0, 5, ppSet | ppUpdateControl);
+  for (const FakeCall& c : h.Calls) EXPECT_NE(c.Op, "edited");
+  EXPECT_EQ(f->ModXWheel->Value, 5);
+}
+
+TEST(SynthForm, TheCurrentAxisSliderIsHighlightedWhileTheSettingsShow) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  TSynthEditorForm* f = p->Form();
+  EXPECT_TRUE(f->SettingsDown());
+  // Pressing a value slider selects its axis while the settings show.
+  f->ModXWheelMouseDown(f->ModYWheel);
+  EXPECT_EQ(f->CurrentAxis, 1);
+  EXPECT_EQ(f->JoyBtn.Hint, "|External controller settings for Y");
+  EXPECT_EQ(f->ModYWheel->Colors[0], SliderFillColors[1]);
+  EXPECT_EQ(f->ModYWheel->Colors[1], SliderPressedColors[1]);
+  EXPECT_EQ(f->ModXWheel->Colors[0], f->ThemeLight);
+  EXPECT_EQ(SliderFillColors[0], f->ThemeLight);
+  f->SetSettingsDownAndClick(false);
+  EXPECT_EQ(f->ModYWheel->Colors[0], f->ThemeLight);
+  f->ModXWheelMouseDown(f->ModZWheel);
+  EXPECT_EQ(f->CurrentAxis, 1);
+  // The colour wheel's value drives the theme.
+  const TColor before = f->ThemeColor;
+  f->CHWheel->SetValueEx(10, true);
+  EXPECT_NE(f->ThemeColor, before);
+  EXPECT_EQ(f->ModVisual.CursorColor, f->ThemeLight);
+}
