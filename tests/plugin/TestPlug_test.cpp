@@ -47,7 +47,7 @@ std::vector<uint8_t> IdentityMapBytes() {
 
 // A state of the version-3 layout with the given parameters, options,
 // colour, per-axis sources and maps.
-struct StateSpec {
+struct StateRecord {
   int32_t Version = 3;
   int32_t Params[11] = {32768, 32768, 32768, 2048, 2048, 2048, 3072, 3072, 3072, 2048, 1024};
   int32_t Options = 6;
@@ -458,7 +458,7 @@ TEST(TestPlug, FreshStateMatchesTheLayoutByte_for_byte) {
 TEST(TestPlug, LoadRestoresEverythingWithAThreePointOutputMap) {
   FakeHost h;
   PlugPtr p = MakePlug(h);
-  StateSpec s;
+  StateRecord s;
   s.Params[0] = 16384;
   s.Params[1] = 16384;
   s.Params[3] = 0;
@@ -508,7 +508,7 @@ TEST(TestPlug, OlderVersionWordsReadTheSameLayoutNewerOnesAreIgnored) {
   for (int32_t version : {3, 2, 1, 0, -1, INT_MIN}) {
     FakeHost h;
     PlugPtr p = MakePlug(h);
-    StateSpec s;
+    StateRecord s;
     s.Version = version;
     s.Params[5] = 99;
     LoadState(p.get(), s.Build());
@@ -518,7 +518,7 @@ TEST(TestPlug, OlderVersionWordsReadTheSameLayoutNewerOnesAreIgnored) {
     FakeHost h;
     PlugPtr p = MakePlug(h);
     std::vector<uint8_t> before = SaveState(p.get());
-    StateSpec s;
+    StateRecord s;
     s.Version = version;
     s.Params[5] = 99;
     h.Calls.clear();
@@ -529,7 +529,7 @@ TEST(TestPlug, OlderVersionWordsReadTheSameLayoutNewerOnesAreIgnored) {
 }
 
 TEST(TestPlug, MalformedStatesLeaveTheStateUnchanged) {
-  StateSpec good;
+  StateRecord good;
   good.Params[0] = 1234;
   good.Source[0] = JoySourceSelection(1, 1001);
   good.OutputMap[2] = Bytes().I32(3).I32(3).I32(3).Point(0, 0, 0, 0, 0).Point(0.5, 1, 0, 0, 2).Point(0.5, 0, 0, 0, 2)
@@ -545,16 +545,16 @@ TEST(TestPlug, MalformedStatesLeaveTheStateUnchanged) {
   for (size_t cut : {1ul, 3ul, 4ul, 20ul, 47ul, 48ul, 52ul, 55ul, 56ul, 60ul, 63ul, 64ul, 100ul, 143ul, 144ul,
                      full.size() - 21, full.size() - 1})
     cases.push_back({"cut at " + std::to_string(cut), std::vector<uint8_t>(full.begin(), full.begin() + cut)});
-  StateSpec wrongKind = good;
+  StateRecord wrongKind = good;
   wrongKind.InputMap[1] = Bytes().I32(4).I32(3).I32(2).Point(0, 0, 0, 0, 0).Point(1, 1, 0, 0, 2).EnvTail().Data;
   cases.push_back({"map of another kind", wrongKind.Build()});
-  StateSpec newerMap = good;
+  StateRecord newerMap = good;
   newerMap.OutputMap[0] = Bytes().I32(3).I32(4).I32(2).Point(0, 0, 0, 0, 0).Point(1, 1, 0, 0, 2).EnvTail().Data;
   cases.push_back({"map of a newer version", newerMap.Build()});
-  StateSpec hugeCount = good;
+  StateRecord hugeCount = good;
   hugeCount.OutputMap[2] = Bytes().I32(3).I32(3).I32(0x7FFFFFFF).Point(0, 0, 0, 0, 0).EnvTail().Data;
   cases.push_back({"map with a huge point count", hugeCount.Build()});
-  StateSpec negativeCount = good;
+  StateRecord negativeCount = good;
   negativeCount.InputMap[0] = Bytes().I32(3).I32(3).I32(-2).EnvTail().Data;
   cases.push_back({"map with a negative point count", negativeCount.Build()});
 
