@@ -441,7 +441,7 @@ TEST(TestPlug, EditorEventsBracketAndReapplyTheCurrentAxis) {
 
 // --- state ------------------------------------------------------------------
 
-TEST(TestPlug, FreshStateMatchesTheLayoutByte_for_byte) {
+TEST(TestPlug, FreshStateMatchesTheLayoutByteForByte) {
   FakeHost h;
   PlugPtr p = MakePlug(h);
   Bytes want;
