@@ -4,6 +4,7 @@
 #include "vcl/SysUtils.h"
 #include "win/WinLibrary.h"
 #include "foundation/AllTools.h"
+#include "foundation/AnimTimerClient.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
 #include "ui/QuickControls.h"
@@ -34,7 +35,10 @@ void RemoveFrom(TQuickList* List, const void* Item) {
 TPlugHelper::TPlugHelper() : Instances(new TQuickList(true)), Editors(new TQuickList(true)) {}
 
 TPlugHelper::~TPlugHelper() {
-  StopHintTracking();
+  // TrackHint is the helper's only frame callback. The timer is not touched
+  // when nothing is registered: at process exit it may be gone already.
+  if (TrackingHints_) AnimTimerRemoveObject(this);
+  TrackingHints_ = false;
   delete Instances;
   delete Editors;
 }
@@ -67,9 +71,15 @@ void TPlugHelper::TrackHint() {
   Application->SetHint(control ? control->Hint() : String());
 }
 
-void TPlugHelper::StartHintTracking() { TrackingHints_ = true; }
+void TPlugHelper::StartHintTracking() {
+  AnimTimerAdd(false, AnimMethod<&TPlugHelper::TrackHint>(this));
+  TrackingHints_ = true;
+}
 
-void TPlugHelper::StopHintTracking() { TrackingHints_ = false; }
+void TPlugHelper::StopHintTracking() {
+  AnimTimerRemove(AnimMethod<&TPlugHelper::TrackHint>(this));
+  TrackingHints_ = false;
+}
 
 // --- TVantelPlugBase --------------------------------------------------------
 
@@ -111,6 +121,7 @@ void TVantelPlugBase::DestroyInstance() {
     RemoveFrom(PlugHelper->Editors, this);
     if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
   }
+  AnimTimerRemoveObject(this);
   RemoveFrom(PlugHelper->Instances, this);
   if (PlugHelper->Instances->Count > 0)
     ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instance(0), &TVantelPlugBase::ShowProgress);
@@ -197,7 +208,13 @@ bool EditorOwnsControl(TVantelPlugBase* Plug, TControl* Control) {
   return h == Plug->EditorWindow || IsChild(Plug->EditorWindow, h);
 }
 
-void SetEditorTimerClient(TVantelPlugBase* /*Plug*/, bool /*On*/) {}
+void SetEditorTimerClient(TVantelPlugBase* Plug, bool On) {
+  TAnimCallback refresh = AnimMethod<&TVantelPlugBase::IdleUpdate>(Plug);
+  if (On)
+    AnimTimerAdd(false, refresh);
+  else
+    AnimTimerRemove(refresh);
+}
 
 String GetModuleFolder() {
   char name[MAX_PATH + 1] = {};
