@@ -367,7 +367,8 @@ Single TWAVSample::GetValue(Integer Frame, Integer Channel) const {
 void TWAVSample::SetValue(Integer Frame, Integer Channel, Single Value) {
   const intptr_t i = (intptr_t)Frame * Channels + Channel;
   if (SampleFormat == sfInt16) {
-    Single v = std::nearbyint(Value * 32768.0f);
+    // A NaN stores silence instead of an undefined conversion.
+    Single v = std::isnan(Value) ? 0.0f : std::nearbyint(Value * 32768.0f);
     v = std::clamp(v, -32768.0f, 32767.0f);
     reinterpret_cast<int16_t*>(Data)[i] = (int16_t)(int32_t)v;
   } else {

@@ -639,6 +639,7 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
     const double scale = C.SectionScales ? C.SectionScales[si] : 1.0;
     const double D = Points[C.Index].Delta * scale;
     if (D <= 0) {
+      // Crossed at once, carrying the time left over (as the plain cursor).
       C.Rate = 1;
       C.Pos = left + 1;
     } else {

@@ -83,7 +83,8 @@ TEST(WAVSample, ValueAccessScaling) {
     int16_t Stored;
     float Read;
   } cases[] = {{1.0f, 32767, 32767 / 32768.0f},   {-1.0f, -32768, -1.0f}, {0.5f, 16384, 0.5f},
-               {2.0f, 32767, 32767 / 32768.0f},   {-3.0f, -32768, -1.0f}, {1.5f / 32768, 2, 2 / 32768.0f}};
+               {2.0f, 32767, 32767 / 32768.0f},   {-3.0f, -32768, -1.0f}, {1.5f / 32768, 2, 2 / 32768.0f},
+               {NAN, 0, 0.0f},                    {INFINITY, 32767, 32767 / 32768.0f}};
   for (const Case& c : cases) {
     s->SetValue(1, 0, c.In);
     EXPECT_EQ(reinterpret_cast<int16_t*>(s->Data)[1], c.Stored) << c.In;
