@@ -148,7 +148,7 @@ intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t 
       return 0;
     case 35: {
       TVantelBitmap* bmp = reinterpret_cast<TVantelBitmap*>(Value);
-      if (EditorWindow && bmp && bmp->OutWidth == 0) RenderWindowToBitmap(EditorWindow, bmp);
+      if (EditorWindow && bmp && bmp->OutWidth == 0) RenderControlToBitmap(TWinControl::FindControl(EditorWindow), bmp);
       return 0;
     }
     default:
