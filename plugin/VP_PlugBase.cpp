@@ -1,8 +1,5 @@
 #include "plugin/VP_PlugBase.h"
 #include <algorithm>
-#include <cmath>
-#include "vcl/SysUtils.h"
-#include "win/WinLibrary.h"
 #include "foundation/AllTools.h"
 #include "foundation/AnimTimerClient.h"
 #include "plugin/RenderWindowSupport.h"
@@ -10,6 +7,7 @@
 #include "ui/QuickControls.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
 TPlugHelper* PlugHelper = nullptr;
