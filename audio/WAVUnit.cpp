@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win/WinClipboard.h"
+#include "win/WinMMap.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
       S->SetSampleRate(0, f->nSamplesPerSec);
       return pwOK;
     }
+  }
+  if (P->MapHandle && bytes > 0) {
+    // The audio is read once, front to back.
+    WIN32_MEMORY_RANGE_ENTRY range{const_cast<Byte*>(Data), (SIZE_T)bytes};
+    PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0);
   }
   const WAVEFORMATEX dst = SampleWaveFormat(S);
   if (ConvertToSample(Data, (Integer)bytes, S, f, &dst, 0, nullptr) != acmOK) return pwCannotConvert;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -253,6 +254,27 @@ BOOL MappedViewFaulted(LPCVOID lpBaseAddress) {
   std::lock_guard<std::mutex> lock(ViewLock);
   auto it = Views().find(reinterpret_cast<uintptr_t>(lpBaseAddress));
   return it != Views().end() && it->second.guard->faulted.load(std::memory_order_acquire) ? TRUE : FALSE;
+}
+
+BOOL PrefetchVirtualMemory(HANDLE hProcess, ULONG_PTR NumberOfEntries, PWIN32_MEMORY_RANGE_ENTRY VirtualAddresses,
+                           ULONG) {
+  if (hProcess != GetCurrentProcess() || (!VirtualAddresses && NumberOfEntries)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  for (ULONG_PTR i = 0; i < NumberOfEntries; ++i) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(VirtualAddresses[i].VirtualAddress) & ~(page - 1);
+    const uintptr_t e = reinterpret_cast<uintptr_t>(VirtualAddresses[i].VirtualAddress) + VirtualAddresses[i].NumberOfBytes;
+    if (e <= a) continue;
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+    // Maps the pages in one go; older kernels only start reading them.
+    if (madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_READ) != 0 && errno == EINVAL)
+      madvise(reinterpret_cast<void*>(a), e - a, MADV_WILLNEED);
+  }
+  return TRUE;
 }
 
 HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>((intptr_t)-1); }

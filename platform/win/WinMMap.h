@@ -49,6 +49,16 @@ BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
 // was cut while mapped); those bytes read as zeros.
 BOOL MappedViewFaulted(LPCVOID lpBaseAddress);
 
+// Reads the pages of the given ranges of mapped views in ahead of use (a
+// hint: failures, also past the end of a cut file, are ignored).
+struct WIN32_MEMORY_RANGE_ENTRY {
+  LPVOID VirtualAddress;
+  SIZE_T NumberOfBytes;
+};
+typedef WIN32_MEMORY_RANGE_ENTRY* PWIN32_MEMORY_RANGE_ENTRY;
+BOOL PrefetchVirtualMemory(HANDLE hProcess, ULONG_PTR NumberOfEntries, PWIN32_MEMORY_RANGE_ENTRY VirtualAddresses,
+                           ULONG Flags);
+
 // The pseudo handle of this process.
 HANDLE GetCurrentProcess();
 // Duplicates a handle of the layer within this process: the new handle
