@@ -159,6 +159,33 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   return (DWORD)((uint64_t)st.st_size & 0xFFFFFFFFu);
 }
 
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped) {
+  auto f = orbit::win::FromHandleAs<FileObject>(hFile);
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+  if (!f || (!lpBuffer && nNumberOfBytesToRead)) {
+    SetLastError(f ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const uint64_t offset = lpOverlapped ? ((uint64_t)lpOverlapped->OffsetHigh << 32 | lpOverlapped->Offset) : 0;
+  DWORD done = 0;
+  while (done < nNumberOfBytesToRead) {
+    char* to = static_cast<char*>(lpBuffer) + done;
+    const ssize_t n = lpOverlapped ? ::pread(f->fd, to, nNumberOfBytesToRead - done, (off_t)(offset + done))
+                                   : ::read(f->fd, to, nNumberOfBytesToRead - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+      SetLastError(ERROR_READ_FAULT);
+      return FALSE;
+    }
+    if (n == 0) break;
+    done += (DWORD)n;
+  }
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+  return TRUE;
+}
+
 HANDLE CreateFileMapping(HANDLE hFile, void*, DWORD flProtect, DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
                          LPCSTR) {
   auto f = orbit::win::FromHandleAs<FileObject>(hFile);

@@ -30,6 +30,20 @@ inline HANDLE CreateFileA(LPCSTR n, DWORD a, DWORD s, void* sa, DWORD c, DWORD f
 }
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 
+// A positional read: with lpOverlapped the read starts at its offset
+// (synchronously; the file position is not used). Fewer bytes than asked
+// at the end of the file.
+struct OVERLAPPED {
+  ULONG_PTR Internal;
+  ULONG_PTR InternalHigh;
+  DWORD Offset;
+  DWORD OffsetHigh;
+  HANDLE hEvent;
+};
+typedef OVERLAPPED* LPOVERLAPPED;
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped);
+
 // A read-only mapping of a file opened by CreateFile (PAGE_READONLY). The
 // mapping holds its own reference to the file, so the file handle may be
 // closed at once. A zero maximum size maps the whole file; an empty file
