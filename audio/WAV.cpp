@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "audio/dsp/SoundProcs.h"
 #include "audio/dsp/SoundProcs_Renderer.h"
 #include "foundation/AllTools.h"
@@ -37,8 +38,43 @@ std::unique_ptr<T[]> TryAlloc(size_t Count) {
 bool ConvertibleFormat(Byte Format) { return Format == sfInt16 || Format == sfFloat32; }
 bool ConvertibleChannels(Integer Channels) { return Channels == 1 || Channels == 2; }
 
+// Each value into both channels: the block as real and imaginary part.
+// Without the vector-math library the same work runs in plain loops.
 void DuplicateMonoToStereo(const Single* Source, Single* Dest, Integer Frames) {
-  for (Integer i = 0; i < Frames; ++i) Dest[2 * i] = Dest[2 * i + 1] = Source[i];
+  if (ippsRealToCplx_32f) {
+    ippsRealToCplx_32f(Source, Source, reinterpret_cast<Ipp32fc*>(Dest), Frames);
+    return;
+  }
+  for (Integer i = Frames - 1; i >= 0; --i) Dest[2 * i] = Dest[2 * i + 1] = Source[i];
+}
+
+// 16-bit values times 2^-15.
+void Int16ToUnitFloat(const int16_t* Source, Single* Dest, Integer Count) {
+  if (ippsConvert_16s32f_Sfs)
+    ippsConvert_16s32f_Sfs(Source, Dest, Count, 15);
+  else
+    Int16ToFloat(Source, Dest, Count, 1.0f / 32768.0f);
+}
+
+// Scaled by 2^23, rounded to nearest and held to the 24-bit range.
+void FloatTo24Bit(const Single* Source, Byte* Dest, Integer Count) {
+  if (ippsConvert_32f24s_Sfs) {
+    ippsConvert_32f24s_Sfs(Source, Dest, Count, -23);
+    return;
+  }
+  for (Integer i = 0; i < Count; ++i) {
+    const double v = std::clamp(std::nearbyint((double)Source[i] * 8388608.0), -8388608.0, 8388607.0);
+    const int32_t x = std::isnan(v) ? 0 : (int32_t)v;
+    Dest[3 * i] = (Byte)(x & 0xFF);
+    Dest[3 * i + 1] = (Byte)((x >> 8) & 0xFF);
+    Dest[3 * i + 2] = (Byte)((x >> 16) & 0xFF);
+  }
+}
+
+template <typename T>
+void MinMaxOf(const T* Data, intptr_t Count, T& Min, T& Max) {
+  Min = Max = Data[0];
+  for (intptr_t i = 1; i < Count; ++i) Min = std::min(Min, Data[i]), Max = std::max(Max, Data[i]);
 }
 
 }  // namespace
@@ -81,13 +117,12 @@ void ConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Intege
   bool ownsF = false;
   if (SrcFormat == sfInt16) {
     if (DstFormat == sfFloat32 && SrcChannels == DstChannels) {
-      Int16ToFloat(static_cast<const int16_t*>(Source), static_cast<Single*>(Dest), (Integer)srcValues,
-                   1.0f / 32768.0f);
+      Int16ToUnitFloat(static_cast<const int16_t*>(Source), static_cast<Single*>(Dest), (Integer)srcValues);
       return;
     }
     tmp1 = TryAlloc<Single>((size_t)srcValues);
     if (!tmp1) fail();
-    Int16ToFloat(static_cast<const int16_t*>(Source), tmp1.get(), (Integer)srcValues, 1.0f / 32768.0f);
+    Int16ToUnitFloat(static_cast<const int16_t*>(Source), tmp1.get(), (Integer)srcValues);
     f = tmp1.get();
     ownsF = true;
   }
@@ -332,7 +367,8 @@ Single TWAVSample::GetValue(Integer Frame, Integer Channel) const {
 void TWAVSample::SetValue(Integer Frame, Integer Channel, Single Value) {
   const intptr_t i = (intptr_t)Frame * Channels + Channel;
   if (SampleFormat == sfInt16) {
-    Single v = std::nearbyint(Value * 32768.0f);
+    // A NaN stores silence instead of an undefined conversion.
+    Single v = std::isnan(Value) ? 0.0f : std::nearbyint(Value * 32768.0f);
     v = std::clamp(v, -32768.0f, 32767.0f);
     reinterpret_cast<int16_t*>(Data)[i] = (int16_t)(int32_t)v;
   } else {
@@ -440,15 +476,7 @@ void TWAVSample::Write24BitRange(TStream* Stream, Integer First, Integer Last) {
     else
       std::memcpy(values.data(), p, (size_t)n * sizeof(Single));
     out.resize((size_t)n * 3);
-    for (Integer i = 0; i < n; ++i) {
-      // Scaled by 2^23, rounded to nearest and held to the 24-bit range.
-      double v = std::nearbyint((double)values[(size_t)i] * 8388608.0);
-      v = std::clamp(v, -8388608.0, 8388607.0);
-      const int32_t x = std::isnan(v) ? 0 : (int32_t)v;
-      out[(size_t)i * 3] = (Byte)(x & 0xFF);
-      out[(size_t)i * 3 + 1] = (Byte)((x >> 8) & 0xFF);
-      out[(size_t)i * 3 + 2] = (Byte)((x >> 16) & 0xFF);
-    }
+    FloatTo24Bit(values.data(), out.data(), n);
     Stream->WriteBuffer(out.data(), (int32_t)out.size());
     if (l == Last) break;
     f = l + 1;
@@ -569,14 +597,18 @@ Single TWAVSample::GetPeak(Integer First, Integer Last) {
   ClampRange(First, Last);
   const intptr_t a = (intptr_t)First * Channels, n = (intptr_t)(Last - First + 1) * Channels;
   if (SampleFormat == sfInt16) {
-    const int16_t* s = reinterpret_cast<const int16_t*>(Data) + a;
-    int32_t lo = s[0], hi = s[0];
-    for (intptr_t i = 1; i < n; ++i) lo = std::min<int32_t>(lo, s[i]), hi = std::max<int32_t>(hi, s[i]);
-    return std::max(std::abs(lo), std::abs(hi)) * (1.0f / 32768.0f);
+    Ipp16s lo, hi;
+    if (ippsMinMax_16s)
+      ippsMinMax_16s(reinterpret_cast<const int16_t*>(Data) + a, (int)n, &lo, &hi);
+    else
+      MinMaxOf(reinterpret_cast<const int16_t*>(Data) + a, n, lo, hi);
+    return std::max(std::abs((int32_t)lo), std::abs((int32_t)hi)) * (1.0f / 32768.0f);
   }
-  const Single* s = reinterpret_cast<const Single*>(Data) + a;
-  Single lo = s[0], hi = s[0];
-  for (intptr_t i = 1; i < n; ++i) lo = std::min(lo, s[i]), hi = std::max(hi, s[i]);
+  Single lo, hi;
+  if (ippsMinMax_32f)
+    ippsMinMax_32f(reinterpret_cast<const Single*>(Data) + a, (int)n, &lo, &hi);
+  else
+    MinMaxOf(reinterpret_cast<const Single*>(Data) + a, n, lo, hi);
   return std::max(std::fabs(lo), std::fabs(hi));
 }
 
@@ -599,13 +631,9 @@ Double TWAVSample::GetRMS(Integer First, Integer Last) {
 }
 
 bool TWAVSample::IsEffectivelyMono() const {
-  if (Channels == 1) return true;
-  if (!Data) return true;
-  const Integer bps = BytesPerSample();
-  for (Integer f = 0; f < Length; ++f) {
-    const Byte* p = FramePtr(f);
-    if (std::memcmp(p, p + bps, (size_t)bps) != 0) return false;
-  }
+  if (Channels == 1 || !Data) return true;
+  for (Integer f = 0; f < Length; ++f)
+    if (GetValue(f, 0) != GetValue(f, 1)) return false;
   return true;
 }
 

@@ -23,11 +23,18 @@ constexpr std::array<Byte, 769> MakeSaturationTable() {
   return t;
 }
 
-// Byte moves and fills of the vector-math library; plain C library calls
-// until the binding is in place.
-void VecMove8u(const void* Source, void* Dest, Integer Count) { std::memmove(Dest, Source, (size_t)Count); }
-void VecZero8u(void* Dest, Integer Count) { std::memset(Dest, 0, (size_t)Count); }
+// Byte moves and fills: the C library's until the vector-math binding
+// installs its entries.
+void CMove8u(const void* Source, void* Dest, Integer Count) { std::memmove(Dest, Source, (size_t)Count); }
+void CZero8u(void* Dest, Integer Count) { std::memset(Dest, 0, (size_t)Count); }
+std::atomic<TMoveBytesProc> VecMove8u{CMove8u};
+std::atomic<TZeroBytesProc> VecZero8u{CZero8u};
 }  // namespace
+
+void SetByteRoutines(TMoveBytesProc Move, TZeroBytesProc Zero) {
+  VecMove8u.store(Move ? Move : CMove8u);
+  VecZero8u.store(Zero ? Zero : CZero8u);
+}
 
 const std::array<Byte, 769> SaturationTable = MakeSaturationTable();
 
@@ -98,11 +105,11 @@ Integer LockedDecrement(Integer& Value) { return std::atomic_ref<Integer>(Value)
 // ---- memory ----------------------------------------------------------------
 
 void MoveBytes(const void* Source, void* Dest, Integer Count) {
-  if (Count > 0) VecMove8u(Source, Dest, Count);
+  if (Count > 0) VecMove8u.load(std::memory_order_relaxed)(Source, Dest, Count);
 }
 
 void ZeroBytes(void* Dest, Integer Count) {
-  if (Count > 0) VecZero8u(Dest, Count);
+  if (Count > 0) VecZero8u.load(std::memory_order_relaxed)(Dest, Count);
 }
 
 void* TGrowBuffer::Reserve(Integer Size) {

@@ -66,6 +66,11 @@ Integer LockedDecrement(Integer& Value);
 // Copies Count bytes; the ranges may overlap. Nothing for Count <= 0.
 void MoveBytes(const void* Source, void* Dest, Integer Count);
 void ZeroBytes(void* Dest, Integer Count);
+// The routines behind MoveBytes and ZeroBytes: the C library's until the
+// vector-math binding installs its own (nil restores the defaults).
+typedef void (*TMoveBytesProc)(const void* Source, void* Dest, Integer Count);
+typedef void (*TZeroBytesProc)(void* Dest, Integer Count);
+void SetByteRoutines(TMoveBytesProc Move, TZeroBytesProc Zero);
 
 // Scratch memory that grows to the request plus 512 bytes. The owner calls
 // Release before dropping it.

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "graphics/DIBmp_Internal.h"
+#include "vcl/Graphics.h"
 
 // ---- pixel formats ----------------------------------------------------------
 
@@ -185,28 +186,43 @@ void TDIBSharedImage::CopyFromImage(TDIBSharedImage* Old, bool AMemoryOnly) {
 }
 
 namespace {
-std::unique_ptr<TDIBSharedImage> gEmptyImage;
+TDIBSharedImage* gEmptyImage = nullptr;
+// The address of the empty image freed by the finalization: surfaces that
+// are destroyed later still recognise (and never release) it.
+const TDIBSharedImage* gRetiredEmptyImage = nullptr;
+
+struct EmptyImageFinal {
+  ~EmptyImageFinal() {
+    gRetiredEmptyImage = gEmptyImage;
+    delete gEmptyImage;
+    gEmptyImage = nullptr;
+  }
+} gEmptyImageFinal;
+
+bool IsEmptyImage(const TDIBSharedImage* Img) {
+  return Img && (Img == gEmptyImage || Img == gRetiredEmptyImage);
 }
+}  // namespace
 
 TDIBSharedImage* DIBEmptyImage() {
   if (!gEmptyImage) {
-    gEmptyImage.reset(new TDIBSharedImage());
+    gEmptyImage = new TDIBSharedImage();
     gEmptyImage->RefCount = 1;  // the extra reference that keeps it alive
   }
-  return gEmptyImage.get();
+  return gEmptyImage;
 }
 
 namespace dib_internal {
 
 void ReferenceImage(TDIBSharedImage* Img) {
-  if (Img && Img != DIBEmptyImage()) Img->Reference();
+  if (Img && !IsEmptyImage(Img)) Img->Reference();
 }
 
 void ReleaseImage(TDIBSharedImage* Img) {
-  if (Img && Img != DIBEmptyImage()) Img->Release();
+  if (Img && !IsEmptyImage(Img)) Img->Release();
 }
 
-bool IsShared(TDIBSharedImage* Img) { return Img == DIBEmptyImage() || Img->RefCount > 1; }
+bool IsShared(TDIBSharedImage* Img) { return IsEmptyImage(Img) || Img->RefCount > 1; }
 
 }  // namespace dib_internal
 
@@ -270,6 +286,7 @@ TDIB* TDIB::CreateOnBits(void* Bits, Integer AWidth, Integer AHeight, Integer AS
 TDIB::~TDIB() {
   FreeVectorContext(this);
   DetachCanvas(this);
+  FreeCanvas(this);
   ReleaseImage(Image);
   Image = nullptr;
 }
@@ -422,6 +439,20 @@ void TDIB::Clear() {
 void* TDIB::GetPixels() {
   if (!External && !Image->MemoryOnly) FlushGDI();
   return Pixels;
+}
+
+TCanvas* TDIB::GetCanvas() {
+  if (!Canvas) {
+    // Canvas drawing needs GDI pixels of this surface's own.
+    if (!External) Unshare(false);
+    Canvas = MakeCanvas(this);
+    Canvas->OnChanging = TNotifyEvent(this, &TDIB::CanvasChanging);
+  }
+  return Canvas;
+}
+
+void TDIB::CanvasChanging(TObject*) {
+  if (!External) UnshareToGDI();
 }
 
 void* TDIB::GetScanLine(Integer Y) {

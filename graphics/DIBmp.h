@@ -9,7 +9,7 @@
 #include "vcl/GraphicsImage.h"
 #include "vcl/SysTypes.h"
 #include "vcl/Types.h"
-#include "win/WinDIB.h"
+#include "win/Windows.h"
 
 // Channel layout of 16- and 32-bit pixels.
 struct TDIBPixelFormat {
@@ -139,6 +139,9 @@ class TDIB : public TGraphic {
   // ---- TGraphic ----
   void Assign(TPersistent* Source) override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  // Draw's work on a device context: the palette selected and realised for
+  // indexed images, COLORONCOLOR, the bitmap copied 1:1 into Rect.
+  void DrawOnDC(HDC DC, const TRect& Rect, DWORD CopyMode = SRCCOPY);
   bool GetEmpty() override { return Image->ImageSize == 0 && !External; }
   Integer GetHeight() override { return Height; }
   Integer GetWidth() override { return Width; }
@@ -230,6 +233,9 @@ class TDIB : public TGraphic {
   void AssignTo(TPersistent* Dest) override;
 
  private:
+  void CanvasChanging(TObject* Sender);
+  void AssignBitmap(TBitmap* Source);
+  void AssignGraphic(TGraphic* Source);
   void RefreshFromImage();
   void UpdatePixelsAddress();
   void ReplaceImage(TDIBSharedImage* NewImage);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "graphics/DIBmp_Internal.h"
+#include "vcl/Graphics.h"
 
 // ---- default colour tables --------------------------------------------------
 
@@ -33,7 +34,7 @@ void MakeDefaultColorTable(Integer BitCount, RGBQUAD* Table) {
 // ---- palette cache ----------------------------------------------------------
 
 TPaletteItem::~TPaletteItem() {
-  if (Palette) DeleteBitmapOrPalette(Palette);
+  if (Palette) DeleteObject(Palette);
 }
 
 namespace {
@@ -119,7 +120,7 @@ void TDIB::SetColorTable(const RGBQUAD* Entries) {
   std::memcpy(Image->ColorTable, Entries, sizeof(Image->ColorTable));
   Image->PaletteDirty = true;
   if (Image->ImageSize > 0 && Image->ColorCount > 0) {
-    if (Image->Bitmap) SetBitmapColorTable(Image->Bitmap, 0, 256, Entries);
+    if (Image->MemoryDC) SetDIBColorTable(Image->MemoryDC, 0, 256, Entries);
     if (Image->BitmapInfo)
       std::memcpy(reinterpret_cast<uint8_t*>(Image->BitmapInfo) + Image->ColorTableOffset, Entries,
                   4 * (size_t)Image->ColorCount);
@@ -140,7 +141,7 @@ HPALETTE TDIB::GetPalette() {
 void TDIB::SetPalette(HPALETTE Value) {
   PALETTEENTRY e[256] = {};
   GetPaletteEntries(Value, 0, 256, e);
-  DeleteBitmapOrPalette(Value);
+  DeleteObject(Value);
   RGBQUAD t[256];
   for (int i = 0; i < 256; ++i) t[i] = RGBQUAD{e[i].peBlue, e[i].peGreen, e[i].peRed, 0};
   SetColorTable(t);
@@ -300,9 +301,88 @@ void TDIB::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  TGraphic::Assign(Source);
+  if (auto* b = dynamic_cast<TBitmap*>(Source)) {
+    AssignBitmap(b);
+  } else if (auto* p = dynamic_cast<TPicture*>(Source)) {
+    TGraphic* g = p->GetGraphic();
+    if (!g) {
+      Clear();
+      return;
+    }
+    if (auto* pb = dynamic_cast<TBitmap*>(g))
+      AssignBitmap(pb);
+    else
+      AssignGraphic(g);
+  } else if (auto* g = dynamic_cast<TGraphic*>(Source)) {
+    AssignGraphic(g);
+  } else {
+    TGraphic::Assign(Source);
+    return;
+  }
+  Changed(this);
+}
+
+void TDIB::AssignBitmap(TBitmap* Source) {
+  PALETTEENTRY e[256] = {};
+  if (Source->GetPalette()) GetPaletteEntries(Source->GetPalette(), 0, 256, e);
+  RGBQUAD table[256];
+  for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{e[i].peBlue, e[i].peGreen, e[i].peRed, 0};
+  SetColorTable(table);
+  DIBSECTION ds{};
+  const int n = GetObject(Source->GetHandle(), sizeof(ds), &ds);
+  const int bpp = ds.dsBm.bmBitsPixel;
+  if (n == GETOBJECT_DIBSECTION_SIZE) {
+    if (bpp >= 24 || bpp <= 8)
+      PixelFormat = DIBFormat888;
+    else
+      PixelFormat = DIBPixelFormatFromMasks(ds.dsBitfields[0], ds.dsBitfields[1], ds.dsBitfields[2]);
+  } else if (n == GETOBJECT_BITMAP_SIZE) {
+    PixelFormat = bpp == 16 ? DIBFormat555 : DIBFormat888;
+  } else {
+    return;
+  }
+  SetDimensions(ds.dsBm.bmWidth, ds.dsBm.bmHeight, bpp);
+  if (GetEmpty()) return;
+  BeginWrite();
+  std::memset(Image->Bits, 0, (size_t)Image->ImageSize);
+  Source->Draw(GetCanvas(), TRect{0, 0, Width, Height});
+}
+
+void TDIB::AssignGraphic(TGraphic* Source) {
+  // The platform's DCs draw into 32-bit pixels only: the graphic is drawn
+  // into a 32-bpp image that then goes down to the 24 bpp it is kept at.
+  SetDimensions(Source->GetWidth(), Source->GetHeight(), 32);
+  if (GetEmpty()) return;
+  BeginWrite();
+  std::memset(Image->Bits, 0, (size_t)Image->ImageSize);
+  Source->Draw(GetCanvas(), TRect{0, 0, Width, Height});
+  ChangeBitDepth(24);
 }
 
 void TDIB::AssignTo(TPersistent* Dest) { TGraphic::AssignTo(Dest); }
 
-void TDIB::Draw(TCanvas*, const TRect&) {}
+void TDIB::DrawOnDC(HDC DC, const TRect& Rect, DWORD CopyMode) {
+  if (!DC || External || Image->ImageSize == 0) return;
+  Decompress();
+  const bool indexed = Image->ColorCount > 0;
+  HPALETTE oldPalette = nullptr;
+  if (indexed) {
+    oldPalette = SelectPalette(DC, GetPalette(), FALSE);
+    RealizePalette(DC);
+  }
+  const int oldMode = SetStretchBltMode(DC, COLORONCOLOR);
+  GdiFlush();
+  // The part of the bitmap that fits the rectangle, at 1:1 from its corner.
+  const int w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
+  if (Image->MemoryOnly)
+    StretchDIBits(DC, Rect.Left, Rect.Top, w, h, 0, 0, w, h, Image->Bits, Image->BitmapInfo, DIB_RGB_COLORS,
+                  CopyMode);
+  else
+    StretchBlt(DC, Rect.Left, Rect.Top, w, h, Image->MemoryDC, 0, 0, w, h, CopyMode);
+  SetStretchBltMode(DC, oldMode);
+  if (indexed) SelectPalette(DC, oldPalette, FALSE);
+}
+
+void TDIB::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (ACanvas) DrawOnDC(ACanvas->GetHandle(), Rect, SRCCOPY);
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "graphics/DIBmp_Internal.h"
 #include "graphics/RGBAlphaColorFillDIBRect.h"
 
@@ -14,8 +15,14 @@ inline uint8_t Sat8(int v) { return (uint8_t)(v < 0 ? 0 : (v > 255 ? 255 : v)); 
 
 // Saturating add / subtract of a constant per channel over a rectangle of
 // Channels-byte pixels (the image constant-arithmetic routines, as loops).
+// The vector-math library's routines are used when it is bound.
 void AddConstRect(TDIB* D, const TRect& r, int channels, const uint8_t* value, bool subtract) {
   const Integer w = r.Right - r.Left;
+  const IppiSize roi{w, r.Bottom - r.Top};
+  Ipp8u* p0 = D->GetPixelAddress(r.Left, r.Top);
+  auto op = channels == 3 ? (subtract ? ippiSubC_8u_C3IRSfs : ippiAddC_8u_C3IRSfs)
+                          : (subtract ? ippiSubC_8u_C4IRSfs : ippiAddC_8u_C4IRSfs);
+  if (op && op(value, p0, D->Stride, roi, 0) == ippStsNoErr) return;
   for (Integer y = r.Top; y < r.Bottom; ++y) {
     uint8_t* p = D->GetRowAddress(y) + (intptr_t)r.Left * channels;
     for (Integer x = 0; x < w * channels; x += channels)
@@ -52,6 +59,9 @@ void TDIB::FillRect(const TRect& Rect, uint32_t Colour, Integer Alpha) {
     switch (mode) {
       case 0:
         if (Alpha > 255) {
+          if (ippiSet_8u_C3R &&
+              ippiSet_8u_C3R(cb, GetPixelAddress(r.Left, r.Top), Stride, IppiSize{w, r.Bottom - r.Top}) == ippStsNoErr)
+            break;
           for (Integer y = r.Top; y < r.Bottom; ++y) {
             uint8_t* p = GetPixelAddress(r.Left, y);
             for (Integer x = 0; x < w; ++x, p += 3) {
@@ -106,6 +116,9 @@ void TDIB::FillRect(const TRect& Rect, uint32_t Colour, Integer Alpha) {
         }
       } else if (w == 1) {
         FillStrided(GetPixelAddress(r.Left, r.Top), Colour, r.Bottom - r.Top, Stride);
+      } else if (Stride == 4 * w) {
+        // Whole rows of a packed bitmap: one run.
+        FillDwords(GetPixelAddress(r.Left, r.Top), Colour, w * (r.Bottom - r.Top));
       } else {
         for (Integer y = r.Top; y < r.Bottom; ++y) FillDwords(GetPixelAddress(r.Left, y), Colour, w);
       }
@@ -169,6 +182,7 @@ void TDIB::SetAlphaOpaque(const TRect& Rect) {
   BeginWrite();
   for (Integer y = r.Top; y < r.Bottom; ++y) {
     uint32_t* p = reinterpret_cast<uint32_t*>(GetPixelAddress(r.Left, y));
+    if (ippsOrC_32u_I && ippsOrC_32u_I(0xFF000000u, p, r.Right - r.Left) == ippStsNoErr) continue;
     for (Integer x = 0; x < r.Right - r.Left; ++x) p[x] |= 0xFF000000u;
   }
 }
@@ -190,11 +204,16 @@ void TDIB::MultiplyRect(const TRect& Rect, Single Factor) {
     }
     return;
   }
+  if (k < 0) k = 0;  // a negative factor gives black, not a wrapped byte
   int s = 8;
   while (k > 255) {
     k /= 2;
     --s;
   }
+  const Ipp8u k3[3] = {(Ipp8u)k, (Ipp8u)k, (Ipp8u)k};
+  if (ippiMulC_8u_C3IRSfs && ippiMulC_8u_C3IRSfs(k3, GetPixelAddress(r.Left, r.Top), Stride,
+                                                 IppiSize{w, r.Bottom - r.Top}, s) == ippStsNoErr)
+    return;
   for (Integer y = r.Top; y < r.Bottom; ++y) {
     uint8_t* p = GetPixelAddress(r.Left, y);
     for (Integer i = 0; i < w * 3; ++i) p[i] = ScaleRoundEven((int64_t)p[i] * k, s);
@@ -246,6 +265,10 @@ void TDIB::PremultiplyRect(const TRect& Rect) {
                 std::min(Rect.Bottom, b.Bottom)};
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   BeginWrite();
+  if (ippiAlphaPremul_8u_AC4IR &&
+      ippiAlphaPremul_8u_AC4IR(GetPixelAddress(r.Left, r.Top), Stride, IppiSize{r.Right - r.Left, r.Bottom - r.Top}) ==
+          ippStsNoErr)
+    return;
   for (Integer y = r.Top; y < r.Bottom; ++y) {
     uint8_t* p = GetPixelAddress(r.Left, y);
     for (Integer x = 0; x < r.Right - r.Left; ++x, p += 4) {

@@ -27,6 +27,8 @@ void FlushGDI();
 // Canvas and vector context of a surface.
 void DetachCanvas(TDIB* D);
 void AttachCanvas(TDIB* D);
+TCanvas* MakeCanvas(TDIB* D);
+void FreeCanvas(TDIB* D);
 void FreeVectorContext(TDIB* D);
 void SyncVectorClip(TDIB* D);
 void SyncVectorTransform(TDIB* D);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "audio/dsp/SoundProcs.h"
 #include "foundation/SysTools.h"
 #include "graphics/DIBmp.h"
@@ -95,18 +96,22 @@ void FillDwordsSSE(void* Dest, uint32_t Value, Integer Count) {
   for (; i < Count; ++i) d[i] = Value;
 }
 
-// The vector-math library's set routine (AVX stores), as a local loop.
+// The vector-math library's set routine; AVX stores while it is not bound.
 __attribute__((target("avx"))) void FillDwordsSet32s(void* Dest, uint32_t Value, Integer Count) {
+  if (Count <= 0) return;
+  if (ippsSet_32s && ippsSet_32s((Ipp32s)Value, static_cast<Ipp32s*>(Dest), Count) == ippStsNoErr) return;
   uint32_t* d = static_cast<uint32_t*>(Dest);
   Integer i = 0;
+  // Up to a 32-byte boundary one by one, so no store splits a cache line.
+  while (i < Count && ((uintptr_t)(d + i) & 31)) d[i++] = Value;
   const __m256i v = _mm256_set1_epi32((int)Value);
   for (; i + 32 <= Count; i += 32) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 16), v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 24), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 16), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 24), v);
   }
-  for (; i + 8 <= Count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+  for (; i + 8 <= Count; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), v);
   for (; i < Count; ++i) d[i] = Value;
 }
 
@@ -334,8 +339,12 @@ void BuildColourRamp(int16_t* Table, Integer Count, const Single Base[4], const 
   auto slope = [&](Single offset, Single step) {
     for (Integer i = 0; i < Count; ++i) t[i] = offset + (Single)i * step;
   };
+  // t_i = i x q; the library's slope gives the same values (one rounding).
+  auto rise = [&]() {
+    if (!ippsVectorSlope_32f || ippsVectorSlope_32f(t, Count, 0.0, q) != ippStsNoErr) slope(0, q);
+  };
   if (Curve == 0) {
-    slope(0, q);
+    rise();
   } else if (Flags & 2) {
     const Single r = std::exp(q * 4.0f * Curve);
     FillExpRise(t, Count, 1.0f, r);
@@ -348,7 +357,7 @@ void BuildColourRamp(int16_t* Table, Integer Count, const Single Base[4], const 
   } else {
     const Single a = std::fabs(Curve);
     if (Curve > 0) {
-      slope(0, q);
+      rise();
       BendCubic(t, Count, a);
     } else {
       slope(1.0f, -q);

@@ -12,6 +12,8 @@ class THostWindows {
 
   HWND MainWindow() const { return Main_; }
   HWND EditorParent() const { return Editor_; }
+  // Shows the main window (interactive mode).
+  void Show();
   // Dispatches the window messages waiting for this thread.
   void Pump();
 

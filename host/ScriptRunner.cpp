@@ -82,6 +82,7 @@ int TScriptRunner::Run(std::istream& In) {
   while (std::getline(In, line)) {
     ++LineNo_;
     RunLine(line);
+    if (Pump_) Pump_();
   }
   Finish();
   return Failed_ ? 2 : 0;

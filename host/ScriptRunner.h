@@ -3,6 +3,7 @@
 // printed as lines, in order.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ class TScriptRunner {
   void Finish();
 
   TVantelPlug* Instance() const { return Plug_; }
+  // Called after each command: dispatches the host thread's window messages.
+  void SetPump(std::function<void()> Pump) { Pump_ = std::move(Pump); }
 
  private:
   bool Fail(const std::string& Message);
@@ -35,6 +38,7 @@ class TScriptRunner {
   THostProcessor& Processor_;
   std::ostream& Err_;
   TVantelPlug* Plug_ = nullptr;
+  std::function<void()> Pump_;
   std::vector<std::string> Args_;
   int LineNo_ = 0;
   bool Failed_ = false;

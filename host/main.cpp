@@ -33,6 +33,8 @@ int RunInteractive(TPluginModule& Module, double Rate) {
   THostWindows windows;
   host.SetMainWindow(windows.MainWindow());
   host.SetEditorParent(windows.EditorParent());
+  host.AppWindow = windows.MainWindow();
+  windows.Show();
   TVantelPlug* plug = Module.Create(&host, 1);
   if (!plug) {
     std::cerr << "orbit-host: the plug-in made no instance\n";
@@ -84,9 +86,13 @@ int RunScript(TPluginModule& Module, const std::string& File, bool QuietLocks) {
   THostWindows windows;
   host.SetMainWindow(windows.MainWindow());
   host.SetEditorParent(windows.EditorParent());
+  host.AppWindow = windows.MainWindow();
   THostProcessor processor(host);
   TScriptRunner runner(Module, host, processor, std::cerr);
-  return runner.Run(*in);
+  runner.SetPump([&] { windows.Pump(); });
+  int rc = runner.Run(*in);
+  windows.Pump();
+  return rc;
 }
 }  // namespace
 

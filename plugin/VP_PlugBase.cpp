@@ -6,6 +6,10 @@
 #include "foundation/AllTools.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
+#include "ui/QuickControls.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "win/Windows.h"
 
 TPlugHelper* PlugHelper = nullptr;
 
@@ -35,11 +39,32 @@ TPlugHelper::~TPlugHelper() {
   delete Editors;
 }
 
-void TPlugHelper::ApplicationIdle() {
+void TPlugHelper::GetMainFormHandle(HWND& Handle) { Handle = MainWindow; }
+
+void TPlugHelper::ApplicationHint(TObject* /*Sender*/) {
+  if (Editors->Count == 0) return;
+  TControl* control = Application->HintControl();
+  TVantelPlugBase* target = nullptr;
+  for (Integer i = Editors->Count - 1; i >= 0 && !target; --i)
+    if (EditorOwnsControl(Editor(i), control)) target = Editor(i);
+  if (!target) target = Editor(0);
+  target->ShowHint(GetLongHint(Application->Hint()));
+}
+
+void TPlugHelper::ApplicationIdle(TObject* /*Sender*/, bool& /*Done*/) {
   if (Instances->Count > 0) {
     TVantelPlugBase* first = Instance(0);
     first->Host->Request(first->Tag, 59, 0, 0);
   }
+}
+
+void TPlugHelper::TrackHint() {
+  if (GetCaptureControl()) return;
+  POINT p;
+  GetCursorPos(&p);
+  TControl* control = FindDragTarget(TPoint{p.x, p.y}, true);
+  Application->SetHintControl(control);
+  Application->SetHint(control ? control->Hint() : String());
 }
 
 void TPlugHelper::StartHintTracking() { TrackingHints_ = true; }
@@ -53,7 +78,12 @@ TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) {
   Host = AHost;
   Host->Request(Tag, 13, 0, 0);
   PlugHelper->Instances->Add(this);
+  Application->MainFormOnTaskBar = true;
   PlugHelper->MainWindow = (HWND)Host->Request(Tag, 46, 0, 0);
+  Application->OnGetMainFormHandle = TGetHandleEvent(PlugHelper, &TPlugHelper::GetMainFormHandle);
+  Application->OnHint = TNotifyEvent(PlugHelper, &TPlugHelper::ApplicationHint);
+  Application->SetHandle(Host->AppWindow);
+  AppIdleMouseTracking = false;  // hints are tracked by TrackHint
   Renderer = new TAudioRenderer(nullptr);
   Renderer->SetSampleRate(44100);
   ThreadProgressEvent = TThreadProgressEvent(this, &TVantelPlugBase::ShowProgress);
@@ -156,6 +186,17 @@ void TVantelPlugBase::ShowProgressText(const String& Text, Integer Done, Integer
   SendHostHintText(s + Text);
 }
 
+bool EditorOwnsControl(TVantelPlugBase* Plug, TControl* Control) {
+  if (!Plug->EditorForm || !Control) return false;
+  if (static_cast<TObject*>(Control->GetOwner()) == Plug->EditorForm) return true;
+  if (!Plug->EditorWindow) return false;
+  TWinControl* w = dynamic_cast<TWinControl*>(Control);
+  if (!w) w = Control->Parent();
+  if (!w || !w->HandleAllocated()) return false;
+  HWND h = w->Handle();
+  return h == Plug->EditorWindow || IsChild(Plug->EditorWindow, h);
+}
+
 void SetEditorTimerClient(TVantelPlugBase* /*Plug*/, bool /*On*/) {}
 
 String GetModuleFolder() {
@@ -174,8 +215,15 @@ struct TPlugBaseUnit {
     gModuleFolder = GetModuleFolder();
     FormatSettings.DecimalSeparator = '.';
     PlugHelper = new TPlugHelper;
+    Application->OnIdle = TIdleEvent(PlugHelper, &TPlugHelper::ApplicationIdle);
   }
   ~TPlugBaseUnit() {
+    if (Application) {
+      Application->OnIdle.Clear();
+      Application->OnGetMainFormHandle.Clear();
+      Application->OnHint.Clear();  // it would point at the freed helper
+      Application->SetHandle(nullptr);
+    }
     delete PlugHelper;
     PlugHelper = nullptr;
     gModuleFolder.clear();

@@ -11,6 +11,7 @@
 #include "vcl/SysObject.h"
 
 class TVantelPlugBase;
+class TControl;
 
 // A list of registered side inputs (kind 0) or outputs (kind 1). Nothing in
 // this program adds entries.
@@ -34,9 +35,20 @@ class TPlugHelper : public TObject {
   TQuickList* Editors;    // objects whose editor is shown
 
   TVantelPlugBase* Instance(Integer Index) const { return static_cast<TVantelPlugBase*>(Instances->GetItem(Index)); }
+  TVantelPlugBase* Editor(Integer Index) const { return static_cast<TVantelPlugBase*>(Editors->GetItem(Index)); }
 
-  // Application idle: request 59 through the first live instance.
-  void ApplicationIdle();
+  // The application object's main-form-handle event: answers MainWindow.
+  void GetMainFormHandle(HWND& Handle);
+  // The application object's hint event: the application's long hint goes
+  // to the last shown editor that owns the hint control, else the first.
+  void ApplicationHint(TObject* Sender);
+  // The application object's idle event: request 59 through the first live
+  // instance.
+  void ApplicationIdle(TObject* Sender, bool& Done);
+  // Frame callback while any editor is shown: unless a control has the
+  // mouse capture, the control under the cursor becomes the application's
+  // hint control and its hint the application's hint.
+  void TrackHint();
   // Whether TrackHint is registered on the shared animation timer.
   bool TrackingHints() const { return TrackingHints_; }
   void StartHintTracking();
@@ -95,6 +107,10 @@ class TVantelPlugBase : public TVantelPlug {
 // Registers (On) or removes the object's IdleUpdate as a frame callback of
 // the shared animation timer.
 void SetEditorTimerClient(TVantelPlugBase* Plug, bool On);
+
+// Whether Control belongs to the editor of Plug: owned by its editor form,
+// or in (or below) its editor window.
+bool EditorOwnsControl(TVantelPlugBase* Plug, TControl* Control);
 
 // The folder of the library file, with a trailing separator.
 String GetModuleFolder();

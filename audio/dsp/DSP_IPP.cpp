@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/AllTools.h"
 #include "foundation/SharedLibs.h"
 #include "foundation/SysTools.h"
 
@@ -60,6 +61,14 @@ bool BindIPPEntries(HMODULE Module, TIPPEntries& Table) {
   return all;
 }
 
+namespace {
+// The foundation's byte moves and fills, once the library is bound.
+void MoveBytesIPP(const void* Source, void* Dest, Integer Count) {
+  IPPEntries.ippsMove_8u(static_cast<const Ipp8u*>(Source), static_cast<Ipp8u*>(Dest), Count);
+}
+void ZeroBytesIPP(void* Dest, Integer Count) { IPPEntries.ippsZero_8u(static_cast<Ipp8u*>(Dest), Count); }
+}  // namespace
+
 bool BindIPP() {
   if (IPPModule.load()) return true;
   std::lock_guard<std::mutex> lock(BindLock());
@@ -78,6 +87,7 @@ bool BindIPP() {
   bool all = BindIPPEntries(module, IPPEntries);
   IPPComplete.store(all);
   IPPModule.store(module);
+  if (IPPEntries.ippsMove_8u && IPPEntries.ippsZero_8u) SetByteRoutines(MoveBytesIPP, ZeroBytesIPP);
   return all;
 }
 
@@ -85,6 +95,7 @@ void UnbindIPP() {
   std::lock_guard<std::mutex> lock(BindLock());
   HMODULE module = IPPModule.exchange(nullptr);
   IPPComplete.store(false);
+  SetByteRoutines(nullptr, nullptr);
   if (module) FreeLibrary(module);
 }
 

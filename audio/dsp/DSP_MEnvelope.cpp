@@ -1,4 +1,5 @@
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "audio/dsp/DSP_IPP.h"
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -28,11 +29,22 @@ const double kTiny20 = 1.0 / 1048576.0;   // 2^-20
 const double kTiny24 = 1.0 / 16777216.0;  // 2^-24
 const Integer kStreamVersion = 3;
 
-// Plain loops until the vector-math binding takes these over.
+// Constant fills through the vector-math library; plain loops when it is
+// not there.
 inline void SetSingles(Single V, Single* Dst, Integer N) {
+  if (N <= 0) return;
+  if (IPPEntries.ippsSet_32f) {
+    IPPEntries.ippsSet_32f(V, Dst, N);
+    return;
+  }
   for (Integer i = 0; i < N; ++i) Dst[i] = V;
 }
 inline void SetDoubles(double V, double* Dst, Integer N) {
+  if (N <= 0) return;
+  if (IPPEntries.ippsSet_64f) {
+    IPPEntries.ippsSet_64f(V, Dst, N);
+    return;
+  }
   for (Integer i = 0; i < N; ++i) Dst[i] = V;
 }
 
@@ -627,6 +639,7 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
     const double scale = C.SectionScales ? C.SectionScales[si] : 1.0;
     const double D = Points[C.Index].Delta * scale;
     if (D <= 0) {
+      // Crossed at once, carrying the time left over (as the plain cursor).
       C.Rate = 1;
       C.Pos = left + 1;
     } else {

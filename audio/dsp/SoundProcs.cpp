@@ -1,5 +1,6 @@
 #include "audio/dsp/SoundProcs.h"
 
+#include "audio/dsp/DSP_IPP.h"
 #include "foundation/SysTools.h"
 
 #include <emmintrin.h>
@@ -317,9 +318,15 @@ struct SoundProcsStartup {
   SoundProcsStartup() { InitSoundProcs(); }
 } gSoundProcsStartup;
 
-// ---- vector-math stand-ins (plain loops) ---------------------------------
+// ---- vector-math routines, with plain loops where the library is missing ---
 
+// Sum of the values: the vector-math library's (accurate hint) when bound,
+// else a double-precision loop.
 double SumFloats(const Single* v, Integer n) {
+  if (ippsSum_32f) {
+    Ipp32f sum = 0;
+    if (ippsSum_32f(v, n, &sum, ippAlgHintAccurate) == ippStsNoErr) return sum;
+  }
   double s = 0;
   for (Integer i = 0; i < n; ++i) s += v[i];
   return s;
@@ -340,6 +347,7 @@ double BesselI0(double x) {
 // Multiplies the values by a Kaiser window of shape Alpha:
 // I0(Alpha * sqrt(c^2 - (i - c)^2)) / I0(Alpha * c), c = (N - 1) / 2.
 void MulKaiserWindow(Single* v, Integer n, Single alpha) {
+  if (ippsWinKaiser_32f_I && ippsWinKaiser_32f_I(v, n, alpha) == ippStsNoErr) return;
   const double c = (n - 1) * 0.5;
   const double norm = BesselI0(alpha * c);
   for (Integer i = 0; i < n; ++i) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "audio/dsp/SoundProcs.h"
 #include "vcl/SysUtils.h"
 
@@ -96,6 +97,73 @@ Double ValueToLogScale(const TLogScale& Scale, Double Value) {
     return Scale.Knee +
            std::log((Value - Scale.Minimum) * Scale.ValueFactor + 1.0) * Scale.InvLogBend * (1.0 - Scale.Knee);
   return Value * Scale.Knee / Scale.Minimum;
+}
+
+namespace {
+
+// The same steps value by value, for a process without the vector-math library.
+void ValuesToLogScalePlain(const TLogScale& Scale, Single* Values, Integer Count, Single UnitScale, Single Factor) {
+  const bool fromMinimum = Scale.Flags & lsStartsAtMinimum;
+  for (Integer i = 0; i < Count; ++i) {
+    Single v = Values[i];
+    if (Scale.Flags & lsLinear) {
+      v = fromMinimum ? v * (Single)(Scale.ValueFactor * UnitScale * Factor) +
+                            (Single)(-Factor * Scale.Minimum * Scale.ValueFactor)
+                      : v * (Single)(UnitScale * Factor * Scale.InvMaximum);
+    } else if (fromMinimum) {
+      v = v * (Single)(UnitScale * Scale.ValueFactor) + (Single)(1.0 - Scale.Minimum * Scale.ValueFactor);
+      if (v < 0) v = 0;
+      v = std::log(v) * (Single)(Factor * Scale.InvLogBend);
+    } else {
+      v = v * UnitScale - (Single)Scale.Minimum;
+      const Single below = v > 0 ? 0.0f : v;
+      if (v < 0) v = 0;
+      v = std::log(v * (Single)Scale.ValueFactor + 1.0f);
+      v = v * (Single)(Factor * (1.0 - Scale.Knee) * Scale.InvLogBend) + (Single)(Factor * Scale.Knee) +
+          below * (Single)(Factor * Scale.Knee / Scale.Minimum);
+    }
+    Values[i] = v;
+  }
+}
+
+}  // namespace
+
+void ValuesToLogScale(const TLogScale& Scale, Single* Values, Single* Work, Single* Work2, Integer Count,
+                      Single UnitScale, Single Factor) {
+  if (Count <= 0) return;
+  if (!ippsMulC_32f_I || !ippsAddC_32f_I || !ippsThreshold_LT_32f_I || !ippsThreshold_GT_32f || !ippsLn_32f_A11 ||
+      !ippsMulC_32f || !ippsAddProductC_32f) {
+    ValuesToLogScalePlain(Scale, Values, Count, UnitScale, Factor);
+    return;
+  }
+  const bool fromMinimum = Scale.Flags & lsStartsAtMinimum;
+  if (Scale.Flags & lsLinear) {
+    if (fromMinimum) {
+      ippsMulC_32f_I((Single)(Scale.ValueFactor * UnitScale * Factor), Values, Count);
+      ippsAddC_32f_I((Single)(-Factor * Scale.Minimum * Scale.ValueFactor), Values, Count);
+    } else {
+      ippsMulC_32f_I((Single)(UnitScale * Factor * Scale.InvMaximum), Values, Count);
+    }
+    return;
+  }
+  if (fromMinimum) {
+    ippsMulC_32f_I((Single)(UnitScale * Scale.ValueFactor), Values, Count);
+    ippsAddC_32f_I((Single)(1.0 - Scale.Minimum * Scale.ValueFactor), Values, Count);
+    ippsThreshold_LT_32f_I(Values, Count, 0.0f);
+    ippsLn_32f_A11(Values, Work, Count);
+    ippsMulC_32f(Work, (Single)(Factor * Scale.InvLogBend), Values, Count);
+    return;
+  }
+  ippsMulC_32f_I(UnitScale, Values, Count);
+  ippsAddC_32f_I((Single)-Scale.Minimum, Values, Count);
+  ippsThreshold_GT_32f(Values, Work2, Count, 0.0f);
+  ippsThreshold_LT_32f_I(Values, Count, 0.0f);
+  ippsMulC_32f_I((Single)Scale.ValueFactor, Values, Count);
+  ippsAddC_32f_I(1.0f, Values, Count);
+  ippsLn_32f_A11(Values, Work, Count);
+  ippsMulC_32f(Work, (Single)(Factor * (1.0 - Scale.Knee) * Scale.InvLogBend), Values, Count);
+  ippsAddC_32f_I((Single)(Factor * Scale.Knee), Values, Count);
+  ippsAddProductC_32f(Work2, (Single)(Factor * Scale.Knee / Scale.Minimum), Values, Count);
 }
 
 // ---- value texts ------------------------------------------------------------

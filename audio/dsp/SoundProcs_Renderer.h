@@ -11,6 +11,8 @@ class TAudioRenderer : public TObject {
   // Takes the template's rate, or 44100 without one.
   explicit TAudioRenderer(TAudioRenderer* Template);
   ~TAudioRenderer() override;
+  TAudioRenderer(const TAudioRenderer&) = delete;
+  TAudioRenderer& operator=(const TAudioRenderer&) = delete;
 
   virtual void SetSampleRate(Integer Rate);
   Double MsToFrames(Double Ms) const;

@@ -23,7 +23,14 @@ class Backend {
   virtual const char* Name() const = 0;
   // Windows were shown, hidden, moved, painted or restacked.
   virtual void Changed() {}
+  // The program set the cursor shape, or moved the cursor itself.
+  virtual void CursorShapeChanged(HCURSOR) {}
+  virtual void CursorMoved(POINT) {}
+  // Desktop composition (blur behind, glass) is available; off by default.
+  virtual bool CompositionEnabled() const { return false; }
 };
+// Real input of a backend enters through the functions of display/Headless.h,
+// the same path injected input takes.
 
 // The installed backend (the headless one unless another was installed).
 Backend* Current();

@@ -1,11 +1,14 @@
 #include "vcl/GraphicsImage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <mutex>
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/Graphics.h"
+#include "win/Windows.h"
 
 void TGraphic::Changed(TObject*) {
   Modified = true;
@@ -144,4 +147,118 @@ String TPicture::FileFormatDescription(const String& Extension) {
   for (auto it = f.rbegin(); it != f.rend(); ++it)
     if (it->Extension == e) return it->Description;
   return String();
+}
+
+// ---- TBitmap ------------------------------------------------------------------
+
+TBitmap::~TBitmap() {
+  FreeHandle();
+  if (FPalette) DeleteObject(FPalette);
+}
+
+void TBitmap::FreeDC() {
+  if (FCanvas) FCanvas->SetHandle(nullptr);
+  if (FDC) {
+    if (FOldBitmap) SelectObject(FDC, FOldBitmap);
+    DeleteDC(FDC);
+  }
+  FDC = nullptr;
+  FOldBitmap = nullptr;
+}
+
+void TBitmap::FreeHandle() {
+  FreeDC();
+  delete FCanvas;
+  FCanvas = nullptr;
+  if (FHandle) DeleteObject(FHandle);
+  FHandle = nullptr;
+  FWidth = FHeight = 0;
+}
+
+void TBitmap::SetHandle(HBITMAP Value) {
+  if (Value == FHandle) return;
+  FreeHandle();
+  FHandle = Value;
+  if (FHandle) {
+    BITMAP bm{};
+    if (GetObject(FHandle, sizeof(bm), &bm)) {
+      FWidth = bm.bmWidth;
+      FHeight = bm.bmHeight;
+    }
+  }
+  Changed(this);
+}
+
+HBITMAP TBitmap::ReleaseHandle() {
+  FreeDC();
+  delete FCanvas;
+  FCanvas = nullptr;
+  HBITMAP h = FHandle;
+  FHandle = nullptr;
+  FWidth = FHeight = 0;
+  return h;
+}
+
+void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
+  if (AWidth == FWidth && AHeight == FHeight && FHandle) return;
+  SetHandle(AWidth > 0 && AHeight > 0 ? CreateCompatibleBitmap(nullptr, AWidth, AHeight) : nullptr);
+}
+
+void TBitmap::SetPalette(HPALETTE Value) {
+  if (Value == FPalette) return;
+  if (FPalette) DeleteObject(FPalette);
+  FPalette = Value;
+  PaletteModified = true;
+  Changed(this);
+}
+
+TCanvas* TBitmap::GetCanvas() {
+  if (!FCanvas) FCanvas = new TCanvas();
+  if (!FDC && FHandle) {
+    FDC = CreateCompatibleDC(nullptr);
+    FOldBitmap = SelectObject(FDC, FHandle);
+  }
+  FCanvas->SetHandle(FDC);
+  return FCanvas;
+}
+
+void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (!ACanvas || !FHandle) return;
+  HDC dest = ACanvas->GetHandle();
+  HDC src = GetCanvas()->GetHandle();
+  if (!dest || !src) return;
+  HPALETTE old = FPalette ? SelectPalette(dest, FPalette, TRUE) : nullptr;
+  if (FPalette) RealizePalette(dest);
+  const int mode = SetStretchBltMode(dest, COLORONCOLOR);
+  StretchBlt(dest, Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top, src, 0, 0, FWidth, FHeight,
+             SRCCOPY);
+  SetStretchBltMode(dest, mode);
+  if (FPalette) SelectPalette(dest, old, TRUE);
+}
+
+void TBitmap::Assign(TPersistent* Source) {
+  if (!Source) {
+    FreeHandle();
+    Changed(this);
+    return;
+  }
+  if (auto* g = dynamic_cast<TGraphic*>(Source)) {
+    if (g == this) return;
+    // Any graphic: a bitmap of its size with the graphic drawn in.
+    SetSize(g->GetWidth(), g->GetHeight());
+    if (FHandle) g->Draw(GetCanvas(), TRect{0, 0, FWidth, FHeight});
+    if (HPALETTE p = g->GetPalette()) {
+      PALETTEENTRY e[256];
+      const UINT n = GetPaletteEntries(p, 0, 256, e);
+      std::vector<uint8_t> buf(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+      auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
+      lp->palVersion = 0x300;
+      lp->palNumEntries = (WORD)n;
+      std::memcpy(lp->palPalEntry, e, n * sizeof(PALETTEENTRY));
+      SetPalette(n ? CreatePalette(lp) : nullptr);
+    }
+    Changed(this);
+    return;
+  }
+  TGraphic::Assign(Source);
 }

@@ -73,6 +73,46 @@ class TSharedImage : public TObject {
   virtual void FreeHandle() = 0;
 };
 
+// A picture over a GDI bitmap (a DIB section or a device bitmap) with a
+// palette and a canvas on a memory DC that has the bitmap selected.
+class TBitmap : public TGraphic {
+ public:
+  TBitmap() = default;
+  ~TBitmap() override;
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  void Assign(TPersistent* Source) override;
+  void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  bool GetEmpty() override { return FHandle == nullptr; }
+  Integer GetHeight() override { return FHeight; }
+  Integer GetWidth() override { return FWidth; }
+  void SetHeight(Integer Value) override { SetSize(FWidth, Value); }
+  void SetWidth(Integer Value) override { SetSize(Value, FHeight); }
+  // A new zero-filled 32-bit bitmap of that size (nothing when either side is 0).
+  void SetSize(Integer AWidth, Integer AHeight);
+  HPALETTE GetPalette() override { return FPalette; }
+  // Takes ownership of the palette.
+  void SetPalette(HPALETTE Value) override;
+  HBITMAP GetHandle() const { return FHandle; }
+  // Takes ownership of the bitmap; its size is read with GetObject.
+  void SetHandle(HBITMAP Value);
+  // Gives the bitmap up to the caller.
+  HBITMAP ReleaseHandle();
+  TCanvas* GetCanvas();
+
+ private:
+  void FreeDC();
+  void FreeHandle();
+  HBITMAP FHandle = nullptr;
+  HPALETTE FPalette = nullptr;
+  HDC FDC = nullptr;
+  HGDIOBJ FOldBitmap = nullptr;
+  TCanvas* FCanvas = nullptr;
+  Integer FWidth = 0;
+  Integer FHeight = 0;
+};
+
 // Makes a new, empty graphic of one class.
 typedef TGraphic* (*TGraphicFactory)();
 

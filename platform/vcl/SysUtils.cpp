@@ -207,7 +207,7 @@ String Grouped(const String& intPart) {
   String s;
   int n = (int)intPart.size();
   for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) s += FormatSettings.ThousandSeparator;
+    if (i > 0 && (n - i) % 3 == 0 && FormatSettings.ThousandSeparator) s += FormatSettings.ThousandSeparator;
     s += intPart[(size_t)i];
   }
   return s;

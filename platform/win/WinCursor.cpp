@@ -7,6 +7,7 @@
 
 #include "win/WinDC.h"
 #include "win/WinScreen.h"
+#include "display/Display.h"
 #include "win/WinState.h"
 
 namespace orbit {
@@ -76,7 +77,9 @@ BOOL GetCursorPos(LPPOINT Point) {
 }
 
 BOOL SetCursorPos(int X, int Y) {
-  win::InputMouseMove(Clamp(POINT{X, Y}));
+  POINT p = Clamp(POINT{X, Y});
+  display::Current()->CursorMoved(p);
+  win::InputMouseMove(p);
   return TRUE;
 }
 
@@ -115,9 +118,13 @@ BOOL GetClipCursor(LPRECT Rect) {
 }
 
 HCURSOR SetCursor(HCURSOR Cursor) {
-  std::lock_guard<std::mutex> g(C().m);
-  HCURSOR old = C().current;
-  C().current = Cursor;
+  HCURSOR old;
+  {
+    std::lock_guard<std::mutex> g(C().m);
+    old = C().current;
+    C().current = Cursor;
+  }
+  if (old != Cursor) display::Current()->CursorShapeChanged(Cursor);
   return old;
 }
 
@@ -127,7 +134,7 @@ HCURSOR GetCursor() {
 }
 
 BOOL GetCursorInfo(CURSORINFO* Info) {
-  if (!Info || Info->cbSize < sizeof(CURSORINFO)) return FALSE;
+  if (!Info || Info->cbSize < 20) return FALSE;  // 20: the record's size in 32-bit programs
   POINT p = win::CursorPos();
   std::lock_guard<std::mutex> g(C().m);
   Info->flags = C().showCount >= 0 ? CURSOR_SHOWING : 0;

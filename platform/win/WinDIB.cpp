@@ -2,28 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <unordered_set>
 
 #include "win/WinDIBObjects.h"
+#include "win/WinRegions.h"
 
 namespace orbit::gdi {
 
-namespace {
-std::mutex gLock;
-std::unordered_set<const void*> gBitmaps;
-std::unordered_set<const void*> gPalettes;
-}  // namespace
+BitmapObject* AsBitmap(HGDIOBJ h) { return dynamic_cast<BitmapObject*>(LookupGdiObject(h, orbit::gkBitmap)); }
 
-BitmapObject* AsBitmap(HGDIOBJ h) {
-  std::lock_guard<std::mutex> g(gLock);
-  return gBitmaps.count(h) ? static_cast<BitmapObject*>(h) : nullptr;
-}
-
-PaletteObject* AsPalette(HGDIOBJ h) {
-  std::lock_guard<std::mutex> g(gLock);
-  return gPalettes.count(h) ? static_cast<PaletteObject*>(h) : nullptr;
-}
+PaletteObject* AsPalette(HGDIOBJ h) { return static_cast<PaletteObject*>(LookupGdiObject(h, orbit::gkPalette)); }
 
 uint32_t DIBStride(int width, int bitCount) {
   return (uint32_t)((((uint64_t)width * (uint64_t)bitCount + 31) >> 5) * 4);
@@ -48,12 +35,11 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits
   void* bits = std::calloc(1, (size_t)size);
   if (!bits) return nullptr;
   auto* b = new BitmapObject;
-  b->Width = h.biWidth;
-  b->Height = height;
+  b->W = h.biWidth;
+  b->H = height;
   b->BitCount = bpp;
   b->Stride = (int)stride;
   b->TopDown = h.biHeight < 0;
-  b->IsSection = true;
   b->Bits = bits;
   b->Header = h;
   b->Header.biSizeImage = (DWORD)size;
@@ -75,36 +61,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits
     const int used = (h.biClrUsed && (int)h.biClrUsed < n) ? (int)h.biClrUsed : n;
     std::memcpy(b->Colors, after, (size_t)used * 4);
   }
-  {
-    std::lock_guard<std::mutex> g(gLock);
-    gBitmaps.insert(b);
-  }
+  orbit::RegisterGdiObject(b);
   if (ppvBits) *ppvBits = bits;
-  return reinterpret_cast<HBITMAP>(b);
-}
-
-HBITMAP CreateBitmapDDB(int width, int height, int bitsPerPixel) {
-  if (width <= 0 || height <= 0) return nullptr;
-  const uint64_t stride = DIBStride(width, 32);
-  const uint64_t size = stride * (uint64_t)height;
-  if (size > 0x7FFFFFFFu) return nullptr;
-  void* bits = std::calloc(1, (size_t)size);
-  if (!bits) return nullptr;
-  auto* b = new BitmapObject;
-  b->Width = width;
-  b->Height = height;
-  b->BitCount = 32;
-  b->ReportedBitCount = bitsPerPixel;
-  b->Stride = (int)stride;
-  b->TopDown = true;
-  b->IsSection = false;
-  b->Bits = bits;
-  b->Masks[0] = 0xFF0000;
-  b->Masks[1] = 0xFF00;
-  b->Masks[2] = 0xFF;
-  std::lock_guard<std::mutex> g(gLock);
-  gBitmaps.insert(b);
-  return reinterpret_cast<HBITMAP>(b);
+  return (HBITMAP)(orbit::GdiObject*)b;
 }
 
 UINT SetBitmapColorTable(HBITMAP hbm, UINT iStart, UINT cEntries, const RGBQUAD* prgbq) {
@@ -131,32 +90,26 @@ int GetObjectBitmap(HGDIOBJ h, int c, LPVOID pv) {
   if (BitmapObject* b = AsBitmap(h)) {
     BITMAP bm{};
     bm.bmType = 0;
-    bm.bmWidth = b->Width;
-    bm.bmHeight = b->Height;
-    bm.bmWidthBytes = b->IsSection ? b->Stride : (int)DIBStride(b->Width, b->ReportedBitCount) / 2 * 2;
+    bm.bmWidth = b->W;
+    bm.bmHeight = b->H;
+    bm.bmWidthBytes = b->Stride;
     bm.bmPlanes = 1;
-    bm.bmBitsPixel = (WORD)(b->IsSection ? b->BitCount : b->ReportedBitCount);
-    bm.bmBits = b->IsSection ? b->Bits : nullptr;
-    if (b->IsSection) {
-      DIBSECTION ds{};
-      ds.dsBm = bm;
-      ds.dsBmih = b->Header;
-      std::memcpy(ds.dsBitfields, b->Masks, 12);
-      if (!pv) return GETOBJECT_DIBSECTION_SIZE;
-      if (c >= (int)sizeof(DIBSECTION)) {
-        std::memcpy(pv, &ds, sizeof(ds));
-        return GETOBJECT_DIBSECTION_SIZE;
-      }
-      if (c >= (int)sizeof(BITMAP)) {
-        std::memcpy(pv, &bm, sizeof(bm));
-        return GETOBJECT_BITMAP_SIZE;
-      }
-      return 0;
+    bm.bmBitsPixel = (WORD)b->BitCount;
+    bm.bmBits = b->Bits;
+    DIBSECTION ds{};
+    ds.dsBm = bm;
+    ds.dsBmih = b->Header;
+    std::memcpy(ds.dsBitfields, b->Masks, 12);
+    if (!pv) return GETOBJECT_DIBSECTION_SIZE;
+    if (c >= (int)sizeof(DIBSECTION)) {
+      std::memcpy(pv, &ds, sizeof(ds));
+      return GETOBJECT_DIBSECTION_SIZE;
     }
-    if (!pv) return GETOBJECT_BITMAP_SIZE;
-    if (c < (int)sizeof(BITMAP)) return 0;
-    std::memcpy(pv, &bm, sizeof(bm));
-    return GETOBJECT_BITMAP_SIZE;
+    if (c >= (int)sizeof(BITMAP)) {
+      std::memcpy(pv, &bm, sizeof(bm));
+      return GETOBJECT_BITMAP_SIZE;
+    }
+    return 0;
   }
   if (PaletteObject* p = AsPalette(h)) {
     if (!pv) return 2;
@@ -172,18 +125,8 @@ bool IsBitmapHandle(HGDIOBJ h) { return AsBitmap(h) != nullptr; }
 bool IsPaletteHandle(HGDIOBJ h) { return AsPalette(h) != nullptr; }
 
 bool DeleteBitmapOrPalette(HGDIOBJ h) {
-  std::lock_guard<std::mutex> g(gLock);
-  if (gBitmaps.erase(h)) {
-    auto* b = static_cast<BitmapObject*>(h);
-    std::free(b->Bits);
-    delete b;
-    return true;
-  }
-  if (gPalettes.erase(h)) {
-    delete static_cast<PaletteObject*>(h);
-    return true;
-  }
-  return false;
+  if (!AsBitmap(h) && !AsPalette(h)) return false;
+  return DeleteObject(h) != FALSE;
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* plpal) {
@@ -192,9 +135,8 @@ HPALETTE CreatePalette(const LOGPALETTE* plpal) {
   auto* p = new PaletteObject;
   p->Count = plpal->palNumEntries;
   std::memcpy(p->Entries, plpal->palPalEntry, (size_t)p->Count * sizeof(PALETTEENTRY));
-  std::lock_guard<std::mutex> g(gLock);
-  gPalettes.insert(p);
-  return reinterpret_cast<HPALETTE>(p);
+  orbit::RegisterGdiObject(p);
+  return (HPALETTE)(orbit::GdiObject*)p;
 }
 
 UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries) {

@@ -107,8 +107,6 @@ struct BLENDFUNCTION {
 // the header's height is negative. Bits receives the pixel address.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
                          DWORD offset);
-// A device-dependent bitmap (32 bpp, zero-filled).
-HBITMAP CreateBitmapDDB(int width, int height, int bitsPerPixel);
 // GetObject for bitmaps and palettes: returns the bytes written (or needed
 // when pv is null), 0 for an unknown handle.
 // Colour table of an indexed bitmap object.

@@ -5,8 +5,7 @@
 // of its colour table.
 #include "win/WinDIB.h"
 
-// Off until the bitmap objects of the DIB sections and of the DC layer are one.
-#if __has_include("win/WinDC.h") && defined(ORBIT_DIB_DRAW_ON_DC)
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -128,8 +127,8 @@ bool SourceFromDC(HDC hdc, PixelSource& s) {
   if (!bm) return false;
   if (orbit::gdi::BitmapObject* b = orbit::gdi::AsBitmap(bm)) {
     s.Bits = static_cast<const uint8_t*>(b->Bits);
-    s.Width = b->Width();
-    s.Height = b->Height();
+    s.Width = b->W;
+    s.Height = b->H;
     s.BitCount = b->BitCount;
     s.Stride = b->StrideBytes();
     s.Colors = b->Colors;
@@ -291,11 +290,19 @@ int Stretch(PixelTarget& t, int xd, int yd, int wd, int hd, const PixelSource& s
 
 }  // namespace
 
+// A DC whose state is back at the defaults loses its entry, so the table
+// only holds DCs with a changed mode or a selected palette.
+static void DropIfDefault(HDC hdc) {
+  auto it = Extras().find(hdc);
+  if (it != Extras().end() && it->second.StretchMode == BLACKONWHITE && !it->second.Palette) Extras().erase(it);
+}
+
 int SetStretchBltMode(HDC hdc, int mode) {
   std::lock_guard<std::mutex> g(gExtraLock);
   int& m = Extras()[hdc].StretchMode;
   const int old = m;
   m = mode;
+  DropIfDefault(hdc);
   return old;
 }
 
@@ -310,6 +317,7 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE hpal, BOOL) {
   HPALETTE& p = Extras()[hdc].Palette;
   HPALETTE old = p;
   p = hpal;
+  DropIfDefault(hdc);
   return old;
 }
 
@@ -393,4 +401,3 @@ int GetObject(HGDIOBJ h, int c, LPVOID pv) {
   return GETOBJECT_BITMAP_SIZE;
 }
 
-#endif

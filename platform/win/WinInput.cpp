@@ -234,11 +234,13 @@ void InputMouseWheel(int delta, bool horizontal) {
 
 void InputKey(int vk, bool down) {
   vk &= 0xFF;
-  bool wasDown;
+  bool wasDown, alt, ctrl;
   {
     std::lock_guard<std::mutex> g(S().m);
     wasDown = Down(vk);
     UpdateKeys(I().async, vk, down);
+    alt = Down(VK_MENU);
+    ctrl = Down(VK_CONTROL);
   }
   HWND target = nullptr;
   {
@@ -251,7 +253,6 @@ void InputKey(int vk, bool down) {
   if (!target) return;
   int g = Generic(vk);
   int wvk = g >= 0 ? g : vk;
-  bool alt = Down(VK_MENU), ctrl = Down(VK_CONTROL);
   bool sys = (alt && !ctrl) || vk == VK_F10 || (g == VK_MENU);
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   UINT scan = MapVirtualKey((UINT)wvk, 0);
@@ -469,7 +470,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* T) {
-  if (!T || T->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;
+  if (!T || T->cbSize < 16) return FALSE;  // 16: the record's size in 32-bit programs
   if (T->dwFlags & TME_QUERY) {
     std::lock_guard<std::mutex> g(S().m);
     T->hwndTrack = I().tracked;

@@ -35,6 +35,9 @@ struct QueueHolder {
       if (sm->from) Notify_L(sm->from);
     }
     delete q;
+    // Calls made later on this thread (static destructors at exit) get a
+    // fresh queue instead of the freed one.
+    q = nullptr;
   }
 };
 thread_local QueueHolder t_queue;

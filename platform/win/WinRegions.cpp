@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace orbit {
@@ -296,5 +297,14 @@ BOOL SubtractRect(LPRECT D, const RECT* A, const RECT* B) {
   }
   *D = r;
   return !IsRectEmpty(&r);
+}
+
+int MulDiv(int A, int B, int C) {
+  if (C == 0) return -1;
+  int64_t p = (int64_t)A * B;
+  int64_t q = (p >= 0) == (C > 0) ? (std::llabs(p) + std::llabs((int64_t)C) / 2) / std::llabs((int64_t)C)
+                                  : -((std::llabs(p) + std::llabs((int64_t)C) / 2) / std::llabs((int64_t)C));
+  if (q > INT32_MAX || q < INT32_MIN) return -1;
+  return (int)q;
 }
 }

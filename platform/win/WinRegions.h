@@ -57,6 +57,8 @@ BOOL InflateRect(LPRECT Rect, int Dx, int Dy);
 BOOL IntersectRect(LPRECT Dest, const RECT* A, const RECT* B);
 BOOL UnionRect(LPRECT Dest, const RECT* A, const RECT* B);
 BOOL SubtractRect(LPRECT Dest, const RECT* A, const RECT* B);
+// A * B / C with a 64-bit product, rounded half away from zero; -1 when C is 0.
+int MulDiv(int A, int B, int C);
 }
 
 namespace orbit {

@@ -18,7 +18,8 @@ struct QueueTimer {
   uint32_t period = 0;
   bool deleted = false;
   int running = 0;
-  int waiters = 0;  // threads in DeleteTimerQueueTimer waiting for the callback
+  int waiters = 0;
+  HANDLE doneEvent = nullptr;  // signalled once a deleted timer's callback has returned  // threads in DeleteTimerQueueTimer waiting for the callback
   std::thread::id runner;
 };
 
@@ -73,7 +74,11 @@ bool RunOneDue(std::unique_lock<std::mutex>& lk) {
   lk.lock();
   best->running--;
   best->runner = std::thread::id();
-  if (best->deleted && best->running == 0 && best->waiters == 0) Erase_L(best);
+  if (best->deleted && best->running == 0) {
+    if (best->doneEvent) SetEvent(best->doneEvent);
+    best->doneEvent = nullptr;
+    if (best->waiters == 0) Erase_L(best);
+  }
   T().doneCv.notify_all();
   return true;
 }
@@ -269,6 +274,10 @@ BOOL DeleteTimerQueueTimer(HANDLE, HANDLE Timer, HANDLE CompletionEvent) {
     t->waiters++;
     T().doneCv.wait(lk, [&] { return t->running == 0; });
     t->waiters--;
+  }
+  if (CompletionEvent && CompletionEvent != INVALID_HANDLE_VALUE) {
+    if (t->running == 0) SetEvent(CompletionEvent);
+    else t->doneEvent = CompletionEvent;
   }
   if (t->running == 0 && t->waiters == 0) Erase_L(t);  // else the running callback's thread frees it
   return TRUE;

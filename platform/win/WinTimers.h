@@ -28,6 +28,7 @@ BOOL CreateTimerQueueTimer(HANDLE* NewTimer, HANDLE TimerQueue, WAITORTIMERCALLB
                            void* Parameter, DWORD DueTime, DWORD Period, ULONG Flags);
 BOOL ChangeTimerQueueTimer(HANDLE TimerQueue, HANDLE Timer, ULONG DueTime, ULONG Period);
 // CompletionEvent INVALID_HANDLE_VALUE waits for a running callback to
-// return (not when called from inside that callback); nil does not wait.
+// return (not when called from inside that callback); nil does not wait; an
+// event is signalled once no callback runs any more.
 BOOL DeleteTimerQueueTimer(HANDLE TimerQueue, HANDLE Timer, HANDLE CompletionEvent);
 }

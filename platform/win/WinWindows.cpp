@@ -809,6 +809,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_PAINT: {
+      if (wParam) return 0;  // painting into a given DC: nothing of our own
       PAINTSTRUCT ps;
       BeginPaint(hWnd, &ps);
       EndPaint(hWnd, &ps);
@@ -900,6 +901,12 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE:
       if (GetCapture() == hWnd) ReleaseCapture();
       return 0;
+    case WM_RBUTTONUP: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hWnd, &p);
+      SendMessage(hWnd, WM_CONTEXTMENU, (WPARAM)hWnd, MAKELPARAM((WORD)p.x, (WORD)p.y));
+      return 0;
+    }
   }
   return 0;
 }
@@ -985,6 +992,21 @@ BOOL SetWindowPos(HWND hWnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UIN
   if (!(wp.flags & SWP_NOSENDCHANGING)) SendMessage(hWnd, WM_WINDOWPOSCHANGING, 0, (LPARAM)&wp);
   wp.cx = std::max(0, wp.cx);
   wp.cy = std::max(0, wp.cy);
+  if (isTop && !(wp.flags & SWP_NOSIZE)) {
+    // Sizable top-level windows keep within their tracking limits.
+    LONG style = GetWindowLong(hWnd, GWL_STYLE);
+    if ((style & WS_THICKFRAME) || !(style & WS_POPUP)) {
+      MINMAXINFO mm{};
+      mm.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+      mm.ptMaxPosition = POINT{-4, -4};
+      mm.ptMinTrackSize = POINT{(style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXMINTRACK) : 0,
+                                (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CYMINTRACK) : 0};
+      mm.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+      SendMessage(hWnd, WM_GETMINMAXINFO, 0, (LPARAM)&mm);
+      wp.cx = std::max<int>(mm.ptMinTrackSize.x, std::min<int>(wp.cx, mm.ptMaxTrackSize.x));
+      wp.cy = std::max<int>(mm.ptMinTrackSize.y, std::min<int>(wp.cy, mm.ptMaxTrackSize.y));
+    }
+  }
   RECT oldRect, newRect, oldClient;
   {
     std::lock_guard<std::mutex> g(S().m);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/dsp/DSP_IPP.h"
+#include "foundation/AllTools.h"
 #include "foundation/SharedLibs.h"
 #include "foundation/SysTools.h"
 
@@ -201,3 +202,14 @@ TEST_F(DSP_IPPFolder, MissingLibraryIsReportedOnceAndLeavesNothingAvailable) {
 }
 
 }  // namespace
+
+// Once bound, the foundation's byte moves and fills run through the library
+// and still allow overlap.
+TEST(DSP_IPP, FoundationByteRoutinesRunThroughTheBinding) {
+  ASSERT_TRUE(BindIPP());
+  std::vector<Byte> b = {1, 2, 3, 4, 5, 6, 7, 8};
+  MoveBytes(b.data(), b.data() + 2, 5);
+  EXPECT_EQ(b, (std::vector<Byte>{1, 2, 1, 2, 3, 4, 5, 8}));
+  ZeroBytes(b.data() + 1, 3);
+  EXPECT_EQ(b, (std::vector<Byte>{1, 0, 0, 0, 3, 4, 5, 8}));
+}

@@ -126,3 +126,27 @@ TEST(LogScale, KneeAndEndPoints) {
   for (double p : {0.0, 0.3, 0.7, 1.0}) EXPECT_NEAR(ValueToLogScale(s, LogScaleToValue(s, p)), p, 1e-12);
   EXPECT_EQ(ValueToLogScale(s, 5), 0);  // below the minimum
 }
+
+TEST(LogScale, ArrayFormMatchesTheScalarMaps) {
+  struct Case {
+    Integer Flags;
+    double Curve;
+  } cases[] = {{0, 1.0}, {0, 0.6}, {lsStartsAtMinimum, 0.8}, {0, 0}, {lsStartsAtMinimum, 0}};
+  const std::vector<float> hz = {30, 100, 440, 1000, 5000, 19000};  // in kHz below: UnitScale 1000
+  for (const Case& c : cases) {
+    TLogScale s;
+    InitLogScale(s, c.Flags, 20, 20000, c.Curve);
+    std::vector<float> v(hz.size()), w(hz.size()), w2(hz.size());
+    for (size_t i = 0; i < hz.size(); ++i) v[i] = hz[i] / 1000;
+    ValuesToLogScale(s, v.data(), w.data(), w2.data(), (Integer)v.size(), 1000, 300);
+    for (size_t i = 0; i < hz.size(); ++i)
+      EXPECT_NEAR(v[i], 300 * ValueToLogScale(s, hz[i]), 2e-3) << c.Flags << " " << c.Curve << " " << hz[i];
+  }
+  // With a knee, values below the minimum lie on the linear part.
+  TLogScale s;
+  InitLogScale(s, 0, 20, 20000, 1.0);
+  float v[2] = {5, 10}, w[2], w2[2];
+  ValuesToLogScale(s, v, w, w2, 2, 1, 1);
+  EXPECT_NEAR(v[0], ValueToLogScale(s, 5), 1e-6);
+  EXPECT_NEAR(v[1], s.Knee / 2, 1e-6);
+}

@@ -220,7 +220,7 @@ TEST(SoundProcsWindows, ClosedFormsForEveryKind) {
       EXPECT_NEAR(w[i], e, 1e-6) << "kind " << c.kind << " i " << i;
       expectSum += w[i];
     }
-    EXPECT_NEAR(sum, expectSum, 1e-9);
+    EXPECT_NEAR(sum, expectSum, 1e-6 * std::fabs(expectSum));
   }
 }
 

@@ -315,3 +315,21 @@ TEST(DIBOrigin, MoveOriginKeepsTheClipOnTheSamePixels) {
   d->ResetPatternOrigin();
   EXPECT_EQ(d->PatternOriginY, 0);
 }
+
+TEST(DIBChannels, ModeIndependentUnpremultiplyAndNegativeFactors) {
+  // Unpremultiplying writes the pixel itself, whatever the blend mode.
+  auto d = Sized(1, 1, 32);
+  d->PutPixel(0, 0, 0x80402010);
+  d->SetBlendMode(1);
+  d->UnpremultiplyRect(TRect{0, 0, 1, 1});
+  EXPECT_EQ(d->ReadPixel(0, 0), 0x807F3F1Fu);
+  // A negative factor gives black, not wrapped bytes.
+  auto e = Sized(1, 1, 24);
+  e->PutPixel(0, 0, 0x808080);
+  e->MultiplyRect(TRect{0, 0, 1, 1}, -1.0f);
+  EXPECT_EQ(e->ReadPixel(0, 0), 0u);
+  auto f = Sized(1, 1, 32);
+  f->PutPixel(0, 0, 0x80808080);
+  f->MultiplyRect(TRect{0, 0, 1, 1}, -1.0f);
+  EXPECT_EQ(f->ReadPixel(0, 0), 0u);
+}

@@ -292,14 +292,22 @@ TEST(DIBPalette, SharedByEqualTablesAndFreedWithTheLast) {
   b.reset();
   EXPECT_FALSE(IsPaletteHandle(pa));
   // A changed table gives a new palette on the next request.
+  const int cached = PaletteManager()->Items->Count();
   auto c = Sized(1, 1, 8);
   c->SetColorTable(t);
-  HPALETTE p1 = c->GetPalette();
+  ASSERT_NE(c->GetPalette(), nullptr);
+  EXPECT_EQ(PaletteManager()->Items->Count(), cached + 1);
   t[0].rgbRed = 9;
   c->SetColorTable(t);
   HPALETTE p2 = c->GetPalette();
   EXPECT_NE(p2, nullptr);
-  EXPECT_FALSE(IsPaletteHandle(p1));
+  EXPECT_EQ(PaletteManager()->Items->Count(), cached + 1);  // the old one was let go
+  PALETTEENTRY first;
+  GetPaletteEntries(p2, 0, 1, &first);
+  EXPECT_EQ(first.peRed, 9);
+  c.reset();
+  EXPECT_FALSE(IsPaletteHandle(p2));
+  EXPECT_EQ(PaletteManager()->Items->Count(), cached);
 }
 
 TEST(DIBPalette, SetPaletteTakesEntriesAndDeletesThePalette) {

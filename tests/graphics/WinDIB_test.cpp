@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "win/WinDIB.h"
+#include "win/Windows.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(WinDIB, SectionIsZeroFilledAndDescribed) {
   EXPECT_EQ(ds.dsBitfields[0], 0xFF0000u);
   BITMAP b{};
   EXPECT_EQ(GetObjectBitmap(bm, sizeof(b), &b), GETOBJECT_BITMAP_SIZE);  // a BITMAP-sized buffer
-  EXPECT_TRUE(DeleteBitmapOrPalette(bm));
+  EXPECT_TRUE(DeleteObject(bm));
   EXPECT_FALSE(IsBitmapHandle(bm));
   EXPECT_EQ(GetObjectBitmap(bm, sizeof(ds), &ds), 0);
 }
@@ -58,7 +58,7 @@ TEST(WinDIB, SectionMasksAndColourTable) {
   DIBSECTION ds{};
   GetObjectBitmap(bm, sizeof(ds), &ds);
   EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
-  DeleteBitmapOrPalette(bm);
+  DeleteObject(bm);
 
   auto i8 = Info(3, 1, 8);
   reinterpret_cast<RGBQUAD*>(i8.data() + 40)[7] = RGBQUAD{1, 2, 3, 0};
@@ -70,7 +70,7 @@ TEST(WinDIB, SectionMasksAndColourTable) {
   EXPECT_EQ(SetBitmapColorTable(b8, 255, 10, &w), 1u);  // held to the table
   GetBitmapColorTable(b8, 0, 256, q);
   EXPECT_EQ(q[255].rgbBlue, 9);
-  DeleteBitmapOrPalette(b8);
+  DeleteObject(b8);
 }
 
 TEST(WinDIB, BadHeadersAreRefused) {
@@ -104,7 +104,7 @@ TEST(WinDIB, PalettesAndNearestIndex) {
   WORD count = 0;
   EXPECT_EQ(GetObjectBitmap(p, 2, &count), 2);
   EXPECT_EQ(count, 3);
-  EXPECT_TRUE(DeleteBitmapOrPalette(p));
+  EXPECT_TRUE(DeleteObject(p));
   EXPECT_EQ(GetNearestPaletteIndex(p, 0), 0xFFFFFFFFu);
   lp->palVersion = 0x200;
   EXPECT_EQ(CreatePalette(lp), nullptr);

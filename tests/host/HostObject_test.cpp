@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include "host/HostObject.h"
+#include "host/HostWindows.h"
+#include "win/Windows.h"
 #include "host/ScriptRunner.h"
 
 namespace {
@@ -110,4 +112,19 @@ TEST(HostScriptParsing, Integers) {
   int64_t v;
   EXPECT_FALSE(ParseHostInteger("2147483648", v, INT32_MIN, INT32_MAX));
   EXPECT_TRUE(ParseHostInteger("-2147483648", v, INT32_MIN, INT32_MAX));
+}
+
+TEST(HostWindows, RealWindowsOfThePlatform) {
+  HWND main, editor;
+  {
+    THostWindows w;
+    main = w.MainWindow();
+    editor = w.EditorParent();
+    ASSERT_TRUE(IsWindow(main));
+    ASSERT_TRUE(IsWindow(editor));
+    EXPECT_TRUE(IsChild(main, editor));
+    w.Pump();
+  }
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_FALSE(IsWindow(editor));
 }

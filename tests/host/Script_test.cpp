@@ -66,8 +66,8 @@ TEST(HostScript, ScriptFromStandardInput) {
   RunResult r = RunHost("--quiet-locks --script -", "create\n\n   # comment\ninfo\n");
   EXPECT_EQ(r.Status, 0) << r.Err;
   std::vector<std::string> out = Lines(r.Out);
-  ASSERT_EQ(out.size(), 5u);
-  EXPECT_EQ(out[4], "info 1 0x00400060 11 3 \"Vantel Orbit Controller\" \"Orbit Controller\"");
+  ASSERT_EQ(out.size(), 6u);  // four construction requests, then request 33
+  EXPECT_EQ(out[5], "info 1 0x00400060 11 3 \"Vantel Orbit Controller\" \"Orbit Controller\"");
 }
 
 // Failing commands print an error, never reach the plug-in, and the script
@@ -103,8 +103,10 @@ TEST(HostScript, SaveStartsTheFileAfreshAndLoadNeedsAFile) {
   std::string p = path;
   RunResult r = RunHost("--script -", "create\nsave " + p + "\nload " + p + "\nload " + p + ".missing\n");
   EXPECT_EQ(r.Status, 2);
-  // The base object writes nothing: the file is empty now.
-  EXPECT_EQ(ReadFile(p), "");
+  // The old contents are gone: the file holds just the controller's state.
+  std::string saved = ReadFile(p);
+  EXPECT_EQ(saved.size(), 560u);
+  EXPECT_EQ(saved.find("old contents"), std::string::npos);
   EXPECT_EQ(r.Err, "error: line 4: load: cannot read " + p + ".missing\n");
   unlink(path);
 }

@@ -69,7 +69,7 @@ TEST(WinLibrary, SystemLibrariesAreModulesOfTheLayer) {
   HMODULE user32 = GetModuleHandle("User32.dll");
   ASSERT_NE(user32, nullptr);
   EXPECT_EQ(LoadLibrary("user32.DLL"), user32);
-  EXPECT_EQ(GetProcAddress(user32, "UpdateLayeredWindow"), nullptr);  // not available
+  EXPECT_EQ(GetProcAddress(user32, "LogicalToPhysicalPoint"), nullptr);  // not available
   static int marker;
   orbit::win::RegisterSystemProc("User32.dll", "OrbitTestProc", &marker);
   EXPECT_EQ(GetProcAddress(user32, "OrbitTestProc"), &marker);

@@ -273,3 +273,124 @@ TEST_F(Screen, ComposedScreenAndPng) {
   std::remove(path.c_str());
 }
 }  // namespace
+
+namespace {
+std::vector<std::string> g_dropped;
+POINT g_dropPoint{};
+LRESULT CALLBACK DropProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_DROPFILES) {
+    HDROP d = (HDROP)w;
+    UINT n = DragQueryFile(d, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      UINT len = DragQueryFile(d, i, nullptr, 0);
+      std::string s(len, '\0');
+      EXPECT_EQ(DragQueryFile(d, i, s.data(), len + 1), len);
+      g_dropped.push_back(s);
+    }
+    char small[4];
+    EXPECT_EQ(DragQueryFile(d, 0, small, sizeof small), 3u);  // cut to the buffer, terminated
+    EXPECT_EQ(std::string(small), g_dropped[0].substr(0, 3));
+    DragQueryPoint(d, &g_dropPoint);
+    DragFinish(d);
+    EXPECT_EQ(DragQueryFile(d, 0xFFFFFFFF, nullptr, 0), 0u);  // finished: the handle is gone
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(Screen, DroppedFilesReachWindowsThatAcceptThem) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DropProc;
+  wc.lpszClassName = "DropTest";
+  RegisterClass(&wc);
+  HWND top = CreateWindowEx(0, "DropTest", "", WS_VISIBLE, 10, 10, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND kid = CreateWindowEx(0, "DropTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, top, nullptr, nullptr, nullptr);
+  tops.push_back(top);
+  g_dropped.clear();
+  orbit::headless::DropFiles(25, 25, {"/tmp/a long name.wav", "/x.mid"});
+  Pump();
+  EXPECT_TRUE(g_dropped.empty());  // no window accepts files yet
+  DragAcceptFiles(top, TRUE);
+  orbit::headless::DropFiles(25, 25, {"/tmp/a long name.wav", "/x.mid"});
+  Pump();
+  EXPECT_EQ(g_dropped, (std::vector<std::string>{"/tmp/a long name.wav", "/x.mid"}));
+  EXPECT_EQ(g_dropPoint.x, 15);  // the accepting parent's client coordinates
+  EXPECT_EQ(g_dropPoint.y, 15);
+  (void)kid;
+  DestroyWindow(top);
+  tops.clear();
+  UnregisterClass("DropTest", nullptr);
+}
+
+TEST_F(Screen, LayeredWindowWithPerPixelAlpha) {
+  HWND l = CreateWindowEx(WS_EX_LAYERED, "PaintTest", "l", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  tops.push_back(l);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(mem, 2, 1);
+  SelectObject(mem, bm);
+  orbit::DCSurface s;
+  ASSERT_TRUE(orbit::GetDCSurface(mem, &s));
+  s.bits[0] = 0xFF00FF00;  // opaque green
+  s.bits[1] = 0x80800000;  // half-transparent red, premultiplied
+  POINT dst{30, 40}, src{0, 0};
+  SIZE size{2, 1};
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(l, nullptr, &dst, &size, mem, &src, 0, &bf, ULW_ALPHA));
+  ShowWindow(l, SW_SHOWNA);
+  RECT r;
+  GetWindowRect(l, &r);
+  EXPECT_TRUE(EqualRect(&r, &(const RECT&)RECT{30, 40, 32, 41}));
+  orbit::display::Image img = orbit::display::ComposeScreen();
+  EXPECT_EQ(img.At(30, 40) & 0xFFFFFF, 0x00FF00u);
+  // 0x80 red over the desktop 0x204060: 128 + 0x20 * 127 / 255, 0x40 * 127 / 255, 0x60 * 127 / 255.
+  EXPECT_EQ(img.At(31, 40) & 0xFFFFFF, 0x902030u);
+  DeleteDC(mem);
+  DeleteObject(bm);
+}
+}  // namespace
+
+namespace {
+std::vector<UINT> g_hooked;
+HHOOK g_mouseHook = nullptr, g_callHook = nullptr;
+LRESULT CALLBACK CallHook(int code, WPARAM w, LPARAM l) {
+  auto* c = (CWPSTRUCT*)l;
+  if (c->message == WM_USER + 3) g_hooked.push_back(c->message);
+  return CallNextHookEx(g_callHook, code, w, l);
+}
+LRESULT CALLBACK MouseHook(int code, WPARAM w, LPARAM l) {
+  if (code == HC_ACTION && (w == WM_RBUTTONDOWN || w == WM_NCRBUTTONDOWN)) {
+    g_hooked.push_back((UINT)w);
+    return 1;  // eaten
+  }
+  return CallNextHookEx(g_mouseHook, code, w, l);
+}
+
+TEST_F(Screen, ThreadHooksSeeSentAndMouseMessages) {
+  HWND a = Make("a", 10, 10, 100, 100, RGB(255, 0, 0));
+  ShowWindow(a, SW_SHOWNA);
+  Pump();
+  g_hooked.clear();
+  g_callHook = SetWindowsHookEx(WH_CALLWNDPROC, CallHook, nullptr, GetCurrentThreadId());
+  g_mouseHook = SetWindowsHookEx(WH_MOUSE, MouseHook, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(g_callHook && g_mouseHook);
+  SendMessage(a, WM_USER + 3, 0, 0);
+  g_log.items.clear();
+  orbit::headless::MouseMove(50, 50);
+  orbit::headless::MouseDown(orbit::headless::Right);
+  orbit::headless::MouseUp(orbit::headless::Right);
+  Pump();
+  EXPECT_EQ(g_hooked, (std::vector<UINT>{WM_USER + 3, WM_RBUTTONDOWN}));
+  EXPECT_EQ(std::count(g_log.items.begin(), g_log.items.end(), "a:MOVE@ 40,40"), 1);
+  UnhookWindowsHookEx(g_callHook);
+  UnhookWindowsHookEx(g_mouseHook);
+  EXPECT_FALSE(UnhookWindowsHookEx(g_mouseHook));
+  // Leaving a tracked window posts WM_MOUSELEAVE.
+  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, a, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  orbit::headless::MouseMove(300, 200);
+  MSG m;
+  bool left = false;
+  while (PeekMessage(&m, a, 0, 0, PM_REMOVE)) left = left || m.message == WM_MOUSELEAVE;
+  EXPECT_TRUE(left);
+}
+}  // namespace

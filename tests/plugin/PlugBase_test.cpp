@@ -9,6 +9,8 @@
 #include "foundation/AllTools.h"
 #include "plugin/VP_Extra.h"
 #include "plugin/VP_PlugBase.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "support/FakeHost.h"
 
 namespace {
@@ -41,7 +43,7 @@ TEST(PlugBase, ConstructionAsksTheHostInOrder) {
     EXPECT_EQ(c.Value, 0);
   }
   EXPECT_EQ(p->Host, &h);
-  EXPECT_EQ(PlugHelper->MainWindow, reinterpret_cast<HWND>(&h.WindowDummy));
+  EXPECT_EQ(PlugHelper->MainWindow, h.MainWnd);
   ASSERT_NE(p->PathManager, nullptr);
   EXPECT_EQ(p->PathManager->Pointer, &h.PathManagerData);
   ASSERT_NE(p->Renderer, nullptr);
@@ -174,7 +176,7 @@ TEST(PlugBase, ShowingTwoEditorsTracksHintsOnce) {
   FakeHost h;
   PlugPtr a = MakePlug(h), b = MakePlug(h);
   ASSERT_EQ(PlugHelper->Editors->Count, 0);
-  HWND parent = reinterpret_cast<HWND>(&h.WindowDummy);
+  HWND parent = h.EditorWnd;
   a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));
   EXPECT_TRUE(PlugHelper->TrackingHints());
   b->HostDispatch(0, 0, reinterpret_cast<intptr_t>(parent));
@@ -193,7 +195,7 @@ TEST(PlugBase, ShowingTwoEditorsTracksHintsOnce) {
 TEST(PlugBase, DestroyWithEditorShownHidesFirst) {
   FakeHost h;
   PlugPtr a = MakePlug(h);
-  a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&h.WindowDummy));
+  a->HostDispatch(0, 0, reinterpret_cast<intptr_t>(h.EditorWnd));
   ASSERT_EQ(PlugHelper->Editors->Count, 1);
   a.reset();
   EXPECT_EQ(PlugHelper->Editors->Count, 0);
@@ -205,7 +207,8 @@ TEST(PlugBase, IdleAsksTheHostThroughTheFirstInstance) {
   PlugPtr a = MakePlug(h1, 1), b = MakePlug(h2, 2);
   h1.Calls.clear();
   h2.Calls.clear();
-  PlugHelper->ApplicationIdle();
+  bool done = true;
+  PlugHelper->ApplicationIdle(nullptr, done);
   ASSERT_EQ(h1.Calls.size(), 1u);
   EXPECT_EQ(h1.Calls[0].Id, 59);
   EXPECT_EQ(h1.Calls[0].Tag, 1);
@@ -332,4 +335,88 @@ TEST(PlugBase, ModuleFolderIsTheFolderOfTheCode) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(n, 0);
   EXPECT_EQ(String(self, (size_t)n).rfind(folder, 0), 0u);
+}
+
+TEST(PlugBase, ConstructionHooksTheApplicationObject) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  EXPECT_TRUE(Application->MainFormOnTaskBar);
+  EXPECT_EQ(Application->Handle(), h.AppWindow);
+  EXPECT_EQ(Application->GetMainFormHandle(), h.MainWnd);  // no main form: the host's window
+  EXPECT_FALSE(AppIdleMouseTracking);
+  // The application's idle event asks the host through the first instance.
+  h.Calls.clear();
+  bool done = true;
+  ASSERT_TRUE(Application->OnIdle.Assigned());
+  Application->OnIdle(Application, done);
+  EXPECT_EQ(h.RequestIds(), std::vector<int32_t>{59});
+}
+
+namespace {
+// An editor form with one windowless and one windowed control, the latter
+// placed in the host's editor window.
+struct EditorFixture {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  TComponent* form = new TComponent(nullptr);
+  TGraphicControl* owned = new TGraphicControl(form);
+  TWinControl* panel = new TWinControl(nullptr);  // not owned by the form
+  TGraphicControl* inPanel = new TGraphicControl(nullptr);
+  TGraphicControl* elsewhere = new TGraphicControl(nullptr);
+
+  EditorFixture() {
+    p->EditorForm = form;
+    panel->SetParentWindow(h.EditorWnd);
+    panel->SetBounds(0, 0, 100, 100);
+    inPanel->SetParent(panel);
+    p->EditorWindow = h.EditorWnd;
+  }
+  ~EditorFixture() {
+    delete inPanel;
+    delete panel;
+    delete elsewhere;
+  }
+};
+}  // namespace
+
+TEST(PlugBase, EditorOwnsControl) {
+  EditorFixture f;
+  (void)f.panel->Handle();
+  EXPECT_TRUE(EditorOwnsControl(f.p.get(), f.owned));
+  EXPECT_TRUE(EditorOwnsControl(f.p.get(), f.panel));    // its window is a child of the editor window
+  EXPECT_TRUE(EditorOwnsControl(f.p.get(), f.inPanel));  // windowless: its parent's window
+  EXPECT_FALSE(EditorOwnsControl(f.p.get(), f.elsewhere));
+  EXPECT_FALSE(EditorOwnsControl(f.p.get(), nullptr));
+  f.p->EditorWindow = nullptr;
+  EXPECT_FALSE(EditorOwnsControl(f.p.get(), f.panel));
+  EXPECT_TRUE(EditorOwnsControl(f.p.get(), f.owned));
+  TObject* form = f.p->EditorForm;
+  f.p->EditorForm = nullptr;
+  EXPECT_FALSE(EditorOwnsControl(f.p.get(), f.owned));
+  f.p->EditorForm = form;
+}
+
+TEST(PlugBase, ApplicationHintGoesToTheEditorOwningTheHintControl) {
+  EditorFixture f;
+  FakeHost other;
+  PlugPtr first = MakePlug(other);
+  first->HostDispatch(0, 0, reinterpret_cast<intptr_t>(other.EditorWnd));
+  f.p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(f.h.EditorWnd));
+  f.h.Calls.clear();
+  other.Calls.clear();
+  Application->SetHintControl(f.owned);
+  Application->SetHint("X value|The X target");
+  ASSERT_EQ(f.h.Calls.size(), 1u);
+  EXPECT_EQ(f.h.Calls[0].Op, "hint");
+  EXPECT_EQ(f.h.Calls[0].Text, "The X target");
+  EXPECT_TRUE(other.Calls.empty());
+  // A control of no editor: the first shown editor gets it.
+  Application->SetHintControl(f.elsewhere);
+  Application->SetHint("|Somewhere else");
+  ASSERT_EQ(other.Calls.size(), 1u);
+  EXPECT_EQ(other.Calls[0].Text, "Somewhere else");
+  Application->CancelHint();
+  Application->SetHint("");
+  first->HostDispatch(0, 0, 0);
+  f.p->HostDispatch(0, 0, 0);
 }

@@ -140,6 +140,9 @@ TEST(PlugClass, EntryCreatesAnInstanceWithTagAndInfo) {
   EXPECT_EQ(p->Tag, 42);
   EXPECT_EQ(p->PlugInfo, &VantelPlugInfo);
   EXPECT_EQ(p->EditorWindow, nullptr);
-  for (const FakeCall& c : h.Calls) EXPECT_EQ(c.Tag, 42);
+  for (const FakeCall& c : h.Calls) {
+    if (c.Op == "lock" || c.Op == "unlock") continue;  // the lock calls carry no tag
+    EXPECT_EQ(c.Tag, 42);
+  }
   p->DestroyInstance();
 }

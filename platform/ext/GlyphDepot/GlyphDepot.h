@@ -20,5 +20,6 @@ void RestoreFloatState(const FloatState& State);
 
 // The process-wide objects behind the entries (one more reference each).
 IThreadBank* AcquireThreadBank();
+IAnimTimer* AcquireAnimTimer();
 
 }  // namespace glyphdepot

@@ -1,13 +1,32 @@
 #include "FakeHost.h"
+#include "win/Windows.h"
 
-FakeHost::FakeHost() { AppWindow = reinterpret_cast<HWND>(&WindowDummy); }
+namespace {
+LRESULT CALLBACK FakeHostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
+}  // namespace
+
+FakeHost::FakeHost() {
+  WNDCLASS wc = {};
+  if (!GetClassInfo(nullptr, "FakeHostWindow", &wc)) {
+    wc.lpfnWndProc = FakeHostProc;
+    wc.lpszClassName = "FakeHostWindow";
+    RegisterClass(&wc);
+  }
+  MainWnd = CreateWindowEx(0, "FakeHostWindow", "fake host", WS_OVERLAPPEDWINDOW, 0, 0, 500, 500, nullptr, nullptr,
+                           nullptr, nullptr);
+  EditorWnd = CreateWindowEx(0, "FakeHostWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 480, 480, MainWnd, nullptr,
+                             nullptr, nullptr);
+  AppWindow = MainWnd;
+}
+
+FakeHost::~FakeHost() { DestroyWindow(MainWnd); }
 
 intptr_t FakeHost::Request(int32_t Tag, int32_t Id, intptr_t Index, intptr_t Value) {
   FakeCall c{"request", Tag, Id, Index, Value, ""};
   if (Id == 22 && Value) c.Text = reinterpret_cast<const char*>(Value);
   Calls.push_back(c);
   switch (Id) {
-    case 46: return reinterpret_cast<intptr_t>(&WindowDummy);
+    case 46: return reinterpret_cast<intptr_t>(MainWnd);
     case 71: return reinterpret_cast<intptr_t>(&PathManagerData);
     case 29: return reinterpret_cast<intptr_t>(HostText);
     case 18: return Value >= 0 && Value < (intptr_t)Menu.size() ? reinterpret_cast<intptr_t>(&Menu[Value]) : 0;

@@ -17,6 +17,9 @@ struct FakeCall {
 class FakeHost : public TVantelHost {
  public:
   FakeHost();
+  ~FakeHost();
+  FakeHost(const FakeHost&) = delete;
+  FakeHost& operator=(const FakeHost&) = delete;
   intptr_t STDCALL Request(int32_t Tag, int32_t Id, intptr_t Index, intptr_t Value) override;
   void STDCALL ParamEdited(int32_t Tag, int32_t Index, int32_t Value) override;
   void STDCALL ShowHintText(int32_t Tag, const char* Text) override;
@@ -28,6 +31,7 @@ class FakeHost : public TVantelHost {
   std::vector<FakeCall> Calls;
   char HostText[32] = "fake host";
   int PathManagerData = 0;
-  int WindowDummy = 0;
+  HWND MainWnd = nullptr;    // answer to request 46 and the application window
+  HWND EditorWnd = nullptr;  // a child of it, to embed editors in
   std::vector<TVantelMenuEntry> Menu;  // answers to request 18
 };

@@ -1,0 +1,126 @@
+// Message-based timers: ticks come from the timer-queue thread and arrive as
+// window messages on the thread that owns the receiving window, missed ticks
+// coalesced into one message with a count.
+#pragma once
+#include <atomic>
+
+#include "foundation/FontCacheLib.h"
+#include "foundation/QuickLists.h"
+#include "vcl/Components.h"
+#include "win/Windows.h"
+
+// The tick message: wParam the timer, lParam the ticks missed before it.
+constexpr UINT WM_QUICKTIMER = 0x8FFC;
+
+enum TQuickTimerMode { QT_Normal, QT_Video };
+
+class TQuickBaseTimer : public TComponent {
+ public:
+  explicit TQuickBaseTimer(TComponent* AOwner);
+  ~TQuickBaseTimer() override;
+
+  TNotifyEvent OnTimer;
+  Integer Interval = 100;
+  // Written by the tick routines on the timer thread and cleared by the
+  // owning thread.
+  std::atomic<Integer> MissedTicks{0};
+  std::atomic<Integer> Pending{0};
+  HWND TargetWindow = nullptr;
+  bool KeepRunning = false;
+  Integer DeliveredMissed = 0;  // lParam of the message being handled
+
+  virtual void SetKeepRunning(bool Value);
+
+  // Handles one tick message for this timer: DeliveredMissed, OnTimer, then
+  // Pending and DeliveredMissed cleared (unless OnTimer freed the timer).
+  void DeliverTick(LPARAM Missed);
+
+ protected:
+  // The coalescing rule on this timer's own state.
+  void CoalesceTick();
+
+ private:
+  bool* destroyed_ = nullptr;  // set while DeliverTick runs OnTimer
+};
+
+class TQuickCustomTimer : public TQuickBaseTimer {
+ public:
+  explicit TQuickCustomTimer(TComponent* AOwner);
+  ~TQuickCustomTimer() override;
+
+  std::atomic<HANDLE> TimerHandle{nullptr};
+  TQuickTimerMode Mode = QT_Normal;
+  Integer Resolution = -1;
+  Integer PeriodInEffect = -1;
+  Int64 VideoOffset = 0;
+  bool Enabled = false;
+  bool NoOverflow = false;
+  CRITICAL_SECTION ParasiteLock;
+  TQuickList* Parasites = nullptr;  // TQuickTimerParasite*, ticked on every coalescing tick
+
+  void SetInterval(Integer Ms);
+  void SetResolution(Integer Ms);
+  void SetEnabled(bool Value);
+  bool GetEnabled() const { return Enabled; }
+
+  virtual bool StartTimer();
+  virtual void StopTimer();
+
+  // Removes this timer's tick messages from the hidden window's queue; the
+  // others, and a quit message met on the way, are posted again in order.
+  void FlushTimerMessages();
+
+ private:
+  static void CALLBACK PlainTick(void* Context, BOOLEAN);
+  static void CALLBACK CoalescingTick(void* Context, BOOLEAN);
+  static void CALLBACK VideoTick(void* Context, BOOLEAN);
+  void TickParasites();
+};
+
+class TQuickTimer : public TQuickCustomTimer {
+ public:
+  using TQuickCustomTimer::TQuickCustomTimer;
+};
+
+// No timer of its own: rides on another tick source.
+class TQuickTimerParasite : public TQuickBaseTimer {
+ public:
+  using TQuickBaseTimer::TQuickBaseTimer;
+  void AttachTo(IAnimTimer* Source);
+  void DetachFrom(IAnimTimer* Source);
+  // The raw tick routine: coalesces into this parasite's TargetWindow.
+  static void ParasiteTick(void* Parasite);
+};
+
+// A parameterless client callback of the shared timer (code and object).
+typedef TDelegate<void()> TQuickTimerClient;
+
+// One timer serving many callbacks.
+class TQuickSharedTimer : public TQuickCustomTimer {
+ public:
+  explicit TQuickSharedTimer(TComponent* AOwner);
+  ~TQuickSharedTimer() override;
+
+  TBufList* Clients = nullptr;  // TQuickTimerClient entries, unordered
+  Integer DispatchState = 0;    // 0 idle, 1 dispatching, -1 dispatching with removals
+
+  bool AddClient(const TQuickTimerClient& Callback);
+  bool RemoveClient(const TQuickTimerClient& Callback);
+  void StopIfIdle();
+  void SetKeepRunning(bool Value) override;
+  // The dispatch routine (the timer's own OnTimer): calls every client.
+  void DispatchClients(TObject* Sender);
+};
+
+// The hidden window's procedure, and the handling for threads with their own
+// message loop: True when Msg was a tick message (handled for Timer).
+LRESULT CALLBACK TimerWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+bool HandleTimerMessage(TQuickBaseTimer* Timer, const MSG& Msg);
+// The hidden window, nil before the first StartTimer.
+HWND QuickTimerWindow();
+
+// The video tick's next due time in ms: one interval ahead, re-aimed at the
+// nearest vertical blank when the composition timing is known (RefreshPeriod,
+// NextVBlank and Now in performance-counter ticks).
+DWORD VideoDueTime(Integer Interval, Int64 VideoOffset, Int64 Frequency, bool HaveTiming,
+                   Int64 RefreshPeriod, Int64 NextVBlank, Int64 Now);

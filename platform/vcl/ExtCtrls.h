@@ -1,0 +1,25 @@
+// TTimer: WM_TIMER ticks on a hidden window of the creating thread.
+#pragma once
+#include "vcl/Controls.h"
+
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* AOwner);
+  ~TTimer() override;
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  Cardinal Interval() const { return FInterval; }
+  void SetInterval(Cardinal Value);
+  TNotifyEvent OnTimer;
+  void SetOnTimer(const TNotifyEvent& Value);
+
+ protected:
+  virtual void Timer();
+
+ private:
+  void UpdateTimer();
+  static LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l);
+  HWND FWindow = nullptr;
+  bool FEnabled = true;
+  Cardinal FInterval = 1000;
+};

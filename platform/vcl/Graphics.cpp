@@ -1,0 +1,105 @@
+#include "vcl/Graphics.h"
+
+#include <cmath>
+
+TColor ColorToRGB(TColor Color) {
+  if (Color == clNone || Color == clDefault) return clBlack;
+  if (((uint32_t)Color & 0xFF000000u) == 0xFF000000u) return (TColor)GetSysColor(Color & 0xFF);
+  return Color & 0xFFFFFF;
+}
+
+void TGraphicsObject::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+TFont::TFont() = default;
+
+void TFont::Assign(TPersistent* Source) {
+  if (auto* f = dynamic_cast<TFont*>(Source)) {
+    FName = f->FName;
+    FHeight = f->FHeight;
+    // A height belongs to its pixels per inch: keep the size in points.
+    if (f->PixelsPerInch != PixelsPerInch) FHeight = -(Integer)std::lround((double)f->Size() * PixelsPerInch / 72.0);
+    FColor = f->FColor;
+    FStyle = f->FStyle;
+    FPitch = f->FPitch;
+    FQuality = f->FQuality;
+    FCharset = f->FCharset;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+bool TFont::operator==(const TFont& o) const {
+  return FName == o.FName && FHeight == o.FHeight && FColor == o.FColor && FStyle == o.FStyle &&
+         FPitch == o.FPitch && FQuality == o.FQuality && FCharset == o.FCharset;
+}
+
+void TFont::SetName(const String& V) { if (V != FName && !V.empty()) { FName = V; Changed(); } }
+Integer TFont::Size() const { return -(Integer)std::lround((double)FHeight * 72.0 / PixelsPerInch); }
+void TFont::SetSize(Integer V) { SetHeight(-(Integer)std::lround((double)V * PixelsPerInch / 72.0)); }
+void TFont::SetHeight(Integer V) { if (V != FHeight) { FHeight = V; Changed(); } }
+void TFont::SetColor(TColor V) { if (V != FColor) { FColor = V; Changed(); } }
+void TFont::SetStyle(TFontStyles V) { if (!(V == FStyle)) { FStyle = V; Changed(); } }
+void TFont::SetPitch(TFontPitch V) { if (V != FPitch) { FPitch = V; Changed(); } }
+void TFont::SetQuality(TFontQuality V) { if (V != FQuality) { FQuality = V; Changed(); } }
+void TFont::SetCharset(BYTE V) { if (V != FCharset) { FCharset = V; Changed(); } }
+
+void TBrush::Assign(TPersistent* Source) {
+  if (auto* b = dynamic_cast<TBrush*>(Source)) {
+    FColor = b->FColor;
+    FStyle = b->FStyle;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+void TBrush::SetColor(TColor V) {
+  if (V == FColor && FStyle != bsClear) return;
+  FColor = V;
+  if (FStyle == bsClear) FStyle = bsSolid;
+  Changed();
+}
+void TBrush::SetStyle(TBrushStyle V) { if (V != FStyle) { FStyle = V; Changed(); } }
+
+void TPen::Assign(TPersistent* Source) {
+  if (auto* p = dynamic_cast<TPen*>(Source)) {
+    FColor = p->FColor;
+    FWidth = p->FWidth;
+    FStyle = p->FStyle;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+void TPen::SetColor(TColor V) { if (V != FColor) { FColor = V; Changed(); } }
+void TPen::SetWidth(Integer V) { if (V != FWidth && V >= 0) { FWidth = V; Changed(); } }
+void TPen::SetStyle(TPenStyle V) { if (V != FStyle) { FStyle = V; Changed(); } }
+
+TCanvas::TCanvas() = default;
+TCanvas::~TCanvas() = default;
+
+HDC TCanvas::GetHandle() {
+  if (!FHandle) CreateHandle();
+  return FHandle;
+}
+
+void TCanvas::SetHandle(HDC Value) { FHandle = Value; }
+
+void TCanvas::FillRect(const TRect& Rect) {
+  HDC dc = GetHandle();
+  if (!dc || FBrush.Style() == bsClear) return;
+  if (OnChanging) OnChanging(this);
+  HBRUSH b = CreateSolidBrush((COLORREF)ColorToRGB(FBrush.Color()));
+  RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  ::FillRect(dc, &r, b);
+  DeleteObject(b);
+  if (OnChange) OnChange(this);
+}
+
+TRect TCanvas::ClipRect() {
+  RECT r{0, 0, 0, 0};
+  if (HDC dc = GetHandle()) GetClipBox(dc, &r);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}

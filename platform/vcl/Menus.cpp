@@ -1,0 +1,5 @@
+#include "vcl/Menus.h"
+
+void TPopupMenu::Popup(Integer, Integer) {
+  if (OnPopup) OnPopup(this);
+}

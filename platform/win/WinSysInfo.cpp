@@ -1,0 +1,59 @@
+#include "win/WinSysInfo.h"
+
+#include <cstring>
+
+#include "display/Display.h"
+#include "win/WinClock.h"
+#include "win/WinCursor.h"
+#include "win/WinDC.h"
+#include "win/WinLibrary.h"
+#include "win/WinScreen.h"
+
+namespace {
+
+HRESULT WINAPI LayerDwmIsCompositionEnabled(BOOL* Enabled) {
+  if (!Enabled) return E_INVALIDARG;
+  *Enabled = orbit::display::Current()->CompositionEnabled() ? TRUE : FALSE;
+  return S_OK;
+}
+
+UINT DisplayRefreshRate() {
+  HDC dc = GetDC(nullptr);
+  int hz = GetDeviceCaps(dc, VREFRESH);
+  if (dc) ReleaseDC(nullptr, dc);
+  return hz > 1 ? (UINT)hz : 60;
+}
+
+HRESULT WINAPI LayerDwmGetCompositionTimingInfo(HWND, DWM_TIMING_INFO* Info) {
+  if (!Info || Info->cbSize != sizeof(DWM_TIMING_INFO)) return E_INVALIDARG;
+  LARGE_INTEGER freq, now;
+  if (!QueryPerformanceFrequency(&freq) || !QueryPerformanceCounter(&now) || freq.QuadPart <= 0) return E_FAIL;
+  UINT hz = DisplayRefreshRate();
+  std::memset(reinterpret_cast<BYTE*>(Info) + sizeof(Info->cbSize), 0, sizeof(*Info) - sizeof(Info->cbSize));
+  Info->rateRefresh = {hz, 1};
+  Info->rateCompose = {hz, 1};
+  ULONGLONG period = (ULONGLONG)freq.QuadPart / hz;
+  Info->qpcRefreshPeriod = period;
+  ULONGLONG t = (ULONGLONG)now.QuadPart;
+  Info->cRefresh = t / period;
+  Info->qpcVBlank = (t / period + 1) * period;
+  return S_OK;
+}
+
+// The layer's implementations of the optional entries, findable by name.
+struct RegisterOptionalEntries {
+  RegisterOptionalEntries() {
+    using orbit::win::RegisterSystemProc;
+    RegisterSystemProc("dwmapi.dll", "DwmIsCompositionEnabled", reinterpret_cast<void*>(&LayerDwmIsCompositionEnabled));
+    RegisterSystemProc("dwmapi.dll", "DwmGetCompositionTimingInfo",
+                       reinterpret_cast<void*>(&LayerDwmGetCompositionTimingInfo));
+    RegisterSystemProc("user32.dll", "GetPhysicalCursorPos", reinterpret_cast<void*>(&GetPhysicalCursorPos));
+    RegisterSystemProc("user32.dll", "SetPhysicalCursorPos", reinterpret_cast<void*>(&SetPhysicalCursorPos));
+    RegisterSystemProc("user32.dll", "UpdateLayeredWindow", reinterpret_cast<void*>(&UpdateLayeredWindow));
+    RegisterSystemProc("user32.dll", "UpdateLayeredWindowIndirect",
+                       reinterpret_cast<void*>(&UpdateLayeredWindowIndirect));
+    RegisterSystemProc("shcore.dll", "GetDpiForMonitor", reinterpret_cast<void*>(&GetDpiForMonitor));
+  }
+} g_registerOptionalEntries;
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Desktop composition records and the optional system entries the layer
+// offers through its pseudo system modules ("dwmapi.dll", "user32.dll",
+// "shcore.dll"). Code binds these by name with GetProcAddress; nothing here
+// is called directly.
+#pragma once
+#include "win/WinTypes.h"
+
+struct UNSIGNED_RATIO {
+  uint32_t uiNumerator;
+  uint32_t uiDenominator;
+};
+
+// Composition timing record of "DwmGetCompositionTimingInfo" (292 bytes,
+// byte-packed). The layer fills the refresh fields; the frame statistics
+// after cRefresh read as zero.
+#pragma pack(push, 1)
+struct DWM_TIMING_INFO {
+  uint32_t cbSize;
+  UNSIGNED_RATIO rateRefresh;
+  ULONGLONG qpcRefreshPeriod;  // performance-counter ticks per refresh
+  UNSIGNED_RATIO rateCompose;
+  ULONGLONG qpcVBlank;         // performance-counter time of the next vertical blank
+  ULONGLONG cRefresh;          // refreshes since the clock's origin
+  BYTE rest[248];
+};
+#pragma pack(pop)
+static_assert(sizeof(DWM_TIMING_INFO) == 292);
+
+// Blur-behind record of "DwmEnableBlurBehindWindow".
+#define DWM_BB_ENABLE 0x00000001
+#define DWM_BB_BLURREGION 0x00000002
+#define DWM_BB_TRANSITIONONMAXIMIZED 0x00000004
+struct DWM_BLURBEHIND {
+  DWORD dwFlags;
+  BOOL fEnable;
+  HRGN hRgnBlur;
+  BOOL fTransitionOnMaximized;
+};
+// 16 bytes in a 32-bit build; the handle widens with the pointer size.
+static_assert(offsetof(DWM_BLURBEHIND, hRgnBlur) == 8);
+static_assert(offsetof(DWM_BLURBEHIND, fTransitionOnMaximized) == 8 + sizeof(void*));
+
+#define DWM_E_COMPOSITIONDISABLED ((HRESULT)0x80263001L)
+
+// Entries the layer registers (signatures for binding by name):
+//   dwmapi:  DwmIsCompositionEnabled, DwmGetCompositionTimingInfo
+//   user32:  GetPhysicalCursorPos, SetPhysicalCursorPos, UpdateLayeredWindow,
+//            UpdateLayeredWindowIndirect
+//   shcore:  GetDpiForMonitor
+// Composition is on only when the display backend offers it; the frame
+// timing follows the display's refresh rate (GetDeviceCaps VREFRESH).

@@ -1,0 +1,149 @@
+#include "plugin/SynthForm.h"
+#include "foundation/AllTools.h"
+#include "plugin/SynthRes.h"
+#include "plugin/TestPlug.h"
+
+TColor SliderFillColors[2] = {0x00DED4C2, 0x0051EEAF};
+const TColor SliderPressedColors[2] = {0x0040BCFF, 0x0051EEAF};
+const TColor JoyBtnFontColors[2] = {0x00C3BFB9, 0x006628FF};
+
+namespace {
+const char kAxisLetters[] = "XYZ";
+}  // namespace
+
+TVectorSlider* TSynthEditorForm::NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max,
+                                           Integer Value, Integer MoveSpeed, const char* Caption) {
+  TVectorSlider* s = new TVectorSlider(this);
+  s->SetName(Name);
+  s->Tag = Tag;
+  s->SetHint(Hint);
+  s->SetMinMax(1, Max);
+  s->SetValue(Value);
+  s->SetDefaultValue(Value);
+  s->MoveSpeed = MoveSpeed;
+  s->SetCaption(Caption);
+  s->OnChange = TNotifyEvent(this, &TSynthEditorForm::CutoffWheelChange);
+  return s;
+}
+
+TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
+  SynthPanel.DispMetrics = GetDispMetrics96();
+  ModXWheel = NewSlider("ModXWheel", 0, "|X value", 65536, 32768, 2048, "");
+  ModYWheel = NewSlider("ModYWheel", 1, "|Y value", 65536, 32768, 2048, "");
+  ModZWheel = NewSlider("ModZWheel", 2, "|Z value", 65536, 32768, 2048, "");
+  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SlowMotionDiv = 16;
+  CSpeedWheel = NewSlider("CSpeedWheel", 3, "", 4096, 2048, 256, "SPEED");
+  CAccWheel = NewSlider("CAccWheel", 6, "", 3072, 3072, 192, "ACC");
+  GlobalSpeedWheel = NewSlider("GlobalSpeedWheel", 9, "|Global smoothing speed", 4096, 2048, 0, "GLOBAL SPEED");
+  JoySpeedWheel = NewSlider("JoySpeedWheel", 10, "|External controller speed", 4096, 1024, 0, "SPEED");
+  CHWheel = new TVectorWheel(this);
+  CHWheel->SetName("CHWheel");
+  CHWheel->Tag = -1;
+  CHWheel->SetHint("|Display color");
+  CHWheel->SetMinMax(1, 256);
+  CHWheel->SetValue(144);
+  CHWheel->SetDefaultValue(144);
+  CHWheel->Endless = true;
+  CHWheel->SetCaption("COLOR");
+  CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
+  FormCreate();
+}
+
+TSynthEditorForm::~TSynthEditorForm() {
+  // The embedded editor's settings would be saved here (LoadSaveSettings 1);
+  // the controls go with the owned components.
+}
+
+void TSynthEditorForm::FormCreate() {
+  NeedSynthResModule();
+  ApplyColors();
+  // Every value selector of the settings panel with a tag of 0 or more,
+  // indexed by tag; then the three value sliders and the shared controls.
+  for (TCustomSelector* c : std::initializer_list<TCustomSelector*>{CSpeedWheel, CAccWheel, GlobalSpeedWheel,
+                                                                   JoySpeedWheel, CHWheel})
+    if (c->Tag >= 0 && c->Tag < 11) ParamControls[c->Tag] = c;
+  ParamControls[0] = ModXWheel;
+  ParamControls[1] = ModYWheel;
+  ParamControls[2] = ModZWheel;
+  ParamControls[4] = ParamControls[5] = ParamControls[3];
+  ParamControls[7] = ParamControls[8] = ParamControls[6];
+  CHWheelChange(CHWheel);
+  ModVisual.InputOptions = 2;
+}
+
+void TSynthEditorForm::SetXYZSelectIndex(Integer Index) {
+  if (Index < 0 || Index > 2 || Index == XYZTabIndex) return;
+  XYZTabIndex = Index;
+  XYZSelectChange(this);
+}
+
+void TSynthEditorForm::SetSettingsDownAndClick(bool Down) {
+  SettingsBtnDown = Down;
+  SettingsBtnClick(this);
+}
+
+void TSynthEditorForm::CutoffWheelChange(TObject* Sender) {
+  TCustomSelector* s = static_cast<TCustomSelector*>(Sender);
+  if (!Plug) return;
+  const int32_t index = (int32_t)s->Tag;
+  Plug->Host->ParamEdited(Plug->Tag, index, s->Value);
+  Plug->ProcessParameter(index, s->Value, ppSet | ppHint | ppUpdateControl);
+}
+
+void TSynthEditorForm::ModXWheelMouseDown(TObject* Sender) {
+  if (SettingsBtnDown) SetXYZSelectIndex((Integer) static_cast<TCustomSelector*>(Sender)->Tag);
+}
+
+void TSynthEditorForm::CHWheelChange(TObject* /*Sender*/) {
+  ApplyColors();
+  XYZSelectChange(this);
+  const Integer range = CHWheel->Max - CHWheel->Min;
+  const Single h = range > 0 ? (Single)(CHWheel->Value - CHWheel->Min) / (Single)range : 0.0f;
+  CHWheel->SetColor(1, ScaleToLuminance(0x00A8A8A8, HSLToColor(h, 0.6f, 0.8f), 256));
+}
+
+void TSynthEditorForm::ApplyColors() {
+  const Integer range = CHWheel->Max - CHWheel->Min;
+  const Single h = range > 0 ? (Single)(CHWheel->Value - CHWheel->Min) / (Single)range : 0.0f;
+  ThemeColor = ScaleToLuminance(0x00514736, HSLToColor(h, 0.28f, 0.2f), 256);
+  ThemeLight = LightenColor(ThemeColor, 130);
+  const TColor rail = LightenColor(ThemeColor, -10);
+  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetRailColor(rail);
+  ModVisual.CursorColor = ThemeLight;
+}
+
+void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
+  CurrentAxis = XYZTabIndex;
+  const String letter(1, kAxisLetters[CurrentAxis]);
+  CSpeedWheel->Tag = CurrentAxis + 3;
+  CSpeedWheel->SetHint("|" + letter + " smoothing speed");
+  CAccWheel->Tag = CurrentAxis + 6;
+  CAccWheel->SetHint("|" + letter + " smoothing acceleration");
+  JoyBtn.Hint = "|External controller settings for " + letter;
+  SliderFillColors[0] = ThemeLight;
+  const Integer a = SettingsBtnDown ? CurrentAxis : -1;
+  TVectorSlider* sliders[3] = {ModXWheel, ModYWheel, ModZWheel};
+  for (Integer i = 0; i < 3; ++i) {
+    const Integer e = i == a ? 1 : 0;
+    sliders[i]->SetColor(0, SliderFillColors[e]);
+    sliders[i]->SetColor(1, SliderPressedColors[e]);
+  }
+  if (Plug) {
+    for (Integer index : {CurrentAxis + 3, CurrentAxis + 6}) {
+      const int32_t v = Plug->ProcessParameter(index, 0, ppGet);
+      Plug->ProcessParameter(index, v, ppUpdateControl);
+    }
+    JoyBtn.FontColor = JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0];
+  }
+  PageSelectChange(this);
+}
+
+void TSynthEditorForm::PageSelectChange(TObject* /*Sender*/) {
+  // The mapping pages show the embedded envelope editor, which is not built
+  // yet: the pad and the three sliders stay as on the coordinates page.
+}
+
+void TSynthEditorForm::SettingsBtnClick(TObject* /*Sender*/) {
+  PageSelectChange(this);
+  XYZSelectChange(this);
+}

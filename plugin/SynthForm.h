@@ -1,0 +1,88 @@
+// The controller's editor window: the value controls of its stored layout
+// with their ranges, values and hints, and the handlers that tie them to the
+// controller.
+//
+// Only the parts the controller reads and drives are built: the seven value
+// sliders, the colour wheel, the settings button's state and the axis
+// selector's index. The root panel, the X/Y/Z pad and the external-controller
+// button keep just the state the controller sets; their windows, painting,
+// layout and the embedded envelope editor come with the toolkit. The form
+// owns its controls as components; it is not a window of its own yet.
+#pragma once
+#include "ui/CommonQuickControls.h"
+#include "ui/QuickDispMetrics.h"
+#include "vcl/Components.h"
+#include "win/WinTypes.h"
+
+class TTestPlug;
+
+// Process-wide colour tables.
+extern TColor SliderFillColors[2];         // [ThemeLight, 0x0051EEAF]
+extern const TColor SliderPressedColors[2];
+extern const TColor JoyBtnFontColors[2];   // no source, a source is set
+
+class TSynthEditorForm : public TComponent {
+ public:
+  explicit TSynthEditorForm(TComponent* AOwner);
+  ~TSynthEditorForm() override;
+
+  // The root panel SynthPanel: its colour and display metrics.
+  struct TRootPanel {
+    TColor Color = 4209718;
+    TDispMetrics* DispMetrics = nullptr;
+    HWND Handle = nullptr;  // no window until the toolkit's panel exists
+    Integer Width = 425, Height = 417;
+  } SynthPanel;
+  // The X/Y/Z pad ModVisual: its input options (bit 0 fingertip, bit 1
+  // absolute mode), cursor colour and repaint requests.
+  struct TPad {
+    Byte InputOptions = 0;
+    TColor CursorColor = 12828601;
+    Integer InvalidateCount = 0;
+    void Invalidate() { ++InvalidateCount; }
+  } ModVisual;
+  // The external-controller button JoyBtn.
+  struct TJoyButton {
+    String Hint;
+    TColor FontColor = -1;
+  } JoyBtn;
+
+  TVectorSlider* ModXWheel;
+  TVectorSlider* ModYWheel;
+  TVectorSlider* ModZWheel;
+  TVectorSlider* CSpeedWheel;
+  TVectorSlider* CAccWheel;
+  TVectorSlider* GlobalSpeedWheel;
+  TVectorSlider* JoySpeedWheel;
+  TVectorWheel* CHWheel;
+
+  TTestPlug* Plug = nullptr;
+  TCustomSelector* ParamControls[11] = {};
+  Integer CurrentAxis = 0;
+  TColor ThemeColor = 0;
+  TColor ThemeLight = 0;
+
+  // SettingsBtn (initially down) and XYZSelect's tab index.
+  bool SettingsDown() const { return SettingsBtnDown; }
+  Integer XYZSelectIndex() const { return XYZTabIndex; }
+  // The tab selector's index writer: fires XYZSelectChange on a change.
+  void SetXYZSelectIndex(Integer Index);
+  // The settings button's SetDownAndClick.
+  void SetSettingsDownAndClick(bool Down);
+
+  // Event handlers of the layout.
+  void FormCreate();
+  void CutoffWheelChange(TObject* Sender);
+  void ModXWheelMouseDown(TObject* Sender);
+  void CHWheelChange(TObject* Sender);
+  void XYZSelectChange(TObject* Sender);
+  void PageSelectChange(TObject* Sender);
+  void SettingsBtnClick(TObject* Sender);
+  void ApplyColors();
+
+ private:
+  bool SettingsBtnDown = true;
+  Integer XYZTabIndex = 0;
+  TVectorSlider* NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value, Integer MoveSpeed,
+                           const char* Caption);
+};

@@ -1,0 +1,52 @@
+// The binding of the font-cache library by name through the loader.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "foundation/FontCacheLib.h"
+#include "foundation/QuickThreads.h"
+#include "foundation/SharedLibs.h"
+
+namespace {
+void UseBinFolder() {
+  // The stand-in lives in the bin folder, not beside the test program.
+  if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+}
+}  // namespace
+
+TEST(FontCacheLib, BindsTheEntriesByNameAndLeavesMissingOnesNil) {
+  UseBinFolder();
+  ASSERT_TRUE(LoadFontCacheLib());
+  EXPECT_TRUE(LoadFontCacheLib());  // once per process
+  EXPECT_NE(FontCacheLibModule(), nullptr);
+  const TFontCacheEntries& e = FontCacheEntries();
+  EXPECT_NE(e.AcquireSharedThreadBank, nullptr);
+  EXPECT_NE(e.AcquireSharedAnimTimer, nullptr);
+  EXPECT_NE(e.LoadSharedElastiqueDll, nullptr);
+  // The stand-in offers no fonts yet.
+  EXPECT_EQ(e.AcquireFont, nullptr);
+  EXPECT_EQ(e.CleanUp, nullptr);
+  EXPECT_EQ(e.GetStats, nullptr);
+  HMODULE module = nullptr;
+  void* api = nullptr;
+  EXPECT_FALSE(e.LoadSharedElastiqueDll(&module, &api));
+}
+
+// Without the library every service answers "not available"; run in a
+// fresh process so that nothing has loaded the library yet.
+TEST(FontCacheLib, WithoutTheLibraryNoBankIsHandedOut) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SharedDllFolder = "/nonexistent-orbit-folder/";
+        EngineFolder.clear();
+        HostFolder = "/nonexistent-orbit-folder/";
+        bool ok = !LoadFontCacheLib() && FontCacheLibModule() == nullptr &&
+                  FontCacheEntries().AcquireSharedThreadBank == nullptr;
+        TThreadBankJob* job = reinterpret_cast<TThreadBankJob*>(0x1);
+        ok = ok && AcquireThreadBankJob(1, job, 4, 0, TThreadBankCallback()) == nullptr;
+        ok = ok && job == reinterpret_cast<TThreadBankJob*>(0x1);  // left untouched
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

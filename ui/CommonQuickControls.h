@@ -1,0 +1,79 @@
+// The integer value model of the toolkit's value controls (TCustomSelector)
+// and the value-holding part of the knobs and sliders built on it.
+#pragma once
+#include "vcl/Delegate.h"
+#include "vcl/Types.h"
+#include "ui/QuickControls.h"
+
+enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
+
+// DefaultValue meaning "no default".
+const Integer NoDefaultValue = 2147483647;
+
+class TCustomSelector : public TQuickGraphicControl {
+ public:
+  explicit TCustomSelector(TComponent* AOwner);
+
+  TNotifyEvent OnChange;   // after a notifying set changed the value
+  TNotifyEvent OnRelease;  // when a user gesture on the control ends
+  Integer Min = 0;
+  Integer Max = 0;
+  Integer Value = 0;
+  Integer DefaultValue = NoDefaultValue;
+  THighVisibilityMode HighVisibility = HV_OnDown;
+  double InvRange = 0;  // 1 / (Max - Min); 0 for an empty or inverted range
+
+  virtual void SetDefaultValue(Integer AValue);
+  virtual void SetMinMax(Integer Index, Integer AValue);  // 0 Min, else Max
+  virtual void SetHighVisibility(THighVisibilityMode Mode);
+  // Clamps into Min..Max, stores when different, updates the display and,
+  // with Notify, fires OnChange when the value changed.
+  virtual void SetValueEx(Integer AValue, bool Notify) = 0;
+  virtual void ResetToDefault();
+
+  // The property writer of Value: never notifies.
+  void SetValue(Integer AValue) { SetValueEx(AValue, false); }
+  void SetMin(Integer AValue) { SetMinMax(0, AValue); }
+  void SetMax(Integer AValue) { SetMinMax(1, AValue); }
+  // (Value - Min) * InvRange.
+  double Fraction() const { return (double)((Int64)Value - Min) * InvRange; }
+};
+
+// The behaviour of knobs and faders. Only the value contract is here; drags,
+// the mouse wheel, pause steps and display smoothing come with the rest of
+// the toolkit.
+class TCustomWheel : public TCustomSelector {
+ public:
+  explicit TCustomWheel(TComponent* AOwner) : TCustomSelector(AOwner) {}
+  void SetValueEx(Integer AValue, bool Notify) override;
+
+  Integer MoveSpeed = 0;
+  Integer SlowMotionDiv = 0;
+};
+
+// Common base of the vector-drawn slider and knob: the rail colour.
+class TBaseVectorWheel : public TCustomWheel {
+ public:
+  explicit TBaseVectorWheel(TComponent* AOwner) : TCustomWheel(AOwner) {}
+  TColor RailColor = -1;  // -1: automatic
+  void SetRailColor(TColor C);
+};
+
+// The linear fader.
+class TVectorSlider : public TBaseVectorWheel {
+ public:
+  explicit TVectorSlider(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
+  // 0 FillColor, 1 FillPressedColor, 2 HandleColor, 3 HandlePressedColor.
+  TColor Colors[4] = {-1, -1, -1, -1};
+  void SetColor(Integer Index, TColor C);
+};
+
+// The rotary knob.
+class TVectorWheel : public TBaseVectorWheel {
+ public:
+  explicit TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
+  // 0 FillColor, 1 FillPressedColor.
+  TColor Colors[2] = {-1, -1};
+  void SetColor(Integer Index, TColor C);
+  bool Endless = false;
+};
