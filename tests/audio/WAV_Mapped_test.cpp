@@ -174,3 +174,16 @@ TEST(WAVMapped, PrefetchWalksForwardAndRestartsAfterAJumpBack) {
   TWAVSample resident(1, sfInt16, 10, true);
   EXPECT_FALSE(PrefetchWindow(w, &resident, 0, 9));
 }
+
+TEST(WAVMapped, SavingAMappedSampleWritesItsFrames) {
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 150000, s);
+  SaveWAVToFile(&s, t.Path("b.wav"), 70000, 149999, wfNoMetadata, false);
+  ASSERT_FALSE(s.IsResident());
+  TWAVSample r;
+  ASSERT_EQ(LoadWAVFile(&r, t.Path("b.wav")), 0);
+  ASSERT_EQ(r.Length, 80000);
+  for (Integer f : {0, 1, 65535, 65536, 79999})
+    EXPECT_EQ(reinterpret_cast<int16_t*>(r.Data)[2 * f], (int16_t)((2 * (f + 70000)) & 0x7FFF)) << f;
+}
