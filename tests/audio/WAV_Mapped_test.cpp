@@ -142,9 +142,8 @@ TEST(WAVMapped, LookAheadByRate) {
     double rate;
     Integer frames;
   } cases[] = {{44100, 441000}, {100, 1024}, {192000, 1048576}};
-  TTempDir t;
-  TWAVSample s;
-  MakeMapped(t.Path("a.wav"), 1000, s);
+  // A resident sample: the read-ahead thread then never reads its rate.
+  TWAVSample s(2, sfInt16, 10, true);
   for (const Case& c : cases) {
     s.SampleRate = c.rate;
     TWAVStreaming st(&s);
