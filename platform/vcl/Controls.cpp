@@ -277,10 +277,10 @@ void TControl::Dispatch(TMessage& M) {
       TPoint local = (p.X == -1 && p.Y == -1) ? TPoint{FWidth / 2, FHeight / 2} : ScreenToClient(p);
       DoContextPopup(local, handled);
       if (handled) { M.Result = 1; return; }
-      if (FPopupMenu && FPopupMenu->AutoPopup) {
+      if (TPopupMenu* pm = GetPopupMenu(); pm && pm->AutoPopup) {
         TPoint s = (p.X == -1 && p.Y == -1) ? ClientToScreen(local) : p;
-        FPopupMenu->PopupComponent = this;
-        FPopupMenu->Popup(s.X, s.Y);
+        pm->PopupComponent = this;
+        pm->Popup(s.X, s.Y);
         M.Result = 1;
         return;
       }
@@ -649,13 +649,19 @@ void TControl::Update() {
 
 void TControl::SetZOrder(bool TopMost) {
   if (!FParent) return;
+  SetZOrderPosition(TopMost ? (Integer)FParent->FControls.size() : 0);
+}
+
+void TControl::SetZOrderPosition(Integer Position) {
+  if (!FParent) return;
   auto& v = FParent->FControls;
   auto it = std::find(v.begin(), v.end(), this);
   if (it == v.end()) return;
+  Integer old = (Integer)(it - v.begin());
   v.erase(it);
-  if (TopMost) v.push_back(this);
-  else v.insert(v.begin(), this);
-  InvalidateControl(FVisible, ControlStyle.Contains(csOpaque));
+  Position = std::clamp<Integer>(Position, 0, (Integer)v.size());
+  v.insert(v.begin() + Position, this);
+  if (Position != old) InvalidateControl(FVisible, ControlStyle.Contains(csOpaque));
 }
 
 void TControl::ChangeScale(Integer M, Integer D) {
@@ -999,14 +1005,38 @@ void TWinControl::SetZOrder(bool TopMost) {
     if (FHandle) SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return;
   }
+  SetZOrderPosition(TopMost ? (Integer)FParent->FWinControls.size() : 0);
+}
+
+void TWinControl::SetZOrderPosition(Integer Position) {
+  if (!FParent) return;
   auto& v = FParent->FWinControls;
   auto it = std::find(v.begin(), v.end(), this);
   if (it == v.end()) return;
   v.erase(it);
-  if (TopMost) v.push_back(this);
-  else v.insert(v.begin(), this);
-  if (FHandle)
-    SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Position = std::clamp<Integer>(Position, 0, (Integer)v.size());
+  v.insert(v.begin() + Position, this);
+  if (!FHandle) return;
+  // The window goes right below the next higher sibling that has one, or to the top.
+  HWND above = nullptr;
+  for (auto j = v.begin() + Position + 1; j != v.end(); ++j)
+    if ((*j)->FHandle) { above = (*j)->FHandle; break; }
+  SetWindowPos(FHandle, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+TRect TWinControl::GetControlExtents() {
+  TRect r{2147483647, 2147483647, -2147483647, -2147483647};
+  bool any = false;
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->FVisible && !c->ComponentState().Contains(csDesigning)) continue;
+    any = true;
+    r.Left = std::min(r.Left, c->FLeft);
+    r.Top = std::min(r.Top, c->FTop);
+    r.Right = std::max(r.Right, c->FLeft + c->FWidth);
+    r.Bottom = std::max(r.Bottom, c->FTop + c->FHeight);
+  }
+  return any ? r : TRect{0, 0, 0, 0};
 }
 
 void TWinControl::Invalidate() {

@@ -244,6 +244,12 @@ class TControl : public TComponent {
   void BringToFront() { SetZOrder(true); }
   void SendToBack() { SetZOrder(false); }
   virtual void SetZOrder(bool TopMost);
+  // Moves the control to a place among its siblings of its kind (0 lowest; clamped).
+  virtual void SetZOrderPosition(Integer Position);
+  virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
+  // Anchor bookkeeping is suspended while set (alignment moves the control).
+  bool AnchorMove() const { return FAnchorMove; }
+  void SetAnchorMove(bool Value) { FAnchorMove = Value; }
   virtual void ChangeScale(Integer M, Integer D);
   bool MouseCapture();
   void SetMouseCapture(bool Value);
@@ -297,8 +303,9 @@ class TControl : public TComponent {
   // Size checks of SetBounds: auto size, constraints, CanResize.
   bool CheckNewSize(Integer& NewWidth, Integer& NewHeight);
   void UpdateAnchorRules();
-  void InvalidateControl(bool IsVisible, bool IsOpaque);
+  virtual void InvalidateControl(bool IsVisible, bool IsOpaque);
   void UpdateBoundsFields(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  void UpdateBoundsRect(const TRect& R) { UpdateBoundsFields(R.Left, R.Top, R.Width(), R.Height()); }
   void DoMouseDownMsg(TMessage& M, TMouseButton Button, TShiftState Extra);
   void DoMouseUpMsg(TMessage& M, TMouseButton Button);
   void SendParentNotify(UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -384,7 +391,10 @@ class TWinControl : public TControl {
   TPoint ClientOrigin() override;
   void SetParent(TWinControl* AParent) override;
   void SetZOrder(bool TopMost) override;
+  void SetZOrderPosition(Integer Position) override;
   void Invalidate() override;
+  // The bounding rectangle of the visible children (empty when there are none).
+  virtual TRect GetControlExtents();
   void Update() override;
   void ChangeScale(Integer M, Integer D) override;
   void WndProc(TMessage& Message) override;

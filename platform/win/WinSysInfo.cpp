@@ -17,10 +17,10 @@ HRESULT WINAPI LayerDwmIsCompositionEnabled(BOOL* Enabled) {
   return S_OK;
 }
 
+// The display's refresh rate; read without a device context, so that the
+// timer thread may ask too.
 UINT DisplayRefreshRate() {
-  HDC dc = GetDC(nullptr);
-  int hz = GetDeviceCaps(dc, VREFRESH);
-  if (dc) ReleaseDC(nullptr, dc);
+  int hz = GetDeviceCaps(nullptr, VREFRESH);
   return hz > 1 ? (UINT)hz : 60;
 }
 

@@ -207,7 +207,15 @@ HWND HitWindow_L(HWND h, POINT pt, bool sendHit, std::unique_lock<std::mutex>& l
   RECT r = ScreenRect_L(w);
   if (!PtInRect(&r, pt)) return nullptr;
   if (w->hasWindowRgn && !w->windowRgn.Contains(pt.x - r.left, pt.y - r.top)) return nullptr;
-  if (!w->parent && (w->exstyle & WS_EX_LAYERED) && (w->exstyle & WS_EX_TRANSPARENT)) return nullptr;
+  if (!w->parent && (w->exstyle & WS_EX_LAYERED)) {
+    if (w->exstyle & WS_EX_TRANSPARENT) return nullptr;
+    // Fully transparent pixels of a per-pixel-alpha layered window let the mouse through.
+    if (w->layeredBits && (w->layeredFlags & ULW_ALPHA)) {
+      int x = pt.x - r.left, y = pt.y - r.top;
+      if (x >= w->layeredW || y >= w->layeredH || (w->layeredPixels[(size_t)y * w->layeredW + x] >> 24) == 0)
+        return nullptr;
+    }
+  }
   RECT c = ScreenClient_L(w);
   if (w->style & WS_DISABLED) {  // disabled children give way to the parent
     if (w->parent) return nullptr;

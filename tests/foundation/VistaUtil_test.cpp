@@ -59,15 +59,18 @@ TEST(VistaUtil, HeadlessDisplayHasNoCompositionAndSixtyHertzTiming) {
   DWM_TIMING_INFO info{};
   info.cbSize = sizeof(info);
   ASSERT_EQ(GetDwmTimingInfo(nullptr, info), S_OK);
-  EXPECT_EQ(info.rateRefresh.uiNumerator, 60u);
-  EXPECT_EQ(info.rateRefresh.uiDenominator, 1u);
+  // Copies: the record is byte-packed.
+  uint32_t num = info.rateRefresh.uiNumerator, den = info.rateRefresh.uiDenominator;
+  ULONGLONG period = info.qpcRefreshPeriod, vblank = info.qpcVBlank;
+  EXPECT_EQ(num, 60u);
+  EXPECT_EQ(den, 1u);
   LARGE_INTEGER freq, now;
   QueryPerformanceFrequency(&freq);
   QueryPerformanceCounter(&now);
-  EXPECT_EQ(info.qpcRefreshPeriod, (ULONGLONG)freq.QuadPart / 60);
+  EXPECT_EQ(period, (ULONGLONG)freq.QuadPart / 60);
   // The next vertical blank lies within one period ahead.
-  EXPECT_LE(info.qpcVBlank, (ULONGLONG)now.QuadPart + info.qpcRefreshPeriod);
-  EXPECT_EQ(info.qpcVBlank % info.qpcRefreshPeriod, 0u);
+  EXPECT_LE(vblank, (ULONGLONG)now.QuadPart + period);
+  EXPECT_EQ(vblank % period, 0u);
   // A record of the wrong size is refused.
   DWM_TIMING_INFO bad{};
   bad.cbSize = 100;

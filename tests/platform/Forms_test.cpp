@@ -316,3 +316,115 @@ TEST_F(FormFixture, ParentsHearOfMouseEnterAndLeave) {
   form->Free();
 }
 }  // namespace
+
+namespace {
+TEST_F(FormFixture, BringToFrontRestacksWindowedAndWindowlessChildren) {
+  auto* form = new TForm(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 200, 100);
+  auto* a = new TPanelBox(form, form, "A", TRect{10, 10, 60, 60}, clRed);
+  auto* b = new TPanelBox(form, form, "B", TRect{30, 30, 80, 80}, clBlue);
+  auto* g1 = new TBox(form, form, "G1", TRect{100, 10, 150, 60}, clRed);
+  auto* g2 = new TBox(form, form, "G2", TRect{120, 30, 170, 80}, clBlue);
+  for (TControl* c : std::vector<TControl*>{a, b, g1, g2}) log.Hook(c);
+  form->Show();
+  Application->ProcessMessages();
+  auto clickAt = [&](int x, int y) {
+    g_log.clear();
+    orbit::headless::Click(x, y);
+    Application->ProcessMessages();
+    for (auto& s : g_log)
+      if (s.find(" click") != std::string::npos) return s;
+    return std::string();
+  };
+  EXPECT_EQ(clickAt(40, 40), "B click");  // created later: on top
+  EXPECT_EQ(clickAt(130, 40), "G2 click");
+  a->BringToFront();
+  g1->BringToFront();
+  EXPECT_EQ(GetWindow(form->Handle(), GW_CHILD), a->Handle());
+  EXPECT_EQ(clickAt(40, 40), "A click");
+  EXPECT_EQ(clickAt(130, 40), "G1 click");
+  b->SendToBack();
+  EXPECT_EQ(form->Controls(0), g2);  // windowless first, then windowed, lowest first
+  EXPECT_EQ(form->Controls(2), b);
+  form->Free();
+}
+}  // namespace
+
+namespace {
+TEST_F(FormFixture, ScreenMonitorsWorkAreasAndDpi) {
+  orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 280}, 96},
+                      orbit::MonitorConfig{RECT{400, -100, 1000, 300}, RECT{420, -100, 1000, 300}, 144}});
+  EXPECT_EQ(Screen->MonitorCount(), 2);
+  EXPECT_TRUE(Screen->Monitors(0)->Primary());
+  EXPECT_FALSE(Screen->Monitors(1)->Primary());
+  EXPECT_EQ(Screen->MonitorFromPoint(TPoint{500, 0}), Screen->Monitors(1));
+  EXPECT_EQ(Screen->MonitorFromPoint(TPoint{-50, 10}), Screen->Monitors(0));  // nearest
+  EXPECT_EQ(Screen->Monitors(1)->WorkareaRect(), (TRect{420, -100, 1000, 300}));
+  EXPECT_EQ(Screen->Monitors(1)->PixelsPerInch(), 144);
+  EXPECT_EQ(Screen->WorkAreaRect(), (TRect{0, 0, 400, 280}));
+  EXPECT_EQ(Screen->DesktopRect(), (TRect{0, -100, 1000, 300}));
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+}
+
+TEST_F(FormFixture, ScaleByScalesChildrenAndFonts) {
+  auto* host = new TFrame(nullptr);
+  host->SetBounds(0, 0, 100, 50);
+  auto* a = new TBox(host, host, "A", TRect{10, 5, 31, 16}, clRed);
+  a->SetParentFont(false);
+  a->Font()->SetHeight(-11);
+  auto* b = new TBox(host, host, "B", TRect{40, 5, 50, 15}, clRed);
+  host->ScaleBy(3, 2);
+  EXPECT_EQ(host->BoundsRect(), (TRect{0, 0, 150, 75}));
+  EXPECT_EQ(a->BoundsRect(), (TRect{15, 8, 47, 24}));  // edges scaled and rounded: 10*1.5, 5*1.5=7.5->8, 31*1.5=46.5->47
+  EXPECT_EQ(a->Font()->Height(), -17);                  // -16.5 rounds away from zero
+  EXPECT_EQ(b->Font()->Height(), host->Font()->Height());  // follows the parent's font
+  host->Free();
+}
+
+struct AppSpy {
+  int idles = 0;
+  std::vector<UINT> seen;
+  void Idle(TObject*, bool& Done) {
+    ++idles;
+    Done = false;  // nothing to wait for in a test
+  }
+  void Message(MSG& M, bool& Handled) {
+    if (M.message == WM_USER + 9) {
+      seen.push_back(M.message);
+      Handled = true;
+    }
+  }
+};
+
+TEST_F(FormFixture, ApplicationLoopIdleAndMessageHooks) {
+  AppSpy spy;
+  Application->OnIdle = TIdleEvent(&spy, &AppSpy::Idle);
+  Application->OnMessage = TMessageEvent(&spy, &AppSpy::Message);
+  PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 0, 0);
+  Application->HandleMessage();  // the posted message
+  EXPECT_EQ(spy.seen, (std::vector<UINT>{WM_USER + 9}));
+  EXPECT_EQ(spy.idles, 0);
+  Application->HandleMessage();  // nothing left: idle
+  EXPECT_EQ(spy.idles, 1);
+  Application->OnIdle.Clear();
+  Application->OnMessage.Clear();
+  // The application window can be a host's window.
+  HWND own = Application->Handle();
+  EXPECT_TRUE(IsWindow(own));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "HostAppWnd";
+  RegisterClass(&wc);
+  HWND host = CreateWindowEx(0, "HostAppWnd", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  Application->SetHandle(host);
+  EXPECT_FALSE(IsWindow(own));
+  EXPECT_EQ(Application->Handle(), host);
+  auto* f = new TForm(nullptr);
+  EXPECT_EQ(GetWindow(f->Handle(), GW_OWNER), host);  // no main form: forms are owned by it
+  f->Free();
+  Application->SetHandle(nullptr);
+  DestroyWindow(host);
+}
+}  // namespace

@@ -344,6 +344,11 @@ TEST_F(Screen, LayeredWindowWithPerPixelAlpha) {
   EXPECT_EQ(img.At(30, 40) & 0xFFFFFF, 0x00FF00u);
   // 0x80 red over the desktop 0x204060: 128 + 0x20 * 127 / 255, 0x40 * 127 / 255, 0x60 * 127 / 255.
   EXPECT_EQ(img.At(31, 40) & 0xFFFFFF, 0x902030u);
+  // Fully transparent pixels let the mouse through; others catch it.
+  s.bits[1] = 0;
+  UpdateLayeredWindow(l, nullptr, nullptr, nullptr, mem, &src, 0, &bf, ULW_ALPHA);
+  EXPECT_EQ(WindowFromPoint(POINT{30, 40}), l);
+  EXPECT_NE(WindowFromPoint(POINT{31, 40}), l);
   DeleteDC(mem);
   DeleteObject(bm);
 }
@@ -392,5 +397,33 @@ TEST_F(Screen, ThreadHooksSeeSentAndMouseMessages) {
   bool left = false;
   while (PeekMessage(&m, a, 0, 0, PM_REMOVE)) left = left || m.message == WM_MOUSELEAVE;
   EXPECT_TRUE(left);
+}
+}  // namespace
+
+namespace {
+TEST_F(Screen, SetRedrawAndLockWindowUpdateHoldPainting) {
+  HWND a = Make("a", 0, 0, 50, 50, RGB(1, 2, 3));
+  ShowWindow(a, SW_SHOWNA);
+  Pump();
+  g_log.items.clear();
+  SendMessage(a, WM_SETREDRAW, FALSE, 0);
+  EXPECT_FALSE(IsWindowVisible(a));
+  InvalidateRect(a, nullptr, FALSE);
+  Pump();
+  EXPECT_TRUE(g_log.items.empty());
+  SendMessage(a, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(a, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  Pump();
+  EXPECT_EQ(g_log.items, (std::vector<std::string>{"a:ERASE", "a:PAINT 0,0,50,50"}));
+  g_log.items.clear();
+  EXPECT_TRUE(LockWindowUpdate(a));
+  EXPECT_FALSE(LockWindowUpdate(a));  // one window at a time
+  RECT r{0, 0, 5, 5};
+  InvalidateRect(a, &r, FALSE);
+  Pump();
+  EXPECT_TRUE(g_log.items.empty());
+  EXPECT_TRUE(LockWindowUpdate(nullptr));
+  Pump();
+  EXPECT_EQ(g_log.items, (std::vector<std::string>{"a:ERASE", "a:PAINT 0,0,50,50"}));  // the whole window again
 }
 }  // namespace
