@@ -525,7 +525,6 @@ void TWAVSample::AssignSample(TWAVSample* Source, Integer Flags) {
       MapDataOffset = Source->MapDataOffset;
       Source->DetachData();
       Source->DataChanged(false);
-      AttachStreaming();
     }
   }
   if (Flags & asFileName) FileName = Source->FileName;
@@ -564,6 +563,9 @@ void TWAVSample::AssignSample(TWAVSample* Source, Integer Flags) {
     PingPong = Source->PingPong;
     LoopOn = Source->LoopOn;
   }
+  // A copied or moved mapping gets its read-ahead once the rate is set: the
+  // read-ahead thread reads it.
+  AttachStreaming();
   DataChanged(false);
 }
 

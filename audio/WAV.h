@@ -223,7 +223,8 @@ class TWAVSample : public TObject {
   void CloseMapping();
   void AttachStreaming();
   void DetachStreaming();
-  // AssignSample of a mapped source: a duplicate of its mapping handle.
+  // AssignSample of a mapped source: a duplicate of its mapping handle (the
+  // read-ahead is attached once the properties are copied).
   bool ShareMapping(TWAVSample* Source);
 
   // Data access (resident data).

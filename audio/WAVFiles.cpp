@@ -448,13 +448,17 @@ Integer TParseWAV::ParseFile(const String& FileName) {
   const uint64_t bytes = (uint64_t)high << 32 | low;
   HANDLE map = low == INVALID_FILE_SIZE && high == 0 ? nullptr
                                                       : CreateFileMapping(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  CloseHandle(file);
-  if (!map) return pwCannotMap;
+  if (!map) {
+    CloseHandle(file);
+    return pwCannotMap;
+  }
   void* view = MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0);
   if (!view) {
+    CloseHandle(file);
     CloseHandle(map);
     return pwCannotMap;
   }
+  FileHandle = file;
   Base = static_cast<const Byte*>(view);
   Size = (Integer)std::min<uint64_t>(bytes, INT32_MAX);
   MapHandle = map;
@@ -465,6 +469,8 @@ Integer TParseWAV::ParseFile(const String& FileName) {
     Sample->FreeData(true);
     if (r == pwOK) r = pwCannotConvert;
   }
+  CloseHandle(file);
+  FileHandle = 0;
   UnmapViewOfFile(view);
   Base = nullptr;
   if (!KeepMapping) CloseHandle(map);

@@ -57,9 +57,11 @@ class TParseWAV : public TObject {
   TWAVChunkCallback Callback = nullptr;
   char ListType[4] = {0, 0, 0, 0};
   HANDLE MapHandle = 0;
+  // The open file while a file is walked: audio in the sample's own layout
+  // is read from it straight into the sample.
+  HANDLE FileHandle = 0;
   bool KeepMapping = false;
   bool AudioDecoded = false;
-  // Offset of Base in its file (frame offsets of a kept mapping).
   const WAVEFORMATEX* WaveFormat() const { return reinterpret_cast<const WAVEFORMATEX*>(Format); }
   Integer FormatBytes() const { return FFormatBytes; }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "win/WinClipboard.h"
+#include "win/WinMMap.h"
 
 namespace {
 
@@ -75,6 +77,28 @@ Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
       S->SetSampleRate(0, f->nSamplesPerSec);
       return pwOK;
     }
+  }
+  if (own && P->FileHandle && bytes > 0) {
+    // The sample's own layout is read from the file straight into its block.
+    const Integer frames = (Integer)std::min<int64_t>(bytes >> S->FrameShift, TWAVSample::MaxFrames(S->FrameShift));
+    const int64_t want = (int64_t)frames << S->FrameShift;
+    Byte* block = new (std::nothrow) Byte[(size_t)std::max<int64_t>(want, 1)];
+    if (!block) return pwCannotConvert;
+    OVERLAPPED at{};
+    at.Offset = (DWORD)((uint64_t)offset & 0xFFFFFFFF);
+    at.OffsetHigh = (DWORD)((uint64_t)offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(P->FileHandle, block, (DWORD)want, &got, &at) || (int64_t)got != want) {
+      delete[] block;
+      return pwCannotConvert;
+    }
+    S->SetData(block, frames);
+    return pwOK;
+  }
+  if (P->MapHandle && bytes > 0) {
+    // The audio is read once, front to back.
+    WIN32_MEMORY_RANGE_ENTRY range{const_cast<Byte*>(Data), (SIZE_T)bytes};
+    PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0);
   }
   const WAVEFORMATEX dst = SampleWaveFormat(S);
   if (ConvertToSample(Data, (Integer)bytes, S, f, &dst, 0, nullptr) != acmOK) return pwCannotConvert;

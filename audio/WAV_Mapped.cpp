@@ -152,6 +152,5 @@ bool TWAVSample::ShareMapping(TWAVSample* Source) {
   MapHandle = h;
   MapDataOffset = Source->MapDataOffset;
   Data = nullptr;
-  AttachStreaming();
   return true;
 }

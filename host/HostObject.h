@@ -43,6 +43,12 @@ class THostObject : public TVantelHost {
   void EndTick();
   int64_t TickCount() const { return TickCount_.load(); }
 
+  // The host's own hold of its lock (not counted as a plug-in call): the
+  // user-interface thread holds it while it dispatches window messages, so
+  // the plug-in's handlers there never run during a Tick.
+  void HoldLock() { HostMutex_.lock(); }
+  void ReleaseLock() { HostMutex_.unlock(); }
+
   // Writes a line of the host's own (command results) in call order.
   void Emit(const std::string& Line);
 

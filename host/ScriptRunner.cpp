@@ -130,10 +130,13 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     if (!Need(2, 2) || !Parse(Args_[1], a, kInt32Min, kInt32Max) || !Parse(Args_[2], b, kInt32Min, kInt32Max) ||
         !NeedInstance())
       return false;
-    unsigned char buf[kPlugNameBufferSize + 1];
-    std::memset(buf, kNameMarker, kPlugNameBufferSize);
-    buf[kPlugNameBufferSize] = 0;
+    // The name buffer, followed by guard bytes that must stay untouched.
+    constexpr int kGuard = 64;
+    unsigned char buf[kPlugNameBufferSize + kGuard];
+    std::memset(buf, kNameMarker, sizeof buf);
     Plug_->GetItemName((int32_t)a, (int32_t)b, 0, (char*)buf);
+    for (int i = kPlugNameBufferSize; i < kPlugNameBufferSize + kGuard; ++i)
+      if (buf[i] != kNameMarker) return Fail("name: the plug-in wrote past the 256-byte buffer");
     bool touched = false;
     for (int i = 0; i < kPlugNameBufferSize && !touched; ++i) touched = buf[i] != kNameMarker;
     std::string prefix = "name " + std::to_string(a) + " " + std::to_string(b) + " ";

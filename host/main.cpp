@@ -56,7 +56,9 @@ int RunInteractive(TPluginModule& Module, double Rate) {
     std::fflush(stdout);
   });
   while (!gInterrupted) {
+    host.HoldLock();
     windows.Pump();
+    host.ReleaseLock();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   processor.Stop();

@@ -1,6 +1,7 @@
 #include "plugin/RenderWindowSupport.h"
 
-void RenderWindowToBitmap(HWND /*Wnd*/, TVantelBitmap* /*Bitmap*/) {
-  // Waits for the raster surface (TDIB.CreateOnBits, CopyRectTo), the scratch
-  // surfaces (AcquireScratchDIB) and PaintWinControlToDIB.
+void RenderControlToBitmap(TControl* Control, TVantelBitmap* /*Bitmap*/) {
+  if (!Control) return;
+  // Waits for TQuickWinControl, AcquireScratchDIB/ReleaseScratchDIB,
+  // PaintWinControlToDIB and TDIB.CopyRectTo.
 }

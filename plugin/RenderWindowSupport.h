@@ -2,7 +2,10 @@
 #pragma once
 #include "plugin/VP_PlugClass.h"
 
-// Renders the control of window Wnd into Bitmap and sets its output size.
-// The output size is left 0 while the raster surface, the scratch pool and
-// control painting are not part of the build: the host then sees no picture.
-void RenderWindowToBitmap(HWND Wnd, TVantelBitmap* Bitmap);
+class TControl;
+
+// Paints Control (or its first windowed toolkit child) with its children
+// into Bitmap and sets the record's output size. Until the raster surface's
+// copies, the scratch surfaces and control painting are part of the build,
+// nothing is drawn and the output size stays 0: the host sees no picture.
+void RenderControlToBitmap(TControl* Control, TVantelBitmap* Bitmap);

@@ -1,14 +1,13 @@
 #include "plugin/VP_PlugBase.h"
 #include <algorithm>
-#include <cmath>
-#include "vcl/SysUtils.h"
-#include "win/WinLibrary.h"
 #include "foundation/AllTools.h"
+#include "foundation/AnimTimerClient.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
 #include "ui/QuickControls.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
 TPlugHelper* PlugHelper = nullptr;
@@ -34,7 +33,10 @@ void RemoveFrom(TQuickList* List, const void* Item) {
 TPlugHelper::TPlugHelper() : Instances(new TQuickList(true)), Editors(new TQuickList(true)) {}
 
 TPlugHelper::~TPlugHelper() {
-  StopHintTracking();
+  // TrackHint is the helper's only frame callback. The timer is not touched
+  // when nothing is registered: at process exit it may be gone already.
+  if (TrackingHints_) AnimTimerRemoveObject(this);
+  TrackingHints_ = false;
   delete Instances;
   delete Editors;
 }
@@ -67,9 +69,15 @@ void TPlugHelper::TrackHint() {
   Application->SetHint(control ? control->Hint() : String());
 }
 
-void TPlugHelper::StartHintTracking() { TrackingHints_ = true; }
+void TPlugHelper::StartHintTracking() {
+  AnimTimerAdd(false, AnimMethod<&TPlugHelper::TrackHint>(this));
+  TrackingHints_ = true;
+}
 
-void TPlugHelper::StopHintTracking() { TrackingHints_ = false; }
+void TPlugHelper::StopHintTracking() {
+  AnimTimerRemove(AnimMethod<&TPlugHelper::TrackHint>(this));
+  TrackingHints_ = false;
+}
 
 // --- TVantelPlugBase --------------------------------------------------------
 
@@ -111,6 +119,7 @@ void TVantelPlugBase::DestroyInstance() {
     RemoveFrom(PlugHelper->Editors, this);
     if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
   }
+  AnimTimerRemoveObject(this);
   RemoveFrom(PlugHelper->Instances, this);
   if (PlugHelper->Instances->Count > 0)
     ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instance(0), &TVantelPlugBase::ShowProgress);
@@ -137,7 +146,7 @@ intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t 
       return 0;
     case 35: {
       TVantelBitmap* bmp = reinterpret_cast<TVantelBitmap*>(Value);
-      if (EditorWindow && bmp && bmp->OutWidth == 0) RenderWindowToBitmap(EditorWindow, bmp);
+      if (EditorWindow && bmp && bmp->OutWidth == 0) RenderControlToBitmap(TWinControl::FindControl(EditorWindow), bmp);
       return 0;
     }
     default:
@@ -197,7 +206,13 @@ bool EditorOwnsControl(TVantelPlugBase* Plug, TControl* Control) {
   return h == Plug->EditorWindow || IsChild(Plug->EditorWindow, h);
 }
 
-void SetEditorTimerClient(TVantelPlugBase* /*Plug*/, bool /*On*/) {}
+void SetEditorTimerClient(TVantelPlugBase* Plug, bool On) {
+  TAnimCallback refresh = AnimMethod<&TVantelPlugBase::IdleUpdate>(Plug);
+  if (On)
+    AnimTimerAdd(false, refresh);
+  else
+    AnimTimerRemove(refresh);
+}
 
 String GetModuleFolder() {
   char name[MAX_PATH + 1] = {};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -158,6 +159,33 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   return (DWORD)((uint64_t)st.st_size & 0xFFFFFFFFu);
 }
 
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped) {
+  auto f = orbit::win::FromHandleAs<FileObject>(hFile);
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+  if (!f || (!lpBuffer && nNumberOfBytesToRead)) {
+    SetLastError(f ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const uint64_t offset = lpOverlapped ? ((uint64_t)lpOverlapped->OffsetHigh << 32 | lpOverlapped->Offset) : 0;
+  DWORD done = 0;
+  while (done < nNumberOfBytesToRead) {
+    char* to = static_cast<char*>(lpBuffer) + done;
+    const ssize_t n = lpOverlapped ? ::pread(f->fd, to, nNumberOfBytesToRead - done, (off_t)(offset + done))
+                                   : ::read(f->fd, to, nNumberOfBytesToRead - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+      SetLastError(ERROR_READ_FAULT);
+      return FALSE;
+    }
+    if (n == 0) break;
+    done += (DWORD)n;
+  }
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+  return TRUE;
+}
+
 HANDLE CreateFileMapping(HANDLE hFile, void*, DWORD flProtect, DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
                          LPCSTR) {
   auto f = orbit::win::FromHandleAs<FileObject>(hFile);
@@ -253,6 +281,27 @@ BOOL MappedViewFaulted(LPCVOID lpBaseAddress) {
   std::lock_guard<std::mutex> lock(ViewLock);
   auto it = Views().find(reinterpret_cast<uintptr_t>(lpBaseAddress));
   return it != Views().end() && it->second.guard->faulted.load(std::memory_order_acquire) ? TRUE : FALSE;
+}
+
+BOOL PrefetchVirtualMemory(HANDLE hProcess, ULONG_PTR NumberOfEntries, PWIN32_MEMORY_RANGE_ENTRY VirtualAddresses,
+                           ULONG) {
+  if (hProcess != GetCurrentProcess() || (!VirtualAddresses && NumberOfEntries)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  for (ULONG_PTR i = 0; i < NumberOfEntries; ++i) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(VirtualAddresses[i].VirtualAddress) & ~(page - 1);
+    const uintptr_t e = reinterpret_cast<uintptr_t>(VirtualAddresses[i].VirtualAddress) + VirtualAddresses[i].NumberOfBytes;
+    if (e <= a) continue;
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+    // Maps the pages in one go; older kernels only start reading them.
+    if (madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_READ) != 0 && errno == EINVAL)
+      madvise(reinterpret_cast<void*>(a), e - a, MADV_WILLNEED);
+  }
+  return TRUE;
 }
 
 HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>((intptr_t)-1); }

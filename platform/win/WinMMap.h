@@ -30,6 +30,20 @@ inline HANDLE CreateFileA(LPCSTR n, DWORD a, DWORD s, void* sa, DWORD c, DWORD f
 }
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 
+// A positional read: with lpOverlapped the read starts at its offset
+// (synchronously; the file position is not used). Fewer bytes than asked
+// at the end of the file.
+struct OVERLAPPED {
+  ULONG_PTR Internal;
+  ULONG_PTR InternalHigh;
+  DWORD Offset;
+  DWORD OffsetHigh;
+  HANDLE hEvent;
+};
+typedef OVERLAPPED* LPOVERLAPPED;
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped);
+
 // A read-only mapping of a file opened by CreateFile (PAGE_READONLY). The
 // mapping holds its own reference to the file, so the file handle may be
 // closed at once. A zero maximum size maps the whole file; an empty file
@@ -48,6 +62,16 @@ BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
 // True when a read of the view reached past the end of its file (the file
 // was cut while mapped); those bytes read as zeros.
 BOOL MappedViewFaulted(LPCVOID lpBaseAddress);
+
+// Reads the pages of the given ranges of mapped views in ahead of use (a
+// hint: failures, also past the end of a cut file, are ignored).
+struct WIN32_MEMORY_RANGE_ENTRY {
+  LPVOID VirtualAddress;
+  SIZE_T NumberOfBytes;
+};
+typedef WIN32_MEMORY_RANGE_ENTRY* PWIN32_MEMORY_RANGE_ENTRY;
+BOOL PrefetchVirtualMemory(HANDLE hProcess, ULONG_PTR NumberOfEntries, PWIN32_MEMORY_RANGE_ENTRY VirtualAddresses,
+                           ULONG Flags);
 
 // The pseudo handle of this process.
 HANDLE GetCurrentProcess();

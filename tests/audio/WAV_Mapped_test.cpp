@@ -142,9 +142,8 @@ TEST(WAVMapped, LookAheadByRate) {
     double rate;
     Integer frames;
   } cases[] = {{44100, 441000}, {100, 1024}, {192000, 1048576}};
-  TTempDir t;
-  TWAVSample s;
-  MakeMapped(t.Path("a.wav"), 1000, s);
+  // A resident sample: the read-ahead thread then never reads its rate.
+  TWAVSample s(2, sfInt16, 10, true);
   for (const Case& c : cases) {
     s.SampleRate = c.rate;
     TWAVStreaming st(&s);
@@ -173,4 +172,17 @@ TEST(WAVMapped, PrefetchWalksForwardAndRestartsAfterAJumpBack) {
   if (w.ViewBase) UnmapViewOfFile(w.ViewBase);
   TWAVSample resident(1, sfInt16, 10, true);
   EXPECT_FALSE(PrefetchWindow(w, &resident, 0, 9));
+}
+
+TEST(WAVMapped, SavingAMappedSampleWritesItsFrames) {
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 150000, s);
+  SaveWAVToFile(&s, t.Path("b.wav"), 70000, 149999, wfNoMetadata, false);
+  ASSERT_FALSE(s.IsResident());
+  TWAVSample r;
+  ASSERT_EQ(LoadWAVFile(&r, t.Path("b.wav")), 0);
+  ASSERT_EQ(r.Length, 80000);
+  for (Integer f : {0, 1, 65535, 65536, 79999})
+    EXPECT_EQ(reinterpret_cast<int16_t*>(r.Data)[2 * f], (int16_t)((2 * (f + 70000)) & 0x7FFF)) << f;
 }

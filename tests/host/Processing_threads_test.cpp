@@ -86,3 +86,18 @@ TEST(HostProcessing, TheHostLockKeepsTicksAndCallersApart) {
   EXPECT_EQ(probe.Ticks, after);
   host.Unlock();
 }
+
+TEST(HostProcessing, NoTickWhileTheHostHoldsItsLock) {
+  THostObject host;
+  TickProbe probe(host);
+  THostProcessor proc(host);
+  host.HoldLock();
+  std::thread t([&] { proc.RunTicks(&probe, 1); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(probe.Ticks, 0);
+  host.ReleaseLock();
+  t.join();
+  host.Lock();
+  EXPECT_EQ(probe.Ticks, 1);
+  host.Unlock();
+}

@@ -47,12 +47,8 @@ RunResult RunHost(const std::string& Args, const std::string& Stdin = "") {
   return r;
 }
 
-// The scripts in tests/host/data (the macro may name tests/data).
-std::string Data(const std::string& name) {
-  std::string dir = ORBIT_TEST_DATA_DIR;
-  if (access((dir + "/basic.script").c_str(), R_OK) != 0) dir = dir.substr(0, dir.rfind('/')) + "/host/data";
-  return dir + "/" + name;
-}
+// The scripts in tests/host/data.
+std::string Data(const std::string& name) { return std::string(ORBIT_TEST_DATA_DIR) + "/" + name; }
 }  // namespace
 
 TEST(HostScript, BasicSession) {
