@@ -110,33 +110,28 @@ void ResetSSE() {
 
 Integer TruncSingle(Single X) { return _mm_cvtt_ss2si(_mm_set_ss(X)); }
 
-Integer TruncDouble(Double X) {
-  Integer r;
-  asm volatile("fldcw %2\n\tfldl %1\n\tfistpl %0\n\tfldcw %3"
-               : "=m"(r) : "m"(X), "m"(kTruncCW), "m"(kDefaultCW));
-  return r;
-}
-
-Integer FloorSingle(Single X) {
+namespace {
+// An x87 integer store under control word Cw; the default word is loaded
+// again afterwards.
+Integer X87StoreSingle(Single X, const Word& Cw) {
   Integer r;
   asm volatile("fldcw %2\n\tflds %1\n\tfistpl %0\n\tfldcw %3"
-               : "=m"(r) : "m"(X), "m"(kFloorCW), "m"(kDefaultCW));
+               : "=m"(r) : "m"(X), "m"(Cw), "m"(kDefaultCW));
   return r;
 }
 
-Integer FloorDouble(Double X) {
+Integer X87StoreDouble(Double X, const Word& Cw) {
   Integer r;
   asm volatile("fldcw %2\n\tfldl %1\n\tfistpl %0\n\tfldcw %3"
-               : "=m"(r) : "m"(X), "m"(kFloorCW), "m"(kDefaultCW));
+               : "=m"(r) : "m"(X), "m"(Cw), "m"(kDefaultCW));
   return r;
 }
+}  // namespace
 
-Integer CeilSingle(Single X) {
-  Integer r;
-  asm volatile("fldcw %2\n\tflds %1\n\tfistpl %0\n\tfldcw %3"
-               : "=m"(r) : "m"(X), "m"(kCeilCW), "m"(kDefaultCW));
-  return r;
-}
+Integer TruncDouble(Double X) { return X87StoreDouble(X, kTruncCW); }
+Integer FloorSingle(Single X) { return X87StoreSingle(X, kFloorCW); }
+Integer FloorDouble(Double X) { return X87StoreDouble(X, kFloorCW); }
+Integer CeilSingle(Single X) { return X87StoreSingle(X, kCeilCW); }
 
 namespace {
 Extended TruncX87(Extended X) {

@@ -664,27 +664,21 @@ void TCustomMEnvelope::SeekCursor(TMEnvCursor& C, double Time) const {
   AdvanceCursor(C, WrapTime(Time * TimeScale) / TimeScale);
 }
 
-void TCustomMEnvelope::RenderSingles(Single* Buffer, Integer N, double Step) const {
+template <class T>
+void TCustomMEnvelope::RenderPlain(T* Buffer, Integer N, double Step) const {
   if (N <= 0) return;
   if (Step <= 0) Step = Length / (N - 1);
   TMEnvCursor c;
   StartPlainCursor(c);
   for (Integer i = 0; i < N; ++i) {
-    Buffer[i] = c.Value;
+    Buffer[i] = (T)c.Value;
     if (i + 1 < N) AdvancePlain(c, Step);
   }
 }
 
-void TCustomMEnvelope::RenderDoubles(double* Buffer, Integer N, double Step) const {
-  if (N <= 0) return;
-  if (Step <= 0) Step = Length / (N - 1);
-  TMEnvCursor c;
-  StartPlainCursor(c);
-  for (Integer i = 0; i < N; ++i) {
-    Buffer[i] = c.Value;
-    if (i + 1 < N) AdvancePlain(c, Step);
-  }
-}
+void TCustomMEnvelope::RenderSingles(Single* Buffer, Integer N, double Step) const { RenderPlain(Buffer, N, Step); }
+
+void TCustomMEnvelope::RenderDoubles(double* Buffer, Integer N, double Step) const { RenderPlain(Buffer, N, Step); }
 
 void TCustomMEnvelope::RenderValues(Single* Buffer, Integer N, double StartPos, double ValuesPerLength) const {
   if (N <= 0) return;

@@ -181,6 +181,8 @@ class TCustomMEnvelope : public TObject {
   bool FlaggedPointAhead(Integer From) const;
   Integer LiveLoopEndInUse() const;
   void DecimatePass(double Tolerance, double SlopeWeight, double RangeStart, double RangeEnd);
+  template <class T>
+  void RenderPlain(T* Buffer, Integer N, double Step) const;
 };
 
 // Knobs of the editor's ADSR envelope kind.

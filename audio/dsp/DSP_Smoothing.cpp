@@ -148,7 +148,9 @@ void FollowMonoSinglesPlain(TFollower& F, Single* Samples, Integer Count) {
   F.V0 = Flush(v);
 }
 
-void FollowStereoSinglesPlain(TFollower& F, Single* Samples, Integer Count) {
+namespace {
+template <class T>
+void FollowStereo(TFollower& F, T* Samples, Integer Count) {
   double l = F.V0, r = F.V1;
   for (Integer i = 0; i < Count; ++i) {
     FollowOne(F, l, Samples[2 * i]);
@@ -157,16 +159,11 @@ void FollowStereoSinglesPlain(TFollower& F, Single* Samples, Integer Count) {
   F.V0 = Flush(l);
   F.V1 = Flush(r);
 }
+}  // namespace
 
-void FollowStereoDoublesPlain(TFollower& F, double* Samples, Integer Count) {
-  double l = F.V0, r = F.V1;
-  for (Integer i = 0; i < Count; ++i) {
-    FollowOne(F, l, Samples[2 * i]);
-    FollowOne(F, r, Samples[2 * i + 1]);
-  }
-  F.V0 = Flush(l);
-  F.V1 = Flush(r);
-}
+void FollowStereoSinglesPlain(TFollower& F, Single* Samples, Integer Count) { FollowStereo(F, Samples, Count); }
+
+void FollowStereoDoublesPlain(TFollower& F, double* Samples, Integer Count) { FollowStereo(F, Samples, Count); }
 
 TFollowSinglesProc FollowMonoSingles = FollowMonoSinglesPlain;
 TFollowSinglesProc FollowStereoSingles = FollowStereoSinglesPlain;
