@@ -33,9 +33,7 @@ void RemoveFrom(TQuickList* List, const void* Item) {
 TPlugHelper::TPlugHelper() : Instances(new TQuickList(true)), Editors(new TQuickList(true)) {}
 
 TPlugHelper::~TPlugHelper() {
-  // TrackHint is the helper's only frame callback. The timer is not touched
-  // when nothing is registered: at process exit it may be gone already.
-  if (TrackingHints_) AnimTimerRemoveObject(this);
+  AnimTimerRemoveObject(this);
   TrackingHints_ = false;
   delete Instances;
   delete Editors;

@@ -1,6 +1,7 @@
 // The base on the shared animation timer (virtual clock): the editor
 // refresh runs while the editor is shown, hint tracking while any is.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "foundation/AnimTimerClient.h"
 #include "foundation/SharedLibs.h"
 #include "plugin/VP_PlugBase.h"
@@ -100,4 +101,21 @@ TEST_F(PlugTimerTest, HintTrackingFollowsTheCursor) {
   Application->CancelHint();
   Application->SetHint("");
   p->DestroyInstance();
+}
+
+// A process that ends with an editor shown: the helper's shutdown removes its
+// hint tracking from the animation timer after the timer's library has
+// cleaned up, and must not fail.
+TEST(PlugTimerExit, EndingWithAnEditorShownIsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0)
+          SharedDllFolder = ORBIT_BIN_DIR "/";
+        static FakeHost h;
+        auto* p = new RefreshCounter(1, &h);
+        p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(h.EditorWnd));
+        std::exit(PlugHelper->TrackingHints() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

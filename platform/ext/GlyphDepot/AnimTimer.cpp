@@ -218,6 +218,18 @@ class AnimTimer final : public IAnimTimer {
 
   bool DestroyPending() const { return destroyPending_; }
 
+  // No more ticks or frames; later additions fail.
+  void Close() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    closed_ = true;
+    StopTicks();
+    if (window_) {
+      SetWindowLongPtr(window_, GWLP_USERDATA, 0);
+      DestroyWindow(window_);
+      window_ = nullptr;
+    }
+  }
+
  private:
   struct Entry {
     TAnimFrameProc code;
@@ -255,7 +267,7 @@ class AnimTimer final : public IAnimTimer {
   bool StartTicks() {
     UpdateHasCallbacks();
     if (timer_) return true;
-    if (!window_) return false;
+    if (!window_ || closed_) return false;
     pending_.store(0);
     missed_.store(0);
     lastMs_ = NowMs();
@@ -289,6 +301,7 @@ class AnimTimer final : public IAnimTimer {
   std::atomic<int> refs_{0};
   std::atomic<bool> released_{false};
   bool destroyPending_ = false;
+  bool closed_ = false;  // process exit: no window, no ticks
   HWND window_ = nullptr;
   HANDLE timer_ = nullptr;
   std::atomic<Integer> interval_{DisplayFrameMs()};
@@ -306,15 +319,21 @@ class AnimTimer final : public IAnimTimer {
   std::vector<RawEntry> raw_;
 };
 
-std::mutex g_animLock;
+// Never destroyed: clients may still call the timer from their own static
+// destructors after this library's have run.
+std::mutex& g_animLock = *new std::mutex;
 AnimTimer* g_anim = nullptr;
+bool g_animClosed = false;
 
-// Unloading the library stops the frame clock first.
+// Process exit (the library is never unloaded before it) stops the frame
+// clock and destroys its window, but keeps the object: a client that still
+// holds it may remove callbacks (answered as usual) or add them (refused).
+// It is freed when its last reference goes.
 struct AnimTimerCleanup {
   ~AnimTimerCleanup() {
     std::lock_guard<std::mutex> g(g_animLock);
-    delete g_anim;
-    g_anim = nullptr;
+    g_animClosed = true;
+    if (g_anim) g_anim->Close();
   }
 } g_animCleanup;
 
@@ -356,7 +375,10 @@ LRESULT CALLBACK AnimWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPara
 
 IAnimTimer* AcquireAnimTimer() {
   std::lock_guard<std::mutex> g(g_animLock);
-  if (!g_anim) g_anim = new AnimTimer();
+  if (!g_anim) {
+    g_anim = new AnimTimer();
+    if (g_animClosed) g_anim->Close();
+  }
   g_anim->AddRef();
   return g_anim;
 }

@@ -28,28 +28,34 @@ class ThreadBank final : public IThreadBank {
  public:
   ThreadBank() {
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    threadCount_ = (Integer)n;
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { WorkerLoop(); });
   }
 
-  ~ThreadBank() {
+  ~ThreadBank() { StopWorkers(); }
+
+  // Ends and joins the workers. Jobs started afterwards still complete: the
+  // waiting thread runs every stripe itself.
+  void StopWorkers() {
     {
       std::lock_guard<std::mutex> g(lock_);
       stopping_ = true;
     }
     wake_.notify_all();
-    for (auto& t : workers_) t.join();
+    for (auto& t : workers_)
+      if (t.joinable()) t.join();
   }
 
   void AddRef() { refs_.fetch_add(1); }
 
-  // The bank is process-wide and outlives its clients; its threads end when
-  // the library is unloaded.
+  // The bank is process-wide and outlives its clients; its threads end at
+  // process exit, the object never.
   Integer Release() override {
     int left = refs_.fetch_sub(1) - 1;
     return left < 0 ? 0 : left;
   }
 
-  Integer ThreadCount() override { return (Integer)workers_.size(); }
+  Integer ThreadCount() override { return threadCount_; }
 
   Integer StartJob(TThreadBankJob* Job) override {
     if (!Job || Job->Kind != 2 || !Job->Code || !Job->Event) return 0;
@@ -145,19 +151,35 @@ class ThreadBank final : public IThreadBank {
   std::deque<TThreadBankJob*> queue_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
+  Integer threadCount_ = 0;
   std::atomic<int> refs_{0};
 };
 
-std::mutex g_bankLock;
-std::unique_ptr<ThreadBank> g_bank;  // stopped and joined when the library is unloaded
+// Never destroyed: clients may still call the bank from their own static
+// destructors after this library's have run.
+std::mutex& g_bankLock = *new std::mutex;
+ThreadBank* g_bank = nullptr;
+bool g_bankClosed = false;
+
+// Process exit (the library is never unloaded before it) ends the workers.
+struct ThreadBankCleanup {
+  ~ThreadBankCleanup() {
+    std::lock_guard<std::mutex> g(g_bankLock);
+    g_bankClosed = true;
+    if (g_bank) g_bank->StopWorkers();
+  }
+} g_bankCleanup;
 
 }  // namespace
 
 IThreadBank* AcquireThreadBank() {
   std::lock_guard<std::mutex> g(g_bankLock);
-  if (!g_bank) g_bank = std::make_unique<ThreadBank>();
+  if (!g_bank) {
+    g_bank = new ThreadBank();
+    if (g_bankClosed) g_bank->StopWorkers();
+  }
   g_bank->AddRef();
-  return g_bank.get();
+  return g_bank;
 }
 
 }  // namespace glyphdepot
