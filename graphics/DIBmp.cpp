@@ -575,15 +575,18 @@ uint32_t TDIB::ReadPixel32(Integer X, Integer Y) {
   return v;
 }
 
-// 32-bit forms write a whole pixel only on 32-bpp surfaces; at smaller depths
-// they write the pixel's own bytes.
+// Every write first makes shared pixels private. 32-bit forms write a whole
+// pixel only on 32-bpp surfaces; at smaller depths they write the pixel's
+// own bytes.
 #define ORBIT_PIXEL32(X, Y, p, n)            \
   if (!InBitmap(X, Y) || !Pixels) return;    \
+  BeginWrite();                              \
   uint8_t* p = GetPixelAddress(X, Y);        \
   const int n = BitCount == 32 ? 4 : std::min<int>(BytesPerPixel, 4)
 
 #define ORBIT_PIXEL24(X, Y, p)            \
   if (!InBitmap(X, Y) || !Pixels) return; \
+  BeginWrite();                           \
   uint8_t* p = GetPixelAddress(X, Y)
 
 void TDIB::PutNormal24(Integer X, Integer Y, uint32_t C) {
@@ -620,6 +623,7 @@ void TDIB::PutSub32(Integer X, Integer Y, uint32_t C) {
 
 void TDIB::PutChannel(Integer X, Integer Y, uint32_t C) {
   if (!InBitmap(X, Y) || !Pixels || ChannelOffset < 0 || ChannelOffset >= std::min(BytesPerPixel, 4)) return;
+  BeginWrite();
   GetPixelAddress(X, Y)[ChannelOffset] = (uint8_t)(C >> (8 * ChannelOffset));
 }
 
@@ -655,6 +659,7 @@ void TDIB::BlendSub32(Integer X, Integer Y, uint32_t C, Integer A) {
 
 void TDIB::BlendChannel(Integer X, Integer Y, uint32_t C, Integer A) {
   if (!InBitmap(X, Y) || !Pixels || ChannelOffset < 0 || ChannelOffset >= std::min(BytesPerPixel, 4)) return;
+  BeginWrite();
   uint8_t* p = GetPixelAddress(X, Y) + ChannelOffset;
   *p = Lerp8(*p, (int)((C >> (8 * ChannelOffset)) & 0xFF), A);
 }

@@ -164,6 +164,29 @@ TEST(DIBSharing, AssignSharesAndWritingCopiesFirst) {
   EXPECT_EQ(a->Image->RefCount, 1);
 }
 
+TEST(DIBSharing, PerPixelCallbacksCopyASharedImageFirst) {
+  for (int bpp : {24, 32}) {
+    for (Byte mode = 0; mode <= 3; ++mode) {
+      for (bool blend : {false, true}) {
+        SCOPED_TRACE(testing::Message() << bpp << " bpp, mode " << (int)mode << (blend ? ", blend" : ", put"));
+        auto a = Sized(3, 3, bpp);
+        a->FillRect(TRect{0, 0, 3, 3}, 0x00404040, 256);
+        const uint32_t before = a->ReadPixel(1, 1);
+        TDIB b;
+        b.Assign(a.get());
+        b.SetBlendMode(mode);
+        if (blend)
+          b.BlendPixel(1, 1, 0x00FFFFFF, 128);
+        else
+          b.PutPixel(1, 1, 0x00FFFFFF);
+        EXPECT_NE(a->Image, b.Image);
+        EXPECT_EQ(a->ReadPixel(1, 1), before);
+        EXPECT_NE(b.ReadPixel(1, 1), before);
+      }
+    }
+  }
+}
+
 TEST(DIBSharing, DestroyingASharerKeepsTheImage) {
   auto a = Sized(2, 2, 24);
   a->PutPixel(1, 1, 0x00ABCDEF);
