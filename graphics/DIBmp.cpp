@@ -256,13 +256,30 @@ TDIB* TDIB::CreateSized(Integer AWidth, Integer AHeight, Integer ABitCount, bool
 
 TDIB* TDIB::CreateCopy(TDIB* Source, bool CopyPixels) {
   TDIB* d = CreateSized(Source->Width, Source->Height, Source->BitCount, Source->IsMemoryOnly());
-  if (CopyPixels && Source->Image->ImageSize > 0) {
-    // Same size and depth: the whole bitmap row by row, and its colour table.
-    Source->Decompress();
-    if (Source->GetColorCount() > 0) d->SetColorTable(Source->Image->ColorTable);
-    const uint8_t* s = static_cast<const uint8_t*>(Source->Image->Bits);
-    uint8_t* t = static_cast<uint8_t*>(d->Image->Bits);
-    std::memcpy(t, s, (size_t)std::min(d->Image->ImageSize, Source->Image->ImageSize));
+  if (!CopyPixels) return d;
+  try {
+    if (Source->External) {
+      // Foreign memory: the view's rows, each at the source's own step.
+      const auto* s = static_cast<const uint8_t*>(Source->ExternalBits);
+      auto* t = static_cast<uint8_t*>(d->Image->Bits);
+      const size_t n = (size_t)std::min(d->Image->Stride, std::abs(Source->Stride));
+      for (Integer y = 0; s && y < std::min(d->Height, Source->Height); ++y)
+        std::memcpy(t + (intptr_t)y * d->Image->Stride, s + (intptr_t)y * Source->Stride, n);
+    } else if (Source->Image->ImageSize > 0) {
+      // Same size, depth and channel layout: the whole bitmap, and its colour table.
+      Source->Decompress();
+      if (Source->Image->PixelFormat != d->Image->PixelFormat) {
+        d->PixelFormat = Source->Image->PixelFormat;
+        d->SetDimensions(d->Width, d->Height, d->BitCount);
+      }
+      if (Source->GetColorCount() > 0) d->SetColorTable(Source->Image->ColorTable);
+      const uint8_t* s = static_cast<const uint8_t*>(Source->Image->Bits);
+      uint8_t* t = static_cast<uint8_t*>(d->Image->Bits);
+      std::memcpy(t, s, (size_t)std::min(d->Image->ImageSize, Source->Image->ImageSize));
+    }
+  } catch (...) {
+    delete d;
+    throw;
   }
   return d;
 }

@@ -216,6 +216,30 @@ TEST(DIBSharing, CreateCopyCopiesPixelsAndTable) {
   EXPECT_EQ(*c->GetPixelAddress(2, 1), 0);
 }
 
+TEST(DIBSharing, CreateCopyKeepsTheChannelLayoutAndCopiesForeignPixels) {
+  // A 5-6-5 surface: its copy must read the same colours.
+  TDIB a;
+  a.PixelFormat = MakeDIBPixelFormat(5, 6, 5);
+  a.SetDimensions(2, 1, 16);
+  ASSERT_EQ(a.Image->PixelFormat, MakeDIBPixelFormat(5, 6, 5));
+  a.GetPixelAddress(0, 0)[0] = 0xE0;  // green 63, which 5-5-5 would read as red and green
+  a.GetPixelAddress(0, 0)[1] = 0x07;
+  std::unique_ptr<TDIB> b(TDIB::CreateCopy(&a, true));
+  EXPECT_EQ(b->Image->PixelFormat, a.Image->PixelFormat);
+  b->ChangeBitDepth(24);
+  EXPECT_EQ(b->GetPixelColor(0, 0), (TColor)0x00FF00);
+
+  // External pixels, bottom-up: the copy holds the view's rows top-down.
+  uint8_t buf[2 * 12] = {};
+  buf[12] = 7;  // top row (the last in memory) starts at +12
+  buf[0] = 9;
+  std::unique_ptr<TDIB> e(TDIB::CreateOnBits(buf + 12, 3, 2, -12, 24));
+  std::unique_ptr<TDIB> f(TDIB::CreateCopy(e.get(), true));
+  ASSERT_EQ(f->Height, 2);
+  EXPECT_EQ(f->GetRowAddress(0)[0], 7);
+  EXPECT_EQ(f->GetRowAddress(1)[0], 9);
+}
+
 TEST(DIBSurface, ExternalBitsWithNegativeStride) {
   // A bottom-up 24-bpp buffer passed by its last row.
   std::vector<uint8_t> buf(4 * 3 * 2 + 0, 0);  // 3 x 2, stride 12 (with padding)
