@@ -162,6 +162,7 @@ class TDIB : public TGraphic {
   void WriteData(TStream* Stream) override;
   // CF_DIB: the DIB stream in a global memory block.
   void LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APalette) override;
+  // EInvalidGraphic for an empty surface.
   void SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette) override;
   // From the clipboard: its CF_DIB data, opened and closed around the read
   // (also when reading fails). EInvalidGraphic when it holds no CF_DIB.

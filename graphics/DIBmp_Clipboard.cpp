@@ -151,6 +151,8 @@ void TDIB::LoadFromClipboardFormat(Word, THandle AData, HPALETTE) {
 void TDIB::SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette) {
   AFormat = CF_DIB;
   APalette = nullptr;
+  // An empty surface has no DIB stream to hand over.
+  if (Image->ImageSize == 0) throw EInvalidGraphic("The picture is empty");
   TMemoryStream stream;
   WriteData(&stream);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)stream.Size());

@@ -217,6 +217,9 @@ TEST(DIBClipboard, ClipboardFormatBlockAndEmptySurface) {
   GlobalFree(h);
 
   TDIB empty;
+  EXPECT_THROW(empty.SaveToClipboardFormat(format, data, palette), EInvalidGraphic);
+  EXPECT_THROW(empty.AssignTo(Clipboard()), EInvalidGraphic);
+  EXPECT_TRUE(ClipboardClosed());
   TMemoryStream s;
   empty.WriteData(&s);
   EXPECT_EQ(s.Size(), 0);
