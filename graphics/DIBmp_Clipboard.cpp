@@ -78,8 +78,7 @@ TDIBSharedImage* ReadBitmapData(TStream* Stream, bool MemoryOnly) {
                        bitCount == 32;
   const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
   if (!depthOk || width <= 0 || height == 0 || height == INT32_MIN ||
-      (compression == BI_RLE8 && bitCount != 8) || (compression == BI_RLE4 && bitCount != 4) ||
-      (rle && height < 0))
+      (compression == BI_RLE8 && bitCount != 8) || (compression == BI_RLE4 && bitCount != 4))
     InvalidDIB();
 
   // Pixel format.

@@ -158,6 +158,33 @@ TEST(DIBClipboard, StreamFormsReadAsTheHeaderSays) {
   }
 }
 
+TEST(DIBClipboard, RLEDataIsKeptAsRead) {
+  // RLE8, 2 x 1: run of 2 of index 1, end of bitmap.
+  const Bytes rle = {2, 1, 0, 1};
+  Bytes data = InfoHeader(2, 1, 8, 1, (uint32_t)rle.size(), 2);
+  data = Cat(Cat(data, {0, 0, 0, 0, 255, 255, 255, 0}), rle);
+  PutOnClipboard(data);
+  TDIB d;
+  d.Assign(Clipboard());
+  ASSERT_TRUE(d.Image->Compressed);
+  EXPECT_EQ(d.GetImageSize(), 4);
+  EXPECT_EQ(d.Image->BitmapInfo->bmiHeader.biCompression, (DWORD)BI_RLE8);
+  EXPECT_EQ(Bytes(static_cast<uint8_t*>(d.Image->Bits), static_cast<uint8_t*>(d.Image->Bits) + 4), rle);
+  // Written out as it was read.
+  Word format = 0;
+  THandle h = 0;
+  HPALETTE pal = nullptr;
+  d.SaveToClipboardFormat(format, h, pal);
+  EXPECT_EQ(GlobalSize(reinterpret_cast<HGLOBAL>(h)), 40u + 1024u + 4u);
+  // And read back (the surface's own header carries a negative height).
+  TDIB e;
+  e.LoadFromClipboardFormat(CF_DIB, h, nullptr);
+  EXPECT_TRUE(e.Image->Compressed);
+  EXPECT_EQ(e.GetImageSize(), 4);
+  EXPECT_EQ(e.ColorTable[1].rgbRed, 255);
+  GlobalFree(reinterpret_cast<HGLOBAL>(h));
+}
+
 TEST(DIBClipboard, BadDataLeavesTheSurfaceAndClosesTheClipboard) {
   Bytes shortPixels = InfoHeader(2, -2, 32, 0, 0, 0);
   shortPixels.resize(shortPixels.size() + 12);  // 16 bytes are needed
