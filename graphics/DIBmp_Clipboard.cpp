@@ -107,6 +107,9 @@ TDIBSharedImage* ReadBitmapData(TStream* Stream, bool MemoryOnly) {
     if (rle) {
       // Compressed data stays as read until the image is first made private.
       if (sizeImage == 0 || sizeImage > 0x7FFFFFFF) InvalidDIB();
+      // No block larger than what the stream still holds.
+      const int64_t pos = Stream->Position(), size = Stream->Size();
+      if (pos >= 0 && size >= pos && (int64_t)sizeImage > size - pos) throw EReadError("Stream read error");
       img->Bits = std::malloc(sizeImage);
       if (!img->Bits) throw EOutOfMemory("Out of memory");
       img->ImageSize = (Integer)sizeImage;
