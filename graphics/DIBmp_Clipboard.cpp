@@ -100,16 +100,18 @@ TDIBSharedImage* ReadBitmapData(TStream* Stream, bool MemoryOnly) {
     if (i < 256) table[i] = RGBQUAD{e[0], e[1], e[2], core ? (BYTE)0 : e[3]};
   }
 
+  const Integer h = height < 0 ? -height : height;
+  // Pixels the stream cannot hold are refused before anything is allocated.
+  const int64_t pos = Stream->Position(), size = Stream->Size();
+  const int64_t need = rle ? (int64_t)sizeImage : ((((int64_t)width * bitCount + 31) >> 5) * 4) * (int64_t)h;
+  if (pos >= 0 && size >= pos && need > size - pos) throw EReadError("Stream read error");
+
   auto* img = new TDIBSharedImage();
   try {
-    const Integer h = height < 0 ? -height : height;
     img->Allocate(width, h, rle, MemoryOnly, table, format, bitCount);
     if (rle) {
       // Compressed data stays as read until the image is first made private.
       if (sizeImage == 0 || sizeImage > 0x7FFFFFFF) InvalidDIB();
-      // No block larger than what the stream still holds.
-      const int64_t pos = Stream->Position(), size = Stream->Size();
-      if (pos >= 0 && size >= pos && (int64_t)sizeImage > size - pos) throw EReadError("Stream read error");
       img->Bits = std::malloc(sizeImage);
       if (!img->Bits) throw EOutOfMemory("Out of memory");
       img->ImageSize = (Integer)sizeImage;

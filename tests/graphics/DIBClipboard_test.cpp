@@ -202,6 +202,7 @@ TEST(DIBClipboard, BadDataLeavesTheSurfaceAndClosesTheClipboard) {
       {"RLE8 at 24 bpp", Cat(InfoHeader(1, 1, 24, 1, 4, 0), {0, 0, 0, 0}), true},
       {"pixels cut short", shortPixels, false},
       {"header cut short", Bytes{40, 0, 0, 0, 1, 0}, false},
+      {"20000 x 20000 pixels in 16 bytes", Cat(InfoHeader(20000, 20000, 32, 0, 0, 0), Bytes(16, 0)), false},
       {"RLE size past the end", Cat(InfoHeader(2, 1, 8, 1, 0x7FFFFFF0u, 0), Bytes(1024 + 4, 0)), false},
   };
   for (const auto& c : cases) {
