@@ -256,13 +256,30 @@ TDIB* TDIB::CreateSized(Integer AWidth, Integer AHeight, Integer ABitCount, bool
 
 TDIB* TDIB::CreateCopy(TDIB* Source, bool CopyPixels) {
   TDIB* d = CreateSized(Source->Width, Source->Height, Source->BitCount, Source->IsMemoryOnly());
-  if (CopyPixels && Source->Image->ImageSize > 0) {
-    // Same size and depth: the whole bitmap row by row, and its colour table.
-    Source->Decompress();
-    if (Source->GetColorCount() > 0) d->SetColorTable(Source->Image->ColorTable);
-    const uint8_t* s = static_cast<const uint8_t*>(Source->Image->Bits);
-    uint8_t* t = static_cast<uint8_t*>(d->Image->Bits);
-    std::memcpy(t, s, (size_t)std::min(d->Image->ImageSize, Source->Image->ImageSize));
+  if (!CopyPixels) return d;
+  try {
+    if (Source->External) {
+      // Foreign memory: the view's rows, each at the source's own step.
+      const auto* s = static_cast<const uint8_t*>(Source->ExternalBits);
+      auto* t = static_cast<uint8_t*>(d->Image->Bits);
+      const size_t n = (size_t)std::min(d->Image->Stride, std::abs(Source->Stride));
+      for (Integer y = 0; s && y < std::min(d->Height, Source->Height); ++y)
+        std::memcpy(t + (intptr_t)y * d->Image->Stride, s + (intptr_t)y * Source->Stride, n);
+    } else if (Source->Image->ImageSize > 0) {
+      // Same size, depth and channel layout: the whole bitmap, and its colour table.
+      Source->Decompress();
+      if (Source->Image->PixelFormat != d->Image->PixelFormat) {
+        d->PixelFormat = Source->Image->PixelFormat;
+        d->SetDimensions(d->Width, d->Height, d->BitCount);
+      }
+      if (Source->GetColorCount() > 0) d->SetColorTable(Source->Image->ColorTable);
+      const uint8_t* s = static_cast<const uint8_t*>(Source->Image->Bits);
+      uint8_t* t = static_cast<uint8_t*>(d->Image->Bits);
+      std::memcpy(t, s, (size_t)std::min(d->Image->ImageSize, Source->Image->ImageSize));
+    }
+  } catch (...) {
+    delete d;
+    throw;
   }
   return d;
 }
@@ -575,15 +592,18 @@ uint32_t TDIB::ReadPixel32(Integer X, Integer Y) {
   return v;
 }
 
-// 32-bit forms write a whole pixel only on 32-bpp surfaces; at smaller depths
-// they write the pixel's own bytes.
+// Every write first makes shared pixels private. 32-bit forms write a whole
+// pixel only on 32-bpp surfaces; at smaller depths they write the pixel's
+// own bytes.
 #define ORBIT_PIXEL32(X, Y, p, n)            \
   if (!InBitmap(X, Y) || !Pixels) return;    \
+  BeginWrite();                              \
   uint8_t* p = GetPixelAddress(X, Y);        \
   const int n = BitCount == 32 ? 4 : std::min<int>(BytesPerPixel, 4)
 
 #define ORBIT_PIXEL24(X, Y, p)            \
   if (!InBitmap(X, Y) || !Pixels) return; \
+  BeginWrite();                           \
   uint8_t* p = GetPixelAddress(X, Y)
 
 void TDIB::PutNormal24(Integer X, Integer Y, uint32_t C) {
@@ -620,6 +640,7 @@ void TDIB::PutSub32(Integer X, Integer Y, uint32_t C) {
 
 void TDIB::PutChannel(Integer X, Integer Y, uint32_t C) {
   if (!InBitmap(X, Y) || !Pixels || ChannelOffset < 0 || ChannelOffset >= std::min(BytesPerPixel, 4)) return;
+  BeginWrite();
   GetPixelAddress(X, Y)[ChannelOffset] = (uint8_t)(C >> (8 * ChannelOffset));
 }
 
@@ -655,6 +676,7 @@ void TDIB::BlendSub32(Integer X, Integer Y, uint32_t C, Integer A) {
 
 void TDIB::BlendChannel(Integer X, Integer Y, uint32_t C, Integer A) {
   if (!InBitmap(X, Y) || !Pixels || ChannelOffset < 0 || ChannelOffset >= std::min(BytesPerPixel, 4)) return;
+  BeginWrite();
   uint8_t* p = GetPixelAddress(X, Y) + ChannelOffset;
   *p = Lerp8(*p, (int)((C >> (8 * ChannelOffset)) & 0xFF), A);
 }

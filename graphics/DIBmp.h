@@ -3,6 +3,7 @@
 // copy-on-write TDIBSharedImage, with a movable origin, a clip rectangle, a
 // blend mode with per-pixel callbacks and a resolution.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "vcl/Collections.h"
@@ -84,6 +85,7 @@ extern TDIBRLEDecoder DIBRLEDecoder;
 TDIBSharedImage* DIBEmptyImage();
 
 class TDIB;
+class TClipboard;
 typedef uint32_t (TDIB::*TDIBReadPixel)(Integer X, Integer Y);
 typedef void (TDIB::*TDIBPutPixel)(Integer X, Integer Y, uint32_t Colour);
 typedef void (TDIB::*TDIBBlendPixel)(Integer X, Integer Y, uint32_t Colour, Integer Alpha);
@@ -149,6 +151,25 @@ class TDIB : public TGraphic {
   void SetWidth(Integer Value) override;
   HPALETTE GetPalette() override;
   void SetPalette(HPALETTE Value) override;
+
+  // ---- DIB streams and the clipboard ----
+  // A DIB stream: header (12 or 40 bytes), masks for BI_BITFIELDS, colour
+  // table, pixels. Raises EInvalidGraphic "DIB is invalid" for a header or
+  // compression it cannot read; a stream that ends early raises the
+  // stream's read error and the surface keeps its picture.
+  void ReadData(TStream* Stream) override;
+  // Nothing for an empty surface; else the BITMAPINFO block and the pixels.
+  void WriteData(TStream* Stream) override;
+  // CF_DIB: the DIB stream in a global memory block.
+  void LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APalette) override;
+  // EInvalidGraphic for an empty surface.
+  void SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APalette) override;
+  // From the clipboard: its CF_DIB data, opened and closed around the read
+  // (also when reading fails). EInvalidGraphic when it holds no CF_DIB.
+  void Assign(TClipboard* Source);
+  void Assign(std::nullptr_t) { Assign(static_cast<TPersistent*>(nullptr)); }
+  // Onto the clipboard as its CF_DIB data.
+  void AssignTo(TClipboard* Dest);
 
   // ---- image sharing and copy on write ----
   void SetImage(TDIBSharedImage* AImage);
@@ -260,6 +281,27 @@ class TDIB : public TGraphic {
   void BlendSub24(Integer X, Integer Y, uint32_t C, Integer A);
   void BlendSub32(Integer X, Integer Y, uint32_t C, Integer A);
   void BlendChannel(Integer X, Integer Y, uint32_t C, Integer A);
+};
+
+// A read stream over a global memory block: locked while the stream lives,
+// never freed by it.
+class TGlobalMemoryStream : public TStream {
+ public:
+  explicit TGlobalMemoryStream(HGLOBAL AHandle);
+  ~TGlobalMemoryStream() override;
+  TGlobalMemoryStream(const TGlobalMemoryStream&) = delete;
+  TGlobalMemoryStream& operator=(const TGlobalMemoryStream&) = delete;
+  int32_t Read(void* Buffer, int32_t Count) override;
+  // Raises EWriteError: the block is read only.
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t GetSize() override { return FSize; }
+  HGLOBAL Handle = nullptr;
+
+ private:
+  const uint8_t* FMemory = nullptr;
+  int64_t FSize = 0;
+  int64_t FPosition = 0;
 };
 
 // Process-wide cache of GDI palettes made from colour tables.

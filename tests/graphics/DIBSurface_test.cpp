@@ -164,6 +164,29 @@ TEST(DIBSharing, AssignSharesAndWritingCopiesFirst) {
   EXPECT_EQ(a->Image->RefCount, 1);
 }
 
+TEST(DIBSharing, PerPixelCallbacksCopyASharedImageFirst) {
+  for (int bpp : {24, 32}) {
+    for (Byte mode = 0; mode <= 3; ++mode) {
+      for (bool blend : {false, true}) {
+        SCOPED_TRACE(testing::Message() << bpp << " bpp, mode " << (int)mode << (blend ? ", blend" : ", put"));
+        auto a = Sized(3, 3, bpp);
+        a->FillRect(TRect{0, 0, 3, 3}, 0x00404040, 256);
+        const uint32_t before = a->ReadPixel(1, 1);
+        TDIB b;
+        b.Assign(a.get());
+        b.SetBlendMode(mode);
+        if (blend)
+          b.BlendPixel(1, 1, 0x00FFFFFF, 128);
+        else
+          b.PutPixel(1, 1, 0x00FFFFFF);
+        EXPECT_NE(a->Image, b.Image);
+        EXPECT_EQ(a->ReadPixel(1, 1), before);
+        EXPECT_NE(b.ReadPixel(1, 1), before);
+      }
+    }
+  }
+}
+
 TEST(DIBSharing, DestroyingASharerKeepsTheImage) {
   auto a = Sized(2, 2, 24);
   a->PutPixel(1, 1, 0x00ABCDEF);
@@ -191,6 +214,30 @@ TEST(DIBSharing, CreateCopyCopiesPixelsAndTable) {
   std::unique_ptr<TDIB> c(TDIB::CreateCopy(a.get(), false));
   EXPECT_EQ(c->Width, 3);
   EXPECT_EQ(*c->GetPixelAddress(2, 1), 0);
+}
+
+TEST(DIBSharing, CreateCopyKeepsTheChannelLayoutAndCopiesForeignPixels) {
+  // A 5-6-5 surface: its copy must read the same colours.
+  TDIB a;
+  a.PixelFormat = MakeDIBPixelFormat(5, 6, 5);
+  a.SetDimensions(2, 1, 16);
+  ASSERT_EQ(a.Image->PixelFormat, MakeDIBPixelFormat(5, 6, 5));
+  a.GetPixelAddress(0, 0)[0] = 0xE0;  // green 63, which 5-5-5 would read as red and green
+  a.GetPixelAddress(0, 0)[1] = 0x07;
+  std::unique_ptr<TDIB> b(TDIB::CreateCopy(&a, true));
+  EXPECT_EQ(b->Image->PixelFormat, a.Image->PixelFormat);
+  b->ChangeBitDepth(24);
+  EXPECT_EQ(b->GetPixelColor(0, 0), (TColor)0x00FF00);
+
+  // External pixels, bottom-up: the copy holds the view's rows top-down.
+  uint8_t buf[2 * 12] = {};
+  buf[12] = 7;  // top row (the last in memory) starts at +12
+  buf[0] = 9;
+  std::unique_ptr<TDIB> e(TDIB::CreateOnBits(buf + 12, 3, 2, -12, 24));
+  std::unique_ptr<TDIB> f(TDIB::CreateCopy(e.get(), true));
+  ASSERT_EQ(f->Height, 2);
+  EXPECT_EQ(f->GetRowAddress(0)[0], 7);
+  EXPECT_EQ(f->GetRowAddress(1)[0], 9);
 }
 
 TEST(DIBSurface, ExternalBitsWithNegativeStride) {
