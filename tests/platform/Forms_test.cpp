@@ -143,6 +143,7 @@ class TModalForm : public TForm {
       SetModalResult((TModalResult)M.WParam);
       return;
     }
+    if (M.Msg == WM_USER + 8) throw EInvalidOperation("handler failed");
     TForm::Dispatch(M);
   }
 };
@@ -169,6 +170,48 @@ TEST_F(FormFixture, ShowModalRunsUntilModalResultIsSet) {
   EXPECT_EQ(dlg->ShowModal(), mrCancel);
   dlg->Free();
   main->Free();
+}
+
+TEST_F(FormFixture, ShowModalEndsItsModalStateWhenAHandlerThrows) {
+  auto* main = new TForm(nullptr);
+  main->SetBounds(0, 0, 200, 100);
+  main->Show();
+  auto* dlg = new TModalForm(nullptr);
+  dlg->SetBounds(20, 20, 100, 60);
+  dlg->OnShow = TNotifyEvent::FromFunction(
+      [](void* d, TObject*) { PostMessage(((TForm*)d)->Handle(), WM_USER + 8, 0, 0); }, dlg);
+  EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(dlg->FormState.Contains(fsModal));
+  EXPECT_FALSE(dlg->Visible());
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  // The form can be shown modally again.
+  dlg->OnShow = TNotifyEvent::FromFunction(
+      [](void* d, TObject*) { PostMessage(((TForm*)d)->Handle(), WM_USER + 7, mrOk, 0); }, dlg);
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  dlg->Free();
+  main->Free();
+}
+
+TEST_F(FormFixture, ModalFormClosedWithCaFreeIsFreedAfterShowModalReturns) {
+  struct Watch : TComponent {
+    using TComponent::TComponent;
+    bool gone = false;
+    void Notification(TComponent* C, TOperation Op) override {
+      TComponent::Notification(C, Op);
+      if (Op == opRemove) gone = true;
+    }
+  } watch(nullptr);
+  auto* dlg = new TModalForm(nullptr);
+  dlg->SetBounds(20, 20, 100, 60);
+  dlg->FreeNotification(&watch);
+  dlg->OnShow = TNotifyEvent::FromFunction(
+      [](void* d, TObject*) { PostMessage(((TForm*)d)->Handle(), WM_USER + 7, mrOk, 0); }, dlg);
+  dlg->OnClose = TCloseEvent::FromFunction([](void*, TObject*, TCloseAction& A) { A = caFree; }, nullptr);
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_FALSE(watch.gone);  // still there for the caller
+  Application->ProcessMessages();
+  EXPECT_TRUE(watch.gone);
 }
 
 TEST_F(FormFixture, AlignmentOrderMarginsAndPadding) {
