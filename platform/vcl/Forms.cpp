@@ -301,6 +301,8 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 void TCustomForm::ControlRemoved(TWinControl* Control) {
   if (Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
   if (Control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
+  // The screen must not keep a control that is leaving (it may be freed).
+  if (Screen && Control->ContainsControl(Screen->ActiveControl())) Screen->SetActiveControl(nullptr);
 }
 
 void TCustomForm::SetActive(bool Value) {

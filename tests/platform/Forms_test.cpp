@@ -214,6 +214,24 @@ TEST_F(FormFixture, ModalFormClosedWithCaFreeIsFreedAfterShowModalReturns) {
   EXPECT_TRUE(watch.gone);
 }
 
+TEST_F(FormFixture, FreeingTheFocusedControlClearsTheActiveControls) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  auto* panel = new TPanelBox(form, form, "Panel", TRect{10, 10, 200, 150}, clLime);
+  auto* inner = new TPanelBox(form, panel, "Inner", TRect{10, 10, 60, 60}, clYellow);
+  form->Show();
+  Application->ProcessMessages();
+  inner->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(Screen->ActiveControl(), inner);
+  ASSERT_EQ(form->ActiveControl(), inner);
+  // The focused control goes with its parent.
+  panel->Free();
+  EXPECT_EQ(Screen->ActiveControl(), nullptr);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  form->Free();
+}
+
 TEST_F(FormFixture, AlignmentOrderMarginsAndPadding) {
   auto* host = new TFrame(nullptr);
   host->SetBounds(0, 0, 200, 100);
