@@ -232,6 +232,36 @@ TEST_F(FormFixture, FreeingTheFocusedControlClearsTheActiveControls) {
   form->Free();
 }
 
+TEST_F(FormFixture, ControlInAWindowOfAnotherModuleSurvivesThatWindowsDestruction) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "ForeignHost";
+  RegisterClass(&wc);
+  HWND host = CreateWindowEx(0, "ForeignHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+  auto* editor = new TPanelBox(nullptr, nullptr, "Editor", TRect{0, 0, 200, 150}, clLime);
+  auto* inner = new TPanelBox(editor, editor, "Inner", TRect{10, 10, 60, 60}, clYellow);
+  auto* box = new TBox(editor, editor, "Box", TRect{70, 10, 90, 30}, clBlue);
+  EXPECT_EQ(box->Parent(), editor);
+  editor->SetParentWindow(host);
+  Application->ProcessMessages();
+  ASSERT_TRUE(editor->HandleAllocated());
+  ASSERT_TRUE(inner->HandleAllocated());
+  EXPECT_EQ(GetParent(editor->Handle()), host);
+  inner->SetFocus();
+  orbit::headless::MouseMove(80, 20);  // the mouse over the windowless box
+  Application->ProcessMessages();
+  // The host takes its window away with ours inside it.
+  DestroyWindow(host);
+  EXPECT_FALSE(editor->HandleAllocated());
+  EXPECT_FALSE(inner->HandleAllocated());
+  EXPECT_EQ(GetFocus(), nullptr);
+  orbit::headless::MouseMove(85, 25);
+  Application->ProcessMessages();
+  editor->Free();
+  UnregisterClass("ForeignHost", nullptr);
+}
+
 TEST_F(FormFixture, AlignmentOrderMarginsAndPadding) {
   auto* host = new TFrame(nullptr);
   host->SetBounds(0, 0, 200, 100);
