@@ -222,29 +222,46 @@ Integer TCustomForm::ShowModal() {
   HWND previous = GetActiveWindow();
   FormState << fsModal;
   DisabledWindows dis{Handle(), {}};
-  EnumThreadWindows(GetCurrentThreadId(), DisableOne, (LPARAM)&dis);
-  FModalResult = mrNone;
-  Show();
-  SendMessage(Handle(), CM_ACTIVATE, 0, 0);
-  do {
-    Application->HandleMessage();
-    if (Application->Terminated()) {
-      FModalResult = mrCancel;
-    } else if (FModalResult != mrNone) {
-      TCloseAction action = caHide;
-      if (!CloseQuery()) action = caNone;
-      else DoClose(action);
-      if (action == caNone) FModalResult = mrNone;
+  // Ends the modal state, also when a handler throws: the other windows must
+  // not stay disabled.
+  auto finish = [&] {
+    for (HWND h : dis.list)
+      if (IsWindow(h)) EnableWindow(h, TRUE);
+    FormState >> fsModal;
+    Application->ModalFinished();
+  };
+  TCloseAction action = caHide;
+  try {
+    EnumThreadWindows(GetCurrentThreadId(), DisableOne, (LPARAM)&dis);
+    FModalResult = mrNone;
+    Show();
+    SendMessage(Handle(), CM_ACTIVATE, 0, 0);
+    do {
+      Application->HandleMessage();
+      if (Application->Terminated()) {
+        FModalResult = mrCancel;
+      } else if (FModalResult != mrNone) {
+        action = caHide;
+        if (!CloseQuery()) action = caNone;
+        else DoClose(action);
+        if (action == caNone) FModalResult = mrNone;
+      }
+    } while (FModalResult == mrNone);
+    SendMessage(FHandle, CM_DEACTIVATE, 0, 0);
+    Hide();
+  } catch (...) {
+    try {
+      Hide();
+    } catch (...) {
     }
-  } while (FModalResult == mrNone);
+    finish();
+    throw;
+  }
   TModalResult result = FModalResult;
-  SendMessage(FHandle, CM_DEACTIVATE, 0, 0);
-  Hide();
-  for (HWND h : dis.list)
-    if (IsWindow(h)) EnableWindow(h, TRUE);
-  FormState >> fsModal;
-  Application->ModalFinished();
+  finish();
   if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
+  // A form that asked to be freed goes once the caller's loop runs again.
+  if (action == caFree) Release();
   return result;
 }
 
@@ -284,6 +301,8 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 void TCustomForm::ControlRemoved(TWinControl* Control) {
   if (Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
   if (Control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
+  // The screen must not keep a control that is leaving (it may be freed).
+  if (Screen && Control->ContainsControl(Screen->ActiveControl())) Screen->SetActiveControl(nullptr);
 }
 
 void TCustomForm::SetActive(bool Value) {

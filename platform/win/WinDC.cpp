@@ -586,32 +586,37 @@ BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, in
   POINT dorg, sorg;
   if (!Target_L(d, &db, &dw, &dh, &ds, &dorg) || !Target_L(s, &sb, &sw, &sh, &ss, &sorg)) return TRUE;
   POINT dlo = LogicalOffset(d), slo = LogicalOffset(s);
-  // Source rectangle in its buffer; copy it first so overlapping blits are right.
-  int sx0 = SrcX + slo.x + sorg.x, sy0 = SrcY + slo.y + sorg.y;
-  std::vector<uint32_t> tmp((size_t)Width * (size_t)Height);
-  std::vector<uint8_t> have((size_t)Width * (size_t)Height, 0);
-  for (int y = 0; y < Height; ++y) {
-    int sy = sy0 + y;
+  // The destination in its buffer (64-bit: a huge size must not overflow),
+  // kept to the buffer, so that only pixels that can change are read.
+  int64_t bx = (int64_t)X + dlo.x + dorg.x, by = (int64_t)Y + dlo.y + dorg.y;
+  RECT r{(LONG)std::clamp<int64_t>(bx, 0, dw), (LONG)std::clamp<int64_t>(by, 0, dh),
+         (LONG)std::clamp<int64_t>(bx + Width, 0, dw), (LONG)std::clamp<int64_t>(by + Height, 0, dh)};
+  Region clip = Effective(d);
+  clip.Offset(dorg.x, dorg.y);
+  clip.Intersect(r);
+  if (clip.Empty()) return TRUE;
+  RECT box = clip.Box();
+  int bw = box.right - box.left, bh = box.bottom - box.top;
+  // Source pixels of the box, copied first so overlapping blits are right.
+  int64_t sx0 = (int64_t)SrcX + slo.x + sorg.x + (box.left - bx), sy0 = (int64_t)SrcY + slo.y + sorg.y + (box.top - by);
+  std::vector<uint32_t> tmp((size_t)bw * (size_t)bh);
+  std::vector<uint8_t> have((size_t)bw * (size_t)bh, 0);
+  for (int y = 0; y < bh; ++y) {
+    int64_t sy = sy0 + y;
     if (sy < 0 || sy >= sh) continue;
-    uint32_t* row = Row(sb, ss, sy);
-    for (int x = 0; x < Width; ++x) {
-      int sx = sx0 + x;
+    uint32_t* row = Row(sb, ss, (int)sy);
+    for (int x = 0; x < bw; ++x) {
+      int64_t sx = sx0 + x;
       if (sx < 0 || sx >= sw) continue;
-      tmp[(size_t)y * Width + x] = row[sx];
-      have[(size_t)y * Width + x] = 1;
+      tmp[(size_t)y * bw + x] = row[sx];
+      have[(size_t)y * bw + x] = 1;
     }
   }
-  RECT r{X + dlo.x, Y + dlo.y, X + dlo.x + Width, Y + dlo.y + Height};
-  Region clip = Effective(d);
-  clip.Intersect(r);
-  clip.Offset(dorg.x, dorg.y);
-  clip.Intersect(RECT{0, 0, dw, dh});
-  int bx = r.left + dorg.x, by = r.top + dorg.y;
   for (const RECT& q : clip.rects)
     for (int y = q.top; y < q.bottom; ++y) {
       uint32_t* row = Row(db, ds, y);
       for (int x = q.left; x < q.right; ++x) {
-        size_t i = (size_t)(y - by) * Width + (x - bx);
+        size_t i = (size_t)(y - box.top) * bw + (x - box.left);
         if (!have[i]) continue;
         uint32_t v = tmp[i];
         switch (Rop) {

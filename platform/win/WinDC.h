@@ -59,6 +59,8 @@
 #define DCX_EXCLUDERGN 0x00000040L
 #define DCX_INTERSECTRGN 0x00000080L
 #define DCX_LOCKWINDOWUPDATE 0x00000400L
+// Clip by the window's own WS_CLIPCHILDREN style (which the layer always does).
+#define DCX_USESTYLE 0x00010000L
 
 #define SYSRGN 4
 #define TRANSPARENT 1

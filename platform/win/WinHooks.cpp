@@ -26,9 +26,11 @@ std::vector<Hook*> Chain(int kind, DWORD tid) {
   return out;
 }
 
-bool Live(Hook* h) {
+// The procedure of a hook that is still installed, read under the lock (an
+// unhooked one is freed); nil otherwise.
+HOOKPROC LiveProc(Hook* h) {
   std::lock_guard<std::mutex> g(S().m);
-  return std::find(Hooks().begin(), Hooks().end(), h) != Hooks().end();
+  return std::find(Hooks().begin(), Hooks().end(), h) != Hooks().end() ? h->proc : nullptr;
 }
 }  // namespace
 
@@ -44,7 +46,7 @@ void CallWndProcHooks(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool sameThread) {
   if (chain.empty()) return;
   CWPSTRUCT cwp{lp, wp, msg, h};
   // The first hook calls the rest through CallNextHookEx.
-  if (Live(chain[0])) chain[0]->proc(HC_ACTION, sameThread ? 1 : 0, (LPARAM)&cwp);
+  if (HOOKPROC p = LiveProc(chain[0])) p(HC_ACTION, sameThread ? 1 : 0, (LPARAM)&cwp);
 }
 
 bool MouseHookEats(const MSG& m, bool remove) {
@@ -52,8 +54,8 @@ bool MouseHookEats(const MSG& m, bool remove) {
   if (chain.empty()) return false;
   MOUSEHOOKSTRUCT mh{m.pt, m.hwnd, HTCLIENT, 0};
   if (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK) mh.wHitTestCode = (UINT)m.wParam;
-  if (!Live(chain[0])) return false;
-  return chain[0]->proc(remove ? HC_ACTION : HC_NOREMOVE, m.message, (LPARAM)&mh) != 0;
+  HOOKPROC p = LiveProc(chain[0]);
+  return p && p(remove ? HC_ACTION : HC_NOREMOVE, m.message, (LPARAM)&mh) != 0;
 }
 }  // namespace orbit::win
 
@@ -82,7 +84,7 @@ BOOL UnhookWindowsHookEx(HHOOK Hook) {
 }
 
 LRESULT CallNextHookEx(HHOOK Hook, int Code, WPARAM wParam, LPARAM lParam) {
-  orbit::win::Hook* next = nullptr;
+  HOOKPROC next = nullptr;
   {
     std::lock_guard<std::mutex> g(S().m);
     auto& v = Hooks();
@@ -92,9 +94,9 @@ LRESULT CallNextHookEx(HHOOK Hook, int Code, WPARAM wParam, LPARAM lParam) {
     // Older hooks of the same kind and thread come after it in the chain.
     while (it != v.begin()) {
       --it;
-      if ((*it)->kind == cur->kind && (*it)->tid == cur->tid) { next = *it; break; }
+      if ((*it)->kind == cur->kind && (*it)->tid == cur->tid) { next = (*it)->proc; break; }
     }
   }
-  return next ? next->proc(Code, wParam, lParam) : 0;
+  return next ? next(Code, wParam, lParam) : 0;
 }
 }

@@ -91,13 +91,15 @@ POINT g_cursor{0, 0};
 
 void LeaveCheck(HWND now) {
   HWND t;
+  bool nc;
   {
     std::lock_guard<std::mutex> g(S().m);
     t = I().tracked;
     if (!t || t == now) return;
+    nc = I().trackedNC;
     I().tracked = nullptr;
   }
-  PostMessage(t, I().trackedNC ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+  PostMessage(t, nc ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
 }
 
 // The window that receives mouse input at the cursor, with its hit code.

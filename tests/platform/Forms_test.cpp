@@ -143,6 +143,7 @@ class TModalForm : public TForm {
       SetModalResult((TModalResult)M.WParam);
       return;
     }
+    if (M.Msg == WM_USER + 8) throw EInvalidOperation("handler failed");
     TForm::Dispatch(M);
   }
 };
@@ -169,6 +170,96 @@ TEST_F(FormFixture, ShowModalRunsUntilModalResultIsSet) {
   EXPECT_EQ(dlg->ShowModal(), mrCancel);
   dlg->Free();
   main->Free();
+}
+
+TEST_F(FormFixture, ShowModalEndsItsModalStateWhenAHandlerThrows) {
+  auto* main = new TForm(nullptr);
+  main->SetBounds(0, 0, 200, 100);
+  main->Show();
+  auto* dlg = new TModalForm(nullptr);
+  dlg->SetBounds(20, 20, 100, 60);
+  dlg->OnShow = TNotifyEvent::FromFunction(
+      [](void* d, TObject*) { PostMessage(((TForm*)d)->Handle(), WM_USER + 8, 0, 0); }, dlg);
+  EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(dlg->FormState.Contains(fsModal));
+  EXPECT_FALSE(dlg->Visible());
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  // The form can be shown modally again.
+  dlg->OnShow = TNotifyEvent::FromFunction(
+      [](void* d, TObject*) { PostMessage(((TForm*)d)->Handle(), WM_USER + 7, mrOk, 0); }, dlg);
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  dlg->Free();
+  main->Free();
+}
+
+TEST_F(FormFixture, ModalFormClosedWithCaFreeIsFreedAfterShowModalReturns) {
+  struct Watch : TComponent {
+    using TComponent::TComponent;
+    bool gone = false;
+    void Notification(TComponent* C, TOperation Op) override {
+      TComponent::Notification(C, Op);
+      if (Op == opRemove) gone = true;
+    }
+  } watch(nullptr);
+  auto* dlg = new TModalForm(nullptr);
+  dlg->SetBounds(20, 20, 100, 60);
+  dlg->FreeNotification(&watch);
+  dlg->OnShow = TNotifyEvent::FromFunction(
+      [](void* d, TObject*) { PostMessage(((TForm*)d)->Handle(), WM_USER + 7, mrOk, 0); }, dlg);
+  dlg->OnClose = TCloseEvent::FromFunction([](void*, TObject*, TCloseAction& A) { A = caFree; }, nullptr);
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_FALSE(watch.gone);  // still there for the caller
+  Application->ProcessMessages();
+  EXPECT_TRUE(watch.gone);
+}
+
+TEST_F(FormFixture, FreeingTheFocusedControlClearsTheActiveControls) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  auto* panel = new TPanelBox(form, form, "Panel", TRect{10, 10, 200, 150}, clLime);
+  auto* inner = new TPanelBox(form, panel, "Inner", TRect{10, 10, 60, 60}, clYellow);
+  form->Show();
+  Application->ProcessMessages();
+  inner->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(Screen->ActiveControl(), inner);
+  ASSERT_EQ(form->ActiveControl(), inner);
+  // The focused control goes with its parent.
+  panel->Free();
+  EXPECT_EQ(Screen->ActiveControl(), nullptr);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  form->Free();
+}
+
+TEST_F(FormFixture, ControlInAWindowOfAnotherModuleSurvivesThatWindowsDestruction) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "ForeignHost";
+  RegisterClass(&wc);
+  HWND host = CreateWindowEx(0, "ForeignHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+  auto* editor = new TPanelBox(nullptr, nullptr, "Editor", TRect{0, 0, 200, 150}, clLime);
+  auto* inner = new TPanelBox(editor, editor, "Inner", TRect{10, 10, 60, 60}, clYellow);
+  auto* box = new TBox(editor, editor, "Box", TRect{70, 10, 90, 30}, clBlue);
+  EXPECT_EQ(box->Parent(), editor);
+  editor->SetParentWindow(host);
+  Application->ProcessMessages();
+  ASSERT_TRUE(editor->HandleAllocated());
+  ASSERT_TRUE(inner->HandleAllocated());
+  EXPECT_EQ(GetParent(editor->Handle()), host);
+  inner->SetFocus();
+  orbit::headless::MouseMove(80, 20);  // the mouse over the windowless box
+  Application->ProcessMessages();
+  // The host takes its window away with ours inside it.
+  DestroyWindow(host);
+  EXPECT_FALSE(editor->HandleAllocated());
+  EXPECT_FALSE(inner->HandleAllocated());
+  EXPECT_EQ(GetFocus(), nullptr);
+  orbit::headless::MouseMove(85, 25);
+  Application->ProcessMessages();
+  editor->Free();
+  UnregisterClass("ForeignHost", nullptr);
 }
 
 TEST_F(FormFixture, AlignmentOrderMarginsAndPadding) {

@@ -111,6 +111,49 @@ TEST(CrossThread, SendMessageTimeoutToABusyThread) {
   t.join();
 }
 
+TEST(CrossThread, SendersToAThreadThatEndsGetZeroAndNoticesAreDropped) {
+  RegisterEcho();
+  std::atomic<HWND> wnd{nullptr};
+  std::atomic<bool> release{false};
+  // Takes no message at all before it ends.
+  std::thread t([&] {
+    wnd = MakeEcho();
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!wnd) std::this_thread::yield();
+  EXPECT_TRUE(SendNotifyMessage(wnd, WM_USER, 1, 0));
+  std::thread sender([&] { EXPECT_EQ(SendMessage(wnd, WM_USER, 21, 0), 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  release = true;
+  t.join();
+  sender.join();
+  // The window outlived its thread: nothing can be delivered to it any more.
+  EXPECT_EQ(SendMessage(wnd, WM_USER, 21, 0), 0);
+  EXPECT_FALSE(PostMessage(wnd, WM_USER, 21, 0));
+  EXPECT_FALSE(SendNotifyMessage(wnd, WM_USER, 1, 0));
+}
+
+TEST(CrossThread, ManyThreadsSendToOneWindowWhileItsOwnerSendsBack) {
+  RegisterEcho();
+  Worker w;
+  w.Start();
+  HWND mine = MakeEcho();
+  std::vector<std::thread> ts;
+  std::atomic<int> good{0};
+  for (int k = 0; k < 4; ++k)
+    ts.emplace_back([&] {
+      for (int i = 0; i < 100; ++i)
+        if (SendMessage(w.wnd, WM_USER, (WPARAM)i, 0) == 2 * i) good++;
+    });
+  // Meanwhile the worker calls back into this thread, which keeps answering
+  // while it waits for its own sends.
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(SendMessage(w.wnd, WM_USER + 1, 0, (LPARAM)mine), 101);
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(good.load(), 400);
+  w.Stop();
+  DestroyWindow(mine);
+}
+
 std::atomic<int> g_entered{0}, g_left{0};
 void CALLBACK Slow(void*, BOOLEAN) {
   g_entered++;

@@ -427,3 +427,75 @@ TEST_F(Screen, SetRedrawAndLockWindowUpdateHoldPainting) {
   EXPECT_EQ(g_log.items, (std::vector<std::string>{"a:ERASE", "a:PAINT 0,0,50,50"}));  // the whole window again
 }
 }  // namespace
+
+namespace {
+// Destroys itself in the handler of the message named by its "die" property,
+// after taking the capture, a timer and mouse tracking.
+LRESULT CALLBACK SelfDestroying(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN) {
+    SetCapture(h);
+    SetTimer(h, 1, 10, nullptr);
+    TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, h, HOVER_DEFAULT};
+    TrackMouseEvent(&t);
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  if ((UINT)(uintptr_t)GetProp(h, "die") == m) {
+    g_log.Add(h, "DIES");
+    DestroyWindow(h);
+    return m == WM_NCHITTEST ? HTCLIENT : 0;
+  }
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+}  // namespace
+
+TEST_F(Screen, WindowsDestroyedInsideTheirOwnHandlersLeaveNothingBehind) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = SelfDestroying;
+  wc.lpszClassName = "SelfDestroying";
+  RegisterClass(&wc);
+  for (UINT die : {(UINT)WM_LBUTTONDOWN, (UINT)WM_LBUTTONUP, (UINT)WM_PAINT, (UINT)WM_NCHITTEST,
+                   (UINT)WM_MOUSEACTIVATE, (UINT)WM_ERASEBKGND}) {
+    SCOPED_TRACE(die);
+    g_log.items.clear();
+    HWND top = Make("top", 0, 0, 200, 150, RGB(9, 9, 9));
+    HWND kid = CreateWindowEx(0, "SelfDestroying", "kid", WS_CHILD | WS_VISIBLE, 20, 20, 60, 60, top, nullptr,
+                              nullptr, nullptr);
+    ASSERT_TRUE(kid);
+    ShowWindow(top, SW_SHOW);
+    Pump();
+    SetProp(kid, "die", (HANDLE)(uintptr_t)die);
+    orbit::headless::MouseMove(40, 40);
+    Pump();
+    orbit::headless::MouseDown();
+    Pump();
+    orbit::headless::MouseMove(150, 100);
+    Pump();
+    orbit::headless::MouseUp();
+    Pump();
+    EXPECT_FALSE(IsWindow(kid));
+    EXPECT_EQ(GetCapture(), nullptr);
+    std::vector<std::string> kidLog;
+    for (const std::string& e : g_log.items)
+      if (e.rfind("kid:", 0) == 0) kidLog.push_back(e);
+    EXPECT_EQ(kidLog, std::vector<std::string>{"kid:DIES"});
+    // Nothing is left for the gone window: no timer, paint or leave message.
+    orbit::SetVirtualClock(true);
+    orbit::AdvanceClock(50);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) EXPECT_NE(msg.hwnd, kid);
+    orbit::SetVirtualClock(false);
+    // The parent still takes input.
+    orbit::headless::Click(40, 40);
+    Pump();
+    EXPECT_TRUE(IsWindow(top));
+    DestroyWindow(top);
+    tops.clear();
+  }
+  UnregisterClass("SelfDestroying", nullptr);
+}

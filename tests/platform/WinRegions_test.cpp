@@ -128,4 +128,37 @@ TEST(Regions, DeviceContextClipAndBlit) {
   DeleteObject(bm);
   DeleteDC(dc);
 }
+
+TEST(Regions, BlitsReachingFarOutsideTheBitmapsCopyOnlyWhatOverlaps) {
+  HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
+  HBITMAP sbm = CreateCompatibleBitmap(src, 4, 4), dbm = CreateCompatibleBitmap(dst, 6, 6);
+  HGDIOBJ so = SelectObject(src, sbm), dout = SelectObject(dst, dbm);
+  RECT s4{0, 0, 4, 4}, d6{0, 0, 6, 6};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(src, &s4, blue);
+  FillRect(dst, &d6, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  // A huge blit: only the 4 x 4 source lands, at (2, 2) of the destination.
+  EXPECT_TRUE(BitBlt(dst, 2, 2, 0x7FFFFFF0, 0x7FFFFFF0, src, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(dst, 1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dst, 2, 2), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dst, 5, 5), RGB(0, 0, 255));
+  // Far negative origins and source points give nothing and read nothing.
+  FillRect(dst, &d6, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(BitBlt(dst, -0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, src, 0, 0, SRCCOPY));
+  EXPECT_TRUE(BitBlt(dst, 0, 0, 6, 6, src, -0x7FFFFFF0, 0x7FFFFFF0, SRCCOPY));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(GetPixel(dst, x, y), RGB(0, 0, 0)) << x << "," << y;
+  // A source offset inside the bitmap still lines up.
+  EXPECT_TRUE(BitBlt(dst, 0, 0, 6, 6, src, 2, 3, SRCCOPY));
+  EXPECT_EQ(GetPixel(dst, 1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dst, 2, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dst, 0, 1), RGB(0, 0, 0));
+  DeleteObject(blue);
+  SelectObject(src, so);
+  SelectObject(dst, dout);
+  DeleteObject(sbm);
+  DeleteObject(dbm);
+  DeleteDC(src);
+  DeleteDC(dst);
+}
 }  // namespace
