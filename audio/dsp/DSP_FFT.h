@@ -1,5 +1,5 @@
 // The real-input FFT of the vector-math library in a small object that owns
-// its specification and buffers, and the multi-resolution power spectrum
+// its transform set-up record and buffers, and the multi-resolution power spectrum
 // built on a stack of such transforms.
 #pragma once
 #include <vector>

@@ -37,7 +37,7 @@ struct Api<double> {
   static constexpr double kTol = 1e-11;
 };
 
-// One transform's specification and work memory, as a caller sets it up.
+// One transform's set-up record and work memory, as a caller sets it up.
 template <class T>
 struct Fft {
   typename Api<T>::Spec* spec = nullptr;
@@ -157,7 +157,7 @@ TEST(VecmathFft, RejectsBadOrderFlagAndSpecification) {
   EXPECT_EQ(Api<float>::GetSize(40, IPP_FFT_NODIV_BY_ANY, &a, &b, &c), ippStsFftOrderErr);
   EXPECT_EQ(Api<float>::GetSize(4, 3, &a, &b, &c), ippStsFftFlagErr);
   EXPECT_EQ(Api<float>::GetSize(4, IPP_FFT_NODIV_BY_ANY, nullptr, &b, &c), ippStsNullPtrErr);
-  // A double-precision specification is not taken for a single one.
+  // A double-precision set-up record is not taken for a single one.
   Fft<double> d;
   ASSERT_EQ(d.Setup(4, IPP_FFT_NODIV_BY_ANY), ippStsNoErr);
   float x[16] = {}, y[16];

@@ -1,4 +1,4 @@
-// Real FFT entries of vecmath_v2 on FFTW. The specification lives in the
+// Real FFT entries of vecmath_v2 on FFTW. The transform set-up record lives in the
 // caller's memory and points at plans that are cached per size for the life
 // of the library; plan creation is serialised because FFTW's planner is not
 // thread-safe, while executing a plan on new arrays is.
