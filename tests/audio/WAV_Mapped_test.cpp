@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "audio/WAV.h"
+#include "audio/WAVFiles.h"
 #include "audio/WAVUnit.h"
 #include "audio/WAVWriter.h"
 #include "audio/WAV_Streaming.h"
@@ -184,6 +187,23 @@ TEST(WAVMapped, EffectivelyMonoAndEmptyReads) {
   TWAVSample empty;
   EXPECT_EQ(empty.GetValue(0, 0), 0.0f);
   EXPECT_EQ(empty.GetFramePeak(0), 0.0f);
+}
+
+// An error raised inside the walk still closes the file and its mapping.
+TEST(WAVMapped, ParseFileClosesEverythingWhenTheWalkRaises) {
+  TTempDir t;
+  TWAVSample s(2, sfInt16, 100, true);
+  SaveWAVToFile(&s, t.Path("a.wav"), 0, 99, wfNoMetadata, false);
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openFiles();
+  TParseWAV p;
+  p.Sample = &s;
+  p.Callback = [](TParseWAV*, const char*, const Byte*, Integer) -> Integer { throw std::runtime_error("callback"); };
+  EXPECT_THROW(p.ParseFile(t.Path("a.wav")), std::runtime_error);
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(p.MapHandle, (HANDLE)0);
 }
 
 // A file cut while mapped: reads give zeros and the sample reports it.
