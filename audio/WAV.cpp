@@ -470,6 +470,12 @@ void TWAVSample::WriteChannels(const void* const* Buffers, Integer First, Intege
 void TWAVSample::WriteRawRange(TStream* Stream, Integer First, Integer Last) {
   if (IsEmpty()) return;
   ClampRange(First, Last);
+  if (IsResident()) {
+    // The windows of resident data lie back to back in Data: one write
+    // (large writes let the file system take the data in large pieces).
+    if (Data) Stream->WriteBuffer(FramePtr(First), (int32_t)(((int64_t)Last - First + 1) << FrameShift));
+    return;
+  }
   TMappedWindow w;
   for (Integer f = First; f <= Last;) {
     const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, Last);
