@@ -11,6 +11,7 @@
 #include "audio/dsp/SoundProcs_Renderer.h"
 #include "foundation/AllTools.h"
 #include "vcl/SysUtils.h"
+#include "win/WinMMap.h"
 #include "win/WinSync.h"
 
 const Byte SampleFormatBytes[3] = {2, 4, 8};
@@ -359,6 +360,11 @@ TWaveFormatRecord TWAVSample::GetWaveFormat() {
 // ---- data access ------------------------------------------------------------
 
 Single TWAVSample::GetValue(Integer Frame, Integer Channel) const {
+  if (!Data) {
+    // Mapped frames are read through the sample's View; no data reads 0.
+    if (!MapHandle) return 0;
+    return ReadMappedValue(const_cast<TWAVSample*>(this), View, Frame, Channel);
+  }
   const intptr_t i = (intptr_t)Frame * Channels + Channel;
   if (SampleFormat == sfInt16) return reinterpret_cast<const int16_t*>(Data)[i] * (1.0f / 32768.0f);
   return reinterpret_cast<const Single*>(Data)[i];
@@ -385,8 +391,25 @@ Byte* TWAVSample::GetFramesPtr(Integer First, Integer Last, bool& Copied) {
   Byte* block = new Byte[bytes];
   std::memset(block, 0, bytes);
   const Integer a = std::max(First, 0), b = std::min(Last, Length - 1);
-  if (Data && a <= b)
+  if (Data && a <= b) {
     std::memcpy(block + ((int64_t)(a - First) << FrameShift), FramePtr(a), (size_t)(b - a + 1) << FrameShift);
+  } else if (MapHandle && a <= b) {
+    // A mapped sample is copied through a local window, run by run; a run
+    // that cannot be mapped (or whose file was cut) stays silent.
+    TMappedWindow w;
+    for (Integer f = a; f <= b;) {
+      const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, b);
+      Byte* dst = block + ((int64_t)(f - First) << FrameShift);
+      const size_t n = (size_t)(l - f + 1) << FrameShift;
+      if (const void* p = MapSampleWindow(w, this, f, l)) {
+        std::memcpy(dst, p, n);
+        if (MappedViewFaulted(w.ViewBase)) std::memset(dst, 0, n);
+      }
+      if (l == b) break;
+      f = l + 1;
+    }
+    ReleaseMappedWindow(w);
+  }
   Copied = true;
   return block;
 }
@@ -447,6 +470,12 @@ void TWAVSample::WriteChannels(const void* const* Buffers, Integer First, Intege
 void TWAVSample::WriteRawRange(TStream* Stream, Integer First, Integer Last) {
   if (IsEmpty()) return;
   ClampRange(First, Last);
+  if (IsResident()) {
+    // The windows of resident data lie back to back in Data: one write
+    // (large writes let the file system take the data in large pieces).
+    if (Data) Stream->WriteBuffer(FramePtr(First), (int32_t)(((int64_t)Last - First + 1) << FrameShift));
+    return;
+  }
   TMappedWindow w;
   for (Integer f = First; f <= Last;) {
     const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, Last);
@@ -588,7 +617,7 @@ void TWAVSample::GetSampleDescription(Integer Kind, String& Text) const {
 }
 
 Single TWAVSample::GetFramePeak(Integer Frame) const {
-  if (!Data || !IsValidFrame(Frame)) return 0;
+  if ((!Data && !MapHandle) || !IsValidFrame(Frame)) return 0;
   Single p = std::fabs(GetValue(Frame, 0));
   if (Channels > 1) p = std::max(p, std::fabs(GetValue(Frame, 1)));
   return p;
@@ -633,7 +662,7 @@ Double TWAVSample::GetRMS(Integer First, Integer Last) {
 }
 
 bool TWAVSample::IsEffectivelyMono() const {
-  if (Channels == 1 || !Data) return true;
+  if (Channels == 1 || (!Data && !MapHandle)) return true;
   for (Integer f = 0; f < Length; ++f)
     if (GetValue(f, 0) != GetValue(f, 1)) return false;
   return true;

@@ -174,7 +174,9 @@ class TWAVSample : public TObject {
   String FileName;
   HANDLE MapHandle = 0;
   Integer MapDataOffset = 0;
-  TMappedWindow View;
+  // The sample's own reads of mapped frames go through it (also from const
+  // readers such as GetValue).
+  mutable TMappedWindow View;
   TWAVStreaming* Streaming = nullptr;
   bool MapFile = false;
   bool ReadRegions = true;
@@ -227,7 +229,8 @@ class TWAVSample : public TObject {
   // read-ahead is attached once the properties are copied).
   bool ShareMapping(TWAVSample* Source);
 
-  // Data access (resident data).
+  // Data access. Reads of a mapped sample go through the mapping (View, or
+  // a local window for ranges); writes make the sample resident first.
   Byte* FramePtr(Integer Frame) const { return Data + ((intptr_t)Frame << FrameShift); }
   Single GetValue(Integer Frame, Integer Channel) const;
   void SetValue(Integer Frame, Integer Channel, Single Value);

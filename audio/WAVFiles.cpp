@@ -463,7 +463,20 @@ Integer TParseWAV::ParseFile(const String& FileName) {
   Size = (Integer)std::min<uint64_t>(bytes, INT32_MAX);
   MapHandle = map;
   KeepMapping = false;
-  Integer r = Walk();
+  Integer r;
+  try {
+    r = Walk();
+  } catch (...) {
+    // An error raised during the walk (out of memory, a callback's own)
+    // still closes the file, the view and the mapping.
+    CloseHandle(file);
+    FileHandle = 0;
+    UnmapViewOfFile(view);
+    Base = nullptr;
+    if (!KeepMapping) CloseHandle(map);
+    MapHandle = 0;
+    throw;
+  }
   // A file cut while it was read gives zeros past its end: refuse the audio.
   if (MappedViewFaulted(view) && Sample && !KeepMapping) {
     Sample->FreeData(true);

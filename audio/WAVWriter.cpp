@@ -16,16 +16,27 @@ int64_t WAVDataStart = 0;
 
 namespace {
 
+// Chunk headers and metadata are gathered in a buffer and go to the stream
+// in one write before the audio and one at the end; sizes are patched in
+// the buffer while their bytes are still there.
 struct TWriter {
   TStream* S;
   int64_t ImageStart;
+  int64_t BufStart;  // stream position of Buf[0]
+  std::vector<Byte> Buf;
+
+  TWriter(TStream* AStream) : S(AStream), ImageStart(AStream->Position()), BufStart(ImageStart) {}
 
   void Bytes(const void* p, int64_t n) {
-    if (n > 0) S->WriteBuffer(p, (int32_t)n);
+    if (n > 0) Buf.insert(Buf.end(), static_cast<const Byte*>(p), static_cast<const Byte*>(p) + n);
   }
   void Id(const char* id) { Bytes(id, 4); }
+  static void Put32(Byte* b, uint32_t v) {
+    b[0] = (Byte)v, b[1] = (Byte)(v >> 8), b[2] = (Byte)(v >> 16), b[3] = (Byte)(v >> 24);
+  }
   void U32(uint32_t v) {
-    const Byte b[4] = {(Byte)v, (Byte)(v >> 8), (Byte)(v >> 16), (Byte)(v >> 24)};
+    Byte b[4];
+    Put32(b, v);
     Bytes(b, 4);
   }
   void U16(uint32_t v) {
@@ -45,7 +56,32 @@ struct TWriter {
     std::memcpy(&v, &f, 4);
     U32(v);
   }
-  int64_t Pos() { return S->Position(); }
+  int64_t Pos() const { return BufStart + (int64_t)Buf.size(); }
+  // Hands the gathered bytes to the stream.
+  void Flush() {
+    if (!Buf.empty()) S->WriteBuffer(Buf.data(), (int32_t)Buf.size());
+    BufStart += (int64_t)Buf.size();
+    Buf.clear();
+  }
+  // After the stream was written to directly (the audio).
+  void Resync() {
+    Flush();
+    BufStart = S->Position();
+  }
+  // A 32-bit value at an earlier position: in the buffer while it holds that
+  // position, else written into the stream in place.
+  void Patch32(int64_t At, uint32_t v) {
+    if (At >= BufStart && At + 4 <= Pos()) {
+      Put32(Buf.data() + (At - BufStart), v);
+      return;
+    }
+    Flush();
+    Byte b[4];
+    Put32(b, v);
+    S->SetPosition(At);
+    S->WriteBuffer(b, 4);
+    S->SetPosition(BufStart);
+  }
   void Pad() {
     if ((Pos() - ImageStart) & 1) U8(0);
   }
@@ -58,10 +94,7 @@ struct TWriter {
   }
   // Patches the size to the bytes after the size field (plus Extra) and pads.
   void End(int64_t SizeAt, int64_t Extra = 0) {
-    const int64_t end = Pos();
-    S->SetPosition(SizeAt);
-    U32((uint32_t)(end - SizeAt - 4 + Extra));
-    S->SetPosition(end);
+    Patch32(SizeAt, (uint32_t)(Pos() - SizeAt - 4 + Extra));
     Pad();
   }
   void Text(const char* id, Integer cueId, const AnsiString& t) {
@@ -262,7 +295,7 @@ void WriteMetadata(TWriter& W, TWAVSample* S, Integer First, Integer Last, Byte 
 void SaveWAVToStream(TWAVSample* Sample, TStream* Stream, Integer First, Integer Last, Byte Flags, bool Use24Bit) {
   Sample->ClampRange(First, Last);
   const int64_t frames = Sample->IsEmpty() ? 0 : (int64_t)Last - First + 1;
-  TWriter W{Stream, Stream->Position()};
+  TWriter W(Stream);
   int64_t riffAt = -1, promised = 0;
   if (!(Flags & wfNoRIFF)) {
     riffAt = W.Begin("RIFF");
@@ -282,18 +315,23 @@ void SaveWAVToStream(TWAVSample* Sample, TStream* Stream, Integer First, Integer
       promised = (int64_t)(Use24Bit ? Sample->Channels * 3 : f.BlockAlign) * frames;
       W.ImageStart -= promised;
     } else if (frames > 0) {
+      W.Flush();
       if (Use24Bit)
         Sample->Write24BitRange(Stream, First, Last);
       else
         Sample->WriteRawRange(Stream, First, Last);
+      W.Resync();
     }
     W.End(at, promised);
   }
   if (!(Flags & wfNoMetadata)) WriteMetadata(W, Sample, First, Last, Flags);
+  W.Flush();
   if (riffAt >= 0) {
     const int64_t end = Stream->Size();
     Stream->SetPosition(riffAt);
-    W.U32((uint32_t)(end - riffAt - 4 + promised));
+    Byte b[4];
+    TWriter::Put32(b, (uint32_t)(end - riffAt - 4 + promised));
+    Stream->WriteBuffer(b, 4);
     Stream->Seek(0, soEnd);
   }
 }

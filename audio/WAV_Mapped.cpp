@@ -68,6 +68,9 @@ void* MapSampleWindow(TMappedWindow& Window, TWAVSample* Sample, Integer First, 
 }
 
 Single ReadMappedValue(TWAVSample* Sample, TMappedWindow& Window, Integer Frame, Integer Channel) {
+  // The window is mapped around the clamped frame: an index outside the
+  // sample would read outside the view.
+  if (!Sample->IsValidFrame(Frame) || Channel < 0 || Channel >= Sample->Channels) return 0;
   if (!MapSampleWindow(Window, Sample, Frame, Frame)) return 0;
   const intptr_t i = (intptr_t)Frame * Sample->Channels + Channel;
   const Single v = Sample->SampleFormat == sfInt16 ? reinterpret_cast<const int16_t*>(Window.FrameBase)[i] * (1.0f / 32768.0f)

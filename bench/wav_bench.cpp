@@ -1,5 +1,6 @@
 // WAV load and save against libsndfile reading and writing the same file
-// into the same sample format (target: ours <= 1.0x), warm cache; and the
+// into the same sample format (target: ours <= 1.0x), warm cache, the two
+// sides alternating which runs first; and the
 // resident memory of a 1 GiB WAV kept memory-mapped, after loading and
 // after a full read-ahead pass.
 #include <benchmark/benchmark.h>
@@ -48,6 +49,28 @@ std::string MakeSource(Byte Format) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Times both sides of one iteration, in the given order (alternated by the
+// callers so that neither side always runs in the other's wake); adds the
+// reference's time to Ref and returns ours.
+template <typename TOurs, typename TRef>
+double TimeSides(bool OursFirst, TOurs&& Ours, TRef&& RefSide, double& Ref) {
+  auto timed = [](auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return Seconds(std::chrono::steady_clock::now() - t0);
+  };
+  double o, r;
+  if (OursFirst) {
+    o = timed(Ours);
+    r = timed(RefSide);
+  } else {
+    r = timed(RefSide);
+    o = timed(Ours);
+  }
+  Ref += r;
+  return o;
+}
+
 // Into a fresh block, as a load into a new sample does.
 void RefRead(const std::string& File, Byte Format) {
   SF_INFO info{};
@@ -81,19 +104,19 @@ void BM_Load(benchmark::State& state) {
   const Byte format = (Byte)state.range(0);
   const std::string file = MakeSource(format);
   double ours = 0, ref = 0;
+  bool oursFirst = true;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    {
-      TWAVSample s;
-      LoadWAVFile(&s, file);
-      benchmark::DoNotOptimize(s.Data);
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    RefRead(file, format);
-    auto t2 = std::chrono::steady_clock::now();
-    ours += Seconds(t1 - t0);
-    ref += Seconds(t2 - t1);
-    state.SetIterationTime(Seconds(t1 - t0));
+    const double o = TimeSides(
+        oursFirst,
+        [&] {
+          TWAVSample s;
+          LoadWAVFile(&s, file);
+          benchmark::DoNotOptimize(s.Data);
+        },
+        [&] { RefRead(file, format); }, ref);
+    ours += o;
+    oursFirst = !oursFirst;
+    state.SetIterationTime(o);
   }
   state.counters["ratio_vs_libsndfile"] = ours / ref;
   state.SetLabel(format == sfInt16 ? "60 s stereo 16-bit" : "60 s stereo float");
@@ -106,15 +129,14 @@ void BM_Save(benchmark::State& state) {
   LoadWAVFile(&s, MakeSource(format));
   const std::string ours = BenchDir.Dir + "/ours.wav", theirs = BenchDir.Dir + "/theirs.wav";
   double tOurs = 0, tRef = 0;
+  bool oursFirst = true;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    SaveWAVToFile(&s, ours, 0, s.Length - 1, wfNoMetadata, false);
-    auto t1 = std::chrono::steady_clock::now();
-    RefWrite(theirs, format, s);
-    auto t2 = std::chrono::steady_clock::now();
-    tOurs += Seconds(t1 - t0);
-    tRef += Seconds(t2 - t1);
-    state.SetIterationTime(Seconds(t1 - t0));
+    const double o = TimeSides(
+        oursFirst, [&] { SaveWAVToFile(&s, ours, 0, s.Length - 1, wfNoMetadata, false); },
+        [&] { RefWrite(theirs, format, s); }, tRef);
+    tOurs += o;
+    oursFirst = !oursFirst;
+    state.SetIterationTime(o);
   }
   state.counters["ratio_vs_libsndfile"] = tOurs / tRef;
   state.SetLabel(format == sfInt16 ? "60 s stereo 16-bit" : "60 s stereo float");

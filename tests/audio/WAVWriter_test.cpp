@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/RiffBytes.h"
 #include "audio/WAVUnit.h"
 #include "vcl/Classes.h"
@@ -208,4 +210,30 @@ TEST(WAVWriter, TriggerNotesAndInfoRoundTrip) {
   EXPECT_EQ(t.Length, 500);
   EXPECT_EQ(t.Channels, 2);
   EXPECT_EQ(t.SampleFormat, sfFloat32);
+}
+
+// An image written behind other bytes of a stream: the same bytes as at the
+// start of a stream (sizes, padding and the RIFF size are relative to the
+// image), with and without audio, odd data and metadata after it.
+TEST(WAVWriter, ImageAfterOtherBytesOfTheStream) {
+  TWAVSample s(1, sfInt16, 3, true);
+  s.Title = "t";
+  s.Loop.Start = 0;
+  s.Loop.End = 2;
+  const struct {
+    Byte Flags;
+    bool Use24;
+  } cases[] = {{0, false}, {0, true}, {wfNoMetadata, true}, {wfPromiseData, false}, {wfNoRIFF, false}};
+  for (const auto& c : cases) {
+    const auto plain = Save(s, 0, 2, c.Flags, c.Use24);
+    TMemoryStream ms;
+    const char prefix[7] = {'a', 'b', 'c', 'd', 'e', 'f', 'g'};
+    ms.WriteBuffer(prefix, sizeof prefix);
+    SaveWAVToStream(&s, &ms, 0, 2, c.Flags, c.Use24);
+    const uint8_t* p = static_cast<const uint8_t*>(ms.Memory());
+    ASSERT_EQ((size_t)ms.Size(), plain.size() + sizeof prefix) << (int)c.Flags;
+    EXPECT_EQ(std::memcmp(p, prefix, sizeof prefix), 0);
+    EXPECT_EQ(std::vector<uint8_t>(p + sizeof prefix, p + ms.Size()), plain) << (int)c.Flags << c.Use24;
+    EXPECT_EQ(ms.Position(), ms.Size());
+  }
 }

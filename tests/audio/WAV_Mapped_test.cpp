@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "audio/WAV.h"
+#include "audio/WAVFiles.h"
 #include "audio/WAVUnit.h"
 #include "audio/WAVWriter.h"
 #include "audio/WAV_Streaming.h"
@@ -107,6 +110,102 @@ TEST(WAVMapped, EditingMakesResidentFirst) {
   EXPECT_EQ(reinterpret_cast<int16_t*>(s.Data)[20], 20);
 }
 
+// Reads of a mapped sample go through the mapping and leave it mapped.
+TEST(WAVMapped, ReadsGoThroughTheMapping) {
+  TTempDir t;
+  TWAVSample s;
+  MakeMapped(t.Path("a.wav"), 200000, s);
+  ASSERT_FALSE(s.IsResident());
+  ASSERT_EQ(s.Data, nullptr);
+  // Value i of the file is i & 0x7FFF.
+  auto value = [](int64_t i) { return (Single)(i & 0x7FFF) / 32768.0f; };
+  const struct {
+    Integer Frame, Channel;
+    Single Want;
+  } cases[] = {
+      {0, 0, value(0)},          {0, 1, value(1)},       {150000, 1, value(300001)},
+      {199999, 0, value(399998)}, {-1, 0, 0},             {200000, 0, 0},
+      {5, 2, 0},                 {5, -1, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(s.GetValue(c.Frame, c.Channel), c.Want) << c.Frame << "/" << c.Channel;
+  EXPECT_FLOAT_EQ(s.GetFramePeak(16383), value(32767));
+  EXPECT_EQ(s.GetFramePeak(200000), 0.0f);
+  EXPECT_FALSE(s.IsEffectivelyMono());
+
+  // A range crossing the end and runs of more than one window: copied,
+  // zero outside the sample.
+  bool copied = false;
+  Byte* p = s.GetFramesPtr(199990, 200009, copied);
+  ASSERT_TRUE(copied);
+  const auto* v = reinterpret_cast<const int16_t*>(p);
+  EXPECT_EQ(v[0], (int16_t)(399980 & 0x7FFF));
+  EXPECT_EQ(v[19], (int16_t)(399999 & 0x7FFF));
+  EXPECT_EQ(v[20], 0);
+  EXPECT_EQ(v[39], 0);
+  delete[] p;
+  p = s.GetFramesPtr(0, 150000, copied);
+  ASSERT_TRUE(copied);
+  v = reinterpret_cast<const int16_t*>(p);
+  for (int64_t i : {0L, 131071L, 131072L, 300001L}) EXPECT_EQ(v[i], (int16_t)(i & 0x7FFF)) << i;
+  delete[] p;
+
+  // ReadChannels de-interleaves the mapped frames.
+  int16_t left[4], right[4];
+  void* bufs[2] = {left, right};
+  s.ReadChannels(bufs, 100000, 100003);
+  EXPECT_EQ(left[3], (int16_t)(200006 & 0x7FFF));
+  EXPECT_EQ(right[3], (int16_t)(200007 & 0x7FFF));
+  EXPECT_FALSE(s.IsResident());
+}
+
+// A mapped source pasted into a resident sample brings its frames.
+TEST(WAVMapped, PastingAMappedSourceCopiesItsFrames) {
+  TTempDir t;
+  TWAVSample src;
+  MakeMapped(t.Path("a.wav"), 1000, src);
+  TWAVSample dst(2, sfInt16, 10, true);
+  Integer pos = 10, end = -1;
+  dst.PasteSample(&src, 0, pos, end, 0, false);
+  ASSERT_EQ(dst.Length, 1010);
+  const auto* d = reinterpret_cast<const int16_t*>(dst.Data);
+  EXPECT_EQ(d[20], 0);
+  EXPECT_EQ(d[20 + 2 * 999 + 1], 1999);
+}
+
+// A mapped mono-equal stereo file counts as mono; an empty sample reads 0.
+TEST(WAVMapped, EffectivelyMonoAndEmptyReads) {
+  TTempDir t;
+  TWAVSample m(2, sfInt16, 5000, true);
+  for (Integer i = 0; i < m.Length; ++i) m.SetValue(i, 0, i / 10000.0f), m.SetValue(i, 1, i / 10000.0f);
+  SaveWAVToFile(&m, t.Path("m.wav"), 0, m.Length - 1, wfNoMetadata, false);
+  TWAVSample s;
+  s.MapFile = true;
+  ASSERT_EQ(LoadWAVFile(&s, t.Path("m.wav")), 0);
+  ASSERT_FALSE(s.IsResident());
+  EXPECT_TRUE(s.IsEffectivelyMono());
+  TWAVSample empty;
+  EXPECT_EQ(empty.GetValue(0, 0), 0.0f);
+  EXPECT_EQ(empty.GetFramePeak(0), 0.0f);
+}
+
+// An error raised inside the walk still closes the file and its mapping.
+TEST(WAVMapped, ParseFileClosesEverythingWhenTheWalkRaises) {
+  TTempDir t;
+  TWAVSample s(2, sfInt16, 100, true);
+  SaveWAVToFile(&s, t.Path("a.wav"), 0, 99, wfNoMetadata, false);
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openFiles();
+  TParseWAV p;
+  p.Sample = &s;
+  p.Callback = [](TParseWAV*, const char*, const Byte*, Integer) -> Integer { throw std::runtime_error("callback"); };
+  EXPECT_THROW(p.ParseFile(t.Path("a.wav")), std::runtime_error);
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(p.MapHandle, (HANDLE)0);
+}
+
 // A file cut while mapped: reads give zeros and the sample reports it.
 TEST(WAVMapped, FileCutWhileMappedDoesNotCrash) {
   TTempDir t;
@@ -117,6 +216,12 @@ TEST(WAVMapped, FileCutWhileMappedDoesNotCrash) {
   TMappedWindow w;
   EXPECT_EQ(ReadMappedValue(&s, w, 250000, 0), 0.0f);
   ReleaseMappedWindow(w);
+  EXPECT_EQ(s.GetValue(250000, 1), 0.0f);
+  bool copied = false;
+  Byte* p = s.GetFramesPtr(249990, 250009, copied);
+  ASSERT_TRUE(copied);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(reinterpret_cast<const int16_t*>(p)[i], 0);
+  delete[] p;
   EXPECT_FALSE(s.MakeResident());
   EXPECT_EQ(s.Length, 0);
   EXPECT_TRUE(s.IsResident());
