@@ -379,48 +379,31 @@ COLORREF SetDCBrushColor(HDC hDC, COLORREF Color) {
   return old;
 }
 
-BOOL SetWindowOrgEx(HDC hDC, int X, int Y, LPPOINT Old) {
+namespace {
+// The window and viewport origins: set (Offset false) or move one, with the
+// old value handed back.
+BOOL ChangeOrigin(HDC hDC, POINT DCObject::*Origin, bool Offset, int X, int Y, LPPOINT Old) {
   DCObject* dc = DCOf(hDC);
   if (!dc) return FALSE;
-  if (Old) *Old = dc->winOrg;
-  dc->winOrg = POINT{X, Y};
+  POINT& o = dc->*Origin;
+  if (Old) *Old = o;
+  o = Offset ? POINT{o.x + X, o.y + Y} : POINT{X, Y};
   return TRUE;
 }
-BOOL GetWindowOrgEx(HDC hDC, LPPOINT P) {
+BOOL ReadOrigin(HDC hDC, POINT DCObject::*Origin, LPPOINT P) {
   DCObject* dc = DCOf(hDC);
   if (!dc || !P) return FALSE;
-  *P = dc->winOrg;
+  *P = dc->*Origin;
   return TRUE;
 }
-BOOL OffsetWindowOrgEx(HDC hDC, int X, int Y, LPPOINT Old) {
-  DCObject* dc = DCOf(hDC);
-  if (!dc) return FALSE;
-  if (Old) *Old = dc->winOrg;
-  dc->winOrg.x += X;
-  dc->winOrg.y += Y;
-  return TRUE;
-}
-BOOL SetViewportOrgEx(HDC hDC, int X, int Y, LPPOINT Old) {
-  DCObject* dc = DCOf(hDC);
-  if (!dc) return FALSE;
-  if (Old) *Old = dc->vpOrg;
-  dc->vpOrg = POINT{X, Y};
-  return TRUE;
-}
-BOOL GetViewportOrgEx(HDC hDC, LPPOINT P) {
-  DCObject* dc = DCOf(hDC);
-  if (!dc || !P) return FALSE;
-  *P = dc->vpOrg;
-  return TRUE;
-}
-BOOL OffsetViewportOrgEx(HDC hDC, int X, int Y, LPPOINT Old) {
-  DCObject* dc = DCOf(hDC);
-  if (!dc) return FALSE;
-  if (Old) *Old = dc->vpOrg;
-  dc->vpOrg.x += X;
-  dc->vpOrg.y += Y;
-  return TRUE;
-}
+}  // namespace
+
+BOOL SetWindowOrgEx(HDC hDC, int X, int Y, LPPOINT Old) { return ChangeOrigin(hDC, &DCObject::winOrg, false, X, Y, Old); }
+BOOL GetWindowOrgEx(HDC hDC, LPPOINT P) { return ReadOrigin(hDC, &DCObject::winOrg, P); }
+BOOL OffsetWindowOrgEx(HDC hDC, int X, int Y, LPPOINT Old) { return ChangeOrigin(hDC, &DCObject::winOrg, true, X, Y, Old); }
+BOOL SetViewportOrgEx(HDC hDC, int X, int Y, LPPOINT Old) { return ChangeOrigin(hDC, &DCObject::vpOrg, false, X, Y, Old); }
+BOOL GetViewportOrgEx(HDC hDC, LPPOINT P) { return ReadOrigin(hDC, &DCObject::vpOrg, P); }
+BOOL OffsetViewportOrgEx(HDC hDC, int X, int Y, LPPOINT Old) { return ChangeOrigin(hDC, &DCObject::vpOrg, true, X, Y, Old); }
 BOOL GetDCOrgEx(HDC hDC, LPPOINT P) {
   DCObject* dc = DCOf(hDC);
   if (!dc || !P) return FALSE;

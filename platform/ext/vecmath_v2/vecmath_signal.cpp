@@ -440,24 +440,26 @@ VECMATH_API IppStatus ippsMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMax) {
   return ippStsNoErr;
 }
 
-VECMATH_API IppStatus ippsMax_16s(const Ipp16s* pSrc, int len, Ipp16s* pMax) {
+namespace {
+// The extreme of a 16-bit vector by Pick (std::max or std::min).
+template <const Ipp16s& (*Pick)(const Ipp16s&, const Ipp16s&)>
+IppStatus Extreme16s(const Ipp16s* pSrc, int len, Ipp16s* pOut) {
   VM_CHECK_PTR(pSrc);
-  VM_CHECK_PTR(pMax);
+  VM_CHECK_PTR(pOut);
   VM_CHECK_LEN(len);
   Ipp16s m = pSrc[0];
-  for (int i = 1; i < len; ++i) m = std::max(m, pSrc[i]);
-  *pMax = m;
+  for (int i = 1; i < len; ++i) m = Pick(m, pSrc[i]);
+  *pOut = m;
   return ippStsNoErr;
+}
+}  // namespace
+
+VECMATH_API IppStatus ippsMax_16s(const Ipp16s* pSrc, int len, Ipp16s* pMax) {
+  return Extreme16s<std::max<Ipp16s>>(pSrc, len, pMax);
 }
 
 VECMATH_API IppStatus ippsMin_16s(const Ipp16s* pSrc, int len, Ipp16s* pMin) {
-  VM_CHECK_PTR(pSrc);
-  VM_CHECK_PTR(pMin);
-  VM_CHECK_LEN(len);
-  Ipp16s m = pSrc[0];
-  for (int i = 1; i < len; ++i) m = std::min(m, pSrc[i]);
-  *pMin = m;
-  return ippStsNoErr;
+  return Extreme16s<std::min<Ipp16s>>(pSrc, len, pMin);
 }
 
 VECMATH_API IppStatus ippsMinMax_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, Ipp32f* pMax) {
