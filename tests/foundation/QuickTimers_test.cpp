@@ -5,7 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "display/Display.h"
 #include "foundation/QuickTimers.h"
+#include "foundation/SysTools.h"
+#include "foundation/VistaUtil.h"
 
 namespace {
 
@@ -305,6 +308,42 @@ TEST(QuickTimerVideo, DueTimeAimsAtTheNearestVerticalBlank) {
     const Int64 now = 1000000000;
     EXPECT_EQ(VideoDueTime(c.interval, offset, f, c.timing, c.period, now + c.vblankAhead, now), c.due)
         << "period " << c.period << " ahead " << c.vblankAhead;
+  }
+}
+
+TEST_F(QuickTimerTest, VideoModeTicksJustAfterTheVerticalBlank) {
+  struct Composing : orbit::display::Backend {
+    const char* Name() const override { return "composing"; }
+    bool CompositionEnabled() const override { return true; }
+  } backend;
+  orbit::display::Install(&backend);
+  // Where each tick lands after the last vertical blank, in counter units.
+  std::vector<Int64> phases;
+  TickLog log;
+  log.extra = [&](TQuickBaseTimer*) {
+    DWM_TIMING_INFO info{};
+    info.cbSize = sizeof(info);
+    LARGE_INTEGER now;
+    ASSERT_TRUE(SUCCEEDED(GetDwmTimingInfo(nullptr, info)) && QueryPerformanceCounter(&now));
+    phases.push_back(now.QuadPart - (Int64)(info.qpcVBlank - info.qpcRefreshPeriod));
+  };
+  TQuickTimer t(nullptr);
+  t.Mode = QT_Video;
+  t.NoOverflow = true;
+  t.SetInterval(16);
+  t.OnTimer = log.Event();
+  t.SetEnabled(true);
+  EXPECT_GT(t.VideoOffset, 0);
+  for (int ms = 0; ms < 200; ++ms) Run(1);
+  t.SetEnabled(false);
+  orbit::display::Install(nullptr);
+  // From the third tick on, each aims at the blank nearest to one interval
+  // ahead and lands 1 to 2 ms after it (whole milliseconds, plus 2).
+  const Int64 ms = PerfFrequency / 1000;
+  ASSERT_GE(phases.size(), 8u);
+  for (size_t i = 2; i < phases.size(); ++i) {
+    EXPECT_GT(phases[i], ms) << "tick " << i;
+    EXPECT_LE(phases[i], 2 * ms) << "tick " << i;
   }
 }
 
