@@ -272,14 +272,21 @@ TEST_F(QuickTimerTest, ThreadsWithTheirOwnLoopHandleTickMessages) {
   EXPECT_EQ(log.ticks.size(), 1u);
 }
 
+namespace {
+// A coalescing video-mode timer of 16 ms, started, ticking into Log.
+void StartVideoTimer(TQuickTimer& T, TickLog& Log) {
+  T.Mode = QT_Video;
+  T.NoOverflow = true;
+  T.SetInterval(16);
+  T.OnTimer = Log.Event();
+  T.SetEnabled(true);
+}
+}  // namespace
+
 TEST_F(QuickTimerTest, VideoModeWithoutCompositionTicksAtItsInterval) {
   TickLog log;
   TQuickTimer t(nullptr);
-  t.Mode = QT_Video;
-  t.NoOverflow = true;
-  t.SetInterval(16);
-  t.OnTimer = log.Event();
-  t.SetEnabled(true);
+  StartVideoTimer(t, log);
   for (int i = 0; i < 4; ++i) Run(16);
   EXPECT_EQ(log.ticks.size(), 4u);
   EXPECT_EQ(t.VideoOffset, 0);  // the video routine was not chosen
@@ -328,11 +335,7 @@ TEST_F(QuickTimerTest, VideoModeTicksJustAfterTheVerticalBlank) {
     phases.push_back(now.QuadPart - (Int64)(info.qpcVBlank - info.qpcRefreshPeriod));
   };
   TQuickTimer t(nullptr);
-  t.Mode = QT_Video;
-  t.NoOverflow = true;
-  t.SetInterval(16);
-  t.OnTimer = log.Event();
-  t.SetEnabled(true);
+  StartVideoTimer(t, log);
   EXPECT_GT(t.VideoOffset, 0);
   for (int ms = 0; ms < 200; ++ms) Run(1);
   t.SetEnabled(false);

@@ -163,10 +163,22 @@ TEST(Regions, BlitsReachingFarOutsideTheBitmapsCopyOnlyWhatOverlaps) {
   DeleteDC(dst);
 }
 
+// A memory DC with a 32-bit bitmap of W x H selected.
+struct MemoryDC {
+  HDC dc;
+  HBITMAP bm;
+  HGDIOBJ old;
+  MemoryDC(int W, int H) : dc(CreateCompatibleDC(nullptr)), bm(CreateCompatibleBitmap(dc, W, H)), old(SelectObject(dc, bm)) {}
+  ~MemoryDC() {
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+};
+
 TEST(Regions, SolidFillBlitsKeepHugeSizesToTheBitmap) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bm = CreateCompatibleBitmap(dc, 6, 6);
-  HGDIOBJ old = SelectObject(dc, bm);
+  MemoryDC m(6, 6);
+  HDC dc = m.dc;
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), green = CreateSolidBrush(RGB(0, 255, 0));
   HGDIOBJ oldBrush = SelectObject(dc, red);
   const RECT all{0, 0, 6, 6};
@@ -200,16 +212,11 @@ TEST(Regions, SolidFillBlitsKeepHugeSizesToTheBitmap) {
   SelectObject(dc, oldBrush);
   DeleteObject(red);
   DeleteObject(green);
-  SelectObject(dc, old);
-  DeleteObject(bm);
-  DeleteDC(dc);
 }
 
 TEST(Regions, EmptyRectanglesMeetNothing) {
   HRGN r = CreateRectRgn(0, 0, 10, 10);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bm = CreateCompatibleBitmap(dc, 10, 10);
-  HGDIOBJ old = SelectObject(dc, bm);
+  MemoryDC m(10, 10);
   struct Case {
     RECT rect;
     BOOL in;
@@ -224,18 +231,14 @@ TEST(Regions, EmptyRectanglesMeetNothing) {
   for (const Case& c : cases) {
     EXPECT_EQ(RectInRegion(r, &c.rect), c.in) << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
                                                << c.rect.bottom;
-    EXPECT_EQ(RectVisible(dc, &c.rect), c.in);
+    EXPECT_EQ(RectVisible(m.dc, &c.rect), c.in);
   }
-  SelectObject(dc, old);
-  DeleteObject(bm);
-  DeleteDC(dc);
   DeleteObject(r);
 }
 
 TEST(Regions, AnUnknownClipModeIsAnErrorAndKeepsTheClip) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bm = CreateCompatibleBitmap(dc, 8, 8);
-  HGDIOBJ old = SelectObject(dc, bm);
+  MemoryDC m(8, 8);
+  HDC dc = m.dc;
   HRGN q = CreateRectRgn(1, 1, 3, 3);
   for (bool clipped : {false, true}) {
     if (clipped) IntersectClipRect(dc, 2, 2, 6, 6);
@@ -250,8 +253,5 @@ TEST(Regions, AnUnknownClipModeIsAnErrorAndKeepsTheClip) {
     }
   }
   DeleteObject(q);
-  SelectObject(dc, old);
-  DeleteObject(bm);
-  DeleteDC(dc);
 }
 }  // namespace
