@@ -106,8 +106,8 @@ TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) : TVantelPlug
 TVantelPlugBase::~TVantelPlugBase() {
   // DestroyInstance has unlisted the object already; a construction that
   // threw has not.
-  if (PlugHelper && (PlugHelper->Instances->IndexOf(this) >= 0 || ThreadProgressEvent.Data() == static_cast<void*>(this)))
-    Unlist();
+  const bool listed = PlugHelper && PlugHelper->Instances->IndexOf(this) >= 0;
+  if (listed || (PlugHelper && ThreadProgressEvent.Data() == static_cast<void*>(this))) Unlist();
   delete Renderer;
   delete EditorForm;
   delete PathManager;
