@@ -4,10 +4,11 @@
 #include <xmmintrin.h>
 #include <emmintrin.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+
+#include "win/WinClock.h"
 
 #if !defined(__x86_64__)
 #error "SysTools is written for x86-64"
@@ -31,18 +32,6 @@ const Word kDefaultCW = DefaultX87CW;
 const Word kFloorCW = FloorX87CW;
 const Word kCeilCW = CeilX87CW;
 const Word kTruncCW = TruncX87CW;
-
-// Performance counter of the platform clock; nanoseconds of a steady clock.
-bool QueryPerfFrequency(Int64& Frequency) {
-  using Period = std::chrono::steady_clock::period;
-  Frequency = Period::den / Period::num;
-  return Frequency > 0;
-}
-
-bool QueryPerfCounter(Int64& Counter) {
-  Counter = std::chrono::steady_clock::now().time_since_epoch().count();
-  return true;
-}
 
 uint64_t ReadXCR0() {
   uint32_t lo, hi;
@@ -85,8 +74,8 @@ void StartUp() {
   }
   ResetSSE();
   FloorFrac = CPUFeatures.HasSSE2 ? FloorFracSSE : FloorFracX87;
-  Int64 f = 0;
-  PerfFrequency = QueryPerfFrequency(f) ? f : 0;
+  LARGE_INTEGER f;
+  PerfFrequency = QueryPerformanceFrequency(&f) ? f.QuadPart : 0;
 }
 
 // Runs before the ordinary static initialisers, so that every other unit's
@@ -166,7 +155,7 @@ Integer FloorFracX87(Single& Frac, Double X) {
 }
 
 Double PerformanceSeconds() {
-  Int64 counter;
-  if (PerfFrequency != 0 && QueryPerfCounter(counter)) return (Double)counter / (Double)PerfFrequency;
+  LARGE_INTEGER counter;
+  if (PerfFrequency != 0 && QueryPerformanceCounter(&counter)) return (Double)counter.QuadPart / (Double)PerfFrequency;
   return 0;
 }

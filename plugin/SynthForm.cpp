@@ -107,6 +107,7 @@ void TSynthEditorForm::ApplyColors() {
   const Single h = range > 0 ? (Single)(CHWheel->Value - CHWheel->Min) / (Single)range : 0.0f;
   ThemeColor = ScaleToLuminance(0x00514736, HSLToColor(h, 0.28f, 0.2f), 256);
   ThemeLight = LightenColor(ThemeColor, 130);
+  SettingsBtn.SetFontColor(ThemeLight);
   const TColor rail = LightenColor(ThemeColor, -10);
   for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetRailColor(rail);
   ModVisual.CursorColor = ThemeLight;

@@ -4,8 +4,9 @@
 //
 // Only the parts the controller reads and drives are built: the seven value
 // sliders, the colour wheel, the settings button's state and the axis
-// selector's index. The root panel, the X/Y/Z pad and the external-controller
-// button keep just the state the controller sets; their windows, painting,
+// selector's index. The root panel, the X/Y/Z pad, the external-controller
+// button and the settings button keep just the state the controller sets
+// (the settings button its font colour too); their windows, painting,
 // layout and the embedded envelope editor come with the toolkit. The form
 // owns its controls as components; it is not a window of its own yet.
 #pragma once
@@ -46,6 +47,16 @@ class TSynthEditorForm : public TComponent {
     String Hint;
     TColor FontColor = -1;
   } JoyBtn;
+  // The settings button SettingsBtn: its font colour, repainted on a change.
+  struct TSettingsButton {
+    TColor FontColor = -1;
+    Integer InvalidateCount = 0;
+    void SetFontColor(TColor Color) {
+      if (Color == FontColor) return;
+      FontColor = Color;
+      ++InvalidateCount;
+    }
+  } SettingsBtn;
 
   TVectorSlider* ModXWheel;
   TVectorSlider* ModYWheel;

@@ -50,7 +50,8 @@ class THostLock {
 
 // --- construction and destruction ------------------------------------------
 
-TTestPlug::TTestPlug(int32_t ATag, TVantelHost* AHost) : TVantelPlugBase(ATag, AHost) {
+// Delegating: a throw in the body runs the destructor, which frees the maps.
+TTestPlug::TTestPlug(int32_t ATag, TVantelHost* AHost) : TTestPlug(TBaseOnly{}, ATag, AHost) {
   PlugInfo = &VantelPlugInfo;
   EditorHidden = 1;
   AbsoluteMode = 1;

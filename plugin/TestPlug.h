@@ -73,6 +73,8 @@ class TTestPlug : public TVantelPlugBase {
   ~TTestPlug() override;
 
  private:
+  struct TBaseOnly {};
+  TTestPlug(TBaseOnly, int32_t ATag, TVantelHost* AHost) : TVantelPlugBase(ATag, AHost) {}
   void SaveState(TStream* S);
   void LoadState(TStream* S);
   void ReapplyParameters();

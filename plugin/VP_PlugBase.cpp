@@ -79,7 +79,9 @@ void TPlugHelper::StopHintTracking() {
 
 // --- TVantelPlugBase --------------------------------------------------------
 
-TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) {
+// Delegating to the empty constructor makes the object complete before the
+// body runs, so that a throw in the body runs the destructor.
+TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) : TVantelPlugBase() {
   Tag = ATag;
   Host = AHost;
   Host->Request(Tag, 13, 0, 0);
@@ -102,6 +104,10 @@ TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) {
 }
 
 TVantelPlugBase::~TVantelPlugBase() {
+  // DestroyInstance has unlisted the object already; a construction that
+  // threw has not.
+  const bool listed = PlugHelper && PlugHelper->Instances->IndexOf(this) >= 0;
+  if (listed || (PlugHelper && ThreadProgressEvent.Data() == static_cast<void*>(this))) Unlist();
   delete Renderer;
   delete EditorForm;
   delete PathManager;
@@ -118,12 +124,16 @@ void TVantelPlugBase::DestroyInstance() {
     if (PlugHelper->Editors->Count == 0) PlugHelper->StopHintTracking();
   }
   AnimTimerRemoveObject(this);
+  Unlist();
+  delete this;
+}
+
+void TVantelPlugBase::Unlist() {
   RemoveFrom(PlugHelper->Instances, this);
   if (PlugHelper->Instances->Count > 0)
     ThreadProgressEvent = TThreadProgressEvent(PlugHelper->Instance(0), &TVantelPlugBase::ShowProgress);
   else
     ThreadProgressEvent.Clear();
-  delete this;
 }
 
 intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t Value) {

@@ -101,7 +101,13 @@ class TVantelPlugBase : public TVantelPlug {
   TRegisteredSideIOList* SideOutputs = nullptr;
 
  protected:
+  TVantelPlugBase() = default;
   virtual ~TVantelPlugBase();
+
+ private:
+  // Takes the object out of Instances and points the thread's progress
+  // callback at the first instance still live, or clears it.
+  void Unlist();
 };
 
 // Registers (On) or removes the object's IdleUpdate as a frame callback of

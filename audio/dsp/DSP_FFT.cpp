@@ -152,6 +152,7 @@ void TFFTBankFFT::FreeWindow() {
   delete[] Window;
   Window = nullptr;
   WindowLength = -1;
+  WindowRequest = -1;
 }
 
 // ---- TFFTBank -----------------------------------------------------------------
@@ -183,7 +184,7 @@ bool TFFTBank::Setup(Integer MaxOrder, Integer MinOrder, Byte APrecision, Intege
 }
 
 void TFFTBank::SetWindow(Integer Length, Integer Kind, Double Param) {
-  if (Levels.empty() || Length == Levels[0]->WindowLength) return;
+  if (Levels.empty() || Length == Levels[0]->WindowRequest) return;
   for (size_t i = 0; i < Levels.size(); ++i) {
     TFFTBankFFT& l = *Levels[i];
     // A window never exceeds its transform.
@@ -192,6 +193,7 @@ void TFFTBank::SetWindow(Integer Length, Integer Kind, Double Param) {
     l.Window = new Single[(size_t)n];
     const Double sum = FillWindow(l.Window, n, Kind, Param);
     l.WindowLength = n;
+    l.WindowRequest = Length >> i;
     l.WindowNorm = (Single)(1.0 / (sum * sum));
   }
 }

@@ -49,6 +49,7 @@ class TFFTBankFFT : public TFFT {
  public:
   Single* Window = nullptr;
   Integer WindowLength = -1;
+  Integer WindowRequest = -1;  // the length asked for; WindowLength is held to the transform
   Single WindowNorm = 0;  // 1 / (sum of the window)^2
   Integer BinLimit = 0;   // bins it contributes itself
   Integer Hop = 0;        // second-frame distance of the frequency estimate

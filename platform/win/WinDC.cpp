@@ -166,25 +166,32 @@ inline uint32_t* Row(uint32_t* bits, int stride, int y) {
   return (uint32_t*)((uint8_t*)bits + (ptrdiff_t)stride * y);
 }
 
+// A rectangle moved by (Dx, Dy) and kept to a W x H buffer; 64-bit edges, so
+// that huge sizes and far origins do not overflow.
+RECT BufferBox(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom, int64_t Dx, int64_t Dy, int W, int H) {
+  return RECT{(LONG)std::clamp<int64_t>(Left + Dx, 0, W), (LONG)std::clamp<int64_t>(Top + Dy, 0, H),
+              (LONG)std::clamp<int64_t>(Right + Dx, 0, W), (LONG)std::clamp<int64_t>(Bottom + Dy, 0, H)};
+}
+
 // Fills the part of a logical rectangle inside the DC's clip.
-void FillLogical(DCObject* dc, RECT r, uint32_t pixel) {
+void FillLogical(DCObject* dc, int64_t Left, int64_t Top, int64_t Right, int64_t Bottom, uint32_t pixel) {
   std::lock_guard<std::mutex> g(win::S().m);
   uint32_t* bits;
   int w, h, stride;
   POINT org;
   if (!Target_L(dc, &bits, &w, &h, &stride, &org)) return;
   POINT lo = LogicalOffset(dc);
-  OffsetRect(&r, lo.x, lo.y);
   Region clip = Effective(dc);
-  clip.Intersect(r);
   clip.Offset(org.x, org.y);
-  clip.Intersect(RECT{0, 0, w, h});
+  clip.Intersect(BufferBox(Left, Top, Right, Bottom, (int64_t)lo.x + org.x, (int64_t)lo.y + org.y, w, h));
   for (const RECT& q : clip.rects)
     for (int y = q.top; y < q.bottom; ++y) {
       uint32_t* row = Row(bits, stride, y);
       std::fill(row + q.left, row + q.right, pixel);
     }
 }
+
+void FillLogical(DCObject* dc, const RECT& r, uint32_t pixel) { FillLogical(dc, r.left, r.top, r.right, r.bottom, pixel); }
 }  // namespace
 
 bool GetDCSurface(HDC hDC, DCSurface* Out) {
@@ -420,7 +427,7 @@ int SelectClipRgn(HDC hDC, HRGN Rgn) { return ExtSelectClipRgn(hDC, Rgn, RGN_COP
 
 int ExtSelectClipRgn(HDC hDC, HRGN Rgn, int Mode) {
   DCObject* dc = DCOf(hDC);
-  if (!dc) return RGN_ERROR;
+  if (!dc || Mode < RGN_AND || Mode > RGN_COPY) return RGN_ERROR;
   Region* r = RegionOf(Rgn);
   if (!r) {
     if (Mode != RGN_COPY) return RGN_ERROR;
@@ -558,7 +565,7 @@ BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, in
   if (Rop == BLACKNESS || Rop == WHITENESS || Rop == PATCOPY) {
     COLORREF c = Rop == BLACKNESS ? 0 : 0xFFFFFF;
     if (Rop == PATCOPY && !BrushColor((HBRUSH)d->brush, d, &c)) return TRUE;
-    FillLogical(d, RECT{X, Y, X + Width, Y + Height}, ColorToPixel(c));
+    FillLogical(d, X, Y, (int64_t)X + Width, (int64_t)Y + Height, ColorToPixel(c));
     return TRUE;
   }
   DCObject* s = DCOf(Src);
@@ -572,11 +579,9 @@ BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, in
   // The destination in its buffer (64-bit: a huge size must not overflow),
   // kept to the buffer, so that only pixels that can change are read.
   int64_t bx = (int64_t)X + dlo.x + dorg.x, by = (int64_t)Y + dlo.y + dorg.y;
-  RECT r{(LONG)std::clamp<int64_t>(bx, 0, dw), (LONG)std::clamp<int64_t>(by, 0, dh),
-         (LONG)std::clamp<int64_t>(bx + Width, 0, dw), (LONG)std::clamp<int64_t>(by + Height, 0, dh)};
   Region clip = Effective(d);
   clip.Offset(dorg.x, dorg.y);
-  clip.Intersect(r);
+  clip.Intersect(BufferBox(bx, by, bx + Width, by + Height, 0, 0, dw, dh));
   if (clip.Empty()) return TRUE;
   RECT box = clip.Box();
   int bw = box.right - box.left, bh = box.bottom - box.top;
@@ -636,7 +641,7 @@ BOOL FillRgn(HDC hDC, HRGN Rgn, HBRUSH Brush) {
 COLORREF SetPixel(HDC hDC, int X, int Y, COLORREF Color) {
   DCObject* dc = DCOf(hDC);
   if (!dc) return CLR_INVALID;
-  FillLogical(dc, RECT{X, Y, X + 1, Y + 1}, ColorToPixel(Color));
+  FillLogical(dc, X, Y, (int64_t)X + 1, (int64_t)Y + 1, ColorToPixel(Color));
   return Color & 0xFFFFFF;
 }
 

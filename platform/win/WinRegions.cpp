@@ -108,6 +108,7 @@ bool Region::Contains(int x, int y) const {
 }
 
 bool Region::Intersects(const RECT& q) const {
+  if (q.left >= q.right || q.top >= q.bottom) return false;  // an empty rectangle meets nothing
   for (const RECT& r : rects)
     if (r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom) return true;
   return false;

@@ -8,8 +8,13 @@
 // start-up runs when the host loads it.
 [[gnu::used]] static UINT* const gKeepGenericTransport = &TransportMessage;
 
-// An instance is the three-axis controller.
+// An instance is the three-axis controller. No exception crosses into the
+// host: a construction that fails answers nil.
 extern "C" __attribute__((visibility("default"))) TVantelPlug* STDCALL CreatePlugInstance(TVantelHost* Host,
                                                                                          int32_t Tag) {
-  return new TTestPlug(Tag, Host);
+  try {
+    return new TTestPlug(Tag, Host);
+  } catch (...) {
+    return nullptr;
+  }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -152,6 +153,24 @@ TEST(FFTBank, SetupWindowsAndBinLimits) {
   EXPECT_GE(bank.GetWorkSize(), 5 * 1024 * 4);
   EXPECT_TRUE(bank.Setup(0, 0, 1, 1, 8));
   EXPECT_TRUE(bank.Levels.empty());
+}
+
+TEST(FFTBank, TheSameRequestedLengthKeepsTheWindowEvenPastTheTransform) {
+  // Level 0 holds 1024 values: a request of 4000 gives windows held to each
+  // transform, and asking for 4000 again with another kind changes nothing.
+  for (Integer length : {1000, 4000}) {
+    TFFTBank bank;
+    ASSERT_TRUE(bank.Setup(10, 9, 1, 1, 8));
+    bank.SetWindow(length, wkHann, 0);
+    EXPECT_EQ(bank.Levels[0]->WindowLength, std::min<Integer>(length, 1024));
+    EXPECT_EQ(bank.Levels[1]->WindowLength, std::min<Integer>(length / 2, 512));
+    const float mid = bank.Levels[0]->Window[400];
+    bank.SetWindow(length, wkBlackmanHarris, 0);
+    EXPECT_EQ(bank.Levels[0]->Window[400], mid) << length;
+    bank.ClearWindows();
+    bank.SetWindow(length, wkBlackmanHarris, 0);
+    EXPECT_NE(bank.Levels[0]->Window[400], mid) << length;
+  }
 }
 
 TEST(FFTBank, SilenceAndTheThreshold) {

@@ -5,7 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "display/Display.h"
 #include "foundation/QuickTimers.h"
+#include "foundation/SysTools.h"
+#include "foundation/VistaUtil.h"
 
 namespace {
 
@@ -269,14 +272,21 @@ TEST_F(QuickTimerTest, ThreadsWithTheirOwnLoopHandleTickMessages) {
   EXPECT_EQ(log.ticks.size(), 1u);
 }
 
+namespace {
+// A coalescing video-mode timer of 16 ms, started, ticking into Log.
+void StartVideoTimer(TQuickTimer& T, TickLog& Log) {
+  T.Mode = QT_Video;
+  T.NoOverflow = true;
+  T.SetInterval(16);
+  T.OnTimer = Log.Event();
+  T.SetEnabled(true);
+}
+}  // namespace
+
 TEST_F(QuickTimerTest, VideoModeWithoutCompositionTicksAtItsInterval) {
   TickLog log;
   TQuickTimer t(nullptr);
-  t.Mode = QT_Video;
-  t.NoOverflow = true;
-  t.SetInterval(16);
-  t.OnTimer = log.Event();
-  t.SetEnabled(true);
+  StartVideoTimer(t, log);
   for (int i = 0; i < 4; ++i) Run(16);
   EXPECT_EQ(log.ticks.size(), 4u);
   EXPECT_EQ(t.VideoOffset, 0);  // the video routine was not chosen
@@ -305,6 +315,38 @@ TEST(QuickTimerVideo, DueTimeAimsAtTheNearestVerticalBlank) {
     const Int64 now = 1000000000;
     EXPECT_EQ(VideoDueTime(c.interval, offset, f, c.timing, c.period, now + c.vblankAhead, now), c.due)
         << "period " << c.period << " ahead " << c.vblankAhead;
+  }
+}
+
+TEST_F(QuickTimerTest, VideoModeTicksJustAfterTheVerticalBlank) {
+  struct Composing : orbit::display::Backend {
+    const char* Name() const override { return "composing"; }
+    bool CompositionEnabled() const override { return true; }
+  } backend;
+  orbit::display::Install(&backend);
+  // Where each tick lands after the last vertical blank, in counter units.
+  std::vector<Int64> phases;
+  TickLog log;
+  log.extra = [&](TQuickBaseTimer*) {
+    DWM_TIMING_INFO info{};
+    info.cbSize = sizeof(info);
+    LARGE_INTEGER now;
+    ASSERT_TRUE(SUCCEEDED(GetDwmTimingInfo(nullptr, info)) && QueryPerformanceCounter(&now));
+    phases.push_back(now.QuadPart - (Int64)(info.qpcVBlank - info.qpcRefreshPeriod));
+  };
+  TQuickTimer t(nullptr);
+  StartVideoTimer(t, log);
+  EXPECT_GT(t.VideoOffset, 0);
+  for (int ms = 0; ms < 200; ++ms) Run(1);
+  t.SetEnabled(false);
+  orbit::display::Install(nullptr);
+  // From the third tick on, each aims at the blank nearest to one interval
+  // ahead and lands 1 to 2 ms after it (whole milliseconds, plus 2).
+  const Int64 ms = PerfFrequency / 1000;
+  ASSERT_GE(phases.size(), 8u);
+  for (size_t i = 2; i < phases.size(); ++i) {
+    EXPECT_GT(phases[i], ms) << "tick " << i;
+    EXPECT_LE(phases[i], 2 * ms) << "tick " << i;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/SysTools.h"
+#include "win/WinClock.h"
 
 namespace {
 
@@ -144,11 +145,21 @@ TEST(SysTools, X87ConversionsRestoreDefaultControlWord) {
 }
 
 TEST(SysTools, PerformanceSeconds) {
-  ASSERT_GT(PerfFrequency, 0);
+  // The platform's counter, so that counter readings and the frequency
+  // agree, and the virtual test clock drives it.
+  LARGE_INTEGER f;
+  ASSERT_TRUE(QueryPerformanceFrequency(&f));
+  EXPECT_EQ(PerfFrequency, f.QuadPart);
   Double a = PerformanceSeconds();
   Double b = PerformanceSeconds();
   EXPECT_GT(a, 0.0);
   EXPECT_GE(b, a);
+  orbit::SetVirtualClock(true);
+  a = PerformanceSeconds();
+  orbit::AdvanceClock(250);
+  b = PerformanceSeconds();
+  orbit::SetVirtualClock(false);
+  EXPECT_NEAR(b - a, 0.25, 1e-6);
   Int64 saved = PerfFrequency;
   PerfFrequency = 0;
   EXPECT_EQ(PerformanceSeconds(), 0.0);

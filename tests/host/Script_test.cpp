@@ -1,8 +1,10 @@
 // orbit-host --script against small scripts: standard output, standard error
-// and the exit code.
+// and the exit code; and scripts/run, which starts the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,4 +107,54 @@ TEST(HostScript, SaveStartsTheFileAfreshAndLoadNeedsAFile) {
   EXPECT_EQ(saved.find("old contents"), std::string::npos);
   EXPECT_EQ(r.Err, "error: line 4: load: cannot read " + p + ".missing\n");
   unlink(path);
+}
+
+// ---- scripts/run ----------------------------------------------------------------
+
+namespace {
+void WriteScript(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+  chmod(path.c_str(), 0755);
+}
+
+// A scratch copy of scripts/run whose set-up and build steps do nothing.
+struct RunTree {
+  std::string root;
+  RunTree() {
+    char dir[] = "/tmp/orbit-run-testXXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    root = dir;
+    std::system(("mkdir -p '" + root + "/scripts' && cp '" ORBIT_TEST_DATA_DIR "/../../../scripts/run' '" + root +
+                 "/scripts/run'")
+                    .c_str());
+    WriteScript(root + "/scripts/setup", "#!/bin/sh\nexit 0\n");
+    WriteScript(root + "/scripts/build", "#!/bin/sh\nexit 0\n");
+  }
+  ~RunTree() { std::system(("rm -rf '" + root + "'").c_str()); }
+  RunResult Run(const std::string& Args) {
+    const std::string out = root + "/out", err = root + "/err";
+    int st = std::system(("'" + root + "/scripts/run' " + Args + " >'" + out + "' 2>'" + err + "'").c_str());
+    RunResult r;
+    r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.Out = ReadFile(out);
+    r.Err = ReadFile(err);
+    return r;
+  }
+};
+}  // namespace
+
+TEST(RunScript, AMissingHostProgramFailsWithAMessage) {
+  RunTree t;
+  RunResult r = t.Run("");
+  EXPECT_NE(r.Status, 0);
+  EXPECT_NE(r.Err.find("orbit-host is missing"), std::string::npos) << r.Err;
+}
+
+TEST(RunScript, TheHostProgramGetsTheArguments) {
+  RunTree t;
+  std::system(("mkdir -p '" + t.root + "/build/release/bin'").c_str());
+  WriteScript(t.root + "/build/release/bin/orbit-host", "#!/bin/sh\necho \"host $*\"\nexit 3\n");
+  RunResult r = t.Run("--script x");
+  EXPECT_EQ(r.Status, 3) << r.Err;
+  EXPECT_EQ(r.Out, "host --script x\n");
 }

@@ -1,6 +1,7 @@
 // Region algebra against a brute-force pixel model, and device-context clipping.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -160,5 +161,97 @@ TEST(Regions, BlitsReachingFarOutsideTheBitmapsCopyOnlyWhatOverlaps) {
   DeleteObject(dbm);
   DeleteDC(src);
   DeleteDC(dst);
+}
+
+// A memory DC with a 32-bit bitmap of W x H selected.
+struct MemoryDC {
+  HDC dc;
+  HBITMAP bm;
+  HGDIOBJ old;
+  MemoryDC(int W, int H) : dc(CreateCompatibleDC(nullptr)), bm(CreateCompatibleBitmap(dc, W, H)), old(SelectObject(dc, bm)) {}
+  ~MemoryDC() {
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+};
+
+TEST(Regions, SolidFillBlitsKeepHugeSizesToTheBitmap) {
+  MemoryDC m(6, 6);
+  HDC dc = m.dc;
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), green = CreateSolidBrush(RGB(0, 255, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, red);
+  const RECT all{0, 0, 6, 6};
+  struct Fill {
+    DWORD rop;
+    COLORREF color;
+  } fills[] = {{PATCOPY, RGB(255, 0, 0)}, {BLACKNESS, RGB(0, 0, 0)}, {WHITENESS, RGB(255, 255, 255)}};
+  struct Case {
+    int x, y, w, h;
+    RECT filled;  // in the 6 x 6 bitmap
+  } cases[] = {
+      {2, 2, 0x7FFFFFF0, 0x7FFFFFF0, {2, 2, 6, 6}},                // to the far corner
+      {3, 1, INT_MAX, INT_MAX - 1, {3, 1, 6, 6}},                  // right and bottom past INT_MAX
+      {-0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, {0, 0, 0, 0}},  // ends at 0: nothing
+      {-0x7FFFFFF0, 1, INT_MAX, 2, {0, 1, 6, 3}},                  // from far left across
+      {INT_MAX - 1, 0, INT_MAX, 6, {0, 0, 0, 0}},                  // starts far right
+      {1, INT_MIN, 3, INT_MAX, {1, 0, 4, 0}},                      // ends at -1: nothing
+  };
+  for (const Fill& f : fills)
+    for (const Case& c : cases) {
+      FillRect(dc, &all, green);
+      EXPECT_TRUE(BitBlt(dc, c.x, c.y, c.w, c.h, nullptr, 0, 0, f.rop));
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+          POINT p{x, y};
+          COLORREF want = PtInRect(&c.filled, p) ? f.color : RGB(0, 255, 0);
+          ASSERT_EQ(GetPixel(dc, x, y), want) << "rop " << f.rop << " at " << c.x << "," << c.y << " pixel " << x
+                                               << "," << y;
+        }
+    }
+  SelectObject(dc, oldBrush);
+  DeleteObject(red);
+  DeleteObject(green);
+}
+
+TEST(Regions, EmptyRectanglesMeetNothing) {
+  HRGN r = CreateRectRgn(0, 0, 10, 10);
+  MemoryDC m(10, 10);
+  struct Case {
+    RECT rect;
+    BOOL in;
+  } cases[] = {
+      {{2, 2, 4, 4}, TRUE},
+      {{9, 9, 20, 20}, TRUE},
+      {{5, 5, 5, 5}, FALSE},  // a point inside
+      {{5, 2, 5, 8}, FALSE},  // no width
+      {{2, 5, 8, 5}, FALSE},  // no height
+      {{10, 0, 12, 5}, FALSE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RectInRegion(r, &c.rect), c.in) << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
+                                               << c.rect.bottom;
+    EXPECT_EQ(RectVisible(m.dc, &c.rect), c.in);
+  }
+  DeleteObject(r);
+}
+
+TEST(Regions, AnUnknownClipModeIsAnErrorAndKeepsTheClip) {
+  MemoryDC m(8, 8);
+  HDC dc = m.dc;
+  HRGN q = CreateRectRgn(1, 1, 3, 3);
+  for (bool clipped : {false, true}) {
+    if (clipped) IntersectClipRect(dc, 2, 2, 6, 6);
+    RECT before;
+    const int kind = GetClipBox(dc, &before);
+    for (int mode : {0, 6, -1, 99}) {
+      EXPECT_EQ(ExtSelectClipRgn(dc, q, mode), RGN_ERROR) << mode;
+      EXPECT_EQ(ExtSelectClipRgn(dc, nullptr, mode), RGN_ERROR) << mode;
+      RECT after;
+      EXPECT_EQ(GetClipBox(dc, &after), kind);
+      EXPECT_TRUE(EqualRect(&after, &before)) << "mode " << mode << (clipped ? " with a clip" : "");
+    }
+  }
+  DeleteObject(q);
 }
 }  // namespace

@@ -165,6 +165,30 @@ TEST(VecmathFft, RejectsBadOrderFlagAndSpecification) {
   EXPECT_EQ(Api<float>::Fwd(x, y, nullptr, nullptr), ippStsContextMatchErr);
 }
 
+TEST(VecmathFft, WorkSizesFitTheOrderOrTheOrderIsRefused) {
+  // Sizes are ints: an order whose work memory (N + 2 and N values) is past
+  // INT_MAX bytes is refused instead of giving a wrapped size.
+  struct Case {
+    bool dbl;
+    int order;
+    bool served;
+  } cases[] = {{false, 26, true}, {false, 27, true}, {true, 26, true}, {true, 27, false}};
+  for (const Case& c : cases) {
+    int a = 0, b = 0, w = 0;
+    IppStatus st = c.dbl ? Api<double>::GetSize(c.order, IPP_FFT_NODIV_BY_ANY, &a, &b, &w)
+                         : Api<float>::GetSize(c.order, IPP_FFT_NODIV_BY_ANY, &a, &b, &w);
+    const double need = (c.dbl ? 8.0 : 4.0) * (2.0 * (double)(1 << c.order) + 2.0);
+    if (c.served) {
+      EXPECT_EQ(st, ippStsNoErr) << c.dbl << " " << c.order;
+      EXPECT_GT(a, 0);
+      EXPECT_GT(b, 0);
+      EXPECT_GE((double)w, need) << c.dbl << " " << c.order;
+    } else {
+      EXPECT_EQ(st, ippStsFftOrderErr) << c.dbl << " " << c.order;
+    }
+  }
+}
+
 TEST(VecmathFft, MulPackEqualsSpectrumProduct) {
   // Circular convolution through the Pack layout equals the direct sum.
   const int order = 5, n = 1 << order;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "support/VecmathLib.h"
@@ -119,6 +120,21 @@ TEST(VecmathImage, ConstantArithmeticSaturatesAndScales) {
   EXPECT_EQ(m[0], 2);    // 1.5 -> 2
   EXPECT_EQ(m[1], 2);    // 2.5 -> 2
   EXPECT_EQ(m[2], 100);
+  // Negative scale factors multiply by 2^-s and saturate.
+  struct Scaled {
+    uint8_t v, k;
+    int sf;
+    uint8_t out;
+  } scaled[] = {
+      {255, 255, -16, 255}, {1, 1, -7, 128}, {1, 1, -8, 255}, {100, 2, -1, 255},
+      {3, 5, -2, 60},       {0, 200, -16, 0}, {7, 9, -31, 255}, {0, 0, -31, 0},
+  };
+  for (const Scaled& c : scaled) {
+    uint8_t px[3] = {c.v, c.v, c.v};
+    const uint8_t kk[3] = {c.k, c.k, c.k};
+    ASSERT_EQ(VM(ippiMulC_8u_C3IRSfs)(kk, px, 3, IppiSize{1, 1}, c.sf), ippStsNoErr);
+    EXPECT_EQ(px[0], c.out) << (int)c.v << " x " << (int)c.k << " scale " << c.sf;
+  }
   uint8_t q[8] = {1, 2, 3, 4, 250, 250, 250, 250};
   const uint8_t a4[4] = {1, 1, 1, 10};
   ASSERT_EQ(VM(ippiAddC_8u_C4IRSfs)(a4, q, 8, IppiSize{2, 1}, 0), ippStsNoErr);
@@ -296,6 +312,54 @@ TEST(VecmathImage, QuadWarpsMapCornersToCorners) {
   EXPECT_NE(VM(ippiWarpAffineQuad_8u_C4R)(src.px.data(), src.Size(), src.step, IppiRect{0, 0, 6, 5}, flat,
                                           dst.px.data(), dst.step, IppiRect{0, 0, 6, 5}, flat, IPPI_INTER_LINEAR),
             ippStsNoErr);
+}
+
+
+TEST(VecmathImage, DestinationRectanglesLieInsideTheDestinationImage) {
+  // The 4 x 4 source goes to (3, 2) of a 9 x 7 destination by a shift (the
+  // resize) or a quadrangle translated by (3, 2) (the warps); the
+  // destination rectangle (4, 3)-(7, 5) clips it. Pixels outside the
+  // rectangle keep the fill.
+  const IppiRect dstRoi{4, 3, 3, 2};
+  const double srcQuad[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
+  const double dstQuad[4][2] = {{3, 2}, {6, 2}, {6, 5}, {3, 5}};
+  struct Case {
+    const char* name;
+    int ch;
+    std::function<IppStatus(Image&, Image&)> run;
+  } cases[] = {
+      {"resize C1", 1, [&](Image& s, Image& d) {
+         return VM(ippiResizeSqrPixel_8u_C1R)(s.px.data(), s.Size(), s.step, IppiRect{0, 0, 4, 4}, d.px.data(), d.step,
+                                              dstRoi, 1.0, 1.0, 3.0, 2.0, IPPI_INTER_NN, nullptr);
+       }},
+      {"resize C3", 3, [&](Image& s, Image& d) {
+         return VM(ippiResizeSqrPixel_8u_C3R)(s.px.data(), s.Size(), s.step, IppiRect{0, 0, 4, 4}, d.px.data(), d.step,
+                                              dstRoi, 1.0, 1.0, 3.0, 2.0, IPPI_INTER_LINEAR, nullptr);
+       }},
+      {"resize C4", 4, [&](Image& s, Image& d) {
+         return VM(ippiResizeSqrPixel_8u_C4R)(s.px.data(), s.Size(), s.step, IppiRect{0, 0, 4, 4}, d.px.data(), d.step,
+                                              dstRoi, 1.0, 1.0, 3.0, 2.0, IPPI_INTER_LANCZOS, nullptr);
+       }},
+      {"affine warp", 4, [&](Image& s, Image& d) {
+         return VM(ippiWarpAffineQuad_8u_C4R)(s.px.data(), s.Size(), s.step, IppiRect{0, 0, 4, 4}, srcQuad,
+                                              d.px.data(), d.step, dstRoi, dstQuad, IPPI_INTER_LINEAR);
+       }},
+      {"perspective warp", 4, [&](Image& s, Image& d) {
+         return VM(ippiWarpPerspectiveQuad_8u_C4R)(s.px.data(), s.Size(), s.step, IppiRect{0, 0, 4, 4}, srcQuad,
+                                                   d.px.data(), d.step, dstRoi, dstQuad, IPPI_INTER_NN);
+       }},
+  };
+  for (const Case& c : cases) {
+    Image src(4, 4, c.ch), dst(9, 7, c.ch, 1);
+    src.Pattern(c.ch);
+    ASSERT_EQ(c.run(src, dst), ippStsNoErr) << c.name;
+    for (int y = 0; y < dst.h; ++y)
+      for (int x = 0; x < dst.w; ++x) {
+        const bool inside = x >= dstRoi.x && x < dstRoi.x + dstRoi.width && y >= dstRoi.y && y < dstRoi.y + dstRoi.height;
+        for (int ch = 0; ch < c.ch; ++ch)
+          ASSERT_EQ(dst.At(x, y, ch), inside ? src.At(x - 3, y - 2, ch) : 1) << c.name << " at " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // exported entry.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <stdexcept>
+#include "foundation/AllTools.h"
 #include "plugin/VP_PlugBase.h"
 #include "plugin/VP_PlugClass.h"
 #include "support/FakeHost.h"
@@ -145,4 +147,31 @@ TEST(PlugClass, EntryCreatesAnInstanceWithTagAndInfo) {
     EXPECT_EQ(c.Tag, 42);
   }
   p->DestroyInstance();
+}
+
+TEST(PlugClass, EntryAnswersNilWhenConstructionThrowsAndListsNothing) {
+  // A host whose answer to one construction request throws.
+  struct ThrowingHost : FakeHost {
+    int32_t ThrowAt;
+    explicit ThrowingHost(int32_t Id) : ThrowAt(Id) {}
+    intptr_t STDCALL Request(int32_t Tag, int32_t Id, intptr_t Index, intptr_t Value) override {
+      if (Id == ThrowAt) throw std::runtime_error("host failure");
+      return FakeHost::Request(Tag, Id, Index, Value);
+    }
+  };
+  FakeHost liveHost;
+  TVantelPlug* live = CreatePlugInstance(&liveHost, 1);
+  ASSERT_NE(live, nullptr);
+  const Integer before = PlugHelper->Instances->Count;
+  // 13 comes first, 46, 71 and 29 from the base, 33 ends the controller's
+  // construction.
+  for (int32_t id : {13, 46, 71, 29, 33}) {
+    ThrowingHost h(id);
+    EXPECT_EQ(CreatePlugInstance(&h, 2), nullptr) << "request " << id;
+    EXPECT_EQ(PlugHelper->Instances->Count, before) << "request " << id;
+    EXPECT_GE(PlugHelper->Instances->IndexOf(live), 0);
+    // The thread's progress callback points at a live instance.
+    EXPECT_EQ(ThreadProgressEvent.Data(), static_cast<void*>(PlugHelper->Instance(0))) << "request " << id;
+  }
+  live->DestroyInstance();
 }

@@ -6,6 +6,7 @@
 
 #include <fftw3.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -150,9 +151,12 @@ IppStatus GetSize(int order, int flag, int* pSpecSize, int* pSpecBufferSize, int
   if (!pSpecSize || !pSpecBufferSize || !pBufferSize) return ippStsNullPtrErr;
   if (order < 0 || order > kMaxOrder) return ippStsFftOrderErr;
   if (!ValidFlag(flag)) return ippStsFftFlagErr;
+  // The sizes are ints: an order whose work memory does not fit one is not served.
+  const size_t work = WorkBytes<T>(1 << order);
+  if (work > (size_t)INT_MAX) return ippStsFftOrderErr;
   *pSpecSize = (int)(sizeof(Spec<T>) + kAlign);
   *pSpecBufferSize = kAlign;
-  *pBufferSize = (int)WorkBytes<T>(1 << order);
+  *pBufferSize = (int)work;
   return ippStsNoErr;
 }
 

@@ -25,8 +25,9 @@ inline uint8_t Round8(double v) {
 inline uint8_t Scale8(int v, int sf) {
   if (sf == 0) return Clamp8(v);
   if (sf < 0) {
-    if (sf < -16) return v > 0 ? 255 : 0;
-    return Clamp8(v > 0 ? std::min(v << -sf, 256) : 0);
+    if (v <= 0) return 0;
+    if (sf < -16) return 255;
+    return Clamp8((int)std::min<int64_t>((int64_t)v << -sf, 256));
   }
   if (sf > 30) return 0;
   int q = v >> sf;
@@ -270,12 +271,12 @@ IppStatus ResizeSqrPixel(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiR
       const Ipp8u* s = pSrc + (ptrdiff_t)t.index * srcStep + (ptrdiff_t)sx0 * CH;
       for (int i = 0; i < sw * CH; ++i) row[i] += t.weight * s[i];
     }
-    Ipp8u* d = pDst + (ptrdiff_t)(dy - dstRoi.y) * dstStep;
+    Ipp8u* d = pDst + (ptrdiff_t)dy * dstStep;
     for (int dx = dx0; dx < dx1; ++dx) {
       float acc[CH] = {};
       for (const Tap& t : xt[dx - dx0])
         for (int c = 0; c < CH; ++c) acc[c] += t.weight * row[(size_t)(t.index - sx0) * CH + c];
-      for (int c = 0; c < CH; ++c) d[(ptrdiff_t)(dx - dstRoi.x) * CH + c] = Round8(acc[c]);
+      for (int c = 0; c < CH; ++c) d[(ptrdiff_t)dx * CH + c] = Round8(acc[c]);
     }
   }
   return ippStsNoErr;
