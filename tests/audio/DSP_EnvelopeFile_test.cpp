@@ -1,27 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "platform/support/FileLimit.h"
+#include "support/ScratchDir.h"
 #include "support/TestStreams.h"
 #include "vcl/Classes.h"
 
 namespace {
-
-struct TScratch {
-  std::string Dir;
-  TScratch() {
-    char d[] = "/tmp/orbit-env-file-XXXXXX";
-    if (mkdtemp(d)) Dir = d;
-  }
-  ~TScratch() { std::filesystem::remove_all(Dir); }
-  std::string Path(const char* n) const { return Dir + "/" + n; }
-  size_t Files() const {
-    return (size_t)std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator());
-  }
-};
 
 std::vector<uint8_t> Saved(TCustomMEnvelope& e) {
   TBytesStream s;
@@ -46,7 +32,7 @@ void Points(TCustomMEnvelope& e, int Count) {
 // A save over a file that another stream is reading: the reader goes on
 // with the old bytes, and the file then holds the new envelope.
 TEST(EnvelopeFile, SaveOverAFileBeingReadSparesTheReader) {
-  TScratch t;
+  TScratchDir t;
   const std::string name = t.Path("shape.fnv");
   TCustomMEnvelope old, next;
   Points(old, 3);
@@ -64,7 +50,7 @@ TEST(EnvelopeFile, SaveOverAFileBeingReadSparesTheReader) {
 
 // Where files cannot grow past 1 KiB: EWriteError, the old file unchanged.
 TEST(EnvelopeFile, FailedSaveKeepsTheOldFile) {
-  TScratch t;
+  TScratchDir t;
   const std::string name = t.Path("shape.fnv");
   TCustomMEnvelope old, next;
   Points(old, 3);

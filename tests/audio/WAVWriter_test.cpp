@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 #include "support/RiffBytes.h"
+#include "support/ScratchDir.h"
 #include "audio/WAVUnit.h"
 #include "platform/support/FileLimit.h"
 #include "vcl/Classes.h"
@@ -43,23 +43,12 @@ long FindChunk(const std::vector<uint8_t>& b, const char* Id, size_t From = 12) 
   return -1;
 }
 
-struct TScratch {
-  std::string Dir;
-  TScratch() {
-    char d[] = "/tmp/orbit-wav-save-XXXXXX";
-    if (mkdtemp(d)) Dir = d;
-  }
-  ~TScratch() { std::filesystem::remove_all(Dir); }
-  std::string Path(const char* n) const { return Dir + "/" + n; }
-  std::string Read(const char* n) const {
-    TMemoryStream m;
-    m.LoadFromFile(Path(n));
-    return std::string(static_cast<const char*>(m.Memory()), (size_t)m.Size());
-  }
-  size_t Files() const {
-    return (size_t)std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator());
-  }
-};
+// The bytes of a file.
+std::string ReadFile(const std::string& Name) {
+  TMemoryStream m;
+  m.LoadFromFile(Name);
+  return std::string(static_cast<const char*>(m.Memory()), (size_t)m.Size());
+}
 
 // A stereo 16-bit ramp: value (2 * frame + channel) & 0x7FFF.
 int16_t Ramp(Integer Frame, Integer Channel) { return (int16_t)((2 * Frame + Channel) & 0x7FFF); }
@@ -111,11 +100,11 @@ TEST(WAVWriter, FailedFileSavesKeepTheOldFile) {
       {"SaveWAVToFile range", [&](const std::string& f) { SaveWAVToFile(&next, f, 100, 1999, wfNoMetadata, false); }},
   };
   for (const Case& c : cases) {
-    TScratch t;
+    TScratchDir t;
     TWAVSample old;
     MakeRamp(old, 1000);
     SaveWAVFile(&old, t.Path("take.wav"));
-    const std::string before = t.Read("take.wav");
+    const std::string before = ReadFile(t.Path("take.wav"));
     ASSERT_GT(before.size(), 4000u);
     EXPECT_EQ(RunUnderFileLimit(1024,
                                 [&] {
@@ -128,7 +117,7 @@ TEST(WAVWriter, FailedFileSavesKeepTheOldFile) {
                                 }),
               0)
         << c.name;
-    EXPECT_EQ(t.Read("take.wav"), before) << c.name;
+    EXPECT_EQ(ReadFile(t.Path("take.wav")), before) << c.name;
     EXPECT_EQ(t.Files(), 1u) << c.name;
   }
 }
@@ -136,7 +125,7 @@ TEST(WAVWriter, FailedFileSavesKeepTheOldFile) {
 // A sample mapped from its file is saved over that file: the file reloads
 // with the same frames, and the sample goes on reading them.
 TEST(WAVWriter, MappedSampleSavesOverItsOwnFile) {
-  TScratch t;
+  TScratchDir t;
   const std::string file = t.Path("long.wav");
   TWAVSample s;
   MakeMapped(file, 150000, s);
@@ -166,7 +155,7 @@ TEST(WAVWriter, UnreadableFramesOrAShortStreamRaiseTheWriteError) {
   } cases[] = {{CutFile, false},      {CutFile, true},      {BeyondMapping, false},
                {BeyondMapping, true}, {ShortStream, false}, {ShortStream, true}};
   for (const auto& c : cases) {
-    TScratch t;
+    TScratchDir t;
     const std::string file = t.Path("m.wav");
     TWAVSample s;
     MakeMapped(file, 300000, s);
