@@ -27,46 +27,49 @@ void Points(TCustomMEnvelope& e, int Count) {
   for (int i = 0; i < Count; ++i) e.AppendPoint(i ? 0.01 : 0, (i % 7) / 7.0, 0);
 }
 
+// A file of a three-point envelope, and an envelope of Count points to save
+// over it.
+struct TOverwrite {
+  TScratchDir T;
+  const std::string Name = T.Path("shape.fnv");
+  TCustomMEnvelope Old, Next;
+  std::vector<uint8_t> Before;
+  explicit TOverwrite(int Count) {
+    Points(Old, 3);
+    Points(Next, Count);
+    EXPECT_EQ(Old.LoadOrSaveFile(Name, true), esOk);
+    Before = FileBytes(Name);
+  }
+};
+
 }  // namespace
 
 // A save over a file that another stream is reading: the reader goes on
 // with the old bytes, and the file then holds the new envelope.
 TEST(EnvelopeFile, SaveOverAFileBeingReadSparesTheReader) {
-  TScratchDir t;
-  const std::string name = t.Path("shape.fnv");
-  TCustomMEnvelope old, next;
-  Points(old, 3);
-  Points(next, 9);
-  ASSERT_EQ(old.LoadOrSaveFile(name, true), esOk);
-  const std::vector<uint8_t> before = FileBytes(name);
-  EXPECT_EQ(before, Saved(old));
-  TFileStream reader(name, fmOpenRead | fmShareDenyWrite);
-  EXPECT_EQ(next.LoadOrSaveFile(name, true), esOk);
-  std::vector<uint8_t> read(before.size() + 16);
+  TOverwrite o(9);
+  EXPECT_EQ(o.Before, Saved(o.Old));
+  TFileStream reader(o.Name, fmOpenRead | fmShareDenyWrite);
+  EXPECT_EQ(o.Next.LoadOrSaveFile(o.Name, true), esOk);
+  std::vector<uint8_t> read(o.Before.size() + 16);
   read.resize((size_t)reader.Read(read.data(), (int32_t)read.size()));
-  EXPECT_EQ(read, before);
-  EXPECT_EQ(FileBytes(name), Saved(next));
+  EXPECT_EQ(read, o.Before);
+  EXPECT_EQ(FileBytes(o.Name), Saved(o.Next));
 }
 
 // Where files cannot grow past 1 KiB: EWriteError, the old file unchanged.
 TEST(EnvelopeFile, FailedSaveKeepsTheOldFile) {
-  TScratchDir t;
-  const std::string name = t.Path("shape.fnv");
-  TCustomMEnvelope old, next;
-  Points(old, 3);
-  Points(next, 2000);
-  ASSERT_EQ(old.LoadOrSaveFile(name, true), esOk);
-  const std::vector<uint8_t> before = FileBytes(name);
+  TOverwrite o(2000);
   EXPECT_EQ(RunUnderFileLimit(1024,
                               [&] {
                                 try {
-                                  next.LoadOrSaveFile(name, true);
+                                  o.Next.LoadOrSaveFile(o.Name, true);
                                 } catch (const EWriteError&) {
                                   return 0;
                                 }
                                 return 1;
                               }),
             0);
-  EXPECT_EQ(FileBytes(name), before);
-  EXPECT_EQ(t.Files(), 1u);
+  EXPECT_EQ(FileBytes(o.Name), o.Before);
+  EXPECT_EQ(o.T.Files(), 1u);
 }
