@@ -467,6 +467,24 @@ void TWAVSample::WriteChannels(const void* const* Buffers, Integer First, Intege
   DataChanged(false);
 }
 
+namespace {
+
+// Frames First..Last of Sample to be written; the stream's write error when
+// they cannot be mapped.
+const void* WriteWindow(TMappedWindow& Window, TWAVSample* Sample, Integer First, Integer Last) {
+  const void* p = MapSampleWindow(Window, Sample, First, Last);
+  if (!p) throw EWriteError("Stream write error");
+  return p;
+}
+
+// The stream's write error when the file under Window was cut while its
+// frames were read (they read as zeros then).
+void CheckWindow(const TMappedWindow& Window) {
+  if (Window.ViewBase && MappedViewFaulted(Window.ViewBase)) throw EWriteError("Stream write error");
+}
+
+}  // namespace
+
 void TWAVSample::WriteRawRange(TStream* Stream, Integer First, Integer Last) {
   if (IsEmpty()) return;
   ClampRange(First, Last);
@@ -477,13 +495,17 @@ void TWAVSample::WriteRawRange(TStream* Stream, Integer First, Integer Last) {
     return;
   }
   TMappedWindow w;
-  for (Integer f = First; f <= Last;) {
-    const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, Last);
-    void* p = MapSampleWindow(w, this, f, l);
-    if (!p) break;
-    Stream->WriteBuffer(p, (l - f + 1) << FrameShift);
-    if (l == Last) break;
-    f = l + 1;
+  try {
+    for (Integer f = First; f <= Last;) {
+      const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, Last);
+      Stream->WriteBuffer(WriteWindow(w, this, f, l), (l - f + 1) << FrameShift);
+      CheckWindow(w);
+      if (l == Last) break;
+      f = l + 1;
+    }
+  } catch (...) {
+    ReleaseMappedWindow(w);
+    throw;
   }
   ReleaseMappedWindow(w);
 }
@@ -494,21 +516,26 @@ void TWAVSample::Write24BitRange(TStream* Stream, Integer First, Integer Last) {
   TMappedWindow w;
   std::vector<Single> values;
   std::vector<Byte> out;
-  for (Integer f = First; f <= Last;) {
-    const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, Last);
-    void* p = MapSampleWindow(w, this, f, l);
-    if (!p) break;
-    const Integer n = (l - f + 1) * Channels;
-    values.resize((size_t)n);
-    if (SampleFormat == sfInt16)
-      Int16ToFloat(static_cast<const int16_t*>(p), values.data(), n, 1.0f / 32767.0f);
-    else
-      std::memcpy(values.data(), p, (size_t)n * sizeof(Single));
-    out.resize((size_t)n * 3);
-    FloatTo24Bit(values.data(), out.data(), n);
-    Stream->WriteBuffer(out.data(), (int32_t)out.size());
-    if (l == Last) break;
-    f = l + 1;
+  try {
+    for (Integer f = First; f <= Last;) {
+      const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, Last);
+      const void* p = WriteWindow(w, this, f, l);
+      const Integer n = (l - f + 1) * Channels;
+      values.resize((size_t)n);
+      if (SampleFormat == sfInt16)
+        Int16ToFloat(static_cast<const int16_t*>(p), values.data(), n, 1.0f / 32767.0f);
+      else
+        std::memcpy(values.data(), p, (size_t)n * sizeof(Single));
+      CheckWindow(w);
+      out.resize((size_t)n * 3);
+      FloatTo24Bit(values.data(), out.data(), n);
+      Stream->WriteBuffer(out.data(), (int32_t)out.size());
+      if (l == Last) break;
+      f = l + 1;
+    }
+  } catch (...) {
+    ReleaseMappedWindow(w);
+    throw;
   }
   ReleaseMappedWindow(w);
 }

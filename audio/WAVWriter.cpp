@@ -338,8 +338,11 @@ void SaveWAVToStream(TWAVSample* Sample, TStream* Stream, Integer First, Integer
 
 void SaveWAVToFile(TWAVSample* Sample, const String& FileName, Integer First, Integer Last, Byte Flags,
                    bool Use24Bit) {
-  TFileStream f(FileName, fmCreate);
+  // Saved beside the old file and renamed over it: a mapped sample can be
+  // saved over its own file, which it goes on reading.
+  TSaveFileStream f(FileName);
   SaveWAVToStream(Sample, &f, First, Last, Flags, Use24Bit);
+  f.Commit();
 }
 
 void SaveWAVFile(TWAVSample* Sample, const String& FileName) {
@@ -369,13 +372,7 @@ void CopyWAVToClipboard(TWAVSample* Sample, Integer First, Integer Last, Byte Fl
     // The record holds at most 261 characters of path; a longer one is
     // never cut (it would name another file).
     if (path.empty() || path.size() > 261) return;
-    // A fresh file beside the old one, then renamed over it.
-    const String fresh = path + ".new";
-    SaveWAVToFile(Sample, fresh, First, Last, Flags, false);
-    if (!MoveFileEx(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      DeleteFile(fresh);
-      return;
-    }
+    SaveWAVToFile(Sample, path, First, Last, Flags, false);
     TMemoryStream rec;
     std::vector<Byte> bytes(AudioClipboardRecordSize, 0);
     std::memcpy(bytes.data() + 4, path.c_str(), path.size());

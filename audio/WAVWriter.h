@@ -18,6 +18,8 @@ enum : Byte {
 extern int64_t WAVDataStart;
 
 void SaveWAVToStream(TWAVSample* Sample, TStream* Stream, Integer First, Integer Last, Byte Flags, bool Use24Bit);
+// Saves whole or not at all (TSaveFileStream): on EFCreateError or
+// EWriteError the file keeps its old bytes.
 void SaveWAVToFile(TWAVSample* Sample, const String& FileName, Integer First, Integer Last, Byte Flags,
                    bool Use24Bit);
 void SaveWAVFile(TWAVSample* Sample, const String& FileName);

@@ -397,8 +397,14 @@ bool FindFiles(const String& Folder, std::initializer_list<String> Exts, TString
 String GetTempFolder() {
   char buf[261];
   DWORD n = GetTempPath(sizeof buf, buf);
-  if (n == 0 || n >= sizeof buf) return "/tmp/";
-  return String(buf, n);
+  if (n > 0 && n < sizeof buf) return String(buf, n);
+  // Longer than the buffer: the same private folder through one that fits.
+  if (n >= sizeof buf) {
+    String big(n, '\0');
+    const DWORD m = GetTempPath(n, big.data());
+    if (m > 0 && m < n) return big.substr(0, m);
+  }
+  return String();
 }
 
 String GetShellFolder(Integer CSIDL) {

@@ -163,10 +163,11 @@ int CompareNaturalNames(const String& A, const String& B);
 // The same as a TStringList sort comparison.
 int CompareNaturalOrder(TStringList* List, int32_t Index1, int32_t Index2);
 
-// The temporary folder with a trailing delimiter ("/tmp/" when it cannot be had).
+// The per-user temporary folder (GetTempPath) with a trailing delimiter, of
+// any length; "" when it cannot be had (never a shared folder).
 String GetTempFolder();
 // The shell folder of the CSIDL (the temporary folder when there is none),
-// with a trailing delimiter.
+// with a trailing delimiter; "" when neither can be had.
 String GetShellFolder(Integer CSIDL);
 // S with its first letter lower-cased when the second character is not upper
 // case ("Amplitude" -> "amplitude", "EQ" stays).

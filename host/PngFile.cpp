@@ -1,7 +1,7 @@
 #include "host/PngFile.h"
 #include <zlib.h>
-#include <cstdio>
 #include <vector>
+#include "win/WinSafeSave.h"
 
 namespace {
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
@@ -55,13 +55,9 @@ bool WriteBitmapPng(const std::string& File, const uint8_t* Pixels, int32_t Widt
   Chunk(out, "IHDR", ihdr);
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", {});
-  FILE* f = std::fopen(File.c_str(), "wb");
-  if (!f) {
+  if (!orbit::win::SaveFileWhole(File, out.data(), out.size())) {
     Error = "cannot write " + File;
     return false;
   }
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) Error = "cannot write " + File;
-  return ok;
+  return true;
 }

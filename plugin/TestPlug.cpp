@@ -313,14 +313,8 @@ void TTestPlug::SaveState(TStream* S) {
     a.InputMap->LoadOrSaveStream(&m, 1);
     a.OutputMap->LoadOrSaveStream(&m, 1);
   }
-  const uint8_t* p = static_cast<const uint8_t*>(m.Memory());
-  int64_t left = m.Size();
-  while (left > 0) {
-    const int32_t n = S->Write(p, (int32_t)std::min<int64_t>(left, 1 << 20));
-    if (n <= 0) break;
-    p += n;
-    left -= n;
-  }
+  // A short write raises EWriteError: the host's stream has failed then.
+  m.SaveToStream(S);
 }
 
 void TTestPlug::LoadState(TStream* S) {

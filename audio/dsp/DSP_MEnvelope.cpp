@@ -1141,8 +1141,16 @@ TEnvStreamStatus TCustomMEnvelope::LoadStream(TStream* S) {
 }
 
 TEnvStreamStatus TCustomMEnvelope::LoadOrSaveFile(const std::string& FileName, bool Save) {
-  TFileStream f(FileName, Save ? (uint16_t)fmCreate : (uint16_t)(fmOpenRead | fmShareDenyWrite));
-  return LoadOrSaveStream(&f, Save ? -1 : 0);
+  if (Save) {
+    // Saved beside the old file and renamed over it: readers of the old
+    // file keep its bytes, and a failed save leaves it as it was.
+    TSaveFileStream f(FileName);
+    const TEnvStreamStatus r = LoadOrSaveStream(&f, -1);
+    if (r == esOk) f.Commit();
+    return r;
+  }
+  TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  return LoadOrSaveStream(&f, 0);
 }
 
 void TCustomMEnvelope::CopySettingsTo(TCustomMEnvelope& D) const {

@@ -164,7 +164,9 @@ class TCustomMEnvelope : public TObject {
   void SmoothAbruptChanges();
 
   // Files: the whole file is one envelope stream. Open errors raise the
-  // file stream's exception and leave the envelope unchanged.
+  // file stream's exception and leave the envelope unchanged. A save
+  // replaces the file whole or not at all (TSaveFileStream: EFCreateError,
+  // EWriteError, the old file kept).
   TEnvStreamStatus LoadOrSaveFile(const std::string& FileName, bool Save);
 
  protected:

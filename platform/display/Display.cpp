@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "win/WinDC.h"
+#include "win/WinSafeSave.h"
 #include "win/WinScreen.h"
 #include "win/WinState.h"
 
@@ -149,11 +150,7 @@ bool SavePng(const Image& Img, const std::string& Path) {
   Chunk(out, "IHDR", ihdr);
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", {});
-  FILE* f = std::fopen(Path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  return orbit::win::SaveFileWhole(Path, out.data(), out.size());
 }
 
 bool LoadPng(const std::string& Path, Image* Out) {

@@ -64,7 +64,7 @@ void TFileStream::Open(uint16_t Mode, uint32_t Rights) {
   const bool create = (Mode & fmCreate) == fmCreate;
   const uint16_t share = Mode & 0x00F0;
   int flags = O_CLOEXEC;
-  if (create) flags |= O_RDWR | O_CREAT | O_TRUNC;
+  if (create) flags |= O_RDWR | O_CREAT;
   else if ((Mode & 3) == fmOpenWrite) flags |= O_WRONLY;
   else if ((Mode & 3) == fmOpenReadWrite) flags |= O_RDWR;
   else flags |= O_RDONLY;
@@ -73,16 +73,22 @@ void TFileStream::Open(uint16_t Mode, uint32_t Rights) {
     if (create) throw EFCreateError(msg);
     throw EFOpenError(msg);
   };
-  // Take the lock before truncating, so a refused create destroys nothing.
-  int fd = ::open(FFileName.c_str(), create ? ((flags & ~O_TRUNC)) : flags, (mode_t)Rights);
+  // The lock comes before the truncation, so a refused create destroys nothing.
+  int fd = ::open(FFileName.c_str(), flags, (mode_t)Rights);
   if (fd < 0) fail(std::strerror(errno));
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     fail("It is a folder");
   }
-  int lock = share == fmShareExclusive ? LOCK_EX : (share == fmShareDenyWrite || share == fmShareDenyRead) ? LOCK_SH : 0;
-  if (lock && flock(fd, lock | LOCK_NB) != 0) {
+  const int lock = (share == fmShareExclusive || share == fmShareCompat) ? LOCK_EX
+                   : (share == fmShareDenyWrite || share == fmShareDenyRead) ? LOCK_SH
+                                                                            : 0;
+  // Emptying the file needs it free of other streams whatever this one shares.
+  const int probe = create ? LOCK_EX : lock;
+  bool locked = !probe || flock(fd, probe | LOCK_NB) == 0;
+  if (locked && create && probe != lock) locked = flock(fd, (lock ? lock : LOCK_UN) | LOCK_NB) == 0;
+  if (!locked) {
     ::close(fd);
     fail("The file is in use by another stream");
   }
@@ -96,6 +102,38 @@ void TFileStream::Open(uint16_t Mode, uint32_t Rights) {
 
 TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close((int)FHandle);
+}
+
+// ---- TSaveFileStream ---------------------------------------------------------
+
+TSaveFileStream::TSaveFileStream(const String& AFileName, uint32_t Rights)
+    : THandleStream(INVALID_THANDLE), FFileName(AFileName) {
+  if (!FSave.Begin(FFileName, Rights)) {
+    const int e = errno;
+    throw EFCreateError("Cannot create file \"" + FFileName + "\". " +
+                        (e == EINVAL ? String("It is no regular file") : String(std::strerror(e))));
+  }
+  FHandle = FSave.Handle();
+}
+
+int32_t TSaveFileStream::Write(const void* Buffer, int32_t Count) {
+  const int32_t n = THandleStream::Write(Buffer, Count);
+  if (n < Count) FSave.Fail(errno);
+  return n;
+}
+
+void TSaveFileStream::SetSize(int64_t NewSize) {
+  try {
+    THandleStream::SetSize(NewSize);
+  } catch (...) {
+    FSave.Fail(errno);
+    throw;
+  }
+}
+
+void TSaveFileStream::Commit() {
+  FHandle = INVALID_THANDLE;
+  if (!FSave.Commit()) throw EWriteError("Cannot save file \"" + FFileName + "\". " + std::strerror(errno));
 }
 
 // ---- TMemoryStream ------------------------------------------------------------
@@ -186,8 +224,9 @@ void TMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream f(FileName, fmCreate);
+  TSaveFileStream f(FileName);
   SaveToStream(&f);
+  f.Commit();
 }
 
 // ---- TStringStream ------------------------------------------------------------
@@ -483,8 +522,9 @@ void TStrings::LoadFromFile(const String& FileName) {
 }
 
 void TStrings::SaveToFile(const String& FileName) const {
-  TFileStream f(FileName, fmCreate);
+  TSaveFileStream f(FileName);
   SaveToStream(&f);
+  f.Commit();
 }
 
 // ---- TStringList --------------------------------------------------------------

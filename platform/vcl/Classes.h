@@ -9,6 +9,7 @@
 #include "vcl/Delegate.h"
 #include "vcl/Stream.h"
 #include "vcl/SysUtils.h"
+#include "win/WinSafeSave.h"
 #include "win/WinTypes.h"
 
 // ---- streams ----------------------------------------------------------------
@@ -45,11 +46,13 @@ class THandleStream : public TStream {
   THandle FHandle;
 };
 
-// A file opened by name. Sharing is advisory (flock): fmShareExclusive takes
-// an exclusive lock, fmShareDenyWrite and fmShareDenyRead a shared one, so
-// that two streams of this library with conflicting share flags refuse each
-// other; fmShareDenyNone and fmShareCompat take none. Raises EFOpenError or
-// EFCreateError ("Cannot open file "NAME". reason").
+// A file opened by name. Sharing is advisory (flock): fmShareExclusive and
+// fmShareCompat (which denies all sharing) take an exclusive lock,
+// fmShareDenyWrite and fmShareDenyRead a shared one, so that two streams of
+// this library with conflicting share flags refuse each other;
+// fmShareDenyNone takes none. fmCreate empties the file in place, and only
+// when no other stream holds it locked. Raises EFOpenError or EFCreateError
+// ("Cannot open file "NAME". reason"). Saves use TSaveFileStream instead.
 class TFileStream : public THandleStream {
  public:
   TFileStream(const String& AFileName, uint16_t Mode);
@@ -60,6 +63,23 @@ class TFileStream : public THandleStream {
  private:
   void Open(uint16_t Mode, uint32_t Rights);
   String FFileName;
+};
+
+// A file saved whole or not at all (orbit::win::TSafeSave): the bytes go to
+// a temporary file beside FileName, which Commit puts in its place. Freed
+// without Commit, or after a write fell short, the stream leaves the old
+// file as it was. Opening raises EFCreateError, Commit EWriteError.
+class TSaveFileStream : public THandleStream {
+ public:
+  explicit TSaveFileStream(const String& AFileName, uint32_t Rights = 0666);
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  void SetSize(int64_t NewSize) override;
+  void Commit();
+  const String& FileName() const { return FFileName; }
+
+ private:
+  String FFileName;
+  orbit::win::TSafeSave FSave;
 };
 
 // A growable block of memory; the position may lie beyond the end, and a
@@ -77,7 +97,7 @@ class TMemoryStream : public TStream {
   void LoadFromStream(TStream* Stream);
   void LoadFromFile(const String& FileName);
   void SaveToStream(TStream* Stream);
-  void SaveToFile(const String& FileName);
+  void SaveToFile(const String& FileName);  // through TSaveFileStream
 
  protected:
   std::vector<uint8_t> FData;
@@ -147,7 +167,7 @@ class TStrings : public TPersistent {
   virtual void LoadFromStream(TStream* Stream);
   virtual void SaveToStream(TStream* Stream) const;
   void LoadFromFile(const String& FileName);  // EFOpenError
-  void SaveToFile(const String& FileName) const;  // EFCreateError
+  void SaveToFile(const String& FileName) const;  // through TSaveFileStream
 
   char NameValueSeparator = '=';
   String LineBreak = "\n";

@@ -30,8 +30,9 @@ void TGraphic::LoadFromFile(const String& FileName) {
 }
 
 void TGraphic::SaveToFile(const String& FileName) {
-  TFileStream s(FileName, fmCreate);
+  TSaveFileStream s(FileName);
   SaveToStream(&s);
+  s.Commit();
 }
 
 namespace {

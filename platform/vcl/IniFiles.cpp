@@ -1,11 +1,8 @@
 #include "vcl/IniFiles.h"
-#include <fcntl.h>
-#include <unistd.h>
-#include <atomic>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include "win/WinSafeSave.h"
 
 int32_t TCustomIniFile::ReadInteger(const String& Section, const String& Ident, int32_t Default) {
   String s = ReadString(Section, Ident, "");
@@ -46,7 +43,10 @@ bool TCustomIniFile::ValueExists(const String& Section, const String& Ident) {
 
 // ---- TMemIniFile --------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(const String& FileName) : TCustomIniFile(FileName) { Load(); }
+TMemIniFile::TMemIniFile(const String& FileName) : TCustomIniFile(FileName) {
+  FSections.assign(1, Section{});
+  Load();  // an unreadable file reads as empty
+}
 
 bool TMemIniFile::Split(const String& Line, String& Name, String& Value) {
   String t = TrimLeft(Line);
@@ -64,21 +64,27 @@ TMemIniFile::Section* TMemIniFile::Find(const String& Name) {
   return nullptr;
 }
 
-void TMemIniFile::Load() {
+bool TMemIniFile::Load() {
   TStringList l;
-  std::ifstream f(FFileName, std::ios::binary);
-  if (f) {
-    std::stringstream ss;
-    ss << f.rdbuf();
-    String text = ss.str();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    l.SetText(text);
+  try {
+    TFileStream f(FFileName, fmOpenRead | fmShareDenyNone);
+    TStringStream text(String((size_t)f.Size(), '\0'));
+    f.ReadBuffer(text.Memory(), (int32_t)text.Size());
+    l.LoadFromStream(&text);
+  } catch (const EStreamError&) {
+    struct stat st;
+    if (stat(FFileName.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return false;
   }
   SetStrings(&l);
+  FChanges.clear();
+  FReplaced = false;
+  return true;
 }
 
 void TMemIniFile::SetStrings(const TStrings* List) {
   FSections.assign(1, Section{});
+  FChanges.clear();
+  FReplaced = true;
   Section* cur = &FSections[0];
   for (int32_t i = 0, n = List->Count(); i < n; ++i) {
     String line = List->Get(i);
@@ -113,12 +119,15 @@ void TMemIniFile::GetStrings(TStrings* List) const {
 
 void TMemIniFile::Clear() {
   FSections.assign(1, Section{});
+  FChanges.clear();
+  FReplaced = true;
   Modified();
 }
 
 void TMemIniFile::Rename(const String& FileName, bool Reload) {
   FFileName = FileName;
   if (Reload) Load();
+  else FReplaced = true;
 }
 
 String TMemIniFile::ReadString(const String& SectionName, const String& Ident, const String& Default) {
@@ -130,25 +139,37 @@ String TMemIniFile::ReadString(const String& SectionName, const String& Ident, c
   return Default;
 }
 
-void TMemIniFile::WriteString(const String& SectionName, const String& Ident, const String& Value) {
-  // Line breaks would split the entry on the next read.
-  String clean = StringReplaceAll(StringReplaceAll(Value, "\r", " "), "\n", " ");
-  Section* s = Find(SectionName);
+void TMemIniFile::Apply(const Change& C) {
+  Section* s = Find(C.section);
+  if (C.kind == Change::Erase) {
+    if (s) FSections.erase(FSections.begin() + (s - FSections.data()));
+    return;
+  }
+  if (!s && C.kind == Change::Delete) return;
   if (!s) {
-    FSections.push_back(Section{SectionName, {}});
+    FSections.push_back(Section{C.section, {}});
     s = &FSections.back();
   }
   String n, v;
-  bool done = false;
-  for (String& l : s->lines) {
-    if (Split(l, n, v) && SameText(n, Ident)) {
-      l = n + "=" + clean;
-      done = true;
-      break;
+  for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
+    if (Split(*it, n, v) && SameText(n, C.ident)) {
+      if (C.kind == Change::Set) *it = n + "=" + C.value;
+      else s->lines.erase(it);
+      return;
     }
   }
-  if (!done) s->lines.push_back(Ident + "=" + clean);
+  if (C.kind == Change::Set) s->lines.push_back(C.ident + "=" + C.value);
+}
+
+void TMemIniFile::Record(Change C) {
+  Apply(C);
+  if (!FReplaced) FChanges.push_back(std::move(C));
   Modified();
+}
+
+void TMemIniFile::WriteString(const String& SectionName, const String& Ident, const String& Value) {
+  // Line breaks would split the entry on the next read.
+  Record({Change::Set, SectionName, Ident, StringReplaceAll(StringReplaceAll(Value, "\r", " "), "\n", " ")});
 }
 
 void TMemIniFile::ReadSection(const String& SectionName, TStrings* Strings) {
@@ -180,48 +201,33 @@ void TMemIniFile::ReadSectionValues(const String& SectionName, TStrings* Strings
   Strings->EndUpdate();
 }
 
-void TMemIniFile::EraseSection(const String& SectionName) {
-  for (size_t i = 1; i < FSections.size(); ++i) {
-    if (SameText(FSections[i].name, SectionName)) {
-      FSections.erase(FSections.begin() + (ptrdiff_t)i);
-      Modified();
-      return;
-    }
-  }
-}
+void TMemIniFile::EraseSection(const String& SectionName) { Record({Change::Erase, SectionName, "", ""}); }
 
 void TMemIniFile::DeleteKey(const String& SectionName, const String& Ident) {
-  Section* s = Find(SectionName);
-  if (!s) return;
-  String n, v;
-  for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
-    if (Split(*it, n, v) && SameText(n, Ident)) {
-      s->lines.erase(it);
-      Modified();
-      return;
-    }
-  }
+  Record({Change::Delete, SectionName, Ident, ""});
 }
 
 void TMemIniFile::UpdateFile() {
-  static std::atomic<unsigned> counter{0};
+  auto fail = [&]() { throw EIniFileException("Unable to write to " + FFileName); };
+  orbit::win::TFileUpdateLock lock(FFileName);
+  if (!lock.Held()) fail();
+  orbit::win::RemoveStaleTemporaries(FFileName);
+  std::vector<Change> mine = std::move(FChanges);
+  FChanges.clear();
+  if (!FReplaced) {
+    // Another writer's keys come back in; ours go on top.
+    if (!Load()) {
+      FChanges = std::move(mine);
+      fail();
+    }
+    for (const Change& c : mine) Apply(c);
+  }
   TStringList l;
   GetStrings(&l);
-  String text = l.GetText();
-  String tmp = FFileName + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += (size_t)n;
+  const String text = l.GetText();
+  if (!orbit::win::SaveFileWhole(FFileName, text.data(), text.size(), 0644)) {
+    FChanges = std::move(mine);  // applied again by the next UpdateFile
+    fail();
   }
-  if (fd >= 0 && (fsync(fd) != 0 || close(fd) != 0)) ok = false;
-  if (ok && rename(tmp.c_str(), FFileName.c_str()) != 0) ok = false;
-  if (!ok) {
-    if (fd >= 0) unlink(tmp.c_str());
-    throw EIniFileException("Unable to write to " + FFileName);
-  }
+  FReplaced = false;
 }

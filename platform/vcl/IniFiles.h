@@ -36,8 +36,14 @@ class TCustomIniFile : public TObject {
   String FFileName;
 };
 
-// The whole file in memory: read at construction, written by UpdateFile
-// (through a temporary file renamed over it, EIniFileException on failure).
+// The whole file in memory: read at construction, written by UpdateFile.
+// UpdateFile takes the file's update lock (orbit::win::TFileUpdateLock),
+// reads the file again, applies this object's changes since the last read
+// to it and saves the result whole (orbit::win::TSafeSave), so writers of
+// other keys, in this process or another, lose nothing; the object then
+// holds the merged file. After Clear, SetStrings or Rename without reload
+// the object's own contents replace the file. EIniFileException when the
+// file cannot be read again or written; the file is then unchanged.
 // Lines that are no "Name=Value" pair (comments) stay where they were.
 class TMemIniFile : public TCustomIniFile {
  public:
@@ -66,10 +72,20 @@ class TMemIniFile : public TCustomIniFile {
     String name;
     std::vector<String> lines;  // raw lines
   };
+  // A change not yet written: a value set (Value) or deleted, or a section
+  // erased (empty Ident).
+  struct Change {
+    enum Kind { Set, Delete, Erase } kind;
+    String section, ident, value;
+  };
   Section* Find(const String& Name);
   static bool Split(const String& Line, String& Name, String& Value);
-  void Load();
+  bool Load();  // false when the file is there but cannot be read
+  void Apply(const Change& C);
+  void Record(Change C);
   std::vector<Section> FSections;  // FSections[0] holds lines before any header (name "")
+  std::vector<Change> FChanges;
+  bool FReplaced = false;  // the contents replace the file
 };
 
 // An ini file on disk whose every change is written at once.

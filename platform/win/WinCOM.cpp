@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "vcl/SysUtils.h"
+#include "win/WinSafeSave.h"
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}};
@@ -191,8 +192,11 @@ struct FileHandle {
   int fd = -1;
   std::string path;
   DWORD mode = 0;
+  // A save stream: fd is the save's temporary file.
+  std::unique_ptr<orbit::win::TSafeSave> save;
+  bool committed = false;
   ~FileHandle() {
-    if (fd >= 0) close(fd);
+    if (!save && fd >= 0) close(fd);
   }
 };
 
@@ -202,10 +206,18 @@ class FileStream final : public StreamBase {
 
   HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER n) override {
     if (!Writable()) return STG_E_ACCESSDENIED;
-    if (n.QuadPart > (uint64_t)INT64_MAX || ftruncate(file_->fd, (off_t)n.QuadPart) != 0) return STG_E_MEDIUMFULL;
+    if (n.QuadPart > (uint64_t)INT64_MAX || ftruncate(file_->fd, (off_t)n.QuadPart) != 0)
+      return Failed(STG_E_MEDIUMFULL);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Commit(DWORD) override {
+    if (file_->save) {
+      if (file_->committed) return S_OK;
+      file_->fd = -1;
+      if (!file_->save->Commit()) return errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+      file_->committed = true;
+      return S_OK;
+    }
     if (Writable() && fsync(file_->fd) != 0) return STG_E_WRITEFAULT;
     return S_OK;
   }
@@ -263,19 +275,41 @@ class FileStream final : public StreamBase {
     while (put < cb) {
       ssize_t n = pwrite(file_->fd, static_cast<const char*>(pv) + put, cb - put, (off_t)(pos + put));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+      if (n <= 0) return Failed(errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT);
       put += (ULONG)n;
     }
     return S_OK;
   }
 
  private:
+  // A failed change of a save stream fails its Commit too.
+  HRESULT Failed(HRESULT hr) {
+    if (file_->save) file_->save->Fail(errno);
+    return hr;
+  }
+
   std::shared_ptr<FileHandle> file_;
 };
 
 }  // namespace
 
 namespace orbit::win {
+HRESULT CreateSaveStreamOnFile(LPCSTR pszFile, IStream** ppstm) {
+  if (!ppstm || !pszFile) return E_INVALIDARG;
+  *ppstm = nullptr;
+  auto f = std::make_shared<FileHandle>();
+  f->save = std::make_unique<TSafeSave>();
+  if (!f->save->Begin(pszFile)) {
+    DWORD e = errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+    return HRESULT_FROM_WIN32(e);
+  }
+  f->fd = f->save->Handle();
+  f->path = pszFile;
+  f->mode = STGM_WRITE | STGM_CREATE;
+  *ppstm = new FileStream(std::move(f));
+  return S_OK;
+}
+
 IStream* CreateMemoryStream(const void* Data, size_t Size) {
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   if (Size) bytes->assign(static_cast<const uint8_t*>(Data), static_cast<const uint8_t*>(Data) + Size);

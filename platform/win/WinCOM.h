@@ -99,6 +99,11 @@ HRESULT SHCreateStreamOnFile(LPCSTR pszFile, DWORD grfMode, IStream** ppstm);
 inline HRESULT SHCreateStreamOnFileA(LPCSTR f, DWORD m, IStream** s) { return SHCreateStreamOnFile(f, m, s); }
 
 namespace orbit::win {
+// A write-only stream that saves pszFile whole or not at all (TSafeSave):
+// the bytes go to a temporary file beside it, and Commit puts that in its
+// place; Commit fails when a write or size change failed before. Released
+// without a successful Commit, the stream leaves the old file as it was.
+HRESULT CreateSaveStreamOnFile(LPCSTR pszFile, IStream** ppstm);
 // A memory stream holding a copy of Size bytes at Data, positioned at 0.
 IStream* CreateMemoryStream(const void* Data = nullptr, size_t Size = 0);
 }  // namespace orbit::win

@@ -207,12 +207,18 @@ DWORD CopyOut(const std::string& s, DWORD n, LPSTR buf) {
 
 DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
   static std::mutex lock;
-  static std::string cached;
+  static std::string cached, cachedFor;
   std::string dir;
   {
     std::lock_guard<std::mutex> g(lock);
-    // Made again when it vanished (temporary folders get cleaned).
-    if (cached.empty() || !PrivateFolder(cached.substr(0, cached.size() - 1))) cached = MakeTempFolder();
+    const char* env = std::getenv("TMPDIR");
+    const std::string base = env ? env : "";
+    // Made again when it vanished (temporary folders get cleaned) or
+    // TMPDIR changed.
+    if (cached.empty() || base != cachedFor || !PrivateFolder(cached.substr(0, cached.size() - 1))) {
+      cached = MakeTempFolder();
+      cachedFor = base;
+    }
     dir = cached;
   }
   if (dir.empty()) SetLastError(ERROR_PATH_NOT_FOUND);

@@ -50,6 +50,7 @@ void FindClose(TSearchRec& F);
 // The per-user temporary folder with a trailing '/': $TMPDIR (or /tmp)
 // followed by "orbit-<uid>", created with mode 0700 and refused when another
 // user owns it or it is a link (a fresh private folder is made instead).
+// It follows changes of TMPDIR.
 // Returns the length written (without the terminator), the needed size
 // when the buffer is too small, 0 on failure.
 DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer);

@@ -1,7 +1,7 @@
 #include "win/WinRegistry.h"
+#include "win/WinSafeSave.h"
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -406,52 +406,22 @@ std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullp
   return s;
 }
 
-// Holds the cross-process lock of one store file.
-class FileLock {
- public:
-  explicit FileLock(const std::string& store) {
-    fd_ = open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 LONG WriteStore(const std::string& path, const Store& s, bool user) {
-  static std::atomic<unsigned> counter{0};
   std::string text = Serialize(s);
-  std::string tmp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, user ? 0600 : 0644);
-  if (fd < 0) return ERROR_ACCESS_DENIED;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      unlink(tmp.c_str());
-      return ERROR_WRITE_FAULT;
-    }
-    done += (size_t)n;
-  }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    unlink(tmp.c_str());
-    return ERROR_WRITE_FAULT;
-  }
-  if (auto hook = g_hook.load()) hook(tmp);
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return ERROR_WRITE_FAULT;
-  }
-  return ERROR_SUCCESS;
+  orbit::win::TSafeSave save;
+  if (!save.Begin(path, user ? 0600 : 0644)) return ERROR_ACCESS_DENIED;
+  if (!save.Write(text.data(), text.size())) return ERROR_WRITE_FAULT;
+  if (auto hook = g_hook.load()) hook(save.TempName());
+  return save.Commit() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+// Moves a damaged store aside as "<store>.damaged", or ".damaged.2", ".3" ...
+// when earlier copies are there (under the store's lock).
+void KeepDamaged(const std::string& path) {
+  std::string aside = path + ".damaged";
+  struct stat st;
+  for (int n = 2; lstat(aside.c_str(), &st) == 0; ++n) aside = path + ".damaged." + std::to_string(n);
+  rename(path.c_str(), aside.c_str());
 }
 
 // ---- handles ----------------------------------------------------------------
@@ -495,14 +465,15 @@ LONG Modify(HKEY root, Fn fn) {
   if (path.empty()) return ERROR_ACCESS_DENIED;
   size_t slash = path.rfind('/');
   if (slash != std::string::npos && !MakeDirs(path.substr(0, slash), 0700)) return ERROR_ACCESS_DENIED;
-  FileLock lock(path);
+  orbit::win::TFileUpdateLock lock(path);
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
+  orbit::win::RemoveStaleTemporaries(path);
   bool damaged;
   Store s = *Load(path, &damaged);
   bool changed = false;
   LONG r = fn(s, changed);
   if (r != ERROR_SUCCESS || !changed) return r;
-  if (damaged) rename(path.c_str(), (path + ".damaged").c_str());
+  if (damaged) KeepDamaged(path);
   return WriteStore(path, s, root == HKEY_CURRENT_USER);
 }
 

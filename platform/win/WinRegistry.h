@@ -7,10 +7,12 @@
 // folder instead; it is read at every access.
 //
 // Every change is a locked read-modify-write of the whole file (a lock file
-// beside it, then a temporary file renamed over the store), so a crash never
+// beside it, then a safe save: orbit::win::TSafeSave), so a crash never
 // leaves a half-written store and two processes never lose each other's
-// changes. A damaged store reads as empty, with a warning on stderr; the
-// next change keeps the damaged file aside as "<store>.damaged".
+// changes; temporary files left by a writer that died are removed by the
+// next one. A damaged store reads as empty, with a warning on stderr; the
+// next change keeps the damaged file aside as "<store>.damaged" (then
+// ".damaged.2", ".damaged.3" ..., never overwriting an earlier copy).
 #pragma once
 #include <string>
 #include "win/WinTypes.h"

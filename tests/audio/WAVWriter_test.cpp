@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "support/RiffBytes.h"
+#include "support/ScratchDir.h"
 #include "audio/WAVUnit.h"
+#include "platform/support/FileLimit.h"
 #include "vcl/Classes.h"
 
 namespace {
@@ -37,7 +43,133 @@ long FindChunk(const std::vector<uint8_t>& b, const char* Id, size_t From = 12) 
   return -1;
 }
 
+// The bytes of a file.
+std::string ReadFile(const std::string& Name) {
+  TMemoryStream m;
+  m.LoadFromFile(Name);
+  return std::string(static_cast<const char*>(m.Memory()), (size_t)m.Size());
+}
+
+// A stereo 16-bit ramp: value (2 * frame + channel) & 0x7FFF.
+int16_t Ramp(Integer Frame, Integer Channel) { return (int16_t)((2 * Frame + Channel) & 0x7FFF); }
+
+void MakeRamp(TWAVSample& s, Integer Frames) {
+  s.SetFormat(2, sfInt16);
+  s.SetLength(Frames, true);
+  for (Integer f = 0; f < Frames; ++f)
+    for (Integer c = 0; c < 2; ++c) reinterpret_cast<int16_t*>(s.Data)[2 * f + c] = Ramp(f, c);
+}
+
+// Saves a ramp and loads it memory-mapped.
+void MakeMapped(const std::string& File, Integer Frames, TWAVSample& Out) {
+  TWAVSample s;
+  MakeRamp(s, Frames);
+  SaveWAVFile(&s, File);
+  Out.MapFile = true;
+  ASSERT_EQ(LoadWAVFile(&Out, File), 0);
+  ASSERT_FALSE(Out.IsResident());
+}
+
+// A memory stream that takes Room bytes and then no more.
+class TShortStream : public TMemoryStream {
+ public:
+  explicit TShortStream(int64_t Room) : FRoom(Room) {}
+  int32_t Write(const void* Buffer, int32_t Count) override {
+    const int32_t n = (int32_t)std::max<int64_t>(0, std::min<int64_t>(Count, FRoom));
+    FRoom -= n;
+    return n ? TMemoryStream::Write(Buffer, n) : 0;
+  }
+
+ private:
+  int64_t FRoom;
+};
+
 }  // namespace
+
+// Each file saver where files cannot grow past 1 KiB: EWriteError, and the
+// old (larger) file keeps every byte, with no temporary file left.
+TEST(WAVWriter, FailedFileSavesKeepTheOldFile) {
+  TWAVSample next;
+  MakeRamp(next, 2000);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> save;
+  } cases[] = {
+      {"SaveWAVFile", [&](const std::string& f) { SaveWAVFile(&next, f); }},
+      {"SaveWAVFileEx 24-bit", [&](const std::string& f) { SaveWAVFileEx(&next, f, true); }},
+      {"SaveWAVToFile range", [&](const std::string& f) { SaveWAVToFile(&next, f, 100, 1999, wfNoMetadata, false); }},
+  };
+  for (const Case& c : cases) {
+    TScratchDir t;
+    TWAVSample old;
+    MakeRamp(old, 1000);
+    SaveWAVFile(&old, t.Path("take.wav"));
+    const std::string before = ReadFile(t.Path("take.wav"));
+    ASSERT_GT(before.size(), 4000u);
+    EXPECT_EQ(RunUnderFileLimit(1024,
+                                [&] {
+                                  try {
+                                    c.save(t.Path("take.wav"));
+                                  } catch (const EWriteError&) {
+                                    return 0;
+                                  }
+                                  return 1;
+                                }),
+              0)
+        << c.name;
+    EXPECT_EQ(ReadFile(t.Path("take.wav")), before) << c.name;
+    EXPECT_EQ(t.Files(), 1u) << c.name;
+  }
+}
+
+// A sample mapped from its file is saved over that file: the file reloads
+// with the same frames, and the sample goes on reading them.
+TEST(WAVWriter, MappedSampleSavesOverItsOwnFile) {
+  TScratchDir t;
+  const std::string file = t.Path("long.wav");
+  TWAVSample s;
+  MakeMapped(file, 150000, s);
+  s.Title = "saved again";
+  SaveWAVFile(&s, file);
+  EXPECT_FALSE(s.IsResident());
+  const Integer frames[] = {0, 1, 65535, 65536, 149999};
+  for (Integer f : frames)
+    for (Integer c = 0; c < 2; ++c) EXPECT_EQ(s.GetValue(f, c), Ramp(f, c) / 32768.0f) << f;
+  TWAVSample r;
+  ASSERT_EQ(LoadWAVFile(&r, file), 0);
+  ASSERT_TRUE(r.IsResident());
+  EXPECT_EQ(r.Title, "saved again");
+  ASSERT_EQ(r.Length, 150000);
+  for (Integer f : frames)
+    for (Integer c = 0; c < 2; ++c) EXPECT_EQ(reinterpret_cast<int16_t*>(r.Data)[2 * f + c], Ramp(f, c)) << f;
+  EXPECT_EQ(t.Files(), 1u);
+}
+
+// Frames that cannot be had, or a stream that takes no more, raise the
+// stream's write error from the raw and the 24-bit writers.
+TEST(WAVWriter, UnreadableFramesOrAShortStreamRaiseTheWriteError) {
+  enum Fault { CutFile, BeyondMapping, ShortStream };
+  const struct {
+    Fault fault;
+    bool use24;
+  } cases[] = {{CutFile, false},      {CutFile, true},      {BeyondMapping, false},
+               {BeyondMapping, true}, {ShortStream, false}, {ShortStream, true}};
+  for (const auto& c : cases) {
+    TScratchDir t;
+    const std::string file = t.Path("m.wav");
+    TWAVSample s;
+    MakeMapped(file, 300000, s);
+    const Integer length = s.Length;
+    if (c.fault == CutFile) {
+      ASSERT_EQ(truncate(file.c_str(), 200000), 0);
+    }
+    if (c.fault == BeyondMapping) s.Length = length + 100000;  // more frames than the mapping holds
+    TShortStream out(c.fault == ShortStream ? 300000 : INT64_MAX);
+    EXPECT_THROW(SaveWAVToStream(&s, &out, 0, s.Length - 1, wfNoMetadata, c.use24), EWriteError)
+        << c.fault << c.use24;
+    s.Length = length;
+  }
+}
 
 // A 16-bit mono sample with a loop, a region and a marker: every byte
 // worked out from the chunk tables.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <vector>
 #include "foundation/WinTools.h"
@@ -384,6 +386,31 @@ TEST(WinTools, SmallFileHelpers) {
   EXPECT_EQ(GetShellFolder(0x7777), t);  // no such shell folder: the temporary one
   String fonts = GetShellFolder(CSIDL_FONTS);
   EXPECT_EQ(fonts.back(), '/');
+}
+
+// A TMPDIR longer than the 261-character buffer still gives the per-user
+// private folder under it; one that cannot be used gives "", never a
+// shared folder.
+TEST(WinTools, TempFolderOfALongOrUnusableTMPDIR) {
+  Scratch d;
+  const char* had = std::getenv("TMPDIR");
+  const std::string old = had ? had : "";
+  const std::string deep = d.File(std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c'));
+  ASSERT_TRUE(ForceFolder(deep));
+  setenv("TMPDIR", deep.c_str(), 1);
+  const String t = GetTempFolder();
+  EXPECT_EQ(t.rfind(deep + "/orbit-", 0), 0u) << t;
+  EXPECT_EQ(t.back(), '/');
+  struct stat st;
+  ASSERT_EQ(lstat(t.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  setenv("TMPDIR", d.File("missing/folder").c_str(), 1);
+  EXPECT_EQ(GetTempFolder(), "");
+  EXPECT_EQ(GetShellFolder(0x7777), "");
+  if (had) setenv("TMPDIR", old.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(WinTools, MakeUniqueFileNameTable) {

@@ -1,10 +1,14 @@
 // orbit-host --script against small scripts: standard output, standard error
 // and the exit code; and scripts/run, which starts the program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,6 +50,36 @@ RunResult RunHost(const std::string& Args, const std::string& Stdin = "") {
   r.Out = ReadFile(out);
   r.Err = ReadFile(err);
   std::system(("rm -rf '" + d + "'").c_str());
+  return r;
+}
+
+// Runs orbit-host --script FILE where files cannot grow past Limit bytes
+// (SIGXFSZ ignored, so writes fail); standard output is dropped.
+RunResult RunHostLimited(const std::string& Script, rlim_t Limit) {
+  int err[2];
+  RunResult r;
+  if (pipe(err) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(Script.c_str(), O_RDONLY), out = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err[1], 2);
+    close(err[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{Limit, Limit};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    alarm(60);  // watchdog
+    execl(ORBIT_BIN_DIR "/orbit-host", "orbit-host", "--script", Script.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  close(err[1]);
+  char buf[4096];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) r.Err.append(buf, (size_t)n);
+  close(err[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
 }
 
@@ -157,4 +191,21 @@ TEST(RunScript, TheHostProgramGetsTheArguments) {
   RunResult r = t.Run("--script x");
   EXPECT_EQ(r.Status, 3) << r.Err;
   EXPECT_EQ(r.Out, "host --script x\n");
+}
+
+// A save that cannot be written whole: the file keeps its old bytes, no
+// temporary file stays, the error is printed and the script exits 2.
+TEST(HostScript, FailedSaveKeepsTheOldFile) {
+  char dir[] = "/tmp/orbit-host-saveXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir, state = d + "/state.bin", script = d + "/s.script";
+  const std::string old(2000, 'o');
+  std::ofstream(state) << old;
+  std::ofstream(script) << "create\nsave " << state << "\ninfo\n";
+  RunResult r = RunHostLimited(script, 256);
+  EXPECT_EQ(r.Status, 2) << r.Err;
+  EXPECT_NE(r.Err.find("error: line 2: save: cannot write " + state), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadFile(state), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d), std::filesystem::directory_iterator()), 2);
+  std::filesystem::remove_all(d);
 }

@@ -224,3 +224,37 @@ TEST(Streams, FileStreamModesAndSharing) {
   EXPECT_THROW(TFileStream(t.Path(), fmOpenRead), EFOpenError);  // a folder
   EXPECT_THROW(TFileStream(t.File("no/such/file"), fmCreate), EFCreateError);
 }
+
+// fmCreate empties a file only when no other stream holds it locked; the
+// compatibility mode locks like exclusive sharing.
+TEST(Streams, CreateNeverEmptiesAFileAnotherStreamHolds) {
+  struct Case {
+    uint16_t holder, create;
+    bool refused;
+  } cases[] = {
+      {fmOpenRead | fmShareExclusive, fmCreate, true},
+      {fmOpenRead | fmShareDenyWrite, fmCreate, true},
+      {fmOpenRead | fmShareDenyWrite, fmCreate | fmShareDenyNone, true},
+      {fmOpenRead, fmCreate | fmShareDenyNone, true},  // compatibility mode
+      {fmCreate, fmCreate, true},
+      {fmOpenRead | fmShareDenyNone, fmCreate, false},
+      {fmOpenRead | fmShareDenyNone, fmCreate | fmShareDenyWrite, false},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    t.Write("f", "keep me");
+    const String f = t.File("f");
+    TFileStream holder(f, c.holder);
+    if (c.refused) {
+      EXPECT_THROW(TFileStream(f, c.create), EFCreateError) << c.holder << " " << c.create;
+      EXPECT_EQ(t.Read("f"), c.holder == fmCreate ? "" : "keep me");
+    } else {
+      TFileStream w(f, c.create);
+      EXPECT_EQ(t.Read("f"), "") << c.holder << " " << c.create;
+    }
+  }
+  TempDir t;
+  t.Write("f", "x");
+  TFileStream a(t.File("f"), fmOpenRead);
+  EXPECT_THROW(TFileStream(t.File("f"), fmOpenRead), EFOpenError);
+}

@@ -59,3 +59,28 @@ TEST(IniFiles, IniFileWritesEveryChangeAndKeepsComments) {
   bad.WriteString("S", "A", "v");
   EXPECT_THROW(bad.UpdateFile(), EIniFileException);
 }
+
+// Two objects on one file, each writing its own keys: UpdateFile merges
+// under the file's lock instead of writing its stale copy over the other's.
+TEST(IniFiles, TwoWritersOfOneFileLoseNothing) {
+  TempDir t;
+  t.Write("s.ini", "[S]\nKeep=1\n");
+  const String f = t.File("s.ini");
+  TMemIniFile a(f), b(f);
+  TIniFile c(f);
+  a.WriteString("S", "A", "a");
+  a.DeleteKey("S", "Keep");
+  b.WriteString("S", "B", "b");
+  b.WriteString("T", "B", "b");
+  a.UpdateFile();
+  b.UpdateFile();
+  c.WriteString("S", "C", "c");  // written at once, on top of both
+  c.EraseSection("T");
+  EXPECT_EQ(t.Read("s.ini"), "[S]\nA=a\nB=b\nC=c\n");
+  EXPECT_EQ(b.ReadString("S", "A", ""), "a");  // b holds the merged file now
+  // Clear replaces the file with the object's own contents.
+  a.Clear();
+  a.WriteString("X", "Y", "z");
+  a.UpdateFile();
+  EXPECT_EQ(t.Read("s.ini"), "[X]\nY=z\n");
+}

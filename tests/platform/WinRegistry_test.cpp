@@ -239,6 +239,16 @@ TEST(WinRegistry, DamagedStoreReadsEmptyWithAWarningAndIsKeptAside) {
   k = Open(HKEY_CURRENT_USER, "Fresh");
   EXPECT_EQ(Get(k, "v").second, Dword(5));
   RegCloseKey(k);
+  // Later damage is kept beside the earlier copies, never over them.
+  for (const char* text : {"second", "third"}) {
+    reg.Dir().Write("user.reg", text);
+    testing::internal::CaptureStderr();
+    RegCloseKey(Create(HKEY_CURRENT_USER, "Again"));
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(reg.Dir().Read("user.reg.damaged"), damaged.back());
+  EXPECT_EQ(reg.Dir().Read("user.reg.damaged.2"), "second");
+  EXPECT_EQ(reg.Dir().Read("user.reg.damaged.3"), "third");
 }
 
 namespace {
@@ -269,8 +279,27 @@ TEST(WinRegistry, ACrashBetweenWriteAndRenameLeavesTheOldStore) {
   EXPECT_EQ(reg.Dir().Read("user.reg"), before);
   EXPECT_EQ(Get(k, "New").first, (DWORD)REG_NONE);
   EXPECT_EQ(Get(k, "Old").second, Dword(1));
-  // The store stays writable (the lock died with the process).
+
+  // The dead writer's temporary file is there; beside it, files that are
+  // not the store's leftovers: a running process's, another store's, other
+  // names.
+  const std::string dead = "user.reg.tmp-" + std::to_string(pid) + "-";
+  std::vector<std::string> leftovers;
+  for (const auto& e : std::filesystem::directory_iterator(reg.Dir().Path()))
+    if (e.path().filename().string().rfind(dead, 0) == 0) leftovers.push_back(e.path().filename().string());
+  ASSERT_EQ(leftovers.size(), 1u);
+  const std::string alive = "user.reg.tmp-" + std::to_string(getppid()) + "-0";
+  const std::string kept[] = {alive, "machine.reg.tmp-" + std::to_string(pid) + "-0", "user.reg.tmp-x-1",
+                              "user.reg.tmp-" + std::to_string(pid) + "-1.bak", "user.reg.new"};
+  for (const std::string& n : kept) reg.Dir().Write(n, "keep");
+  reg.Dir().Write(dead + "99", "stale");
+
+  // The store stays writable (the lock died with the process), and the
+  // next writer clears what the dead one left.
   Set(k, "After", REG_DWORD, Dword(3));
   EXPECT_EQ(Get(k, "After").second, Dword(3));
   RegCloseKey(k);
+  EXPECT_FALSE(std::filesystem::exists(reg.Dir().File(leftovers[0])));
+  EXPECT_FALSE(std::filesystem::exists(reg.Dir().File(dead + "99")));
+  for (const std::string& n : kept) EXPECT_EQ(reg.Dir().Read(n), "keep") << n;
 }
