@@ -18,6 +18,9 @@ uint64_t SteadyNs() {
   return (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now() - origin).count();
 }
+// The clock starts when the library loads, not at its first reading, so a
+// first reading is never 0.
+[[maybe_unused]] const uint64_t g_loadTime = SteadyNs();
 }  // namespace
 
 namespace orbit {
