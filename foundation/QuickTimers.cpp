@@ -2,13 +2,34 @@
 
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/QuickThreads.h"
 #include "foundation/SysTools.h"
 #include "foundation/VistaUtil.h"
+#include "win/WinWaits.h"
 
 namespace {
+
+// The live timers by the tick id of their current run. Ids are never
+// reused, so a tick message names a run of a live timer or nothing.
+struct LiveTimers {
+  std::mutex lock;
+  std::unordered_map<WPARAM, TQuickBaseTimer*> byId;
+  WPARAM lastId = 0;
+  orbit::win::CallWaiters deliveries;  // threads waiting for an OnTimer to end
+};
+
+LiveTimers& Live() {
+  static LiveTimers* live = new LiveTimers;  // outlives the timers of static destructors
+  return *live;
+}
+
+TQuickBaseTimer* LiveTimer_L(WPARAM Id) {
+  auto it = Live().byId.find(Id);
+  return it == Live().byId.end() ? nullptr : it->second;
+}
 
 const char kTimerWindowClass[] = "TTimerWindow";
 
@@ -52,15 +73,47 @@ HWND QuickTimerWindow() { return g_timerWindow.load(); }
 
 // ---- TQuickBaseTimer -------------------------------------------------------
 
-TQuickBaseTimer::TQuickBaseTimer(TComponent* AOwner) : TComponent(AOwner) {}
+TQuickBaseTimer::TQuickBaseTimer(TComponent* AOwner) : TComponent(AOwner) { NewRun(); }
 
 TQuickBaseTimer::~TQuickBaseTimer() {
+  {
+    std::unique_lock<std::mutex> lk(Live().lock);
+    Live().byId.erase(tickId_.exchange(0));
+    const DWORD me = GetCurrentThreadId();
+    Live().deliveries.WaitWhile(lk, [&] { return delivering_ > 0 && deliveryThread_ != me; });
+  }
   if (destroyed_) *destroyed_ = true;
+}
+
+void TQuickBaseTimer::NewRun() {
+  std::unique_lock<std::mutex> lk(Live().lock);
+  LiveTimers& live = Live();
+  live.byId.erase(tickId_.load());
+  const WPARAM id = ++live.lastId;
+  live.byId.emplace(id, this);
+  tickId_.store(id);
+  const DWORD me = GetCurrentThreadId();
+  live.deliveries.WaitWhile(lk, [&] { return delivering_ > 0 && deliveryThread_ != me; });
 }
 
 void TQuickBaseTimer::SetKeepRunning(bool Value) { KeepRunning = Value; }
 
-void TQuickBaseTimer::DeliverTick(LPARAM Missed) {
+void TQuickBaseTimer::DeliverTick(WPARAM Id, LPARAM Missed, TQuickBaseTimer* Only) {
+  TQuickBaseTimer* t;
+  {
+    std::lock_guard<std::mutex> g(Live().lock);
+    t = LiveTimer_L(Id);
+    if (!t || (Only && t != Only)) return;
+    ++t->delivering_;
+    t->deliveryThread_ = GetCurrentThreadId();
+  }
+  if (!t->Deliver(Missed)) return;  // freed by its handler, on this thread
+  std::unique_lock<std::mutex> lk(Live().lock);
+  --t->delivering_;
+  Live().deliveries.Wake(lk);
+}
+
+bool TQuickBaseTimer::Deliver(LPARAM Missed) {
   DeliveredMissed = (Integer)Missed;
   if (OnTimer) {
     bool destroyed = false;
@@ -70,12 +123,13 @@ void TQuickBaseTimer::DeliverTick(LPARAM Missed) {
     // A handler may free its own timer; then nothing more is touched.
     if (destroyed) {
       if (outer) *outer = true;
-      return;
+      return false;
     }
     destroyed_ = outer;
   }
   Pending.store(0);
   DeliveredMissed = 0;
+  return true;
 }
 
 void TQuickBaseTimer::CoalesceTick() {
@@ -84,13 +138,13 @@ void TQuickBaseTimer::CoalesceTick() {
   } else {
     Integer n = MissedTicks.exchange(0);
     Pending.store(1);
-    PostMessage(TargetWindow, WM_QUICKTIMER, (WPARAM)this, (LPARAM)n);
+    PostMessage(TargetWindow, WM_QUICKTIMER, TickId(), (LPARAM)n);
   }
 }
 
 LRESULT CALLBACK TimerWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (Msg == WM_QUICKTIMER) {
-    if (wParam) reinterpret_cast<TQuickBaseTimer*>(wParam)->DeliverTick(lParam);
+    TQuickBaseTimer::DeliverTick(wParam, lParam, nullptr);
     return 0;
   }
   return DefWindowProc(hWnd, Msg, wParam, lParam);
@@ -98,7 +152,7 @@ LRESULT CALLBACK TimerWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPar
 
 bool HandleTimerMessage(TQuickBaseTimer* Timer, const MSG& Msg) {
   if (Msg.message != WM_QUICKTIMER) return false;
-  if (Timer) Timer->DeliverTick(Msg.lParam);
+  if (Timer) TQuickBaseTimer::DeliverTick(Msg.wParam, Msg.lParam, Timer);
   return true;
 }
 
@@ -175,6 +229,9 @@ bool TQuickCustomTimer::StartTimer() {
 void TQuickCustomTimer::StopTimer() {
   HANDLE h = TimerHandle.exchange(nullptr);
   if (h) DeleteTimerQueueTimer(nullptr, h, INVALID_HANDLE_VALUE);
+  // Ticks queued on other threads are dropped when they come up; this
+  // thread's queue is cleared of them now.
+  NewRun();
   FlushTimerMessages();
   Pending.store(0);
   MissedTicks.store(0);
@@ -191,9 +248,12 @@ void TQuickCustomTimer::FlushTimerMessages() {
     if (m.message == WM_QUIT) {
       quit = true;
       quitCode = (int)m.wParam;
-    } else if (m.wParam != (WPARAM)this) {
-      others.push_back(m);
+      continue;
     }
+    // Kept: ticks of the current run of another live timer.
+    std::lock_guard<std::mutex> g(Live().lock);
+    TQuickBaseTimer* owner = LiveTimer_L(m.wParam);
+    if (owner && owner != this) others.push_back(m);
   }
   for (const MSG& o : others) PostMessage(o.hwnd, o.message, o.wParam, o.lParam);
   if (quit) PostQuitMessage(quitCode);
@@ -208,7 +268,7 @@ void TQuickCustomTimer::TickParasites() {
 
 void CALLBACK TQuickCustomTimer::PlainTick(void* Context, BOOLEAN) {
   auto* t = static_cast<TQuickCustomTimer*>(Context);
-  PostMessage(t->TargetWindow, WM_QUICKTIMER, (WPARAM)static_cast<TQuickBaseTimer*>(t), 0);
+  PostMessage(t->TargetWindow, WM_QUICKTIMER, t->TickId(), 0);
 }
 
 void CALLBACK TQuickCustomTimer::CoalescingTick(void* Context, BOOLEAN) {
@@ -256,7 +316,11 @@ void TQuickTimerParasite::AttachTo(IAnimTimer* Source) {
 }
 
 void TQuickTimerParasite::DetachFrom(IAnimTimer* Source) {
-  if (Source) Source->RemoveRawTick(this);
+  if (!Source) return;
+  Source->RemoveRawTick(this);  // returns once no tick of this parasite runs
+  NewRun();
+  Pending.store(0);
+  MissedTicks.store(0);
 }
 
 void TQuickTimerParasite::ParasiteTick(void* Parasite) {
