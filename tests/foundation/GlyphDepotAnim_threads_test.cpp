@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/support/GlyphDepotLib.h"
+#include "platform/support/MessageWindow.h"
 #include "platform/support/Watchdog.h"
 #include "win/Windows.h"
 
@@ -169,43 +170,36 @@ TEST(AnimTimerRealClock, ACallbackMaySendToAThreadThatRemovesARawTick) {
   IAnimTimer* timer = Acquire();
   ASSERT_NE(timer, nullptr);
   timer->SetInterval(1);
+  HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   HANDLE removeNow = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  std::atomic<HWND> overlayWnd{nullptr};
+  HWND overlayWnd = nullptr;
   std::atomic<bool> answered{false};
   int raw = 0;
   std::thread overlay([&] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "AnimTimerTestOverlay";
-    RegisterClass(&wc);
-    HWND wnd = CreateWindowEx(0, "AnimTimerTestOverlay", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    MessageWindow wnd("AnimTimerTestOverlay");
     timer->AddRawTick(Noop::Tick, &raw);
-    overlayWnd.store(wnd);
+    overlayWnd = wnd.handle;
+    SetEvent(ready);
     WaitForSingleObject(removeNow, INFINITE);
     timer->RemoveRawTick(&raw);
-    while (!answered.load()) {
-      MsgWaitForMessage(10);
-      MSG m;
-      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    }
-    DestroyWindow(wnd);
+    PumpUntil([&] { return answered.load(); }, 30000);
   });
   OnceClient c;
   c.body = [&] {
     SetEvent(removeNow);
-    SendMessage(overlayWnd.load(), WM_NULL, 0, 0);
+    SendMessage(overlayWnd, WM_NULL, 0, 0);
     answered.store(true);
   };
   {
     Watchdog dog("a frame sending to a thread removing a raw tick");
-    while (!overlayWnd.load()) std::this_thread::yield();
+    WaitForSingleObject(ready, INFINITE);
     timer->AddCallback(OnceClient::Step, &c);
     PumpUntil([&] { return answered.load(); });
     overlay.join();
   }
   EXPECT_TRUE(answered.load());
+  CloseHandle(ready);
   CloseHandle(removeNow);
-  UnregisterClass("AnimTimerTestOverlay", nullptr);
   timer->RemoveObject(&c);
   EXPECT_EQ(timer->Release(), 0);
 }
@@ -217,18 +211,19 @@ TEST(AnimTimerRealClock, RemovalFromAnotherThreadWaitsForTheRunningCall) {
   ASSERT_NE(timer, nullptr);
   timer->SetInterval(1);
   HANDLE inside = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-  std::atomic<bool> removing{false}, returned{false}, returnedBeforeRemoval{false};
+  HANDLE removing = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> returned{false}, returnedBeforeRemoval{false};
   OnceClient c;
   c.body = [&] {
     SetEvent(inside);
-    while (!removing.load()) std::this_thread::yield();
+    WaitForSingleObject(removing, INFINITE);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a removal that does not wait
     returned.store(true);
   };
   Watchdog dog("a removal waiting for a running frame callback");
   std::thread remover([&] {
     WaitForSingleObject(inside, INFINITE);
-    removing.store(true);
+    SetEvent(removing);
     timer->RemoveObject(&c);
     returnedBeforeRemoval.store(returned.load());
   });
@@ -238,6 +233,7 @@ TEST(AnimTimerRealClock, RemovalFromAnotherThreadWaitsForTheRunningCall) {
   EXPECT_TRUE(returnedBeforeRemoval.load());
   EXPECT_EQ(c.calls.load(), 1);
   CloseHandle(inside);
+  CloseHandle(removing);
   EXPECT_EQ(timer->Release(), 0);
 }
 

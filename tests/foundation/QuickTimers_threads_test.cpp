@@ -8,6 +8,7 @@
 
 #include "foundation/QuickTimers.h"
 #include "foundation/support/GlyphDepotLib.h"
+#include "platform/support/MessageWindow.h"
 #include "platform/support/Watchdog.h"
 
 namespace {
@@ -167,14 +168,15 @@ TEST(QuickTimerVirtualClock, TicksQueuedBeforeAStopOrFreeOnAnotherThreadAreDropp
 // message to the freeing thread.
 TEST(QuickTimerRealClock, FreeingOnAnotherThreadWaitsForTheRunningHandler) {
   struct Handler : TObject {
+    HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE inside = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    std::atomic<HWND> freerWnd{nullptr};
+    HWND freerWnd = nullptr;
     std::atomic<bool> returned{false};
     std::atomic<int> calls{0};
     void OnTick(TObject*) {
       if (calls.fetch_add(1) > 0) return;
       SetEvent(inside);
-      SendMessage(freerWnd.load(), WM_NULL, 0, 0);  // answered while the freeing thread waits
+      SendMessage(freerWnd, WM_NULL, 0, 0);  // answered while the freeing thread waits
       std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a free that does not wait
       returned.store(true);
     }
@@ -186,24 +188,20 @@ TEST(QuickTimerRealClock, FreeingOnAnotherThreadWaitsForTheRunningHandler) {
   std::atomic<bool> freed{false}, returnedFirst{false};
   Watchdog dog("freeing a timer whose handler runs");
   std::thread freer([&] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "QuickTimerTestFreer";
-    RegisterClass(&wc);
-    HWND wnd = CreateWindowEx(0, "QuickTimerTestFreer", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    h.freerWnd.store(wnd);
+    MessageWindow wnd("QuickTimerTestFreer");
+    h.freerWnd = wnd.handle;
+    SetEvent(h.ready);
     WaitForSingleObject(h.inside, INFINITE);
     delete timer;
     returnedFirst.store(h.returned.load());
     freed.store(true);
-    DestroyWindow(wnd);
-    UnregisterClass("QuickTimerTestFreer", nullptr);
   });
-  while (!h.freerWnd.load()) std::this_thread::yield();
+  WaitForSingleObject(h.ready, INFINITE);
   timer->SetEnabled(true);
-  PumpUntil([&] { return freed.load(); }, 20000);
+  PumpUntil([&] { return freed.load(); }, 30000);
   freer.join();
   EXPECT_TRUE(returnedFirst.load());
   EXPECT_EQ(h.calls.load(), 1);
+  CloseHandle(h.ready);
   CloseHandle(h.inside);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <stdexcept>
+#include "platform/support/MessageWindow.h"
 #include "platform/support/Watchdog.h"
 #include "vcl/Classes.h"
 #include "win/Windows.h"
@@ -107,21 +108,15 @@ LRESULT CALLBACK AnswerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 TEST(Thread, WaitForAnswersMessagesTheThreadSendsToTheWaiter) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = AnswerProc;
-  wc.lpszClassName = "WaitForAnswerWnd";
-  RegisterClass(&wc);
-  HWND wnd = CreateWindowEx(0, "WaitForAnswerWnd", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  ASSERT_NE(wnd, nullptr);
-  PostMessage(wnd, WM_USER + 8, 0, 0);  // posted messages wait for the loop
+  MessageWindow wnd("WaitForAnswerWnd", AnswerProc);
+  ASSERT_NE(wnd.handle, nullptr);
+  PostMessage(wnd.handle, WM_USER + 8, 0, 0);  // posted messages wait for the loop
   {
     Watchdog dog("TThread::WaitFor with a sending worker");
-    Sender s(wnd);
+    Sender s(wnd.handle);
     s.Start();
     EXPECT_EQ(s.WaitFor(), 1234);
   }
   MSG m;
-  EXPECT_TRUE(PeekMessage(&m, wnd, WM_USER + 8, WM_USER + 8, PM_REMOVE));
-  DestroyWindow(wnd);
-  UnregisterClass("WaitForAnswerWnd", nullptr);
+  EXPECT_TRUE(PeekMessage(&m, wnd.handle, WM_USER + 8, WM_USER + 8, PM_REMOVE));
 }
