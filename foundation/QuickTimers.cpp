@@ -2,34 +2,26 @@
 
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/QuickThreads.h"
 #include "foundation/SysTools.h"
 #include "foundation/VistaUtil.h"
-#include "win/WinWaits.h"
 
 namespace {
 
-// The live timers by the tick id of their current run. Ids are never
-// reused, so a tick message names a run of a live timer or nothing.
+// The live timers, linked through their own fields. Constant-initialised
+// and never destroyed, so timers freed by any static destructor still find
+// it; a tick id names a run of a live timer or nothing (ids are never
+// reused).
 struct LiveTimers {
   std::mutex lock;
-  std::unordered_map<WPARAM, TQuickBaseTimer*> byId;
+  TQuickBaseTimer* first = nullptr;
   WPARAM lastId = 0;
-  orbit::win::CallWaiters deliveries;  // threads waiting for an OnTimer to end
 };
-
-LiveTimers& Live() {
-  static LiveTimers* live = new LiveTimers;  // outlives the timers of static destructors
-  return *live;
-}
-
-TQuickBaseTimer* LiveTimer_L(WPARAM Id) {
-  auto it = Live().byId.find(Id);
-  return it == Live().byId.end() ? nullptr : it->second;
-}
+constinit LiveTimers g_live;
+static_assert(std::is_trivially_destructible_v<LiveTimers>);
 
 const char kTimerWindowClass[] = "TTimerWindow";
 
@@ -73,27 +65,43 @@ HWND QuickTimerWindow() { return g_timerWindow.load(); }
 
 // ---- TQuickBaseTimer -------------------------------------------------------
 
-TQuickBaseTimer::TQuickBaseTimer(TComponent* AOwner) : TComponent(AOwner) { NewRun(); }
+TQuickBaseTimer::TQuickBaseTimer(TComponent* AOwner) : TComponent(AOwner) {
+  {
+    std::lock_guard<std::mutex> g(g_live.lock);
+    nextLive_ = g_live.first;
+    if (nextLive_) nextLive_->prevLive_ = this;
+    g_live.first = this;
+  }
+  NewRun();
+}
 
 TQuickBaseTimer::~TQuickBaseTimer() {
   {
-    std::unique_lock<std::mutex> lk(Live().lock);
-    Live().byId.erase(tickId_.exchange(0));
-    const DWORD me = GetCurrentThreadId();
-    Live().deliveries.WaitWhile(lk, [&] { return delivering_ > 0 && deliveryThread_ != me; });
+    std::unique_lock<std::mutex> lk(g_live.lock);
+    tickId_.store(0);
+    if (prevLive_) prevLive_->nextLive_ = nextLive_;
+    else g_live.first = nextLive_;
+    if (nextLive_) nextLive_->prevLive_ = prevLive_;
+    WaitForDeliveries(lk);
   }
   if (destroyed_) *destroyed_ = true;
 }
 
-void TQuickBaseTimer::NewRun() {
-  std::unique_lock<std::mutex> lk(Live().lock);
-  LiveTimers& live = Live();
-  live.byId.erase(tickId_.load());
-  const WPARAM id = ++live.lastId;
-  live.byId.emplace(id, this);
-  tickId_.store(id);
+TQuickBaseTimer* TQuickBaseTimer::Live_L(WPARAM Id) {
+  TQuickBaseTimer* t = g_live.first;
+  while (t && (!Id || t->tickId_.load() != Id)) t = t->nextLive_;
+  return t;
+}
+
+void TQuickBaseTimer::WaitForDeliveries(std::unique_lock<std::mutex>& Lk) {
   const DWORD me = GetCurrentThreadId();
-  live.deliveries.WaitWhile(lk, [&] { return delivering_ > 0 && deliveryThread_ != me; });
+  deliveryWaiters_.WaitWhile(Lk, [&] { return delivering_ > 0 && deliveryThread_ != me; });
+}
+
+void TQuickBaseTimer::NewRun() {
+  std::unique_lock<std::mutex> lk(g_live.lock);
+  tickId_.store(++g_live.lastId);
+  WaitForDeliveries(lk);
 }
 
 void TQuickBaseTimer::SetKeepRunning(bool Value) { KeepRunning = Value; }
@@ -101,16 +109,16 @@ void TQuickBaseTimer::SetKeepRunning(bool Value) { KeepRunning = Value; }
 void TQuickBaseTimer::DeliverTick(WPARAM Id, LPARAM Missed, TQuickBaseTimer* Only) {
   TQuickBaseTimer* t;
   {
-    std::lock_guard<std::mutex> g(Live().lock);
-    t = LiveTimer_L(Id);
+    std::lock_guard<std::mutex> g(g_live.lock);
+    t = Live_L(Id);
     if (!t || (Only && t != Only)) return;
     ++t->delivering_;
     t->deliveryThread_ = GetCurrentThreadId();
   }
   if (!t->Deliver(Missed)) return;  // freed by its handler, on this thread
-  std::unique_lock<std::mutex> lk(Live().lock);
+  std::unique_lock<std::mutex> lk(g_live.lock);
   --t->delivering_;
-  Live().deliveries.Wake(lk);
+  t->deliveryWaiters_.Wake(lk);
 }
 
 bool TQuickBaseTimer::Deliver(LPARAM Missed) {
@@ -251,8 +259,8 @@ void TQuickCustomTimer::FlushTimerMessages() {
       continue;
     }
     // Kept: ticks of the current run of another live timer.
-    std::lock_guard<std::mutex> g(Live().lock);
-    TQuickBaseTimer* owner = LiveTimer_L(m.wParam);
+    std::lock_guard<std::mutex> g(g_live.lock);
+    TQuickBaseTimer* owner = Live_L(m.wParam);
     if (owner && owner != this) others.push_back(m);
   }
   for (const MSG& o : others) PostMessage(o.hwnd, o.message, o.wParam, o.lParam);

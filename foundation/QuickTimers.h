@@ -3,10 +3,12 @@
 // coalesced into one message with a count.
 #pragma once
 #include <atomic>
+#include <mutex>
 
 #include "foundation/FontCacheLib.h"
 #include "foundation/QuickLists.h"
 #include "vcl/Components.h"
+#include "win/WinWaits.h"
 #include "win/Windows.h"
 
 // The tick message: wParam the timer's tick id (TickId), lParam the ticks
@@ -48,14 +50,22 @@ class TQuickBaseTimer : public TComponent {
   // Ends the current run: its queued ticks are dropped from now on. Called
   // on another thread than a running OnTimer, it returns once that ended.
   void NewRun();
+  // The live timer whose current run has tick id Id, or nil; under the
+  // live timers' lock.
+  static TQuickBaseTimer* Live_L(WPARAM Id);
 
  private:
   bool Deliver(LPARAM Missed);  // false when OnTimer freed the timer
+  void WaitForDeliveries(std::unique_lock<std::mutex>& Lk);
 
   std::atomic<WPARAM> tickId_{0};
-  int delivering_ = 0;          // OnTimer calls running, under the registry's lock
-  DWORD deliveryThread_ = 0;    // their thread
-  bool* destroyed_ = nullptr;   // set while Deliver runs OnTimer
+  // Under the live timers' lock.
+  TQuickBaseTimer* nextLive_ = nullptr;
+  TQuickBaseTimer* prevLive_ = nullptr;
+  int delivering_ = 0;        // OnTimer calls running
+  DWORD deliveryThread_ = 0;  // their thread
+  orbit::win::CallWaiters deliveryWaiters_;
+  bool* destroyed_ = nullptr;  // set while Deliver runs OnTimer
 };
 
 class TQuickCustomTimer : public TQuickBaseTimer {
