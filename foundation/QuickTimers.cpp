@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/QuickThreads.h"
@@ -9,6 +10,18 @@
 #include "foundation/VistaUtil.h"
 
 namespace {
+
+// The live timers, linked through their own fields. Constant-initialised
+// and never destroyed, so timers freed by any static destructor still find
+// it; a tick id names a run of a live timer or nothing (ids are never
+// reused).
+struct LiveTimers {
+  std::mutex lock;
+  TQuickBaseTimer* first = nullptr;
+  WPARAM lastId = 0;
+};
+constinit LiveTimers g_live;
+static_assert(std::is_trivially_destructible_v<LiveTimers>);
 
 const char kTimerWindowClass[] = "TTimerWindow";
 
@@ -52,15 +65,63 @@ HWND QuickTimerWindow() { return g_timerWindow.load(); }
 
 // ---- TQuickBaseTimer -------------------------------------------------------
 
-TQuickBaseTimer::TQuickBaseTimer(TComponent* AOwner) : TComponent(AOwner) {}
+TQuickBaseTimer::TQuickBaseTimer(TComponent* AOwner) : TComponent(AOwner) {
+  {
+    std::lock_guard<std::mutex> g(g_live.lock);
+    nextLive_ = g_live.first;
+    if (nextLive_) nextLive_->prevLive_ = this;
+    g_live.first = this;
+  }
+  NewRun();
+}
 
 TQuickBaseTimer::~TQuickBaseTimer() {
+  {
+    std::unique_lock<std::mutex> lk(g_live.lock);
+    tickId_.store(0);
+    if (prevLive_) prevLive_->nextLive_ = nextLive_;
+    else g_live.first = nextLive_;
+    if (nextLive_) nextLive_->prevLive_ = prevLive_;
+    WaitForDeliveries(lk);
+  }
   if (destroyed_) *destroyed_ = true;
+}
+
+TQuickBaseTimer* TQuickBaseTimer::Live_L(WPARAM Id) {
+  TQuickBaseTimer* t = g_live.first;
+  while (t && (!Id || t->tickId_.load() != Id)) t = t->nextLive_;
+  return t;
+}
+
+void TQuickBaseTimer::WaitForDeliveries(std::unique_lock<std::mutex>& Lk) {
+  const DWORD me = GetCurrentThreadId();
+  deliveryWaiters_.WaitWhile(Lk, [&] { return delivering_ > 0 && deliveryThread_ != me; });
+}
+
+void TQuickBaseTimer::NewRun() {
+  std::unique_lock<std::mutex> lk(g_live.lock);
+  tickId_.store(++g_live.lastId);
+  WaitForDeliveries(lk);
 }
 
 void TQuickBaseTimer::SetKeepRunning(bool Value) { KeepRunning = Value; }
 
-void TQuickBaseTimer::DeliverTick(LPARAM Missed) {
+void TQuickBaseTimer::DeliverTick(WPARAM Id, LPARAM Missed, TQuickBaseTimer* Only) {
+  TQuickBaseTimer* t;
+  {
+    std::lock_guard<std::mutex> g(g_live.lock);
+    t = Live_L(Id);
+    if (!t || (Only && t != Only)) return;
+    ++t->delivering_;
+    t->deliveryThread_ = GetCurrentThreadId();
+  }
+  if (!t->Deliver(Missed)) return;  // freed by its handler, on this thread
+  std::unique_lock<std::mutex> lk(g_live.lock);
+  --t->delivering_;
+  t->deliveryWaiters_.Wake(lk);
+}
+
+bool TQuickBaseTimer::Deliver(LPARAM Missed) {
   DeliveredMissed = (Integer)Missed;
   if (OnTimer) {
     bool destroyed = false;
@@ -70,12 +131,13 @@ void TQuickBaseTimer::DeliverTick(LPARAM Missed) {
     // A handler may free its own timer; then nothing more is touched.
     if (destroyed) {
       if (outer) *outer = true;
-      return;
+      return false;
     }
     destroyed_ = outer;
   }
   Pending.store(0);
   DeliveredMissed = 0;
+  return true;
 }
 
 void TQuickBaseTimer::CoalesceTick() {
@@ -84,13 +146,13 @@ void TQuickBaseTimer::CoalesceTick() {
   } else {
     Integer n = MissedTicks.exchange(0);
     Pending.store(1);
-    PostMessage(TargetWindow, WM_QUICKTIMER, (WPARAM)this, (LPARAM)n);
+    PostMessage(TargetWindow, WM_QUICKTIMER, TickId(), (LPARAM)n);
   }
 }
 
 LRESULT CALLBACK TimerWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (Msg == WM_QUICKTIMER) {
-    if (wParam) reinterpret_cast<TQuickBaseTimer*>(wParam)->DeliverTick(lParam);
+    TQuickBaseTimer::DeliverTick(wParam, lParam, nullptr);
     return 0;
   }
   return DefWindowProc(hWnd, Msg, wParam, lParam);
@@ -98,7 +160,7 @@ LRESULT CALLBACK TimerWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPar
 
 bool HandleTimerMessage(TQuickBaseTimer* Timer, const MSG& Msg) {
   if (Msg.message != WM_QUICKTIMER) return false;
-  if (Timer) Timer->DeliverTick(Msg.lParam);
+  if (Timer) TQuickBaseTimer::DeliverTick(Msg.wParam, Msg.lParam, Timer);
   return true;
 }
 
@@ -175,6 +237,9 @@ bool TQuickCustomTimer::StartTimer() {
 void TQuickCustomTimer::StopTimer() {
   HANDLE h = TimerHandle.exchange(nullptr);
   if (h) DeleteTimerQueueTimer(nullptr, h, INVALID_HANDLE_VALUE);
+  // Ticks queued on other threads are dropped when they come up; this
+  // thread's queue is cleared of them now.
+  NewRun();
   FlushTimerMessages();
   Pending.store(0);
   MissedTicks.store(0);
@@ -191,9 +256,12 @@ void TQuickCustomTimer::FlushTimerMessages() {
     if (m.message == WM_QUIT) {
       quit = true;
       quitCode = (int)m.wParam;
-    } else if (m.wParam != (WPARAM)this) {
-      others.push_back(m);
+      continue;
     }
+    // Kept: ticks of the current run of another live timer.
+    std::lock_guard<std::mutex> g(g_live.lock);
+    TQuickBaseTimer* owner = Live_L(m.wParam);
+    if (owner && owner != this) others.push_back(m);
   }
   for (const MSG& o : others) PostMessage(o.hwnd, o.message, o.wParam, o.lParam);
   if (quit) PostQuitMessage(quitCode);
@@ -208,7 +276,7 @@ void TQuickCustomTimer::TickParasites() {
 
 void CALLBACK TQuickCustomTimer::PlainTick(void* Context, BOOLEAN) {
   auto* t = static_cast<TQuickCustomTimer*>(Context);
-  PostMessage(t->TargetWindow, WM_QUICKTIMER, (WPARAM)static_cast<TQuickBaseTimer*>(t), 0);
+  PostMessage(t->TargetWindow, WM_QUICKTIMER, t->TickId(), 0);
 }
 
 void CALLBACK TQuickCustomTimer::CoalescingTick(void* Context, BOOLEAN) {
@@ -256,7 +324,11 @@ void TQuickTimerParasite::AttachTo(IAnimTimer* Source) {
 }
 
 void TQuickTimerParasite::DetachFrom(IAnimTimer* Source) {
-  if (Source) Source->RemoveRawTick(this);
+  if (!Source) return;
+  Source->RemoveRawTick(this);  // returns once no tick of this parasite runs
+  NewRun();
+  Pending.store(0);
+  MissedTicks.store(0);
 }
 
 void TQuickTimerParasite::ParasiteTick(void* Parasite) {

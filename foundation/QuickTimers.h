@@ -3,13 +3,16 @@
 // coalesced into one message with a count.
 #pragma once
 #include <atomic>
+#include <mutex>
 
 #include "foundation/FontCacheLib.h"
 #include "foundation/QuickLists.h"
 #include "vcl/Components.h"
+#include "win/WinWaits.h"
 #include "win/Windows.h"
 
-// The tick message: wParam the timer, lParam the ticks missed before it.
+// The tick message: wParam the timer's tick id (TickId), lParam the ticks
+// missed before it.
 constexpr UINT WM_QUICKTIMER = 0x8FFC;
 
 enum TQuickTimerMode { QT_Normal, QT_Video };
@@ -31,16 +34,38 @@ class TQuickBaseTimer : public TComponent {
 
   virtual void SetKeepRunning(bool Value);
 
-  // Handles one tick message for this timer: DeliveredMissed, OnTimer, then
-  // Pending and DeliveredMissed cleared (unless OnTimer freed the timer).
-  void DeliverTick(LPARAM Missed);
+  // The id the tick messages of the current run carry. Every stop gives a
+  // new one: a tick message of a stopped run or of a freed timer, queued on
+  // whatever thread, is never delivered.
+  WPARAM TickId() const { return tickId_.load(); }
+
+  // Delivers a tick message to the live timer of Id (only when that is
+  // Only, unless Only is nil): DeliveredMissed, OnTimer, then Pending and
+  // DeliveredMissed cleared (unless OnTimer freed the timer).
+  static void DeliverTick(WPARAM Id, LPARAM Missed, TQuickBaseTimer* Only);
 
  protected:
   // The coalescing rule on this timer's own state.
   void CoalesceTick();
+  // Ends the current run: its queued ticks are dropped from now on. Called
+  // on another thread than a running OnTimer, it returns once that ended.
+  void NewRun();
+  // The live timer whose current run has tick id Id, or nil; under the
+  // live timers' lock.
+  static TQuickBaseTimer* Live_L(WPARAM Id);
 
  private:
-  bool* destroyed_ = nullptr;  // set while DeliverTick runs OnTimer
+  bool Deliver(LPARAM Missed);  // false when OnTimer freed the timer
+  void WaitForDeliveries(std::unique_lock<std::mutex>& Lk);
+
+  std::atomic<WPARAM> tickId_{0};
+  // Under the live timers' lock.
+  TQuickBaseTimer* nextLive_ = nullptr;
+  TQuickBaseTimer* prevLive_ = nullptr;
+  int delivering_ = 0;        // OnTimer calls running
+  DWORD deliveryThread_ = 0;  // their thread
+  orbit::win::CallWaiters deliveryWaiters_;
+  bool* destroyed_ = nullptr;  // set while Deliver runs OnTimer
 };
 
 class TQuickCustomTimer : public TQuickBaseTimer {

@@ -25,6 +25,21 @@ void FreeIPP(void*& P) {
 
 Integer RoundUp4(Integer Bytes) { return (Bytes + 3) & ~3; }
 
+// Every entry a transform of the precision calls, its set-up included.
+bool HaveFFTEntries(bool Single) {
+  if (Single)
+    return ippsFFTGetSize_R_32f && ippsFFTInit_R_32f && ippsFFTFwd_RToPack_32f && ippsFFTInv_PackToR_32f &&
+           ippsFFTFwd_RToPack_32f_I && ippsFFTInv_PackToR_32f_I;
+  return ippsFFTGetSize_R_64f && ippsFFTInit_R_64f && ippsFFTFwd_RToPack_64f && ippsFFTInv_PackToR_64f &&
+         ippsFFTFwd_RToPack_64f_I && ippsFFTInv_PackToR_64f_I;
+}
+
+// The entries the bank's analysis calls besides the transform.
+bool HaveBankEntries(bool FreqEstimate) {
+  return ippsMul_32f && ippsZero_32f && ippsPowerSpectr_32fc && ippsMulC_32f_I && ippsCopy_32f &&
+         (!FreqEstimate || (ippsCplxToReal_32fc && ippsAtan2_32f_A21));
+}
+
 }  // namespace
 
 // ---- TFFT -------------------------------------------------------------------
@@ -46,10 +61,7 @@ bool TFFT::Init(Integer AOrder, Byte APrecision, Integer AHint, Integer AFlag) {
   Flag = AFlag;
   FreeBuffers();
   // Without the library's FFT entries the object cannot transform.
-  const bool single = APrecision == 1;
-  if (!ippMalloc || !ippFree || !(single ? (void*)ippsFFTGetSize_R_32f : (void*)ippsFFTGetSize_R_64f) ||
-      !(single ? (void*)ippsFFTInit_R_32f : (void*)ippsFFTInit_R_64f))
-    return false;
+  if (!ippMalloc || !ippFree || !HaveFFTEntries(APrecision == 1)) return false;
   int specSize = 0, initSize = 0, workSize = 0;
   const IppHintAlgorithm hint = (IppHintAlgorithm)AHint;
   IppStatus st = APrecision == 1 ? ippsFFTGetSize_R_32f(AOrder, AFlag, hint, &specSize, &initSize, &workSize)
@@ -112,7 +124,7 @@ void* TFFT::GetWorkBuffer() {
 }
 
 bool TFFT::Transform(bool Fwd, const void* Src, void* Dst, void* Work) {
-  if (!Spec) return false;
+  if (!Spec || !HaveFFTEntries(Precision == 1)) return false;
   const void* src = Src ? Src : GetDataBuffer();
   void* dst = Dst ? Dst : GetDataBuffer();
   Ipp8u* work = (Ipp8u*)(Work ? Work : GetWorkBuffer());
@@ -252,7 +264,7 @@ bool TFFTBank::Analyze(const Single* Input, Single* Output, void* Work) {
   TFFTBankFFT& l0 = *Levels[0];
   const Integer n0 = l0.Size(), bins0 = n0 / 2 + 1;
   // The bank transforms single-precision frames through windows of its own.
-  bool ready = true;
+  bool ready = HaveFFTEntries(true) && HaveBankEntries(FreqEstimate && l0.Hop > 0);
   for (Integer i = 0; i <= DeepestLevel; ++i)
     ready = ready && Levels[(size_t)i]->Window && Levels[(size_t)i]->Spec && Levels[(size_t)i]->Precision == 1;
   if (!ready) {

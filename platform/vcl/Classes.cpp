@@ -14,6 +14,7 @@
 #include <new>
 #include <thread>
 #include "win/WinSync.h"
+#include "win/WinWaits.h"
 
 // ---- THandleStream ------------------------------------------------------------
 
@@ -706,9 +707,12 @@ namespace {
 class ThreadDone : public orbit::win::KernelObject {
  public:
   void Signal() {
-    std::lock_guard<std::mutex> g(m);
-    done = true;
-    cv.notify_all();
+    {
+      std::lock_guard<std::mutex> g(m);
+      done = true;
+      cv.notify_all();
+    }
+    Signalled();
   }
   DWORD Wait(DWORD ms) override {
     std::unique_lock<std::mutex> l(m);
@@ -804,6 +808,8 @@ int32_t TThread::WaitFor() {
   if (st->thread.joinable() && st->thread.get_id() == std::this_thread::get_id())
     throw EThread("Thread cannot wait for itself");
   if (!st->started) throw EThread("Cannot wait for a thread that was never started");
+  // A thread that sends to this one while it ends is answered meanwhile.
+  orbit::win::WaitAnsweringSent(FHandle);
   {
     std::lock_guard<std::mutex> g(st->lock);
     if (st->thread.joinable()) st->thread.join();

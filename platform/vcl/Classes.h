@@ -259,8 +259,9 @@ class TThread : public TObject {
   void Resume() { Start(); }
   void Terminate();
   bool Terminated() const;
-  // Waits until Execute has returned; ReturnValue. EThread when called by
-  // the thread itself or on a FreeOnTerminate thread.
+  // Waits until Execute has returned, answering messages sent to the
+  // calling thread meanwhile; ReturnValue. EThread when called by the thread
+  // itself or on a FreeOnTerminate thread.
   int32_t WaitFor();
   bool Finished() const;
   bool Started() const;

@@ -232,6 +232,27 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return p ? p(h, msg, wp, lp) : 0;
 }
+
+namespace {
+// Threads inside MsgWaitForMultipleObjects: only then does a signalled
+// object need to wake the queues.
+std::atomic<int> g_objectWaiters{0};
+
+// A message of the QS_ kinds in Mask is in q.
+bool Wakes_L(Queue* q, DWORD Mask) {
+  return ((Mask & QS_SENDMESSAGE) && !q->sent.empty()) ||
+         ((Mask & QS_POSTMESSAGE) && (!q->posted.empty() || q->quit)) ||
+         ((Mask & QS_INPUT) && !q->input.empty()) ||
+         ((Mask & QS_PAINT) && FindPaint_L(q->tid, nullptr, S().topLevels) != nullptr) ||
+         ((Mask & QS_TIMER) && NextWindowTimerNs_L(q->tid) == 0);
+}
+}  // namespace
+
+void KernelObject::Signalled() {
+  if (g_objectWaiters.load() == 0) return;
+  std::lock_guard<std::mutex> g(S().m);
+  NotifyAll_L();
+}
 }  // namespace orbit::win
 
 using namespace orbit::win;
@@ -376,10 +397,7 @@ BOOL GetMessage(LPMSG Msg, HWND hWnd, UINT FilterMin, UINT FilterMax) {
 BOOL MsgWaitForMessage(DWORD TimeoutMs) {
   Queue* q = MyQueue();
   std::unique_lock<std::mutex> lk(S().m);
-  auto has = [&] {
-    return !q->sent.empty() || !q->posted.empty() || !q->input.empty() || q->quit ||
-           FindPaint_L(q->tid, nullptr, S().topLevels) != nullptr || NextWindowTimerNs_L(q->tid) == 0;
-  };
+  auto has = [&] { return Wakes_L(q, QS_ALLINPUT); };
   bool forever = TimeoutMs == 0xFFFFFFFF;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : TimeoutMs);
   for (;;) {
@@ -395,6 +413,47 @@ BOOL MsgWaitForMessage(DWORD TimeoutMs) {
 }
 
 BOOL WaitMessage() { return MsgWaitForMessage(0xFFFFFFFF); }
+
+DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll, DWORD Ms, DWORD WakeMask) {
+  if (WaitAll || (Count > 0 && !Handles)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  std::vector<std::shared_ptr<KernelObject>> objects;
+  for (DWORD i = 0; i < Count; ++i) {
+    objects.push_back(FromHandle(Handles[i]));
+    if (!objects.back()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+    }
+  }
+  Queue* q = MyQueue();
+  struct Waiting {
+    Waiting() { g_objectWaiters.fetch_add(1); }
+    ~Waiting() { g_objectWaiters.fetch_sub(1); }
+  } waiting;
+  const bool forever = Ms == INFINITE;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : Ms);
+  for (;;) {
+    // The change count is read before the objects are tested: an object
+    // signalled after its test bumps it (Signalled), so the wait below ends.
+    int seen;
+    {
+      std::lock_guard<std::mutex> g(S().m);
+      if (Wakes_L(q, WakeMask)) return WAIT_OBJECT_0 + Count;
+      seen = q->changes;
+    }
+    for (DWORD i = 0; i < Count; ++i)
+      if (objects[i]->Wait(0) == WAIT_OBJECT_0) return WAIT_OBJECT_0 + i;
+    std::unique_lock<std::mutex> lk(S().m);
+    auto changed = [&] { return q->changes != seen; };
+    if (forever) {
+      q->cv.wait(lk, changed);
+    } else if (!q->cv.wait_until(lk, deadline, changed)) {
+      return WAIT_TIMEOUT;
+    }
+  }
+}
 
 BOOL TranslateMessage(const MSG* Msg) {
   if (!Msg || (Msg->message != WM_KEYDOWN && Msg->message != WM_SYSKEYDOWN)) return FALSE;

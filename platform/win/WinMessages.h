@@ -168,6 +168,11 @@ BOOL GetMessage(LPMSG Msg, HWND hWnd, UINT FilterMin, UINT FilterMax);
 BOOL WaitMessage();
 // Waits up to TimeoutMs (0xFFFFFFFF: forever) for a message; TRUE when one is there.
 BOOL MsgWaitForMessage(DWORD TimeoutMs);
+// Waits until one of the handles is signalled (WAIT_OBJECT_0 + its index) or
+// a message of the kinds in WakeMask (QS_ flags) is in the calling thread's
+// queue (WAIT_OBJECT_0 + Count); WAIT_TIMEOUT after Ms (INFINITE: never).
+// WaitAll is not supported (WAIT_FAILED).
+DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll, DWORD Ms, DWORD WakeMask);
 BOOL TranslateMessage(const MSG* Msg);
 LRESULT DispatchMessage(const MSG* Msg);
 void PostQuitMessage(int ExitCode);

@@ -92,10 +92,13 @@ class Event : public orbit::win::KernelObject {
   Event(bool manual, bool initial) : manual_(manual), signalled_(initial) {}
 
   void Set() {
-    std::lock_guard<std::mutex> g(m_);
-    signalled_ = true;
-    if (manual_) cv_.notify_all();
-    else cv_.notify_one();
+    {
+      std::lock_guard<std::mutex> g(m_);
+      signalled_ = true;
+      if (manual_) cv_.notify_all();
+      else cv_.notify_one();
+    }
+    Signalled();
   }
   void Reset() {
     std::lock_guard<std::mutex> g(m_);

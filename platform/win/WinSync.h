@@ -65,6 +65,11 @@ class KernelObject {
   virtual ~KernelObject() = default;
   // Waits until signalled; returns WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
   virtual DWORD Wait(DWORD ms);
+
+ protected:
+  // Called (without the object's own lock) after the object became
+  // signalled: wakes threads that wait for objects and messages at once.
+  void Signalled();
 };
 
 HANDLE MakeHandle(std::shared_ptr<KernelObject> obj);

@@ -123,6 +123,12 @@ std::vector<WindowTimer>& WT() {
   return *v;
 }
 UINT_PTR g_nextThreadTimer = 0x7000;
+
+// The timer (window, id) as seen from thread Tid: a timer without a window
+// belongs to the thread that set it.
+bool Owns(const WindowTimer& t, HWND h, UINT_PTR id, DWORD tid) {
+  return t.h == h && t.id == id && (h || t.tid == tid);
+}
 }  // namespace
 
 void ClockChanged() {
@@ -200,12 +206,12 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR IDEvent, UINT Elapse, TIMERPROC TimerFunc)
   auto& v = WT();
   if (!hWnd) {
     bool known = false;
-    for (auto& t : v) known = known || (!t.h && t.id == IDEvent && IDEvent);
+    for (auto& t : v) known = known || (IDEvent && Owns(t, nullptr, IDEvent, tid));
     if (!known) IDEvent = ++g_nextThreadTimer;
   }
   uint64_t next = orbit::ClockNowNs() + (uint64_t)Elapse * 1000000ull;
   for (auto& t : v) {
-    if (t.h == hWnd && t.id == IDEvent) {
+    if (Owns(t, hWnd, IDEvent, tid)) {
       t.elapse = Elapse;
       t.proc = TimerFunc;
       t.next = next;
@@ -219,9 +225,10 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR IDEvent, UINT Elapse, TIMERPROC TimerFunc)
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR IDEvent) {
+  const DWORD tid = ThreadId();
   std::lock_guard<std::mutex> g(S().m);
   auto& v = WT();
-  auto it = std::find_if(v.begin(), v.end(), [&](const WindowTimer& t) { return t.h == hWnd && t.id == IDEvent; });
+  auto it = std::find_if(v.begin(), v.end(), [&](const WindowTimer& t) { return Owns(t, hWnd, IDEvent, tid); });
   if (it == v.end()) return FALSE;
   v.erase(it);
   return TRUE;

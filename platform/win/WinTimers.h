@@ -18,6 +18,8 @@ typedef void(CALLBACK* WAITORTIMERCALLBACK)(void* Parameter, BOOLEAN TimerOrWait
 #define WT_EXECUTEINPERSISTENTTHREAD 0x00000080
 
 extern "C" {
+// A timer without a window belongs to the calling thread: its id names it
+// only there, so another thread can neither change nor kill it.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR IDEvent, UINT Elapse, TIMERPROC TimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR IDEvent);
 

@@ -91,3 +91,43 @@ TEST(WithoutVecmath, TheFFTRefusesToInitialise) {
   EXPECT_FALSE(bank.Analyze(in.data(), out.data(), work.data()));
   for (float v : out) EXPECT_EQ(v, 0.0f);
 }
+
+// A library that lacks one entry the transform or the analysis calls: the
+// feature reports itself unavailable instead of calling the empty slot.
+TEST(WithoutVecmath, AnyMissingTransformOrAnalysisEntryMakesTheFeatureUnavailable) {
+  ASSERT_TRUE(IPPAvailable());
+  struct Case {
+    const char* name;
+    void (*drop)(TIPPEntries&);
+    bool initFails;  // else only the analysis
+  };
+#define DROP(entry, initFails) {#entry, [](TIPPEntries& t) { t.entry = nullptr; }, initFails}
+  const Case cases[] = {
+      DROP(ippsFFTFwd_RToPack_32f, true),   DROP(ippsFFTInv_PackToR_32f, true),
+      DROP(ippsFFTFwd_RToPack_32f_I, true), DROP(ippsFFTInv_PackToR_32f_I, true),
+      DROP(ippsPowerSpectr_32fc, false),    DROP(ippsAtan2_32f_A21, false),
+      DROP(ippsCplxToReal_32fc, false),     DROP(ippsMul_32f, false),
+      DROP(ippsMulC_32f_I, false),          DROP(ippsZero_32f, false),
+      DROP(ippsCopy_32f, false),
+  };
+#undef DROP
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TIPPEntries saved = IPPEntries;
+    c.drop(IPPEntries);
+    TFFT f;
+    EXPECT_EQ(f.Init(8, 1, 1, 8), !c.initFails);
+    std::vector<float> x(256, 0.25f);
+    EXPECT_EQ(f.Forward(x.data(), x.data(), nullptr), !c.initFails);
+    TFFTBank bank;
+    bank.SetFrequencyEstimate(1);
+    bank.Setup(8, 6, 1, 1, 8);
+    bank.SetWindow(256, 2, 0);
+    std::vector<float> in(257), out(2 * 129, 3.0f);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = std::sin(0.3f * (float)i);
+    std::vector<unsigned char> work((size_t)bank.GetWorkSize());
+    EXPECT_FALSE(bank.Analyze(in.data(), out.data(), work.data()));
+    for (int i = 0; i < 129; ++i) ASSERT_EQ(out[(size_t)i], 0.0f) << i;
+    IPPEntries = saved;
+  }
+}

@@ -23,7 +23,7 @@ int Pump() {
   return n;
 }
 
-// The timer (wParam) and missed count (lParam) of every tick message queued
+// The tick id (wParam) and missed count (lParam) of every tick message queued
 // for the hidden window, in order, left in the queue.
 std::vector<std::pair<WPARAM, LPARAM>> QueuedTicks() {
   std::vector<MSG> all;
@@ -106,7 +106,7 @@ TEST_F(QuickTimerTest, APlainTimerPostsEveryTick) {
   auto queued = QueuedTicks();
   ASSERT_EQ(queued.size(), 5u);
   for (auto& [timer, missed] : queued) {
-    EXPECT_EQ(timer, (WPARAM) static_cast<TQuickBaseTimer*>(&t));
+    EXPECT_EQ(timer, t.TickId());
     EXPECT_EQ(missed, 0);
   }
   Pump();
@@ -131,7 +131,7 @@ TEST_F(QuickTimerTest, DisablingATimerFlushesOnlyItsOwnMessages) {
   ASSERT_EQ(before.size(), 6u);
   std::vector<std::pair<WPARAM, LPARAM>> bOnly;
   for (auto& m : before)
-    if (m.first == (WPARAM) static_cast<TQuickBaseTimer*>(&b)) bOnly.push_back(m);
+    if (m.first == b.TickId()) bOnly.push_back(m);
   ASSERT_EQ(bOnly.size(), 3u);
 
   a.SetEnabled(false);
@@ -260,6 +260,7 @@ TEST_F(QuickTimerTest, ThreadsWithTheirOwnLoopHandleTickMessages) {
   p.OnTimer = log.Event();
   MSG tick{};
   tick.message = WM_QUICKTIMER;
+  tick.wParam = p.TickId();
   tick.lParam = 3;
   p.Pending.store(1);
   EXPECT_TRUE(HandleTimerMessage(&p, tick));
@@ -269,6 +270,12 @@ TEST_F(QuickTimerTest, ThreadsWithTheirOwnLoopHandleTickMessages) {
   MSG other{};
   other.message = WM_USER;
   EXPECT_FALSE(HandleTimerMessage(&p, other));
+  // A tick of another timer, or of a run that ended, is taken but not delivered.
+  TQuickTimerParasite q(nullptr);
+  for (WPARAM stale : {q.TickId(), p.TickId() + 1000, WPARAM(0)}) {
+    tick.wParam = stale;
+    EXPECT_TRUE(HandleTimerMessage(&p, tick));
+  }
   EXPECT_EQ(log.ticks.size(), 1u);
 }
 

@@ -8,6 +8,8 @@
 
 #include "foundation/QuickTimers.h"
 #include "foundation/support/GlyphDepotLib.h"
+#include "platform/support/MessageWindow.h"
+#include "platform/support/Watchdog.h"
 
 namespace {
 
@@ -125,4 +127,81 @@ TEST(QuickTimerRealClock, AParasiteOnTheAnimationTimerTicksOnItsOwnThread) {
   EXPECT_EQ(t.thread.load(), overlayThread.load());
   EXPECT_EQ(interval.load(), anim->GetInterval());
   anim->Release();
+}
+
+// A tick already queued on the owning thread is not delivered once another
+// thread stopped or freed the timer.
+TEST(QuickTimerVirtualClock, TicksQueuedBeforeAStopOrFreeOnAnotherThreadAreDropped) {
+  orbit::SetVirtualClock(true);
+  for (bool freeIt : {false, true}) {
+    for (bool coalescing : {false, true}) {
+      Ticks t;
+      auto* timer = new TQuickTimer(nullptr);
+      timer->NoOverflow = coalescing;
+      timer->SetInterval(10);
+      timer->OnTimer = TNotifyEvent(&t, &Ticks::OnTick);
+      timer->SetEnabled(true);
+      orbit::AdvanceClock(10);  // the tick waits in this thread's queue
+      MSG m;
+      ASSERT_TRUE(PeekMessage(&m, QuickTimerWindow(), WM_QUICKTIMER, WM_QUICKTIMER, PM_NOREMOVE));
+      std::thread other([&] {
+        if (freeIt) delete timer;
+        else timer->SetEnabled(false);
+      });
+      other.join();
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      EXPECT_EQ(t.count.load(), 0) << (freeIt ? "freed" : "stopped") << (coalescing ? ", coalescing" : "");
+      if (!freeIt) {
+        timer->SetEnabled(true);  // a new run ticks again
+        orbit::AdvanceClock(10);
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        EXPECT_EQ(t.count.load(), 1);
+        delete timer;
+      }
+    }
+  }
+  orbit::SetVirtualClock(false);
+}
+
+// A timer freed on another thread while its handler runs on the owning
+// thread: the free returns after the handler, even when the handler sends a
+// message to the freeing thread.
+TEST(QuickTimerRealClock, FreeingOnAnotherThreadWaitsForTheRunningHandler) {
+  struct Handler : TObject {
+    HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE inside = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HWND freerWnd = nullptr;
+    std::atomic<bool> returned{false};
+    std::atomic<int> calls{0};
+    void OnTick(TObject*) {
+      if (calls.fetch_add(1) > 0) return;
+      SetEvent(inside);
+      SendMessage(freerWnd, WM_NULL, 0, 0);  // answered while the freeing thread waits
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a free that does not wait
+      returned.store(true);
+    }
+  } h;
+  auto* timer = new TQuickTimer(nullptr);
+  timer->NoOverflow = true;
+  timer->SetInterval(1);
+  timer->OnTimer = TNotifyEvent(&h, &Handler::OnTick);
+  std::atomic<bool> freed{false}, returnedFirst{false};
+  Watchdog dog("freeing a timer whose handler runs");
+  std::thread freer([&] {
+    MessageWindow wnd("QuickTimerTestFreer");
+    h.freerWnd = wnd.handle;
+    SetEvent(h.ready);
+    WaitForSingleObject(h.inside, INFINITE);
+    delete timer;
+    returnedFirst.store(h.returned.load());
+    freed.store(true);
+  });
+  WaitForSingleObject(h.ready, INFINITE);
+  timer->SetEnabled(true);
+  PumpUntil([&] { return freed.load(); }, 30000);
+  freer.join();
+  EXPECT_TRUE(returnedFirst.load());
+  EXPECT_EQ(h.calls.load(), 1);
+  CloseHandle(h.ready);
+  CloseHandle(h.inside);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <stdexcept>
+#include "platform/support/MessageWindow.h"
+#include "platform/support/Watchdog.h"
 #include "vcl/Classes.h"
-#include "win/WinSync.h"
+#include "win/Windows.h"
 
 namespace {
 class Worker : public TThread {
@@ -85,4 +87,36 @@ TEST(Thread, DestroyingAThreadThatNeverStartedDoesNotRunIt) {
     w.Start();
     while (loops < 1) Sleep(1);
   }  // terminated and joined by the destructor
+}
+
+namespace {
+// Sends one message to a window of the thread that waits for it.
+class Sender : public TThread {
+ public:
+  explicit Sender(HWND Target) : TThread(true), target_(Target) {}
+
+ protected:
+  void Execute() override { ReturnValue = (int32_t)SendMessage(target_, WM_USER + 7, 0, 0); }
+
+ private:
+  HWND target_;
+};
+
+LRESULT CALLBACK AnswerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return m == WM_USER + 7 ? 1234 : DefWindowProc(h, m, w, l);
+}
+}  // namespace
+
+TEST(Thread, WaitForAnswersMessagesTheThreadSendsToTheWaiter) {
+  MessageWindow wnd("WaitForAnswerWnd", AnswerProc);
+  ASSERT_NE(wnd.handle, nullptr);
+  PostMessage(wnd.handle, WM_USER + 8, 0, 0);  // posted messages wait for the loop
+  {
+    Watchdog dog("TThread::WaitFor with a sending worker");
+    Sender s(wnd.handle);
+    s.Start();
+    EXPECT_EQ(s.WaitFor(), 1234);
+  }
+  MSG m;
+  EXPECT_TRUE(PeekMessage(&m, wnd.handle, WM_USER + 8, WM_USER + 8, PM_REMOVE));
 }

@@ -1,6 +1,7 @@
 // Clocks, window timers and timer queues on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "win/Windows.h"
@@ -93,6 +94,26 @@ TEST_F(VirtualClock, CallbackCanDeleteItsOwnTimer) {
   ASSERT_TRUE(CreateTimerQueueTimer(&g_self, nullptr, DeleteSelf, &n, 10, 10, WT_EXECUTEINTIMERTHREAD));
   orbit::AdvanceClock(100);
   EXPECT_EQ(n, 1);
+}
+
+TEST_F(VirtualClock, TimersWithoutAWindowBelongToTheirThread) {
+  const UINT_PTR id = SetTimer(nullptr, 0, 50, nullptr);
+  ASSERT_NE(id, 0u);
+  UINT_PTR otherId = 0;
+  BOOL killedFromThere = TRUE;
+  std::thread other([&] {
+    killedFromThere = KillTimer(nullptr, id);
+    otherId = SetTimer(nullptr, id, 10, nullptr);  // a timer of its own, not a change of ours
+    KillTimer(nullptr, otherId);
+  });
+  other.join();
+  EXPECT_FALSE(killedFromThere);
+  EXPECT_NE(otherId, id);
+  orbit::AdvanceClock(50);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));  // still 50 ms, still here
+  EXPECT_EQ(m.wParam, id);
+  EXPECT_TRUE(KillTimer(nullptr, id));
 }
 
 TEST(Clock, TimerPeriodsBalanceAndDeviceCaps) {

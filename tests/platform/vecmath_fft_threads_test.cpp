@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <fftw3.h>
+
 #include "support/VecmathLib.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -45,6 +48,30 @@ TEST(VecmathFftThreads, ConcurrentInitAndTransformsAgree) {
   };
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) threads.emplace_back(worker, t);
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
+// Another user of FFTW in the process plans on several threads at once:
+// safe once the library is loaded, which switches on FFTW's planner lock.
+TEST(VecmathFftThreads, OtherUsersOfTheFftLibraryMayPlanConcurrently) {
+  ASSERT_TRUE(VecmathLib::Get().Loaded());
+  Watchdog dog("concurrent planning through FFTW");
+  std::atomic<int> failures{0};
+  auto planner = [&](int seed) {
+    for (int i = 0; i < 1000; ++i) {
+      const int n = 2 + (i * 7 + seed * 13) % 300;
+      float* re = fftwf_alloc_real((size_t)n);
+      fftwf_complex* cx = fftwf_alloc_complex((size_t)(n / 2 + 1));
+      fftwf_plan p = fftwf_plan_dft_r2c_1d(n, re, cx, FFTW_ESTIMATE);
+      if (p) fftwf_destroy_plan(p);
+      else ++failures;
+      fftwf_free(re);
+      fftwf_free(cx);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(planner, t);
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
 }

@@ -4,6 +4,11 @@
 // that first acquired the timer, where the frame callbacks run. Ticks that
 // come while a frame message is pending are counted and delivered with the
 // next frame.
+//
+// No lock is held while a callback or a raw tick routine runs. A callback
+// removed meanwhile is not called any more; a removal on another thread
+// returns once the removed routine's running call has ended, answering the
+// messages sent to the removing thread while it waits.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "GlyphDepot.h"
+#include "win/WinWaits.h"
 #include "win/Windows.h"
 
 namespace glyphdepot {
@@ -20,7 +26,7 @@ LRESULT CALLBACK AnimWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPara
 namespace {
 
 const char kAnimWindowClass[] = "GlyphDepotAnimTimer";
-const UINT kFrameMessage = WM_USER + 0x101;
+const UINT kFrameMessage = WM_USER + 0x101;  // wParam the run of the ticks, lParam the missed ticks
 
 // One display frame, from the display's refresh rate: rates of 120 Hz and
 // more are halved until below, rates under 50 Hz (or unknown) give 16 ms.
@@ -35,6 +41,15 @@ Integer DisplayFrameMs() {
 }
 
 uint64_t NowMs() { return GetTickCount64(); }
+
+class AnimTimer;
+
+// The process-wide timer and its references. Never destroyed: clients may
+// still call the timer from their own static destructors after this
+// library's have run.
+std::mutex& g_animLock = *new std::mutex;
+AnimTimer* g_anim = nullptr;
+bool g_animClosed = false;
 
 class AnimTimer final : public IAnimTimer {
  public:
@@ -56,27 +71,43 @@ class AnimTimer final : public IAnimTimer {
   }
 
   ~AnimTimer() {
-    StopTicks();
-    if (window_) {
-      SetWindowLongPtr(window_, GWLP_USERDATA, 0);
-      DestroyWindow(window_);
-    }
+    std::unique_lock<std::mutex> lk(lock_);
+    StopTicks(lk);
+    HWND w = window_;
+    window_ = nullptr;
+    lk.unlock();
+    if (w) DestroyWindow(w);
   }
 
+  // Under g_animLock.
   void AddRef() {
     ++refs_;
     released_ = false;
   }
 
-  Integer Release() override;
+  Integer Release() override {
+    {
+      std::lock_guard<std::mutex> g(g_animLock);
+      if (refs_ <= 0) return 0;
+      if (--refs_ > 0) return refs_;
+      if (frameHolds_ > 0) {
+        // Released while a frame runs: freed when the frame ends.
+        released_ = true;
+        return 0;
+      }
+      Detach_G();
+    }
+    delete this;
+    return 0;
+  }
 
-  Integer FrameCount() override { return frameCount_; }
-  Integer DeltaMs() override { return deltaMs_; }
+  Integer FrameCount() override { return frameCount_.load(); }
+  Integer DeltaMs() override { return deltaMs_.load(); }
   Integer GetInterval() override { return interval_.load(); }
 
   void SetInterval(Integer Ms) override {
     Ms = std::clamp<Integer>(Ms, 1, 1000);
-    std::lock_guard<std::recursive_mutex> g(lock_);
+    std::lock_guard<std::mutex> g(lock_);
     if (interval_.load() == Ms) return;
     interval_.store(Ms);
     if (timer_) ChangeTimerQueueTimer(nullptr, timer_, (ULONG)Ms, (ULONG)Ms);
@@ -88,14 +119,14 @@ class AnimTimer final : public IAnimTimer {
 
   // The next frame's time is counted from now.
   void ResetTiming() override {
-    std::lock_guard<std::recursive_mutex> g(lock_);
+    std::lock_guard<std::mutex> g(lock_);
     lastMs_ = NowMs();
-    missed_.store(0);
+    missed_ = 0;
   }
 
   Integer AddCallback(TAnimFrameProc Code, void* Data) override {
     if (!Code) return ANIM_ADD_FAILED;
-    std::lock_guard<std::recursive_mutex> g(lock_);
+    std::lock_guard<std::mutex> g(lock_);
     for (const Entry& e : callbacks_)
       if (!e.removed && e.code == Code && e.data == Data) return ANIM_ADD_ALREADY;
     callbacks_.push_back(Entry{Code, Data, false});
@@ -108,222 +139,257 @@ class AnimTimer final : public IAnimTimer {
   }
 
   BOOL RemoveCallback(TAnimFrameProc Code, void* Data) override {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    for (size_t i = callbacks_.size(); i-- > 0;) {
-      Entry& e = callbacks_[i];
-      if (!e.removed && e.code == Code && e.data == Data) {
-        RemoveAt(i);
-        StopIfIdle();
-        return TRUE;
-      }
-    }
-    return FALSE;
+    return RemoveCallbacks([&](TAnimFrameProc c, void* d) { return c == Code && d == Data; }, true);
   }
 
   BOOL RemoveObject(void* Data) override {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    bool found = false;
-    for (size_t i = callbacks_.size(); i-- > 0;) {
-      if (!callbacks_[i].removed && callbacks_[i].data == Data) {
-        RemoveAt(i);
-        found = true;
-      }
-    }
-    if (found) StopIfIdle();
-    return found ? TRUE : FALSE;
+    return RemoveCallbacks([&](TAnimFrameProc, void* d) { return d == Data; }, false);
   }
 
   BOOL AddRawTick(TRawTickProc Routine, void* Context) override {
     if (!Routine) return FALSE;
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    {
-      std::lock_guard<std::mutex> r(rawLock_);
-      for (const RawEntry& e : raw_)
-        if (e.context == Context && e.routine == Routine) return TRUE;
-      raw_.push_back(RawEntry{Routine, Context});
-    }
+    std::lock_guard<std::mutex> g(lock_);
+    for (const RawEntry& e : raw_)
+      if (e.context == Context && e.routine == Routine) return TRUE;
+    raw_.push_back(RawEntry{Routine, Context});
     if (!StartTicks()) {
-      std::lock_guard<std::mutex> r(rawLock_);
       raw_.pop_back();
       return FALSE;
     }
     return TRUE;
   }
 
-  // Returns once no tick routine of Context runs any more.
+  // Returns once no tick routine of Context runs any more (unless the
+  // caller is that routine).
   BOOL RemoveRawTick(void* Context) override {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    bool found = false;
-    {
-      std::lock_guard<std::mutex> r(rawLock_);
-      for (size_t i = raw_.size(); i-- > 0;)
-        if (raw_[i].context == Context) {
-          raw_.erase(raw_.begin() + (ptrdiff_t)i);
-          found = true;
-        }
-    }
-    if (found) StopIfIdle();
+    std::unique_lock<std::mutex> lk(lock_);
+    const size_t before = raw_.size();
+    raw_.erase(std::remove_if(raw_.begin(), raw_.end(), [&](const RawEntry& e) { return e.context == Context; }),
+               raw_.end());
+    const bool found = raw_.size() != before;
+    const DWORD me = GetCurrentThreadId();
+    rawWaiters_.WaitWhile(lk, [&] { return rawCalling_ && rawContext_ == Context && tickThread_ != me; });
+    if (found) StopIfIdle(lk);
     return found ? TRUE : FALSE;
   }
 
   // Timer thread: raw ticks, then at most one pending frame message.
   void Tick() {
-    {
-      std::lock_guard<std::mutex> r(rawLock_);
-      for (const RawEntry& e : raw_) e.routine(e.context);
+    std::unique_lock<std::mutex> lk(lock_);
+    if (!timer_) return;
+    const DWORD me = GetCurrentThreadId();
+    const std::vector<RawEntry> routines = raw_;
+    for (const RawEntry& e : routines) {
+      if (std::find(raw_.begin(), raw_.end(), e) == raw_.end()) continue;  // removed meanwhile
+      rawCalling_ = true;
+      rawContext_ = e.context;
+      tickThread_ = me;
+      lk.unlock();
+      e.routine(e.context);
+      lk.lock();
+      rawCalling_ = false;
+      rawWaiters_.Wake(lk);
     }
-    if (!hasCallbacks_.load()) return;
-    if (pending_.load()) {
-      missed_.fetch_add(1);
-    } else {
-      LPARAM missed = missed_.exchange(0);
-      pending_.store(1);
-      if (!PostMessage(window_, kFrameMessage, 0, missed)) pending_.store(0);
+    if (!timer_ || !hasCallbacks_) return;
+    if (pending_) {
+      ++missed_;
+      return;
     }
+    const LPARAM missed = missed_;
+    missed_ = 0;
+    pending_ = true;
+    const WPARAM run = run_;
+    HWND target = window_;
+    lk.unlock();
+    if (PostMessage(target, kFrameMessage, run, missed)) return;
+    lk.lock();
+    if (run_ == run) pending_ = false;
   }
 
   // User-interface thread: one frame covering 1 + Missed ticks.
-  void Frame(LPARAM Missed) {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    if (dispatchState_ != 0) {
+  void Frame(WPARAM Run, LPARAM Missed) {
+    std::unique_lock<std::mutex> lk(lock_);
+    if (Run != run_) return;  // posted before the ticks were stopped
+    if (inFrame_) {
       // A message loop inside a callback: never re-entered, the frame is
       // counted into the next one.
-      missed_.fetch_add((int)Missed + 1);
+      missed_ += (int)Missed + 1;
       return;
     }
     uint64_t now = NowMs();
     // The frame covers its own tick, those missed before it was posted and
     // those that came while it waited in the queue; later ones go to the
     // next frame.
-    frameCount_ = (Integer)(1 + Missed + missed_.exchange(0));
-    deltaMs_ = (Integer)std::min<uint64_t>(now - lastMs_, 0x7FFFFFFF);
+    frameCount_.store((Integer)(1 + Missed + missed_));
+    missed_ = 0;
+    deltaMs_.store((Integer)std::min<uint64_t>(now - lastMs_, 0x7FFFFFFF));
     lastMs_ = now;
-    dispatchState_ = 1;
-    size_t n = callbacks_.size();
+    inFrame_ = true;
+    frameThread_ = GetCurrentThreadId();
+    // Callbacks added during the frame are called from the next one.
+    const size_t n = callbacks_.size();
     for (size_t i = 0; i < n; ++i) {
-      Entry e = callbacks_[i];
-      if (e.removed) continue;
+      if (callbacks_[i].removed) continue;
+      const Entry e = callbacks_[i];
+      calling_ = e;
+      lk.unlock();
       e.code(e.data);
+      lk.lock();
+      calling_ = Entry{};
+      frameWaiters_.Wake(lk);
     }
-    if (dispatchState_ < 0) {
-      callbacks_.erase(std::remove_if(callbacks_.begin(), callbacks_.end(),
-                                      [](const Entry& x) { return x.removed; }),
-                       callbacks_.end());
-    }
-    dispatchState_ = 0;
-    pending_.store(0);
-    StopIfIdle();
-    if (released_ && refs_ == 0) destroyPending_ = true;
+    callbacks_.erase(std::remove_if(callbacks_.begin(), callbacks_.end(), [](const Entry& x) { return x.removed; }),
+                     callbacks_.end());
+    inFrame_ = false;
+    if (run_ == Run) pending_ = false;
+    StopIfIdle(lk);
   }
-
-  bool DestroyPending() const { return destroyPending_; }
 
   // No more ticks or frames; later additions fail.
   void Close() {
-    std::lock_guard<std::recursive_mutex> g(lock_);
+    std::unique_lock<std::mutex> lk(lock_);
     closed_ = true;
-    StopTicks();
-    if (window_) {
-      SetWindowLongPtr(window_, GWLP_USERDATA, 0);
-      DestroyWindow(window_);
-      window_ = nullptr;
+    StopTicks(lk);
+    HWND w = window_;
+    window_ = nullptr;
+    lk.unlock();
+    if (w) {
+      SetWindowLongPtr(w, GWLP_USERDATA, 0);
+      DestroyWindow(w);
     }
+  }
+
+  // The frame message's handling on the window's thread: the timer stays
+  // alive through its frame even when released meanwhile.
+  static void HandleFrame(HWND hWnd, WPARAM Run, LPARAM Missed) {
+    AnimTimer* timer;
+    {
+      std::lock_guard<std::mutex> g(g_animLock);
+      timer = reinterpret_cast<AnimTimer*>(GetWindowLongPtr(hWnd, GWLP_USERDATA));
+      if (!timer) return;
+      ++timer->frameHolds_;
+    }
+    timer->Frame(Run, Missed);
+    {
+      std::lock_guard<std::mutex> g(g_animLock);
+      if (--timer->frameHolds_ > 0 || !timer->released_ || timer->refs_ > 0) return;
+      timer->Detach_G();
+    }
+    delete timer;
   }
 
  private:
   struct Entry {
-    TAnimFrameProc code;
-    void* data;
-    bool removed;
+    TAnimFrameProc code = nullptr;
+    void* data = nullptr;
+    bool removed = false;
   };
   struct RawEntry {
     TRawTickProc routine;
     void* context;
+    bool operator==(const RawEntry&) const = default;
   };
 
   static void CALLBACK TimerProc(void* Parameter, BOOLEAN) { static_cast<AnimTimer*>(Parameter)->Tick(); }
 
-  void RemoveAt(size_t i) {
-    if (dispatchState_ != 0) {
-      callbacks_[i].removed = true;
-      dispatchState_ = -1;
-    } else {
-      callbacks_.erase(callbacks_.begin() + (ptrdiff_t)i);
+  // Under g_animLock, before the last reference's delete: no frame and no
+  // acquirer finds the timer any more.
+  void Detach_G() {
+    if (g_anim == this) g_anim = nullptr;
+    if (window_) SetWindowLongPtr(window_, GWLP_USERDATA, 0);
+  }
+
+  // Removes the callbacks Match selects (all of them, or with One the last
+  // one listed); waits for a running call of one of them on another thread.
+  template <class F>
+  BOOL RemoveCallbacks(F Match, bool One) {
+    std::unique_lock<std::mutex> lk(lock_);
+    bool found = false;
+    for (size_t i = callbacks_.size(); i-- > 0;) {
+      Entry& e = callbacks_[i];
+      if (e.removed || !Match(e.code, e.data)) continue;
+      found = true;
+      if (inFrame_) e.removed = true;  // the frame skips it and erases it at its end
+      else callbacks_.erase(callbacks_.begin() + (ptrdiff_t)i);
+      if (One) break;
     }
+    if (!found) return FALSE;
     UpdateHasCallbacks();
+    const DWORD me = GetCurrentThreadId();
+    frameWaiters_.WaitWhile(lk, [&] { return calling_.code && frameThread_ != me && Match(calling_.code, calling_.data); });
+    StopIfIdle(lk);
+    return TRUE;
   }
 
   void UpdateHasCallbacks() {
-    bool any = false;
-    for (const Entry& e : callbacks_) any = any || !e.removed;
-    hasCallbacks_.store(any);
-  }
-
-  bool Idle() {
-    std::lock_guard<std::mutex> r(rawLock_);
-    return raw_.empty() && !hasCallbacks_.load();
+    hasCallbacks_ = std::any_of(callbacks_.begin(), callbacks_.end(), [](const Entry& e) { return !e.removed; });
   }
 
   bool StartTicks() {
     UpdateHasCallbacks();
     if (timer_) return true;
     if (!window_ || closed_) return false;
-    pending_.store(0);
-    missed_.store(0);
+    pending_ = false;
+    missed_ = 0;
     lastMs_ = NowMs();
-    Integer ms = interval_.load();
     HANDLE t = nullptr;
-    if (!CreateTimerQueueTimer(&t, nullptr, TimerProc, this, (DWORD)ms, (DWORD)ms,
-                               WT_EXECUTEINTIMERTHREAD))
+    const Integer ms = interval_.load();
+    if (!CreateTimerQueueTimer(&t, nullptr, TimerProc, this, (DWORD)ms, (DWORD)ms, WT_EXECUTEINTIMERTHREAD))
       return false;
     timer_ = t;
     return true;
   }
 
-  void StopIfIdle() {
-    if (dispatchState_ == 0 && Idle()) StopTicks();
+  void StopIfIdle(std::unique_lock<std::mutex>& Lk) {
+    if (!inFrame_ && raw_.empty() && !hasCallbacks_) StopTicks(Lk);
   }
 
-  void StopTicks() {
+  // Frame messages already posted belong to the old run and are dropped.
+  // The lock is released while a running tick is waited for.
+  void StopTicks(std::unique_lock<std::mutex>& Lk) {
     if (!timer_) return;
-    DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_VALUE);
+    HANDLE t = timer_;
     timer_ = nullptr;
-    if (window_) {
-      MSG m;
-      while (PeekMessage(&m, window_, kFrameMessage, kFrameMessage, PM_REMOVE)) {
-      }
-    }
-    pending_.store(0);
-    missed_.store(0);
+    ++run_;
+    pending_ = false;
+    missed_ = 0;
+    Lk.unlock();
+    DeleteTimerQueueTimer(nullptr, t, INVALID_HANDLE_VALUE);
+    Lk.lock();
   }
 
   // Reference count and deferred release, under g_animLock.
-  std::atomic<int> refs_{0};
-  std::atomic<bool> released_{false};
-  bool destroyPending_ = false;
+  int refs_ = 0;
+  bool released_ = false;
+  int frameHolds_ = 0;  // frames running (nested ones counted)
+
+  std::atomic<Integer> interval_{DisplayFrameMs()};
+  std::atomic<Integer> frameCount_{1};
+  std::atomic<Integer> deltaMs_{0};
+
+  // Everything below under lock_.
+  std::mutex lock_;
   bool closed_ = false;  // process exit: no window, no ticks
   HWND window_ = nullptr;
   HANDLE timer_ = nullptr;
-  std::atomic<Integer> interval_{DisplayFrameMs()};
-  std::atomic<int> pending_{0};
-  std::atomic<int> missed_{0};
-  std::atomic<bool> hasCallbacks_{false};
-  // Frame state, user-interface thread.
-  Integer frameCount_ = 1;
-  Integer deltaMs_ = 0;
+  WPARAM run_ = 1;  // bumped at every stop
+  bool pending_ = false;
+  int missed_ = 0;
+  bool hasCallbacks_ = false;
   uint64_t lastMs_ = 0;
-  int dispatchState_ = 0;  // 0 idle, 1 dispatching, -1 dispatching with removals
-  std::recursive_mutex lock_;
   std::vector<Entry> callbacks_;
-  std::mutex rawLock_;
   std::vector<RawEntry> raw_;
+  // The frame in progress on the user-interface thread.
+  bool inFrame_ = false;
+  DWORD frameThread_ = 0;
+  Entry calling_;  // the callback being called (code nil between calls)
+  orbit::win::CallWaiters frameWaiters_;
+  // The raw tick routine in progress.
+  bool rawCalling_ = false;
+  void* rawContext_ = nullptr;
+  DWORD tickThread_ = 0;
+  orbit::win::CallWaiters rawWaiters_;
 };
-
-// Never destroyed: clients may still call the timer from their own static
-// destructors after this library's have run.
-std::mutex& g_animLock = *new std::mutex;
-AnimTimer* g_anim = nullptr;
-bool g_animClosed = false;
 
 // Process exit (the library is never unloaded before it) stops the frame
 // clock and destroys its window, but keeps the object: a client that still
@@ -337,41 +403,15 @@ struct AnimTimerCleanup {
   }
 } g_animCleanup;
 
-Integer AnimTimer::Release() {
-  std::lock_guard<std::mutex> g(g_animLock);
-  if (refs_ <= 0) return 0;
-  if (--refs_ > 0) return refs_.load();
-  {
-    std::lock_guard<std::recursive_mutex> l(lock_);
-    if (dispatchState_ != 0) {
-      // Released from inside a frame callback: freed when the frame ends.
-      released_ = true;
-      return 0;
-    }
-  }
-  if (g_anim == this) g_anim = nullptr;
-  delete this;
-  return 0;
-}
-
 }  // namespace
 
 LRESULT CALLBACK AnimWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (Msg == kFrameMessage) {
-    auto* timer = reinterpret_cast<AnimTimer*>(GetWindowLongPtr(hWnd, GWLP_USERDATA));
-    if (timer) {
-      timer->Frame(lParam);
-      if (timer->DestroyPending()) {
-        std::lock_guard<std::mutex> g(g_animLock);
-        if (g_anim == timer) g_anim = nullptr;
-        delete timer;
-      }
-    }
+    AnimTimer::HandleFrame(hWnd, wParam, lParam);
     return 0;
   }
   return DefWindowProc(hWnd, Msg, wParam, lParam);
 }
-
 
 IAnimTimer* AcquireAnimTimer() {
   std::lock_guard<std::mutex> g(g_animLock);

@@ -1,7 +1,8 @@
 // Real FFT entries of vecmath_v2 on FFTW. The transform set-up record lives in the
 // caller's memory and points at plans that are cached per size for the life
-// of the library; plan creation is serialised because FFTW's planner is not
-// thread-safe, while executing a plan on new arrays is.
+// of the library. FFTW's planner is not thread-safe by itself (executing a
+// plan on new arrays is): loading the library switches on FFTW's own planner
+// lock, which serialises the planning of every user of FFTW in the process.
 #include "vecmath_v2.h"
 
 #include <fftw3.h>
@@ -24,6 +25,14 @@ constexpr int kAlign = 64;
 // better than the estimate.
 constexpr unsigned kPlannerFlags = FFTW_ESTIMATE;
 
+struct PlannerThreadSafety {
+  PlannerThreadSafety() {
+    fftw_make_planner_thread_safe();
+    fftwf_make_planner_thread_safe();
+  }
+} g_plannerThreadSafety;
+
+// Guards the plan caches.
 std::mutex& PlannerLock() {
   static std::mutex m;
   return m;
