@@ -381,6 +381,7 @@ Integer TParseWAV::Walk() {
   if (!Base) return pwCannotMap;
   if (Size < 16 || std::memcmp(Base, "RIFF", 4) != 0 || std::memcmp(Base + 8, "WAVE", 4) != 0) return pwNotWAV;
   State = 0;
+  RegionsByCueId.clear();
   const uint32_t field = Get32(Base + 4);
   int64_t end = (int64_t)field + 8;
   if (end > Size || field == 0xFFFFFFF8u) end = Size;

@@ -1,10 +1,11 @@
 // Loading a WAV file with heavy metadata against loading the same audio
 // without it (target: ratio <= 3), warm cache, the two sides alternating
 // which runs first. The files hold 60 s of 16-bit stereo audio and
-//   cues:  100,000 cue points, each with a label;
+//   cues:   100,000 cue points, each with a label;
 //   slices: a slice chunk of 100,000 entries (slices read);
-//   grid:  a slice chunk without entries at a tempo of 10^7 BPM (the bar
-//          grid then asks for a marker at every frame).
+//   grid:   a slice chunk without entries at a tempo of 10^7 BPM (a bar
+//           grid of about one frame, walked at the 10 ms marker spacing:
+//           its cost is one zero-crossing search per 10 ms of audio).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
