@@ -97,7 +97,10 @@ bool ConvertWide(const void*& Src, Integer& SrcBytes, const WAVEFORMATEX*& SrcFo
       Single* d = reinterpret_cast<Single*>(Dest);
       for (Integer i = 0; i < n; ++i) {
         if (isFloat) {
+          // NaN and infinite values (integer data that the tag-1 rule reads
+          // as floats can hold them) are stored as 0.
           std::memcpy(&d[i], p + (size_t)i * 4, 4);
+          if (!std::isfinite(d[i])) d[i] = 0;
           if (scaled16) d[i] *= 1.0f / 32768.0f;
         } else {
           d[i] = (Single)((int32_t)Get32(p + (size_t)i * 4) * (1.0 / 2147483648.0));
@@ -378,6 +381,7 @@ Integer TParseWAV::Walk() {
   if (!Base) return pwCannotMap;
   if (Size < 16 || std::memcmp(Base, "RIFF", 4) != 0 || std::memcmp(Base + 8, "WAVE", 4) != 0) return pwNotWAV;
   State = 0;
+  RegionsByCueId.clear();
   const uint32_t field = Get32(Base + 4);
   int64_t end = (int64_t)field + 8;
   if (end > Size || field == 0xFFFFFFF8u) end = Size;

@@ -4,6 +4,7 @@
 // converted here, everything else goes through the Audio Compression
 // Manager.
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "audio/WAV.h"
@@ -62,6 +63,11 @@ class TParseWAV : public TObject {
   HANDLE FileHandle = 0;
   bool KeepMapping = false;
   bool AudioDecoded = false;
+  // The chunk readers' index of the sample's regions: (cue id, region
+  // index) in id order, cleared whenever a reader replaces the regions; and
+  // where the last look-up ended (labels mostly follow in id order).
+  std::vector<std::pair<Integer, Integer>> RegionsByCueId;
+  size_t CueIdHint = 0;
   const WAVEFORMATEX* WaveFormat() const { return reinterpret_cast<const WAVEFORMATEX*>(Format); }
   Integer FormatBytes() const { return FFormatBytes; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "win/WinClipboard.h"
@@ -150,19 +151,47 @@ void ReadAcid(TParseWAV* P, const Byte* D, Integer Size) {
   S->IsLoop = !(flags & 1) && WAVLoadSettings.ReadAcidLoop != 0;
 }
 
+// Calls Each(region) for every region whose cue id is Id, through the
+// parser's index (built on first use after the regions were replaced).
+template <typename TEach>
+void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
+  TWAVRegions& regions = P->Sample->Regions;
+  auto& index = P->RegionsByCueId;
+  if (index.size() != regions.size()) {
+    index.clear();
+    index.reserve(regions.size());
+    for (size_t i = 0; i < regions.size(); ++i) index.emplace_back(regions[i].CueId, (Integer)i);
+    if (!std::is_sorted(index.begin(), index.end())) std::sort(index.begin(), index.end());
+    P->CueIdHint = 0;
+  }
+  // The first entry of Id: where the last look-up started (the same id
+  // again), just after that id (the next one), else searched.
+  const size_t n = index.size();
+  auto firstOf = [&](size_t i) { return i < n && index[i].first == Id && (i == 0 || index[i - 1].first != Id); };
+  size_t at = P->CueIdHint;
+  if (!firstOf(at)) {
+    size_t next = at;
+    while (next < n && index[next].first == index[at].first) ++next;
+    at = firstOf(next) ? next
+                       : (size_t)(std::lower_bound(index.begin(), index.end(), std::make_pair(Id, INT32_MIN)) -
+                                  index.begin());
+  }
+  P->CueIdHint = at;
+  for (; at < n && index[at].first == Id; ++at) Each(regions[(size_t)index[at].second]);
+}
+
 void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
   TWAVSample* S = P->Sample;
   if (!S->ReadRegions || Size < 4) return;
   const int64_t n = std::min<int64_t>(Get32(D), (Size - 4) / 24);
   S->Regions.clear();
+  P->RegionsByCueId.clear();
   S->Regions.reserve((size_t)n);
   for (int64_t i = 0; i < n; ++i) {
     const Byte* e = D + 4 + i * 24;
-    TWAVRegion r;
-    InitRegion(r);
+    TWAVRegion& r = S->Regions.emplace_back();  // an initialised record
     r.Start = FramePos(Get32(e + 4));
     r.CueId = (Integer)Get32(e);
-    S->Regions.push_back(r);
   }
 }
 
@@ -174,8 +203,7 @@ void ReadLabel(TParseWAV* P, const char* Id, const Byte* D, Integer Size) {
   const bool isName = IsId(Id, "labl");
   if (S->Loop.CueId == id) (isName ? S->Loop.Name : S->Loop.Note) = text;
   if (!S->ReadRegions) return;
-  for (TWAVRegion& r : S->Regions)
-    if (r.CueId == id) (isName ? r.Name : r.Note) = text;
+  ForRegionsWithCueId(P, id, [&](TWAVRegion& r) { (isName ? r.Name : r.Note) = text; });
 }
 
 void ReadLtxt(TParseWAV* P, const Byte* D, Integer Size) {
@@ -186,11 +214,10 @@ void ReadLtxt(TParseWAV* P, const Byte* D, Integer Size) {
   Byte type = rtBeat;
   for (Byte t = 0; t < 8; ++t)
     if (std::memcmp(D + 8, RegionPurposeIds[t], 4) == 0) type = t;
-  for (TWAVRegion& r : S->Regions) {
-    if (r.CueId != id) continue;
+  ForRegionsWithCueId(P, id, [&](TWAVRegion& r) {
     if (length > 0 && r.Start >= 0) r.End = (Integer)std::min<int64_t>((int64_t)r.Start + length - 1, INT32_MAX - 1);
     r.RegionType = type;
-  }
+  });
 }
 
 void ReadTlst(TParseWAV* P, const Byte* D, Integer Size) {
@@ -202,8 +229,7 @@ void ReadTlst(TParseWAV* P, const Byte* D, Integer Size) {
     const Byte* e = D + pos;
     if (std::memcmp(e, "cue ", 4) == 0 && Get32(e + 8) == 1 && e[14] == 0x90 && Get32(e + 16) == 0) {
       const Integer id = (Integer)(Get32(e + 4) + 1u);
-      for (TWAVRegion& r : S->Regions)
-        if (r.CueId == id) r.TriggerNote = std::min<Integer>(e[13], 127);
+      ForRegionsWithCueId(P, id, [&](TWAVRegion& r) { r.TriggerNote = std::min<Integer>(e[13], 127); });
     }
     pos += 24 + (int64_t)Get32(e + 20);
   }
@@ -219,11 +245,14 @@ void ReadInfo(TParseWAV* P, const char* Id, const Byte* D, Integer Size) {
 void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
   TWAVSample* S = P->Sample;
   if (!S->ReadSlices || Size < 28) return;
+  // The positions in collection order, and ordered for the 10 ms test.
   std::vector<Integer> positions;
+  std::set<Integer> taken;
   const int64_t tol = Round(S->SampleRate * 0.01);
   auto add = [&](Integer p) {
-    for (Integer q : positions)
-      if (std::llabs((int64_t)q - p) <= tol) return;
+    const auto near = taken.lower_bound((Integer)std::max<int64_t>((int64_t)p - tol, INT32_MIN));
+    if (near != taken.end() && (int64_t)*near <= (int64_t)p + tol) return;
+    taken.insert(p);
     positions.push_back(p);
   };
   const uint32_t header = Get32(D), count = Get32(D + 4);
@@ -245,10 +274,12 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
   });
   if (S->Tempo <= 0) S->ResolveTempo();
   if (S->Tempo > 0) {
-    // The grid in single precision; the step is at least one frame and the
-    // position must advance.
-    const float step = std::max(
-        (float)(S->SampleRate * 60.0 / S->Tempo * 4.0 / std::ldexp(1.0, std::clamp(grid, -64, 64))), 1.0f);
+    // The grid in single precision; the position must advance. No two
+    // markers lie within 10 ms, so a finer grid is walked at that spacing:
+    // at most one step per 10 ms of the sample (and at least one frame).
+    const float step =
+        std::max((float)(S->SampleRate * 60.0 / S->Tempo * 4.0 / std::ldexp(1.0, std::clamp(grid, -64, 64))),
+                 std::max((float)tol, 1.0f));
     for (float pos = 0; Round(pos) < S->Length;) {
       add(S->SnapToNearestZeroCrossing((Integer)Round(pos)));
       const float next = pos + step;
@@ -257,12 +288,9 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
     }
   }
   S->Regions.clear();
-  for (Integer p : positions) {
-    TWAVRegion r;
-    InitRegion(r);
-    r.Start = p;
-    S->Regions.push_back(r);
-  }
+  P->RegionsByCueId.clear();
+  S->Regions.reserve(positions.size());
+  for (Integer p : positions) S->Regions.emplace_back().Start = p;
 }
 
 }  // namespace
@@ -311,14 +339,20 @@ Integer PasteWAVFromClipboard(TWAVSample* Sample) {
   if (fileFormat && IsClipboardFormatAvailable(fileFormat)) {
     try {
       String path;
+      bool terminated = false;
       TClipboard* cb = Clipboard();
       cb->Open();
       try {
         HANDLE h = cb->GetAsHandle(fileFormat);
         const Byte* p = h ? static_cast<const Byte*>(GlobalLock(h)) : nullptr;
         if (p) {
+          // At most 261 characters and their terminator, inside the record.
           const SIZE_T n = std::min<SIZE_T>(GlobalSize(h), AudioClipboardRecordSize);
-          if (n > 4) path = ChunkText(p + 4, (Integer)std::min<SIZE_T>(n - 4, 261));
+          const SIZE_T room = n > 4 ? std::min<SIZE_T>(n - 4, 262) : 0;
+          if (const void* z = room ? std::memchr(p + 4, 0, room) : nullptr) {
+            path.assign(reinterpret_cast<const char*>(p + 4), static_cast<const Byte*>(z) - (p + 4));
+            terminated = true;
+          }
           GlobalUnlock(h);
         }
       } catch (...) {
@@ -326,8 +360,10 @@ Integer PasteWAVFromClipboard(TWAVSample* Sample) {
         throw;
       }
       cb->Close();
-      // The record names a file of another program: it is opened read-only
-      // and only when it is a regular file.
+      // A path without its terminator is refused, never cut (it would name
+      // another file). The record names a file of another program: it is
+      // opened read-only and only when it is a regular file.
+      if (!terminated) return pwCannotOpen;
       return LoadWAVFile(Sample, path);
     } catch (...) {
       return 0;

@@ -111,8 +111,11 @@ void TWAVSample::DeleteRange(Integer From, Integer To, bool Cut) {
 }
 
 void TWAVSample::CropRange(Integer From, Integer To) {
-  DeleteRange(To + 1, Length - 1, false);
-  DeleteRange(0, From - 1, false);
+  // In 64 bits with the range clamped to the sample: To + 1 and From - 1
+  // must not wrap round to the other end.
+  const int64_t last = std::clamp<int64_t>(To, -1, Length - 1), first = std::clamp<int64_t>(From, 0, Length);
+  DeleteRange((Integer)(last + 1), Length - 1, false);
+  DeleteRange(0, (Integer)(first - 1), false);
 }
 
 void TWAVSample::TrimRange(Integer& First, Integer& Last, Single Threshold) {

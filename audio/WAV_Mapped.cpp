@@ -82,13 +82,38 @@ Single ReadMappedValue(TWAVSample* Sample, TMappedWindow& Window, Integer Frame,
 void ReadMappedFrames(TWAVSample* Sample, TMappedWindow& Window, void*& Buffer, Integer First, Integer Last,
                       Integer AChannels, Byte AFormat) {
   if (Last < First) return;
-  void* p = MapSampleWindow(Window, Sample, First, Last);
-  if (!p) return;
-  try {
-    ConvertSampleFormat(p, Buffer, Last - First + 1, Sample->Channels, AChannels, Sample->SampleFormat, AFormat,
-                        false);
-  } catch (...) {
+  if ((AChannels != 1 && AChannels != 2) || (AFormat != sfInt16 && AFormat != sfFloat32)) return;
+  // Only the frames inside the sample are mapped and converted; those
+  // outside it read as 0.
+  const Integer a = std::max(First, 0), b = std::min(Last, Sample->Length - 1);
+  const void* p = nullptr;
+  if (a <= b) {
+    p = MapSampleWindow(Window, Sample, a, b);
+    if (!p) return;
   }
+  const int64_t frameBytes = (int64_t)AChannels * SampleFormatBytes[AFormat];
+  const int64_t bytes = ((int64_t)Last - First + 1) * frameBytes;
+  if (bytes > INT32_MAX) return;
+  Byte* own = nullptr;
+  if (!Buffer) {
+    own = new (std::nothrow) Byte[(size_t)bytes];
+    if (!own) return;
+  }
+  Byte* out = own ? own : static_cast<Byte*>(Buffer);
+  const int64_t head = a <= b ? (int64_t)a - First : (int64_t)Last - First + 1;
+  const int64_t tail = a <= b ? (int64_t)Last - b : 0;
+  try {
+    if (p) {
+      void* dst = out + head * frameBytes;
+      ConvertSampleFormat(p, dst, b - a + 1, Sample->Channels, AChannels, Sample->SampleFormat, AFormat, false);
+    }
+  } catch (...) {
+    delete[] own;
+    return;
+  }
+  std::memset(out, 0, (size_t)(head * frameBytes));
+  std::memset(out + bytes - tail * frameBytes, 0, (size_t)(tail * frameBytes));
+  if (own) Buffer = own;
 }
 
 bool TWAVSample::MakeResident() {

@@ -1,5 +1,9 @@
 // Loop, regions and markers of TWAVSample.
+#include <algorithm>
+#include <numeric>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "audio/WAV.h"
 #include "vcl/SysUtils.h"
@@ -12,9 +16,35 @@ namespace {
 
 bool TypeInMask(const TWAVRegion& R, Byte Mask) { return R.RegionType < 8 && (Mask & (1 << R.RegionType)); }
 
-bool SameRegion(const TWAVRegion& A, const TWAVRegion& B) {
-  return A.Start == B.Start && A.End == B.End && A.TriggerNote == B.TriggerNote && A.RegionType == B.RegionType &&
-         A.Name == B.Name && A.Note == B.Note;
+auto RegionKey(const TWAVRegion& R) {
+  return std::tie(R.Start, R.End, R.TriggerNote, R.RegionType, R.Name, R.Note);
+}
+
+// Group[i] := the group of region i (regions equal in start, end, trigger
+// note, type, name and note share one); Count[g] := the size of group g.
+void GroupEqualRegions(const TWAVRegions& Regions, std::vector<Integer>& Group, std::vector<Integer>& Count) {
+  const size_t n = Regions.size();
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  // Equal regions share a start: order by start (mostly given already), then
+  // by the whole content only within runs of one start.
+  auto byStart = [&](size_t a, size_t b) { return Regions[a].Start < Regions[b].Start; };
+  if (!std::is_sorted(order.begin(), order.end(), byStart)) std::stable_sort(order.begin(), order.end(), byStart);
+  for (size_t k = 0; k < n;) {
+    size_t m = k + 1;
+    while (m < n && Regions[order[m]].Start == Regions[order[k]].Start) ++m;
+    if (m - k > 1)
+      std::sort(order.begin() + (ptrdiff_t)k, order.begin() + (ptrdiff_t)m,
+                [&](size_t a, size_t b) { return RegionKey(Regions[a]) < RegionKey(Regions[b]); });
+    k = m;
+  }
+  Group.assign(n, 0);
+  Count.clear();
+  for (size_t k = 0; k < n; ++k) {
+    if (k == 0 || RegionKey(Regions[order[k - 1]]) != RegionKey(Regions[order[k]])) Count.push_back(0);
+    Group[order[k]] = (Integer)Count.size() - 1;
+    ++Count.back();
+  }
 }
 
 }  // namespace
@@ -168,20 +198,25 @@ void TWAVSample::SetDownbeat(Integer Position) {
 }
 
 void TWAVSample::SortRegions(Integer& Index) {
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (size_t i = 1; i < Regions.size(); ++i) {
-      if (Regions[i].Start < Regions[i - 1].Start) {
-        std::swap(Regions[i], Regions[i - 1]);
-        if (Index == (Integer)i)
-          Index = (Integer)i - 1;
-        else if (Index == (Integer)i - 1)
-          Index = (Integer)i;
-        swapped = true;
-      }
-    }
+  // A stable sort by start: equal starts keep their order, and Index
+  // follows its record.
+  const size_t n = Regions.size();
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = Regions[i - 1].Start <= Regions[i].Start;
+  if (sorted) return;
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return Regions[a].Start < Regions[b].Start; });
+  TWAVRegions sortedRegions;
+  sortedRegions.reserve(n);
+  Integer moved = Index;
+  for (size_t i = 0; i < n; ++i) {
+    if ((Integer)order[i] == Index) moved = (Integer)i;
+    sortedRegions.push_back(std::move(Regions[order[i]]));
   }
+  Regions = std::move(sortedRegions);
+  Index = moved;
 }
 
 Integer TWAVSample::ValidateRegions(bool FixMarkerEnds, bool RemoveDuplicates, Byte Mask) {
@@ -190,32 +225,40 @@ Integer TWAVSample::ValidateRegions(bool FixMarkerEnds, bool RemoveDuplicates, B
     if (Loop.Start > Loop.End) Loop.Start = Loop.End;
   }
   if (!(Mask & ~1)) return Mask & ~1;
+  // A region that equals a later one is a duplicate: with the regions
+  // grouped by content once, that is "another member of its group is still
+  // ahead", a count per group. Equal regions share a start: with every
+  // start different (as in most files, where they also come in order)
+  // there is nothing to remove.
+  if (RemoveDuplicates) {
+    bool distinct = true;
+    for (size_t i = 1; i < Regions.size() && distinct; ++i) distinct = Regions[i - 1].Start < Regions[i].Start;
+    RemoveDuplicates = !distinct;
+  }
+  std::vector<Integer> group, ahead;
+  if (RemoveDuplicates) GroupEqualRegions(Regions, group, ahead);
+  // One walk removes what is invalid (and the duplicates) and clamps the
+  // ends of the regions kept; they are sorted afterwards only when needed.
+  bool sorted = true;
   for (size_t i = 0; i < Regions.size();) {
     TWAVRegion& r = Regions[i];
-    if (RemoveDuplicates)
-      for (size_t j = i + 1; j < Regions.size(); ++j)
-        if (SameRegion(r, Regions[j])) {
-          r.Start = -1;
-          break;
-        }
+    if (RemoveDuplicates && --ahead[(size_t)group[i]] > 0) r.Start = -1;
     if (r.Start < 0 || r.Start >= r.End || r.Start >= Length) {
-      if (i != Regions.size() - 1) r = std::move(Regions.back());
+      if (i != Regions.size() - 1) {
+        r = std::move(Regions.back());
+        if (RemoveDuplicates) group[i] = group.back();
+      }
       Regions.pop_back();
+      if (RemoveDuplicates) group.pop_back();
     } else {
+      if (r.End >= Length && !r.IsMarker()) r.End = Length - 1;
+      if (i > 0 && r.Start < Regions[i - 1].Start) sorted = false;
       ++i;
     }
   }
-  SortRegions();
-  Integer result = 0;
-  for (Integer i = 0; i < RegionCount(); ++i) {
-    TWAVRegion& r = Regions[(size_t)i];
-    if (r.End >= Length) {
-      if (!r.IsMarker())
-        r.End = Length - 1;
-      else if (FixMarkerEnds)
-        r.End = GetRegionEnd(i);
-    }
-    result = r.End;
-  }
-  return result;
+  if (!sorted) SortRegions();
+  if (FixMarkerEnds)
+    for (Integer i = 0; i < RegionCount(); ++i)
+      if (Regions[(size_t)i].IsMarker()) Regions[(size_t)i].End = GetRegionEnd(i);
+  return Regions.empty() ? 0 : Regions.back().End;
 }

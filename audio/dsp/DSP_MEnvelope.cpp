@@ -66,13 +66,23 @@ inline double Pow6(double a) {
   return a2 * a2 * a2;
 }
 
+// The tension a curve is set up with: held to -1..1 (a NaN counts as 0).
+double HeldTension(const TMEnvPoint& P) {
+  const double t = P.Tension;
+  return std::isnan(t) ? 0.0 : std::clamp(t, -1.0, 1.0);
+}
+
 Integer PointSteps(const TMEnvPoint& P) {
   if (P.Kind < 3 || P.Kind > 6) return -1;
-  const double t = P.Tension;
+  const double t = HeldTension(P);
   Integer n = (Integer)Round((std::exp(kLn1000001 * (1.0 - 0.6 * std::fabs(t))) - 1.0) * 0.001);
   if (P.Kind == 3 && t >= 0) ++n;
   return n;
 }
+
+// Round to the nearest whole number (as Round) without leaving doubles: a
+// NaN or a position far outside the segment stays defined.
+inline double RoundToWhole(double X) { return std::nearbyint(X); }
 
 // The plain cursor over a list of points (shared by the envelope and the
 // published state of a map).
@@ -115,6 +125,7 @@ void PlainAdvance(const TPlainView& V, TMEnvCursor& C, double Step) {
     C.StartLevel = C.DeltaLevel = C.Value = 0;
     return;
   }
+  if (std::isnan(Step)) return;  // ignored: the cursor would stay NaN for good
   const Integer last = V.Count - 1;
   C.Index = std::clamp(C.Index, 0, last);
   C.Pos += Step * C.Rate;
@@ -175,6 +186,8 @@ bool ReadExact(TStream* S, void* Buf, Integer N) {
 
 bool ReadInt(TStream* S, Integer& V) { return ReadExact(S, &V, 4); }
 
+inline bool IsFiniteSingle(double V) { return std::fabs(V) <= std::numeric_limits<Single>::max(); }
+
 }  // namespace
 
 double EnvSegmentShape(const TMEnvPoint& P, double r) {
@@ -190,10 +203,10 @@ double EnvSegmentShape(const TMEnvPoint& P, double r) {
     case 2:
       return r;
     case 3:
-      return (double)Round(r * A - C) * B;
+      return RoundToWhole(r * A - C) * B;
     case 4: {
       const double q = r * A - 0.5;
-      const double k = (double)Round(q - 0.5);
+      const double k = RoundToWhole(q - 0.5);
       const double l = 2 * (q - k) - 1;
       double o;
       if (neg) {
@@ -204,15 +217,13 @@ double EnvSegmentShape(const TMEnvPoint& P, double r) {
       }
       return (k + o / 2 + 1) * B;
     }
-    case 5: {
-      const Int64 v = Round(r * A - C) % 2;
-      return v < 0 ? (double)-v : (double)v;
-    }
+    case 5:
+      return std::fabs(std::fmod(RoundToWhole(r * A - C), 2.0));
     case 6:
       if (neg) return (std::sin((r * A + 0.75) * B) + 1) / 2;
       {
         const double q = r * A - 0.5;
-        return std::fabs(2 * (q - (double)Round(q - 0.5)) - 1);
+        return std::fabs(2 * (q - RoundToWhole(q - 0.5)) - 1);
       }
     case 7: {
       const double a = neg ? r : u;
@@ -296,7 +307,7 @@ void TCustomMEnvelope::SetTimeScale(double Synced, double Free) {
 
 void TCustomMEnvelope::SetupSegment(Integer i) {
   TMEnvPoint& p = Points[i];
-  const double t = p.Tension;
+  const double t = HeldTension(p);
   p.Direction = t == 0 ? 0 : (t > 0 ? 1 : 255);
   const bool neg = p.Direction == 255;
   const double s = neg ? -1.0 : 1.0;
@@ -395,6 +406,10 @@ void TCustomMEnvelope::SetupSegment(Integer i) {
     default:
       break;
   }
+  // Extreme neighbours (a smooth curve between a vanishing and a long
+  // segment) can leave no finite shape: the segment is then straight.
+  if (!std::isfinite(p.ShapeA) || !std::isfinite(p.ShapeB) || !std::isfinite(p.ShapeC))
+    p.Direction = EnvDirectionStraight;
 }
 
 bool TCustomMEnvelope::Recalculate() {
@@ -476,7 +491,9 @@ double TCustomMEnvelope::WrapTime(double Time) const {
   const double t0 = GetPointTime(LoopStart);
   const double t1 = GetPointTime(LoopEndInUse);
   const double span = t1 - t0;
-  if (span > 0 && Time > t1) return Time - span * TruncSingle((Single)((Time - t0) / span));
+  // The fold in double precision (a single-precision quotient leaves large
+  // times outside the loop).
+  if (span > 0 && Time > t1) return t0 + std::fmod(Time - t0, span);
   return Time;
 }
 
@@ -572,6 +589,9 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
     C.StartLevel = C.DeltaLevel = C.Value = 0;
     return;
   }
+  // A step that is not finite is ignored: through a loop it would leave
+  // the cursor NaN for good.
+  if (!std::isfinite(Step)) return;
   C.Index = std::clamp(C.Index, 0, last);
   const Integer loopEnd = std::min(LoopEndInUse, last);
   C.Pos += Step * C.Rate;
@@ -582,10 +602,10 @@ void TCustomMEnvelope::AdvanceCursor(TMEnvCursor& C, double Step) const {
     const Byte flag = Points[C.Index].PointFlag;
     if (HasStepFlags && C.State <= 5 && flag != 0) {
       if (C.State == 5) {
+        // The pending release: the cursor moves on from the loop end with
+        // the time left over.
         EnterRelease(C);
-        continue;
-      }
-      if (C.StepCount > 0) {
+      } else if (C.StepCount > 0) {
         C.StepPos = (std::max(C.StepPos, 0) + flag + C.StepCount - 2) % C.StepCount;
         C.Jumping = C.StepPos != C.StepTarget ? 1 : 0;
         C.JumpLevel = C.StartLevel;
@@ -925,10 +945,17 @@ void TCustomMEnvelope::TruncateToLength() {
 
 void TCustomMEnvelope::FitToLength() {
   if (Length == EnvNoLength) return;
-  if (Points.empty())
+  if (Points.empty()) {
     InsertPoint(0, DefaultLevel(), 0);
-  else if (Points[0].Delta > 0)
-    InsertPoint(0, Points[0].Level, 0);
+  } else if (Points[0].Delta > 0) {
+    // The point at time 0 goes in front of the first one (InsertPoint
+    // never inserts before point 0), so a fitted envelope stays as it is.
+    TMEnvPoint p;
+    p.Level = Points[0].Level;
+    Points.insert(Points.begin(), p);
+    ShiftPointIndexes(0, 1);
+    Recalculate();
+  }
   const double D = GetDuration();
   if (D <= 0)
     InsertPoint(Length, Points.back().Level, 0);
@@ -1116,8 +1143,12 @@ TEnvStreamStatus TCustomMEnvelope::LoadStream(TStream* S) {
       if (i >= (Integer)pts.size()) pts.emplace_back();
       TMEnvPoint& p = pts[i];
       if (version == 0) p.Kind = p.PointFlag = p.Reserved = 0;
-      p.Delta = deltaBytes == 8 ? (Single)Get<double>(q) : Get<Single>(q);
-      p.Level = levelBytes == 8 ? (Single)Get<double>(q) : Get<Single>(q);
+      // A delta or level that is not a finite single makes the record bad.
+      const double delta = deltaBytes == 8 ? Get<double>(q) : Get<Single>(q);
+      const double level = levelBytes == 8 ? Get<double>(q) : Get<Single>(q);
+      if (!IsFiniteSingle(delta) || !IsFiniteSingle(level)) return esBadRecord;
+      p.Delta = (Single)delta;
+      p.Level = (Single)level;
       std::memcpy(&p.Tension, q, tailBytes);
       q += tailBytes;
     }
@@ -1421,6 +1452,9 @@ Single TMMap::MapValue(double X) const {
       v = (Single)(t.Entries[j] + (t.Entries[j + 1] - t.Entries[j]) * (b - (double)i));
     }
   }
+  // Levels near the limits of a single can still overflow in a segment's
+  // arithmetic: the answer is never NaN.
+  if (std::isnan(v)) v = t.First();
   FReaders[e & 1].fetch_sub(1, std::memory_order_release);
   return v;
 }

@@ -57,13 +57,14 @@ void SetupSmoother(TSmoother& S, Integer Mode, double Time, double Shape) {
       break;
     }
     case 4: {
-      // Shape rounded up: an integer stays itself.
-      const Int64 n = Round(Shape + 0.49999999999999994);
+      // Shape rounded up: an integer stays itself. The count stays a
+      // double, so that a NaN or huge shape converts nothing.
+      const double n = std::nearbyint(Shape + 0.49999999999999994);
       double h = Time / std::sqrt(Shape);
       double* c[3] = {&S.C0, &S.C1, &S.C2};
-      for (Int64 i = 0; i < 3; ++i) {
+      for (int i = 0; i < 3; ++i) {
         if (i == n - 1)
-          h = (1.0 - ((double)n - Shape)) * h;
+          h = (1.0 - (n - Shape)) * h;
         else if (i >= n)
           h = 0;
         *c[i] = h > 0 ? std::exp(SmoothLn001 / h) : 0.0;

@@ -21,17 +21,23 @@ double PickDouble(std::mt19937& rng) {
 
 }  // namespace
 
-// Loaded records of any content: evaluation, cursors and edits stay inside
-// the points and never fault (the sanitizer build checks the memory).
+// Loaded records of any content: a delta or level that is not a finite
+// single refuses the record (the envelope unchanged); what loads evaluates
+// without NaN, and cursors and edits stay inside the points and never fault
+// (the sanitizer build checks the memory and the conversions).
 TEST(EnvelopeStreamRobustness, AnyLoadedRecordEvaluatesAndEditsSafely) {
   std::mt19937 rng(20261226);
-  int loaded = 0;
+  int loaded = 0, refused = 0;
+  auto finiteSingle = [](double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); };
   for (int round = 0; round < 3000; ++round) {
     const int n = (int)(rng() % 6);
     TByteBuilder w;
     w.I32(3).I32(3).I32(n);
+    bool finite = true;
     for (int i = 0; i < n; ++i) {
-      w.F64(rng() % 2 ? std::fabs(PickDouble(rng)) : PickDouble(rng)).F64(PickDouble(rng));
+      const double delta = rng() % 2 ? std::fabs(PickDouble(rng)) : PickDouble(rng), level = PickDouble(rng);
+      finite = finite && finiteSingle(delta) && finiteSingle(level);
+      w.F64(delta).F64(level);
       w.F32((float)PickDouble(rng));
       const uint8_t kind = rng() % 8 == 0 ? 255 : (uint8_t)(rng() % 14);
       w.U8(kind).U8((uint8_t)(rng() % 4 == 0 ? rng() : 0)).U8(0).U8((uint8_t)rng());
@@ -39,10 +45,22 @@ TEST(EnvelopeStreamRobustness, AnyLoadedRecordEvaluatesAndEditsSafely) {
     for (int i = 0; i < 5; ++i) w.I32((int32_t)(rng() % 9) - 2);
     TMMap m;
     m.Options = 63;  // keep flags, loop and mark, so the cursors see them
+    m.Recalculate();  // a map recalculates after every load, also a refused one
+    TBytesStream before;
+    m.LoadOrSaveStream(&before, 1);
     TBytesStream s(w.B);
-    ASSERT_EQ(m.LoadOrSaveStream(&s, 0), esOk);
+    if (!finite) {
+      ASSERT_EQ(m.LoadOrSaveStream(&s, 0), esBadRecord) << round;
+      TBytesStream after;
+      m.LoadOrSaveStream(&after, 1);
+      ASSERT_EQ(after.Bytes(), before.Bytes()) << round;
+      ++refused;
+      continue;
+    }
+    ASSERT_EQ(m.LoadOrSaveStream(&s, 0), esOk) << round;
     ++loaded;
-    for (double x = -0.5; x <= 1.5; x += 0.125) (void)m.MapValue(x);
+    for (double x = 0; x <= 1.0; x += 0.0625) ASSERT_FALSE(std::isnan(m.MapValue(x))) << round << " x " << x;
+    for (double x : {-0.5, 1.5, 1e300, -1e300}) (void)m.MapValue(x);
     (void)m.MapValue(std::numeric_limits<double>::quiet_NaN());
     TMEnvCursor c;
     const Single scales[4] = {1, 0.5f, 1, 2};
@@ -53,7 +71,9 @@ TEST(EnvelopeStreamRobustness, AnyLoadedRecordEvaluatesAndEditsSafely) {
     for (int i = 0; i < 20; ++i) m.AdvanceCursor(c, 0.07);
     m.ReleaseCursor(c);
     for (int i = 0; i < 20; ++i) m.AdvanceCursor(c, 0.07);
+    EXPECT_FALSE(std::isnan(c.Value)) << round;
     m.TCustomMEnvelope::SeekCursor(c, 0.7);
+    EXPECT_FALSE(std::isnan(c.Value)) << round;
     m.TCustomMEnvelope::SeekCursor(c, -0.2);
     Single buf[16];
     m.RenderSingles(buf, 16, 0);
@@ -70,5 +90,6 @@ TEST(EnvelopeStreamRobustness, AnyLoadedRecordEvaluatesAndEditsSafely) {
     TBytesStream out;
     m.LoadOrSaveStream(&out, 1);
   }
-  EXPECT_EQ(loaded, 3000);
+  EXPECT_GT(loaded, 1000);
+  EXPECT_GT(refused, 100);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "support/TestStreams.h"
@@ -285,4 +288,90 @@ TEST(EnvelopeStream, FilesHoldExactlyOneStream) {
   EXPECT_THROW(g.LoadOrSaveFile(dir + "/no such folder/x.fnv", false), EFOpenError);
   EXPECT_EQ(Saved(g), mem.Bytes());
   EXPECT_THROW(e.LoadOrSaveFile(dir + "/no such folder/x.fnv", true), EFCreateError);
+}
+
+// A stream whose first point is not at time 0 is fitted once: the point at
+// time 0 goes in front, and further load/save rounds add nothing.
+TEST(EnvelopeStream, FittingToTheLengthHoldsAcrossReloads) {
+  TByteBuilder w;
+  w.I32(3).I32(3).I32(3);
+  w.F64(0.25).F64(0.2).F32(0).Bytes({0, 0, 0, 0});
+  w.F64(0.25).F64(0.8).F32(0).Bytes({0, 0, 0, 0});
+  w.F64(0.5).F64(0.4).F32(0).Bytes({0, 0, 0, 0});
+  w.I32(0).I32(-1).I32(-1).I32(-1).I32(-1);
+  std::vector<uint8_t> bytes = w.B;
+  for (int round = 0; round < 5; ++round) {
+    TMMap m;
+    TBytesStream s(bytes);
+    ASSERT_EQ(m.LoadOrSaveStream(&s, 0), esOk);
+    ASSERT_EQ(m.Count(), 4) << round;
+    const double times[] = {0, 0.25, 0.5, 1.0};
+    const float levels[] = {0.2f, 0.2f, 0.8f, 0.4f};
+    for (Integer i = 0; i < 4; ++i) {
+      EXPECT_DOUBLE_EQ(m.GetPointTime(i), times[i]) << round << " @" << i;
+      EXPECT_FLOAT_EQ(m.Points[(size_t)i].Level, levels[i]) << round << " @" << i;
+    }
+    EXPECT_NEAR(m.MapValue(0.1), 0.2, 1e-6);
+    bytes = Saved(m);
+  }
+}
+
+// Deltas and levels that are not finite singles refuse the record and leave
+// the envelope unchanged; tensions far outside -1..1 load and are held to
+// it, so the map never answers NaN.
+TEST(EnvelopeStream, NonFiniteValuesAreRefused) {
+  const double inf = INFINITY, nan = NAN;
+  struct Case {
+    const char* name;
+    Integer version;
+    double delta, level;
+  } bad[] = {
+      {"delta 1e300", 3, 1e300, 0.5}, {"delta inf", 3, inf, 0.5}, {"delta -inf", 3, -inf, 0.5},
+      {"level NaN", 3, 0.5, nan},     {"level 1e39", 2, 0.5, 1e39}, {"single delta inf", 1, inf, 0.5},
+      {"single level NaN", 0, 0.5, nan},
+  };
+  for (const Case& c : bad) {
+    TByteBuilder w;
+    w.I32(3).I32(c.version).I32(2);
+    for (int i = 0; i < 2; ++i) {
+      const double d = i == 1 ? c.delta : 0, l = i == 1 ? c.level : 0;
+      if (c.version >= 2)
+        w.F64(d).F64(l);
+      else
+        w.F32((float)d).F32((float)l);
+      w.F32(0);
+      if (c.version > 0) w.Bytes({0, 0, 0, 0});
+    }
+    w.I32(0).I32(-1).I32(-1).I32(-1).I32(-1);
+    std::unique_ptr<TMMap> m(IdentityMap());
+    m->InsertPoint(0.5, 0.9, 0);
+    const auto before = Saved(*m);
+    TBytesStream s(w.B);
+    EXPECT_EQ(m->LoadOrSaveStream(&s, 0), esBadRecord) << c.name;
+    EXPECT_EQ(Saved(*m), before) << c.name;
+  }
+  // Tensions of +-1e30, infinity and NaN: the curves of +-1, +-1 and 0.
+  const float tensions[] = {1e30f, -1e30f, INFINITY, -INFINITY, NAN};
+  const float held[] = {1, -1, 1, -1, 0};
+  for (Byte kind : {0, 1, 3, 5, 7, 8, 9, 10, 11, 12})
+    for (size_t k = 0; k < std::size(tensions); ++k) {
+      auto record = [&](float Tension) {
+        TByteBuilder w;
+        w.I32(3).I32(3).I32(3);
+        w.F64(0).F64(0.0).F32(0).Bytes({0, 0, 0, 0});
+        w.F64(0.5).F64(1.0).F32(Tension).Bytes({kind, 0, 0, 0});
+        w.F64(0.5).F64(0.25).F32(Tension).Bytes({kind, 0, 0, 0});
+        w.I32(0).I32(-1).I32(-1).I32(-1).I32(-1);
+        return w.B;
+      };
+      TMMap wild, tame;
+      TBytesStream a(record(tensions[k])), b(record(held[k]));
+      ASSERT_EQ(wild.LoadOrSaveStream(&a, 0), esOk);
+      ASSERT_EQ(tame.LoadOrSaveStream(&b, 0), esOk);
+      for (double x = 0; x <= 1.0; x += 1.0 / 64) {
+        const Single v = wild.MapValue(x);
+        ASSERT_FALSE(std::isnan(v)) << (int)kind << " " << tensions[k] << " x " << x;
+        EXPECT_EQ(v, tame.MapValue(x)) << (int)kind << " " << tensions[k] << " x " << x;
+      }
+    }
 }

@@ -588,3 +588,107 @@ TEST(EnvelopeCursor, LongStepsThroughALoopReturn) {
   e.AdvanceCursor(c, 5);
   EXPECT_TRUE(std::isfinite(c.Value));
 }
+
+// A release that was pending at a flagged point starts there with the time
+// left over from the step that reached it.
+TEST(EnvelopeCursor, PendingReleaseKeepsTheRestOfTheStep) {
+  TCustomMEnvelope e;
+  e.ClearPoints();
+  e.AppendPoint(0, 0, 0);
+  e.AppendPoint(1, 1, 0);
+  e.AppendPoint(1, 0.6, 0);
+  e.AppendPoint(1, 1, 0);
+  e.AppendPoint(2, 0, 0);  // the release: two time units down to 0
+  e.Points[1].PointFlag = 1;
+  e.Points[2].PointFlag = 1;
+  e.SetLoop(1, 3);
+  ASSERT_EQ(e.HasStepFlags, 1);
+  TMEnvCursor c;
+  e.StartCursor(c);
+  c.StepCount = 2;
+  c.StepTarget = 1;
+  e.AdvanceCursor(c, 1.5);
+  e.ReleaseCursor(c);
+  ASSERT_EQ(c.State, 5);
+  // Point 2 (time 2, level 0.6) is reached half-way through this step.
+  const struct {
+    double Step;
+    Integer State;
+    Single Value;
+  } steps[] = {{1.0, 6, 0.6f - 0.6f * 0.25f}, {1.4, 6, 0.6f - 0.6f * 0.95f}, {0.2, 9, 0.0f}};
+  for (const auto& s : steps) {
+    e.AdvanceCursor(c, s.Step);
+    EXPECT_EQ(c.State, s.State) << s.Step;
+    EXPECT_NEAR(c.Value, s.Value, 1e-5) << s.Step;
+  }
+}
+
+// Folding a time into the loop stays exact at any size of time, and a
+// cursor seeked to a time agrees with one stepped there.
+TEST(EnvelopeCursor, LargeTimesFoldIntoTheLoop) {
+  // 0 -> 1 -> 0 -> 1 -> 0.5 with a loop over points 1..3: times 1..2.5.
+  TCustomMEnvelope e;
+  e.ClearPoints();
+  e.AppendPoint(0, 0, 0);
+  e.AppendPoint(1, 1, 0);
+  e.AppendPoint(0.75, 0, 0);
+  e.AppendPoint(0.75, 1, 0);
+  e.AppendPoint(1, 0.5, 0);
+  e.SetLoop(1, 3);
+  auto inLoop = [](double w) { return w <= 1.75 ? 1 - (w - 1) / 0.75 : (w - 1.75) / 0.75; };
+  const struct {
+    double Time, Wrapped;
+  } cases[] = {{100.3, 1.3}, {2147483649.0, 1.5}, {3e9 + 0.9, 2.4}, {1e10 + 0.25, 1.25}, {1e12 + 2.0, 1.5}};
+  for (const auto& k : cases) {
+    const double w = e.WrapTime(k.Time);
+    EXPECT_NEAR(w, k.Wrapped, 1e-6) << k.Time;
+    TMEnvCursor seeked, stepped;
+    e.SeekCursor(seeked, k.Time);
+    e.StartCursor(stepped);
+    e.AdvanceCursor(stepped, k.Time);
+    EXPECT_NEAR(seeked.Value, inLoop(k.Wrapped), 1e-4) << k.Time;
+    // Stepping carries the time in the cursor's position: good to the
+    // precision of a double at that time.
+    EXPECT_NEAR(stepped.Value, inLoop(k.Wrapped), 1e-5 + k.Time * 1e-15) << k.Time;
+  }
+}
+
+// Steps that are not finite leave the cursor as it was; it goes on as if
+// they had never been taken.
+TEST(EnvelopeCursor, NonFiniteStepsAreIgnored) {
+  TCustomMEnvelope e;
+  e.ClearPoints();
+  e.AppendPoint(0, 0, 0);
+  e.AppendPoint(1, 1, 0);
+  e.AppendPoint(1, 0, 0.4);
+  e.AppendPoint(1, 1, 0);
+  e.SetLoop(1, 3);
+  for (double bad : {INFINITY, -INFINITY, NAN}) {
+    TMEnvCursor c, twin;
+    e.StartCursor(c);
+    e.StartCursor(twin);
+    e.AdvanceCursor(c, 0.6);
+    e.AdvanceCursor(twin, 0.6);
+    e.AdvanceCursor(c, bad);
+    EXPECT_EQ(c.Pos, twin.Pos) << bad;
+    EXPECT_EQ(c.Index, twin.Index) << bad;
+    for (int i = 0; i < 8; ++i) {
+      e.AdvanceCursor(c, 0.35);
+      e.AdvanceCursor(twin, 0.35);
+      ASSERT_EQ(c.Value, twin.Value) << bad << " step " << i;
+    }
+  }
+  EXPECT_EQ(e.GetValueAt(NAN), e.GetValueAt(0));
+}
+
+// A NaN position gives NaN for every curve kind: the stairs and square
+// waves round in doubles and convert nothing (the sanitizer build checks).
+TEST(EnvelopeModel, NaNPositionsGiveNaNForEveryKind) {
+  TCustomMEnvelope e;
+  for (int kind = 0; kind <= 12; ++kind)
+    for (double t : {-0.5, 0.0, 0.5}) {
+      TwoPoints(e, kind, t);
+      EXPECT_TRUE(std::isnan(EnvSegmentShape(e.Points[1], NAN))) << "kind " << kind << " tension " << t;
+      for (double r : {1e30, -1e30, (double)INFINITY}) (void)EnvSegmentShape(e.Points[1], r);
+    }
+}

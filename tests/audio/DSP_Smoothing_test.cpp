@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "audio/dsp/DSP_Smoothing.h"
 
 namespace {
@@ -112,6 +113,21 @@ TEST(Smoother, FractionalCascadeStages) {
   TSmootherState st;
   ResetSmoother(st, 0.25);
   EXPECT_EQ(SmootherStep(s, st, 0.75), 0.75);
+}
+
+// Shapes that are no number of stages (NaN, infinite, absurdly large or
+// negative) set every stage to pass through, without an undefined
+// conversion on the way (the sanitizer build checks).
+TEST(Smoother, FractionalCascadeWithShapesOutsideAnyStageCount) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double shape : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300, -5.0}) {
+    TSmoother s;
+    SetupSmoother(s, 4, 50, shape);
+    EXPECT_EQ(s.Mode, 2) << shape;
+    EXPECT_EQ(s.C0, 0.0) << shape;
+    EXPECT_EQ(s.C1, 0.0) << shape;
+    EXPECT_EQ(s.C2, 0.0) << shape;
+  }
 }
 
 TEST(Smoother, ResetHoldsTheValueExactly) {

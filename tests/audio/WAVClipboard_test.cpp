@@ -53,3 +53,42 @@ TEST(WAVClipboard, NoWaveDataOnTheClipboard) {
   EXPECT_EQ(AudioClipboardFileFormat(), RegisterClipboardFormat("Audio clipboard file"));
   EXPECT_GE(AudioClipboardFileFormat(), 0xC000u);
 }
+
+// The record's path must end inside the record (at most 261 characters and
+// a zero): one without its terminator is refused, never cut to the file its
+// first 261 characters would name.
+TEST(WAVClipboard, FileRecordWithoutTerminatorIsRefused) {
+  char d[] = "/tmp/orbit-wav-clip-XXXXXX";
+  ASSERT_NE(mkdtemp(d), nullptr);
+  const std::string dir = d;
+  const std::string file = dir + "/" + std::string(261 - dir.size() - 1, 'a');
+  ASSERT_EQ(file.size(), 261u);
+  const std::string shortFile = dir + "/" + std::string(96 - dir.size() - 1, 'b');
+  TWAVSample s(1, sfInt16, 33, true);
+  SaveWAVFile(&s, file);
+  SaveWAVFile(&s, shortFile);
+  auto put = [](const std::string& Text, size_t RecordBytes) {
+    TMemoryStream rec;
+    std::vector<Byte> bytes(RecordBytes, 0);
+    std::memcpy(bytes.data() + 4, Text.data(), std::min(Text.size(), RecordBytes - 4));
+    rec.WriteBuffer(bytes.data(), (int32_t)bytes.size());
+    ASSERT_TRUE(CopyStreamToClipboard((Word)AudioClipboardFileFormat(), &rec));
+  };
+  const struct {
+    std::string Text;
+    size_t RecordBytes;
+    Integer Result;
+    Integer Length;
+  } cases[] = {
+      {file, AudioClipboardRecordSize, 0, 33},                     // 261 characters and the zero
+      {file + "xyz", AudioClipboardRecordSize, pwCannotOpen, 0},  // 264 characters, no zero
+      {shortFile, 100, pwCannotOpen, 0},                          // a short record without a zero
+  };
+  for (const auto& c : cases) {
+    put(c.Text, c.RecordBytes);
+    TWAVSample t;
+    EXPECT_EQ(PasteWAVFromClipboard(&t), c.Result) << c.Text.size();
+    EXPECT_EQ(t.Length, c.Length) << c.Text.size();
+  }
+  std::filesystem::remove_all(dir);
+}

@@ -325,3 +325,106 @@ TEST(WAVReader, ExtensibleAndWideFormats) {
     EXPECT_FLOAT_EQ(s.GetValue(0, 0), c.first) << c.name;
   }
 }
+
+// 32-bit data read as floats (the tag-1 rule, or an IEEE float sub-format)
+// never brings NaN or infinity into the sample: such values are stored as 0.
+TEST(WAVReader, NonFiniteFloatValuesAreStoredAsZero) {
+  auto ext = [](uint32_t sub) {
+    TRiffBytes f = PcmFmt(0xFFFE, 1, 48000, 32, 4);
+    f.u16(22).u16(32).u32(4).u32(sub).u16(0).u16(0x10).u8(0x80).u8(0).u8(0).u8(0xAA).u8(0).u8(0x38).u8(0x9B).u8(0x71);
+    return f;
+  };
+  // A sine at -140 dBFS as 32-bit integers: its negative values are NaN
+  // bit patterns, its positive ones tiny floats, none above 131072.
+  TRiffBytes quiet;
+  std::vector<float> quietWant;
+  for (int i = 0; i < 64; ++i) {
+    quiet.u32((uint32_t)(int32_t)std::lround(214.0 * std::sin(i * 0.3)));
+    quietWant.push_back(0.0f);
+  }
+  const float inf = INFINITY;
+  struct Case {
+    const char* name;
+    TRiffBytes fmt, data;
+    std::vector<float> want;
+  } cases[] = {
+      {"tag 1 quiet sine", PcmFmt(1, 1, 48000, 32, 4), quiet, quietWant},
+      {"tag 1 NaN patterns", PcmFmt(1, 1, 48000, 32, 4), TRiffBytes().u32(0xFFC00000u).f32(16384.0f).u32(0x7FC00001u),
+       {0.0f, 0.5f, 0.0f}},
+      {"extensible float", ext(3), TRiffBytes().f32(NAN).f32(inf).f32(-inf).f32(0.25f), {0.0f, 0.0f, 0.0f, 0.25f}},
+  };
+  for (const Case& c : cases) {
+    TRiffBytes b;
+    b.chunk("fmt ", c.fmt).chunk("data", c.data);
+    TWAVSample s;
+    ASSERT_EQ(Parse(s, RiffImage(b)), 0) << c.name;
+    ASSERT_EQ(s.Length, (Integer)c.want.size()) << c.name;
+    ASSERT_EQ(s.SampleFormat, sfFloat32) << c.name;
+    for (Integer i = 0; i < s.Length; ++i) EXPECT_EQ(s.GetValue(i, 0), c.want[(size_t)i]) << c.name << " @" << i;
+  }
+}
+
+// Labels, region lengths and trigger notes reach every region with their
+// cue id, in any order of the ids, also after a second cue chunk replaced
+// the regions.
+TEST(WAVReader, MetadataFindsRegionsByCueId) {
+  auto cueChunk = [](std::initializer_list<std::pair<uint32_t, uint32_t>> Points) {
+    TRiffBytes c;
+    c.u32((uint32_t)Points.size());
+    for (auto [id, pos] : Points) c.u32(id).u32(pos).id("data").u32(0).u32(0).u32(pos);
+    return c;
+  };
+  auto labl = [](uint32_t Id, const char* Text) {
+    TRiffBytes l;
+    l.u32(Id).text(Text);
+    return l;
+  };
+  TRiffBytes ltxt, tlst, adtl1, adtl2, body;
+  ltxt.u32(3).u32(20).id("rgn ").zeros(8);
+  tlst.u32(1).id("cue ").u32(8).u32(1).u8(0).u8(64).u8(0x90).u8(0).u32(0).u32(0);  // cue id 9
+  adtl1.id("adtl").chunk("labl", labl(5, "five")).chunk("labl", labl(3, "three")).chunk("ltxt", ltxt);
+  adtl1.chunk("labl", labl(7, "none")).chunk("labl", labl(9, "nine"));
+  adtl2.id("adtl").chunk("labl", labl(2, "two")).chunk("labl", labl(1, "one"));
+  body.chunk("fmt ", PcmFmt(1, 1, 8000, 16, 2)).chunk("data", Silence16(1000));
+  body.chunk("cue ", cueChunk({{5, 100}, {3, 300}, {5, 500}, {9, 700}})).chunk("LIST", adtl1).chunk("tlst", tlst);
+  TWAVSample s;
+  ASSERT_EQ(Parse(s, RiffImage(body)), 0);
+  struct Want {
+    Integer Start, End;
+    const char* Name;
+    Integer TriggerNote;
+  };
+  const Want first[] = {{100, MarkerEnd, "five", -1}, {300, 319, "three", -1}, {500, MarkerEnd, "five", -1},
+                        {700, MarkerEnd, "nine", 64}};
+  ASSERT_EQ(s.RegionCount(), 4);
+  for (Integer i = 0; i < 4; ++i) {
+    const TWAVRegion& r = s.Regions[(size_t)i];
+    EXPECT_EQ(r.Start, first[i].Start) << i;
+    EXPECT_EQ(r.End, first[i].End) << i;
+    EXPECT_EQ(r.Name, first[i].Name) << i;
+    EXPECT_EQ(r.TriggerNote, first[i].TriggerNote) << i;
+  }
+  // A second cue chunk with as many points: the labels after it find the new regions.
+  body.chunk("cue ", cueChunk({{2, 50}, {1, 60}, {4, 70}, {3, 80}})).chunk("LIST", adtl2);
+  ASSERT_EQ(Parse(s, RiffImage(body)), 0);
+  ASSERT_EQ(s.RegionCount(), 4);
+  const char* names[] = {"two", "one", "", ""};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(s.Regions[(size_t)i].Name, names[i]) << i;
+}
+
+// Slice positions within 10 ms (441 frames at 44100 Hz) of one collected
+// before are dropped, whatever their order.
+TEST(WAVReader, SlicePositionsKeepTheirDistance) {
+  TRiffBytes strc, body;
+  const uint32_t positions[] = {10000, 10441, 9559, 10442, 9558, 20000, 19000, 19441, 19442, 0, 441, 442};
+  strc.u32(28).u32(std::size(positions)).u32(0).u32(0).u32(0).u32(10).u32(0);
+  for (uint32_t p : positions) strc.u32(0).u32(p).zeros(12).f32(0);
+  body.chunk("fmt ", PcmFmt(1, 1, 44100, 16, 2)).chunk("data", Silence16(30000)).chunk("strc", strc);
+  TWAVSample s;
+  s.ReadSlices = true;
+  s.ReadRegions = false;
+  ASSERT_EQ(Parse(s, RiffImage(body)), 0);
+  std::vector<Integer> starts;
+  for (const TWAVRegion& r : s.Regions) starts.push_back(r.Start);
+  EXPECT_EQ(starts, (std::vector<Integer>{0, 442, 9558, 10000, 10442, 19000, 19442, 20000}));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "audio/WAV.h"
@@ -93,11 +94,22 @@ TEST(WAVEdit, RangesOutsideTheSampleStayInside) {
 }
 
 TEST(WAVEdit, CropAndTrim) {
-  std::unique_ptr<TWAVSample> s(Ramp(20));
-  s->CropRange(5, 9);
-  ASSERT_EQ(s->Length, 5);
-  EXPECT_EQ(At(*s, 0), 5);
-  EXPECT_EQ(At(*s, 4), 9);
+  // The range is clamped to the sample; ends at the integer limits keep
+  // everything on their side.
+  const struct {
+    Integer From, To, Length, First;
+  } crops[] = {
+      {5, 9, 5, 5},         {0, INT_MAX, 20, 0}, {INT_MIN, 9, 10, 0},     {INT_MIN, INT_MAX, 20, 0},
+      {15, INT_MAX, 5, 15}, {-3, 4, 5, 0},       {INT_MAX, INT_MAX, 0, 0},
+  };
+  for (const auto& c : crops) {
+    std::unique_ptr<TWAVSample> s(Ramp(20));
+    s->CropRange(c.From, c.To);
+    ASSERT_EQ(s->Length, c.Length) << c.From << ".." << c.To;
+    if (c.Length > 0) {
+      EXPECT_EQ(At(*s, 0), c.First) << c.From << ".." << c.To;
+    }
+  }
 
   TWAVSample t(1, sfInt16, 20, true);
   reinterpret_cast<int16_t*>(t.Data)[7] = 10000;

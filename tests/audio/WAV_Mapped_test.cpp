@@ -291,3 +291,40 @@ TEST(WAVMapped, SavingAMappedSampleWritesItsFrames) {
   for (Integer f : {0, 1, 65535, 65536, 79999})
     EXPECT_EQ(reinterpret_cast<int16_t*>(r.Data)[2 * f], (int16_t)((2 * (f + 70000)) & 0x7FFF)) << f;
 }
+
+// A range reaching outside the sample: the frames inside are converted at
+// their place in the buffer, those outside read as 0 (mapped and resident).
+TEST(WAVMapped, FramesOutsideTheSampleReadAsZero) {
+  TTempDir t;
+  TWAVSample mapped;
+  MakeMapped(t.Path("a.wav"), 1000, mapped);
+  TWAVSample resident(2, sfInt16, 1000, true);
+  auto* d = reinterpret_cast<int16_t*>(resident.Data);
+  for (Integer i = 0; i < 2000; ++i) d[i] = (int16_t)i;
+  // Frame f of both holds 2f and 2f + 1: its mono float is (4f + 1) / 65536.
+  auto mono = [](Integer f) { return (4.0f * f + 1) / 65536.0f; };
+  const struct {
+    Integer First, Last;
+  } cases[] = {{-3, 4}, {995, 1010}, {1002, 1005}, {-20, -10}, {-2, 1001}};
+  for (TWAVSample* s : {&mapped, &resident})
+    for (const auto& c : cases) {
+      TMappedWindow w;
+      void* buf = nullptr;
+      ReadMappedFrames(s, w, buf, c.First, c.Last, 1, sfFloat32);
+      ReleaseMappedWindow(w);
+      ASSERT_NE(buf, nullptr) << c.First;
+      const auto* v = static_cast<const Single*>(buf);
+      for (Integer f = c.First; f <= c.Last; ++f)
+        EXPECT_FLOAT_EQ(v[f - c.First], f >= 0 && f < 1000 ? mono(f) : 0.0f) << c.First << ".." << c.Last << " @" << f;
+      delete[] static_cast<Byte*>(buf);
+    }
+  // A caller's buffer of 16-bit stereo: the frames past the end are cleared.
+  std::vector<int16_t> out(20, 7);
+  void* p = out.data();
+  TMappedWindow w;
+  ReadMappedFrames(&mapped, w, p, 995, 1004, 2, sfInt16);
+  ReleaseMappedWindow(w);
+  EXPECT_EQ(out[0], 1990);
+  EXPECT_EQ(out[9], 1999);
+  for (int i = 10; i < 20; ++i) EXPECT_EQ(out[i], 0) << i;
+}

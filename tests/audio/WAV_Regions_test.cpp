@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <vector>
 
 #include "audio/WAV.h"
@@ -259,4 +261,53 @@ TEST(WAVRegions, SortFollowsTheIndex) {
   s.Regions[1].Start = 45;  // 20, 45, 40, 50
   s.SortRegions(index);
   EXPECT_EQ(s.Regions[(size_t)index].Start, 45);
+}
+
+// Validation with duplicate removal against the rules walked literally: a
+// region equal to a later one is dropped, an invalid one is replaced by the
+// last record, then a stable sort by start.
+TEST(WAVRegions, ValidationMatchesTheLiteralWalk) {
+  auto same = [](const TWAVRegion& a, const TWAVRegion& b) {
+    return a.Start == b.Start && a.End == b.End && a.TriggerNote == b.TriggerNote && a.RegionType == b.RegionType &&
+           a.Name == b.Name && a.Note == b.Note;
+  };
+  auto literal = [&](TWAVRegions r, Integer Length) {
+    for (size_t i = 0; i < r.size();) {
+      for (size_t j = i + 1; j < r.size(); ++j)
+        if (same(r[i], r[j])) {
+          r[i].Start = -1;
+          break;
+        }
+      if (r[i].Start < 0 || r[i].Start >= r[i].End || r[i].Start >= Length) {
+        r[i] = r.back();
+        r.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    std::stable_sort(r.begin(), r.end(), [](const TWAVRegion& a, const TWAVRegion& b) { return a.Start < b.Start; });
+    for (TWAVRegion& x : r)
+      if (x.End >= Length && !x.IsMarker()) x.End = Length - 1;
+    return r;
+  };
+  std::mt19937 rng(18);
+  for (int round = 0; round < 300; ++round) {
+    TWAVSample s(1, sfInt16, 100, true);
+    const int n = (int)(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      TWAVRegion r;
+      r.Start = (Integer)(rng() % 8) * 15 - 5;
+      r.End = rng() % 3 == 0 ? MarkerEnd : r.Start + (Integer)(rng() % 3) * 20;
+      r.Name = rng() % 2 ? "a" : "b";
+      r.CueId = i;  // tells equal records apart
+      s.Regions.push_back(r);
+    }
+    const TWAVRegions want = literal(s.Regions, s.Length);
+    s.ValidateRegions(false, true, 255);
+    ASSERT_EQ(s.Regions.size(), want.size()) << round;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_TRUE(same(s.Regions[i], want[i])) << round << " @" << i;
+      EXPECT_EQ(s.Regions[i].CueId, want[i].CueId) << round << " @" << i;
+    }
+  }
 }
