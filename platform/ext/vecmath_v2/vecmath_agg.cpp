@@ -418,7 +418,8 @@ class AggContext final : public IVectorContext {
       contour.auto_detect_orientation(false);
       contour.line_join(join_);
       contour.approximation_scale(ApproxScale());
-      contour.width(sign * (bandA_ - bandB_ / 2));
+      // The contour generator moves the outline by half its width.
+      contour.width(sign * (2 * bandA_ - bandB_));
       agg::conv_stroke<Contour> stroke(contour);
       SetupStroker(stroke, std::fabs(bandB_));
       agg::conv_transform<agg::conv_stroke<Contour>> t(stroke, mtx_);
