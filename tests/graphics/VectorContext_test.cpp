@@ -545,6 +545,21 @@ TEST_F(VectorContext, ModeFiveBlendsNoSeamTwice) {
   };
   EXPECT_LE(std::abs(translucent(5)), 1);
   EXPECT_GT(std::abs(translucent(2)), 8);
+  // Where the band lies over the face, mode 5 shows the line paint alone.
+  TGuardedSurface s(40, 20);
+  IVectorContext* v = s.Dib().GetVectorContext();
+  v->FillColor(0xFF0000FF);
+  v->LineColor(0xFFFF0000);
+  v->StrokeBand(2, 4);  // [-2, 2] about the outline
+  v->ResetPath();
+  v->MoveTo(10, 5);
+  v->LineTo(30, 5);
+  v->LineTo(30, 15);
+  v->LineTo(10, 15);
+  v->ClosePolygon();
+  v->DrawPath(5);
+  EXPECT_EQ(s.Pixel(11, 10), 0xFF0000FFu);  // blue band inside the face's edge
+  EXPECT_EQ(s.Pixel(20, 10), 0xFFFF0000u);  // red face
 }
 
 // ---- factory, resolution, outlines ---------------------------------------

@@ -500,7 +500,7 @@ class AggContext final : public IVectorContext {
     if (!Target(box)) return;
     Compound ras;
     ras.clip_box(box[0], box[1], box[2], box[3]);
-    ras.layer_order(agg::layer_direct);
+    ras.layer_order(agg::layer_inverse);  // lower style numbers first: the stroke on top
     ras.styles(0, -1);
     AddStroke(ras);
     ras.styles(1, -1);
