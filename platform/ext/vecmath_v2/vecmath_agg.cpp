@@ -14,8 +14,11 @@
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -26,7 +29,50 @@
 namespace {
 
 using Colour = agg::rgba8;
-using PixPlain = agg::pixfmt_alpha_blend_rgba<agg::blender_rgba<Colour, agg::order_bgra>, agg::rendering_buffer>;
+using PixAgg = agg::pixfmt_alpha_blend_rgba<agg::blender_rgba<Colour, agg::order_bgra>, agg::rendering_buffer>;
+
+// Plain alpha blending with runs of one colour and one coverage done four
+// pixels at a time: p' = (p x (255 - a) + q x a) / 255 per byte, q being
+// the colour with 255 for alpha (straight colour over premultiplied
+// pixels, as the blender does it).
+class PixPlain : public PixAgg {
+ public:
+  explicit PixPlain(agg::rendering_buffer& rb) : PixAgg(rb) {}
+  void blend_hline(int x, int y, unsigned len, const Colour& c, agg::int8u cover) {
+    const unsigned a = Colour::mult_cover(c.a, cover);
+    if (a == 0) return;
+    if (a == 255) {
+      PixAgg::blend_hline(x, y, len, c, agg::cover_full);
+      return;
+    }
+    BlendRun(pix_ptr(x, y), len, c, a);
+  }
+
+ private:
+  static void BlendRun(agg::int8u* p, unsigned n, const Colour& c, unsigned a) {
+    const unsigned ia = 255 - a;
+    const unsigned q[4] = {c.b * a, c.g * a, c.r * a, 255 * a};
+    const __m128i vi = _mm_set1_epi16((short)ia);
+    const __m128i vq = _mm_setr_epi16((short)q[0], (short)q[1], (short)q[2], (short)q[3], (short)q[0], (short)q[1],
+                                      (short)q[2], (short)q[3]);
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    auto mix = [&](__m128i v) {
+      v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(v, vi), vq), half);
+      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    unsigned i = 0;
+    for (; i + 4 <= n; i += 4, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i lo = mix(_mm_unpacklo_epi8(v, zero)), hi = mix(_mm_unpackhi_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i, p += 4)
+      for (int k = 0; k < 4; ++k) {
+        const unsigned v = p[k] * ia + q[k] + 128;
+        p[k] = (agg::int8u)((v + (v >> 8)) >> 8);
+      }
+  }
+};
 using PixComp =
     agg::pixfmt_custom_blend_rgba<agg::comp_op_adaptor_rgba<Colour, agg::order_bgra>, agg::rendering_buffer>;
 using Raster = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
@@ -443,10 +489,11 @@ class AggContext final : public IVectorContext {
   void Render(PixFmt& pf, Raster& ras, const Paint& paint, const int (&box)[4]) {
     agg::renderer_base<PixFmt> rb(pf);
     rb.clip_box(box[0], box[1], box[2] - 1, box[3] - 1);
-    agg::scanline_u8 sl;
     if (paint.kind == Paint::Solid) {
+      agg::scanline_p8 sl;  // runs of one coverage come as solid spans
       agg::render_scanlines_aa_solid(ras, sl, rb, paint.colour);
     } else {
+      agg::scanline_u8 sl;
       PaintSpans spans(paint);
       agg::span_allocator<Colour> alloc;
       agg::render_scanlines_aa(ras, sl, rb, alloc, spans);
