@@ -66,7 +66,6 @@ void TDIB::CreateVectorContext() {
   if (VectorContext || !VectorFactory) return;
   VectorContext = VectorFactory();
   if (!VectorContext) return;
-  dib_internal::ConnectVectorHooks();
   const Single scaled = (Single)MainTruePPI() * 2.0f / 3.0f;
   if (scaled > 96.0f) VectorContext->DisplayScale(192.0 / scaled);
   BindVectorPixels();

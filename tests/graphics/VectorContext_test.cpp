@@ -474,6 +474,47 @@ TEST_F(VectorContext, GradientsReachTheirEndsAndTablesAreClamped) {
   EXPECT_EQ(v->PaintTable(1)[3], 0x7FFF7FFF80007FFFull);
 }
 
+TEST_F(VectorContext, PaintTableRoutinesFillTheirEntries) {
+  std::unique_ptr<TDIB> d(TDIB::CreateSized(4, 4, 32, true));
+  IVectorContext* v = d->GetVectorContext();
+  auto lane = [&](int slot, int i, int k) { return (int)(int16_t)(v->PaintTable(slot)[i] >> (16 * k)); };
+  // Three colours split at 100: the second colour starts the upper part.
+  d->SetPaintGradient3(0xFF000000, 0xFF808080, 0xFFFFFFFF, 100, 0, 0, 0, 0);
+  EXPECT_EQ(lane(0, 0, 0), 0);
+  EXPECT_EQ(lane(0, 100, 1), 128 * 128);
+  EXPECT_EQ(lane(0, 255, 2), 255 * 128);
+  // A shade keeps the colour's alpha and moves R, G, B from Low to High.
+  d->SetPaintShade(0x40102030, 0, 10, -10, 0, 1);
+  EXPECT_EQ(lane(1, 0, 0), (0x30 + 10) * 128);
+  EXPECT_EQ(lane(1, 255, 2), (0x10 - 10) * 128);
+  EXPECT_EQ(lane(1, 77, 3), 0x40 * 128);
+  // From an index on; the entries before it repeat that entry.
+  d->SetPaintShadeFrom(0xFF808080, 179, 20, 0, 0.5f, 1);
+  for (int i = 0; i < 179; ++i) ASSERT_EQ(v->PaintTable(1)[i], v->PaintTable(1)[179]) << i;
+  EXPECT_EQ(lane(1, 179, 0), (0x80 + 20) * 128);
+  EXPECT_EQ(lane(1, 255, 1), 0x80 * 128);
+}
+
+TEST_F(VectorContext, ScaleAndRotateAboutAPointInViewCoordinates) {
+  TGuardedSurface s(40, 40);
+  TDIB& d = s.Dib();
+  d.MoveOrigin(5, 5, 1);
+  IVectorContext* v = d.GetVectorContext();
+  d.ScaleAboutPoint(10, 10, 2, 2, 1, 0);  // (10, 10)-(12, 12) becomes (11, 10)-(15, 14) in view
+  v->FillColor(0xFFFFFFFF);
+  v->NoLine();
+  v->Rectangle(10, 10, 12, 12);
+  EXPECT_EQ(s.Pixel(16, 15), 0xFFFFFFFFu);
+  EXPECT_EQ(s.Pixel(19, 18), 0xFFFFFFFFu);
+  EXPECT_EQ(s.Pixel(20, 15), 0u);
+  EXPECT_EQ(s.Pixel(15, 15), 0u);
+  d.SyncVectorOrigin();
+  d.RotateAboutPoint(20, 20, (Single)(kPi / 2), 0, 0);  // (20, 20)-(24, 21) turns to (19, 20)-(20, 24)
+  v->Rectangle(20, 20, 24, 21);
+  EXPECT_EQ(s.Pixel(24, 27), 0xFFFFFFFFu);
+  EXPECT_EQ(s.Pixel(27, 25), 0u);
+}
+
 TEST_F(VectorContext, EllipticGradientReachesTheRectanglesCorners) {
   // A 40 x 20 rectangle centred on (20.5, 10.5): its corners are pixel centres.
   TGuardedSurface s(48, 28);
