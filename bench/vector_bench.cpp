@@ -7,15 +7,13 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "graphics/DIBmp.h"
 #include "graphics/DIBmp_AGG.h"
 #include "win/WinLibrary.h"
+#include "RatioReport.h"
 
 namespace {
 
@@ -75,11 +73,23 @@ void BM_Disc_Cairo(benchmark::State& state) {
   }
 }
 
-void BM_Ellipse_Orbit(benchmark::State& state) {
+// The paints of both sides: a translucent fill and a 2 px opaque outline.
+IVectorContext* PaintedVector() {
   IVectorContext* v = Vector();
   v->FillColor(0xC03366CC);
   v->LineColor(0xFF000000);
   v->LineWidth(2);
+  return v;
+}
+void CairoFillAndStroke(cairo_t* cr) {
+  cairo_set_source_rgba(cr, 0.8, 0.4, 0.2, 0.75);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_stroke(cr);
+}
+
+void BM_Ellipse_Orbit(benchmark::State& state) {
+  IVectorContext* v = PaintedVector();
   int i = 0;
   for (auto _ : state) {
     v->Ellipse(256 + Jitter(i), 256, 200, 120);
@@ -99,10 +109,7 @@ void BM_Ellipse_Cairo(benchmark::State& state) {
     cairo_scale(cr, 200, 120);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
-    cairo_set_source_rgba(cr, 0.8, 0.4, 0.2, 0.75);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_stroke(cr);
+    CairoFillAndStroke(cr);
     ++i;
     benchmark::ClobberMemory();
   }
@@ -118,10 +125,7 @@ std::vector<std::pair<double, double>> Star(double shift) {
 }
 
 void BM_Star_Orbit(benchmark::State& state) {
-  IVectorContext* v = Vector();
-  v->FillColor(0xC03366CC);
-  v->LineColor(0xFF000000);
-  v->LineWidth(2);
+  IVectorContext* v = PaintedVector();
   int i = 0;
   for (auto _ : state) {
     const auto p = Star(Jitter(i));
@@ -145,10 +149,7 @@ void BM_Star_Cairo(benchmark::State& state) {
     cairo_move_to(cr, p[0].first, p[0].second);
     for (size_t k = 1; k < p.size(); ++k) cairo_line_to(cr, p[k].first, p[k].second);
     cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 0.8, 0.4, 0.2, 0.75);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_stroke(cr);
+    CairoFillAndStroke(cr);
     ++i;
     benchmark::ClobberMemory();
   }
@@ -161,32 +162,17 @@ BENCHMARK(BM_Ellipse_Cairo);
 BENCHMARK(BM_Star_Orbit);
 BENCHMARK(BM_Star_Cairo);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* what, const char* ours, const char* ref, const char* target) {
-    auto a = reporter.times.find(ours), b = reporter.times.find(ref);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("ratio %-34s %6.3f  (%s)\n", what, a->second / b->second, target);
-  };
-  ratio("DrawDisc r 5 / cairo arc fill", "BM_Disc_Orbit/5", "BM_Disc_Cairo/5", "target <= 1.0");
-  ratio("DrawDisc r 40 / cairo arc fill", "BM_Disc_Orbit/40", "BM_Disc_Cairo/40", "target <= 1.0");
-  ratio("DrawDisc r 200 / cairo arc fill", "BM_Disc_Orbit/200", "BM_Disc_Cairo/200", "target <= 1.0");
-  ratio("ellipse fill+stroke / cairo", "BM_Ellipse_Orbit", "BM_Ellipse_Cairo", "target <= 1.2");
-  ratio("64-point star fill+stroke / cairo", "BM_Star_Orbit", "BM_Star_Cairo", "target <= 1.2");
+  reporter.Ratio("DrawDisc r 5 / cairo arc fill", "BM_Disc_Orbit/5", "BM_Disc_Cairo/5", "target <= 1.0");
+  reporter.Ratio("DrawDisc r 40 / cairo arc fill", "BM_Disc_Orbit/40", "BM_Disc_Cairo/40", "target <= 1.0");
+  reporter.Ratio("DrawDisc r 200 / cairo arc fill", "BM_Disc_Orbit/200", "BM_Disc_Cairo/200", "target <= 1.0");
+  reporter.Ratio("ellipse fill+stroke / cairo", "BM_Ellipse_Orbit", "BM_Ellipse_Cairo", "target <= 1.2");
+  reporter.Ratio("64-point star fill+stroke / cairo", "BM_Star_Orbit", "BM_Star_Cairo", "target <= 1.2");
   benchmark::Shutdown();
   return 0;
 }

@@ -545,62 +545,44 @@ TEST_F(VectorContext, NoLineDrawsAnEllipseWithoutOutline) {
   EXPECT_EQ(ByteOf(s.Pixel(20, 8), 3), 0);
 }
 
+// A rectangle (10.5, 5)-(30.5, 15) in the given paints with a stroke band,
+// rendered in Mode.
+std::unique_ptr<TGuardedSurface> BandedFace(int Mode, uint32_t Fill, uint32_t Line, double A, double B,
+                                            double Left = 10.5, double Right = 30.5) {
+  auto s = std::make_unique<TGuardedSurface>(40, 20);
+  IVectorContext* v = s->Dib().GetVectorContext();
+  v->FillColor(Fill);
+  v->LineColor(Line);
+  v->StrokeBand(A, B);
+  v->ResetPath();
+  v->MoveTo(Left, 5);
+  v->LineTo(Right, 5);
+  v->LineTo(Right, 15);
+  v->LineTo(Left, 15);
+  v->ClosePolygon();
+  v->DrawPath(Mode);
+  return s;
+}
+
 TEST_F(VectorContext, ModeFiveBlendsNoSeamTwice) {
   // Mode 2 blends the fill under the stroke's inner edge; mode 5 does not:
-  // with a stroke band exactly outside the face, the seam pixel is covered
-  // once, by fill and band together.
-  auto draw = [](int mode) {
-    auto s = std::make_unique<TGuardedSurface>(40, 20);
-    IVectorContext* v = s->Dib().GetVectorContext();
-    v->FillColor(0xFFFFFFFF);
-    v->LineColor(0xFFFFFFFF);
-    v->StrokeBand(2, 2);  // the band [0, 2] outside the outline
-    v->ResetPath();
-    v->MoveTo(10.5, 5);
-    v->LineTo(30.5, 5);
-    v->LineTo(30.5, 15);
-    v->LineTo(10.5, 15);
-    v->ClosePolygon();
-    v->DrawPath(mode);
-    return s;
-  };
-  auto five = draw(5), two = draw(2);
-  EXPECT_EQ(five->Pixel(10, 10), 0xFFFFFFFFu);  // half fill + half band: exactly covered
+  // with a stroke band [0, 2] just outside the face, the seam pixel is
+  // covered once, by fill and band together.
+  auto five = BandedFace(5, 0xFFFFFFFF, 0xFFFFFFFF, 2, 2), two = BandedFace(2, 0xFFFFFFFF, 0xFFFFFFFF, 2, 2);
+  EXPECT_EQ(five->Pixel(10, 10), 0xFFFFFFFFu);    // half fill + half band: exactly covered
   EXPECT_LT(ByteOf(two->Pixel(10, 10), 3), 200);  // fill, then the stroke over its edge
   EXPECT_EQ(five->Pixel(20, 10), 0xFFFFFFFFu);
   // With translucent paints, mode 5's seam pixel equals its neighbours.
-  auto translucent = [](int mode) {
-    auto s = std::make_unique<TGuardedSurface>(40, 20);
-    IVectorContext* v = s->Dib().GetVectorContext();
-    v->FillColor(0x80FFFFFF);
-    v->LineColor(0x80FFFFFF);
-    v->StrokeBand(2, 2);
-    v->ResetPath();
-    v->MoveTo(10.5, 5);
-    v->LineTo(30.5, 5);
-    v->LineTo(30.5, 15);
-    v->LineTo(10.5, 15);
-    v->ClosePolygon();
-    v->DrawPath(mode);
+  auto step = [](int mode) {
+    auto s = BandedFace(mode, 0x80FFFFFF, 0x80FFFFFF, 2, 2);
     return ByteOf(s->Pixel(10, 10), 3) - ByteOf(s->Pixel(20, 10), 3);
   };
-  EXPECT_LE(std::abs(translucent(5)), 1);
-  EXPECT_GT(std::abs(translucent(2)), 8);
-  // Where the band lies over the face, mode 5 shows the line paint alone.
-  TGuardedSurface s(40, 20);
-  IVectorContext* v = s.Dib().GetVectorContext();
-  v->FillColor(0xFF0000FF);
-  v->LineColor(0xFFFF0000);
-  v->StrokeBand(2, 4);  // [-2, 2] about the outline
-  v->ResetPath();
-  v->MoveTo(10, 5);
-  v->LineTo(30, 5);
-  v->LineTo(30, 15);
-  v->LineTo(10, 15);
-  v->ClosePolygon();
-  v->DrawPath(5);
-  EXPECT_EQ(s.Pixel(11, 10), 0xFF0000FFu);  // blue band inside the face's edge
-  EXPECT_EQ(s.Pixel(20, 10), 0xFFFF0000u);  // red face
+  EXPECT_LE(std::abs(step(5)), 1);
+  EXPECT_GT(std::abs(step(2)), 8);
+  // Where the band [-2, 2] lies over the face, mode 5 shows the line paint alone.
+  auto over = BandedFace(5, 0xFF0000FF, 0xFFFF0000, 2, 4, 10, 30);
+  EXPECT_EQ(over->Pixel(11, 10), 0xFF0000FFu);  // blue band inside the face's edge
+  EXPECT_EQ(over->Pixel(20, 10), 0xFFFF0000u);  // red face
 }
 
 // ---- factory, resolution, outlines ---------------------------------------
