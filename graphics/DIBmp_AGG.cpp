@@ -22,8 +22,9 @@ Integer MainTruePPI() { return DIBMainTruePPI ? DIBMainTruePPI() : 96; }
 namespace {
 class TInertVectorContext final : public IVectorContext {
  public:
+  // Somewhere for callers to write a table that is never read.
   uint64_t* PaintTable(int32_t) override {
-    thread_local uint64_t scratch[256];
+    static uint64_t scratch[256];
     return scratch;
   }
 };

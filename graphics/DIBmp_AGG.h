@@ -17,5 +17,5 @@ extern Integer (*DIBMainTruePPI)();
 Integer MainTruePPI();
 
 // The object every surface uses when no factory exists: it draws nothing,
-// hit-tests nothing and gives a scratch table per thread.
+// hit-tests nothing and gives one scratch table that nothing reads.
 IVectorContext* InertVectorContext();

@@ -63,7 +63,8 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
     const Single in = std::min(1.0f, (d2 - p2) / twoP);
     return (out <= 0 || in <= 0) ? 0.0f : out * in;
   };
-  const Single alpha256 = Alpha * 256;
+  // Held to a range whose products convert to Integer safely.
+  const Single alpha256 = std::clamp(Alpha * 256, -65536.0f, 65536.0f);
 
   if (!((Inner == 0) || 1.25f * Inner > Outer)) {
     // Over the whole box, truncated alphas.
@@ -156,7 +157,7 @@ void TDIB::DrawThickLine(uint32_t Colour, uint32_t Shorten, Single X1, Single Y1
                                           RoundWithin(std::floor(std::max(ay, by) + g) + 1, clip.Top, clip.Bottom)});
   if (box.Left >= box.Right || box.Top >= box.Bottom) return;
   const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy, len = std::sqrt(len2);
-  const double full = (double)Alpha * 256;
+  const double full = std::clamp((double)Alpha * 256, -65536.0, 65536.0);
   for (Integer y = box.Top; y < box.Bottom; ++y) {
     Integer from = box.Left, to = box.Right;
     if (std::fabs(dy) > 1.0 / 65536) {
@@ -174,7 +175,7 @@ void TDIB::DrawThickLine(uint32_t Colour, uint32_t Shorten, Single X1, Single Y1
         dist = std::min(std::hypot(px, py), std::hypot(x - bx, y - by));
       else
         dist = std::fabs(px * dy - py * dx) / len;
-      const Integer a = (Integer)Round(std::min(full, full * ((double)HalfWidth - dist)));
+      const Integer a = (Integer)Round(std::max(-65536.0, std::min(full, full * ((double)HalfWidth - dist))));
       if (a > 255)
         PutPixel(x, y, Colour);
       else if (a > 0)
@@ -267,7 +268,7 @@ void TDIB::FrameRoundRect(const TRect& Rect, Integer Radius, Integer Thickness, 
     if (q.Right > q.Left && q.Bottom > q.Top) FillRect(q, Colour, Alpha);
     return;
   }
-  const Integer R = std::clamp<Integer>(Radius, 0, m / 2), T = Thickness;
+  const Integer R = std::clamp<Integer>(Radius, 0, m / 2), T = std::clamp<Integer>(Thickness, 0, m);
   const Integer big = std::max(R, T), small = std::min(R, T);
   FillRect(TRect{q.Left, q.Top + big, std::min(q.Right, q.Left + T), q.Bottom - big}, Colour, Alpha);
   FillRect(TRect{std::max(q.Left, q.Right - T), q.Top + big, q.Right, q.Bottom - big}, Colour, Alpha);
