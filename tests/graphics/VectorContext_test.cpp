@@ -164,7 +164,7 @@ TEST_F(VectorContext, StrokeBandsLieBetweenTheirTwoOffsetOutlines) {
       {"face LW 1", t, t + k},            {"double LW 2", 2 + t, 2 + k + 0.5},
       {"check box 1.2", 0, 1.2},          {"check box 2", 0, 2},
       {"inward unit", -0.5, -1},          {"unit at the outline", 0, -1},
-      {"caption", 1.25, 1.25 + k},
+      {"caption / gauge 1", 1, 1 + k},    {"caption / gauge 2.5", 2.5, 2.5 + k},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
