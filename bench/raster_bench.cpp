@@ -16,6 +16,7 @@
 #include "audio/dsp/SoundProcs.h"
 #include "graphics/DIBmp.h"
 #include "graphics/RGBAlphaColorFillDIBRect.h"
+#include "RatioReport.h"
 
 namespace {
 
@@ -152,15 +153,6 @@ BENCHMARK(BM_FloatToInt16);
 BENCHMARK(BM_FloatToInt16_Memcpy);
 
 // Console output plus the time of every run, for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -168,15 +160,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* what, const char* ours, const char* ref, const char* target) {
-    auto a = reporter.times.find(ours), b = reporter.times.find(ref);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("ratio %-34s %6.3f  (%s)\n", what, a->second / b->second, target);
-  };
-  ratio("FillRect 512x512 / pixman SRC", "BM_FillRect_Orbit", "BM_FillRect_Pixman", "target <= 1.0");
-  ratio("BlendOver 512x512 / pixman OVER", "BM_Over_Orbit", "BM_Over_Pixman", "target <= 1.0");
-  ratio("Int16ToFloat 1Mi / memcpy of output", "BM_Int16ToFloat", "BM_Int16ToFloat_Memcpy", "reported");
-  ratio("FloatToInt16 1Mi / memcpy of output", "BM_FloatToInt16", "BM_FloatToInt16_Memcpy", "reported");
+  reporter.Ratio("FillRect 512x512 / pixman SRC", "BM_FillRect_Orbit", "BM_FillRect_Pixman", "target <= 1.0");
+  reporter.Ratio("BlendOver 512x512 / pixman OVER", "BM_Over_Orbit", "BM_Over_Pixman", "target <= 1.0");
+  reporter.Ratio("Int16ToFloat 1Mi / memcpy of output", "BM_Int16ToFloat", "BM_Int16ToFloat_Memcpy", "reported");
+  reporter.Ratio("FloatToInt16 1Mi / memcpy of output", "BM_FloatToInt16", "BM_FloatToInt16_Memcpy", "reported");
   benchmark::Shutdown();
   return 0;
 }

@@ -3,11 +3,13 @@
 #include "graphics/DIBmp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "graphics/DIBmp_AGG.h"
 #include "graphics/DIBmp_Internal.h"
 #include "vcl/Graphics.h"
 
@@ -82,6 +84,21 @@ TDIBRLEDecoder DIBRLEDecoder = nullptr;
 
 Single CircleArcConstant = (Single)(1.0L - 4.0L / 3.0L * (1.4142135623730950488016887242096981L - 1.0L));
 alignas(16) const Single WaveColumnClamp[4] = {256.0f, 1.0f, 0.0f, 0.0f};
+Integer CoverageCurves[4][257];
+
+namespace {
+// The unit's start-up, after the constants above: the coverage curves, the
+// rasteriser's factory and the surface's links to its rasteriser.
+struct TDIBInit {
+  TDIBInit() {
+    const double powers[4] = {1.0, 5.0 / 6.0, 2.0 / 3.0, 0.5};
+    for (int k = 0; k < 4; ++k)
+      for (int j = 0; j <= 256; ++j) CoverageCurves[k][j] = (Integer)Round(256.0 * std::pow(j / 256.0, powers[k]));
+    LoadVectorFactory();
+    dib_internal::ConnectVectorHooks();
+  }
+} DIBInit;
+}  // namespace
 
 // ---- shared image -------------------------------------------------------------
 
@@ -301,7 +318,7 @@ TDIB* TDIB::CreateOnBits(void* Bits, Integer AWidth, Integer AHeight, Integer AS
 }
 
 TDIB::~TDIB() {
-  FreeVectorContext(this);
+  dib_internal::FreeVectorContext(this);
   DetachCanvas(this);
   FreeCanvas(this);
   ReleaseImage(Image);

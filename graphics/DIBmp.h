@@ -86,6 +86,31 @@ TDIBSharedImage* DIBEmptyImage();
 
 class TDIB;
 class TClipboard;
+class IVectorContext;
+
+// Outline of a rectangle with individually shaped corners (corner 0 top
+// left, then clockwise): radii, tension and kind per corner.
+struct TFrameShapePath {
+  Single Left, Top, Right, Bottom;
+  Single RadiusX[4], RadiusY[4];
+  Single Tension[4];
+  Byte Kind[4];
+};
+
+// A rectangle with fractional edges.
+struct TSingleRect {
+  Single Left, Top, Right, Bottom;
+};
+
+// Vertical extent of a waveform column and of the column before it.
+struct TWaveSpan {
+  Single PrevLo, Lo, PrevHi, Hi, LastA, LastB;
+};
+void UpdateWaveSpan(TWaveSpan& Span, int8_t MarginIndex, Integer Flags, Single A, Single B);
+void UpdateWaveSpanMargin(TWaveSpan& Span, Integer Flags, Single Margin, Single A, Single B);
+// The colour at row Y of a vertical gradient from row Top - 1 (C1) to row
+// Bottom (C2), per channel, rounded and clamped.
+uint32_t GradientColorAt(uint32_t C1, uint32_t C2, Integer Top, Integer Bottom, Integer Y);
 typedef uint32_t (TDIB::*TDIBReadPixel)(Integer X, Integer Y);
 typedef void (TDIB::*TDIBPutPixel)(Integer X, Integer Y, uint32_t Colour);
 typedef void (TDIB::*TDIBBlendPixel)(Integer X, Integer Y, uint32_t Colour, Integer Alpha);
@@ -106,7 +131,7 @@ class TDIB : public TGraphic {
   // ---- fields ----
   TDIBSharedImage* Image = nullptr;
   void* Pixels = nullptr;
-  void* VectorContext = nullptr;
+  IVectorContext* VectorContext = nullptr;
   TCanvas* Canvas = nullptr;
   Integer OriginX = 0, OriginY = 0;
   Integer BitCount = 0;
@@ -250,6 +275,48 @@ class TDIB : public TGraphic {
   }
   void ResetPatternOrigin() { SetPatternOrigin(0, 0); }
 
+  // ---- vector context (DIBmp_Vector.cpp) ----
+  // The surface's rasteriser object, made on first use; an inert object
+  // that draws nothing when the library offers no factory. Makes shared
+  // pixels private first: the object draws straight into them.
+  IVectorContext* GetVectorContext();
+  void CreateVectorContext();
+  void FreeVectorContext();
+  // Binds non-empty 32-bpp pixels; at other depths the object draws nothing.
+  void BindVectorPixels();
+  void SyncVectorOrigin();
+  void ScaleAboutPoint(Single X, Single Y, Single SX, Single SY, Single DX, Single DY);
+  void RotateAboutPoint(Single X, Single Y, Single Angle, Single DX, Single DY);
+  // Paint tables (slot 0 line paint, 1 fill paint).
+  void SetPaintGradient(uint32_t Colour1, uint32_t Colour2, Single Curve, Integer Flags, Integer Slot);
+  void SetPaintGradient3(uint32_t Colour1, uint32_t Colour2, uint32_t Colour3, Integer Split, Single Curve1,
+                         Single Curve2, Integer Flags, Integer Slot);
+  void SetPaintShade(uint32_t Colour, Integer Flags, Single Low, Single High, Single Curve, Integer Slot);
+  void SetPaintShadeFrom(uint32_t Colour, Integer Index, Single Low, Single High, Single Curve, Integer Slot);
+  void DrawRingedDisc(double X, double Y, double Radius, double Width);
+  void AddRoundRectPath(const TFrameShapePath& Shape);
+
+  // ---- anti-aliased shapes (DIBmp_Shapes.cpp) ----
+  void DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single Outer, Single Alpha);
+  void DrawDiscSubpixel(uint32_t Colour, Single CX, Single CY, Single Inner, Single Outer, Single Alpha);
+  void DrawThickLine(uint32_t Colour, uint32_t Shorten, Single X1, Single Y1, Single X2, Single Y2,
+                     Single HalfWidth, Single Alpha);
+  void FillRoundRect(const TRect& Rect, Integer Radius, uint32_t Colour, Integer Alpha, bool RoundTopLeft,
+                     bool RoundTopRight, bool RoundBottomLeft, bool RoundBottomRight);
+  void FillRoundRectGradient(const TRect& Rect, Integer Radius, uint32_t TopColour, uint32_t BottomColour,
+                             Integer Alpha, bool RoundTopLeft, bool RoundTopRight, bool RoundBottomLeft,
+                             bool RoundBottomRight);
+  void FrameRoundRect(const TRect& Rect, Integer Radius, Integer Thickness, uint32_t Colour, Integer Alpha,
+                      bool RoundTopLeft, bool RoundTopRight, bool RoundBottomLeft, bool RoundBottomRight);
+  void DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, Single PrevHi, Single Hi,
+                      Integer CurveIndex, Integer Alpha);
+
+  // ---- gradients, dithered and pattern fills (DIBmp_Fills.cpp) ----
+  void FillGradientV(const TRect& Rect, uint32_t TopColour, uint32_t BottomColour, Integer Alpha, Integer Flags);
+  void FillRectDithered(const TRect& Rect, const Single Colour[4], Integer Alpha);
+  void FillPattern(const TRect& Rect, uint32_t ColourA, uint32_t ColourC, uint32_t ColourB, Integer PatternType);
+  void FillRectAA(const TSingleRect& Rect, uint32_t Colour, Integer Alpha, Integer CurveIndex);
+
  protected:
   void AssignTo(TPersistent* Dest) override;
 
@@ -347,3 +414,6 @@ extern TDIBVectorHooks DIBVectorHooks;
 // 4-float clamp vector.
 extern Single CircleArcConstant;
 extern const Single WaveColumnClamp[4];
+// Coverage curves of the anti-aliased shapes, built at start-up: entry j of
+// curve k is Round(256 x (j / 256)^p) for p = 1, 5/6, 2/3, 1/2.
+extern Integer CoverageCurves[4][257];

@@ -32,5 +32,7 @@ void FreeCanvas(TDIB* D);
 void FreeVectorContext(TDIB* D);
 void SyncVectorClip(TDIB* D);
 void SyncVectorTransform(TDIB* D);
+// Sets DIBVectorHooks to the vector-context code's routines.
+void ConnectVectorHooks();
 
 }  // namespace dib_internal
