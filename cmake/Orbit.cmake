@@ -44,7 +44,8 @@ function(orbit_tests folder)
       set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       target_compile_definitions(${_exe} PRIVATE
         ORBIT_BIN_DIR="${ORBIT_BIN_DIR}" ORBIT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
-      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+      # The display tests have their own label and server; the others run headless.
+      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT ORBIT_DISPLAY=headless)
       # Labels go on after discovery: a list cannot pass through the
       # discovery script's properties.
       set(_lf ${CMAKE_CURRENT_BINARY_DIR}/${_exe}_labels.cmake)
