@@ -53,8 +53,8 @@ void RunSizeMoveLoop(HWND h, int Edge) {
   GetCursorPos(&start);
   POINT mn{0, 0}, mx{0, 0};
   if (Edge) TrackLimits(h, &mn, &mx);
-  SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
   SetCapture(h);
+  SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
   bool cancel = false;
   MSG msg{};
   while (IsWindow(h) && GetCapture() == h && GetMessage(&msg, nullptr, 0, 0)) {
