@@ -37,6 +37,10 @@ void X11::HandleEvent(XEvent& E) {
     if (a == A("_NET_WORKAREA") || a == A("_NET_CURRENT_DESKTOP") || a == XA_RESOURCE_MANAGER) ReadScreen();
     return;
   }
+  if (E.type == MappingNotify) {
+    XRefreshKeyboardMapping(&E.xmapping);
+    return;
+  }
   XWin* w = ByX(E.xany.window);
   if (!w) {
     // Pointer events of the grab's confining window belong to the capture.
