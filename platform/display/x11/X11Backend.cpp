@@ -477,6 +477,8 @@ void X11::DestroyX(XWin& W) {
     }
     W.image = nullptr;
   }
+  ownFocusIns.erase(W.xid);
+  if (pendingFocus == W.h) pendingFocus = nullptr;
   XDestroyWindow(dpy, W.xid);
   if (W.colormap) XFreeColormap(dpy, W.colormap);
   if (capture == W.h) capture = nullptr;
@@ -863,13 +865,22 @@ void X11::CursorClipChanged(const RECT* Clip) {
   });
 }
 
+void X11::FocusOn(::Window X) {
+  ::Window now = 0;
+  int revert;
+  XGetInputFocus(dpy, &now, &revert);
+  if (now == X) return;
+  ++ownFocusIns[X];
+  XSetInputFocus(dpy, X, RevertToParent, CurrentTime);
+}
+
 void X11::WindowActivated(HWND Top) {
   RunX([&] {
     auto it = wins.find(Top);
     XWindowAttributes a;
     if (it != wins.end() && it->second.mapped && XGetWindowAttributes(dpy, it->second.xid, &a) &&
         a.map_state == IsViewable) {
-      XSetInputFocus(dpy, it->second.xid, RevertToParent, CurrentTime);
+      FocusOn(it->second.xid);
       pendingFocus = nullptr;
     } else {
       pendingFocus = Top;  // given once the server shows it

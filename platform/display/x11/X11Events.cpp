@@ -88,7 +88,7 @@ void X11::HandleEvent(XEvent& E) {
     case MapNotify:
       if (pendingFocus == h) {
         pendingFocus = nullptr;
-        XSetInputFocus(dpy, w->xid, RevertToParent, CurrentTime);
+        FocusOn(w->xid);
       }
       break;
     case ClientMessage:
@@ -179,9 +179,14 @@ void X11::HandleEvent(XEvent& E) {
           int vk = KeysymToVk(s, (unsigned)kc);
           if (vk) down.push_back(vk);
         }
-      ToOwner(*w, [h, down] {
+      // Our own request only confirms the layer's activation; another
+      // client's (or the window manager's) activates the window.
+      auto own = ownFocusIns.find(w->xid);
+      bool activate = own == ownFocusIns.end() || own->second <= 0;
+      if (!activate && --own->second == 0) ownFocusIns.erase(own);
+      ToOwner(*w, [h, down, activate] {
         win::InputResyncKeys(down);
-        win::ActivateFromDisplay(h);
+        if (activate) win::ActivateFromDisplay(h);
       });
       break;
     }

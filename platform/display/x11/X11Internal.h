@@ -120,6 +120,9 @@ class X11 : public Backend {
   // Pointer state.
   HWND capture = nullptr;
   HWND pendingFocus = nullptr;
+  // FocusIn events our own focus requests will bring (not activations by others).
+  std::map<::Window, int> ownFocusIns;
+  void FocusOn(::Window X);
   bool clipped = false;
   RECT clip{};
   bool cursorShown = true;
