@@ -98,7 +98,7 @@ void Install(Backend* B) {
 
 void PreferHeadless() { setenv("ORBIT_DISPLAY", "headless", 1); }
 
-Image ComposeWindow_L(win::Window* w) {
+Image ComposeWindow_L(win::Window* w, bool composited) {
   Image img;
   bool layered = (w->exstyle & WS_EX_LAYERED) != 0;
   const std::vector<uint32_t>* src;
@@ -115,7 +115,8 @@ Image ComposeWindow_L(win::Window* w) {
     sh = w->surfH;
   }
   if (sw <= 0 || sh <= 0) return img;
-  bool perPixel = layered && w->layeredBits && (w->layeredFlags & ULW_ALPHA);
+  // A sheet of glass shows its painted (premultiplied) alpha while a compositor runs.
+  bool perPixel = (layered && w->layeredBits && (w->layeredFlags & ULW_ALPHA)) || (composited && w->glassSheet && !layered);
   uint32_t alpha = layered && (w->layeredBits || (w->layeredFlags & LWA_ALPHA)) ? w->layeredAlpha : 255;
   bool key = layered && (w->layeredFlags & LWA_COLORKEY);
   uint32_t keyPixel = ColorToPixel(w->layeredKey) & 0xFFFFFF;
@@ -139,13 +140,15 @@ Image ComposeWindow_L(win::Window* w) {
 }
 
 Image ComposeWindow(HWND Top) {
+  bool composited = Current()->CompositionEnabled();
   std::lock_guard<std::mutex> g(win::S().m);
   win::Window* w = win::W_L(Top);
   if (!w || !win::IsTop_L(w)) return Image();
-  return ComposeWindow_L(w);
+  return ComposeWindow_L(w, composited);
 }
 
 Image ComposeScreen() {
+  bool composited = Current()->CompositionEnabled();
   std::vector<MonitorConfig> ms = GetMonitors();
   RECT v = ms.front().bounds;
   for (auto& m : ms) UnionRect(&v, &v, &m.bounds);
@@ -158,7 +161,7 @@ Image ComposeScreen() {
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     win::Window* w = win::W_L(*it);
     if (!w || !(w->style & WS_VISIBLE)) continue;
-    Image wi = ComposeWindow_L(w);
+    Image wi = ComposeWindow_L(w, composited);
     for (int y = 0; y < wi.height; ++y) {
       int dy = w->rect.top + y - v.top;
       if (dy < 0 || dy >= img.height) continue;
@@ -185,7 +188,7 @@ Image CaptureClient(HWND Top) {
   std::lock_guard<std::mutex> g(win::S().m);
   win::Window* w = win::W_L(Top);
   if (!w || !win::IsTop_L(w)) return out;
-  Image wi = ComposeWindow_L(w);
+  Image wi = ComposeWindow_L(w, false);
   RECT c = w->client;
   out.width = std::max(0, (int)(c.right - c.left));
   out.height = std::max(0, (int)(c.bottom - c.top));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "win/WinRegions.h"
+#include "win/WinSysInfo.h"
 #include "win/WinWindows.h"
 
 namespace orbit::win {
@@ -67,6 +68,9 @@ struct Window {
   BYTE layeredAlpha = 255;
   COLORREF layeredKey = 0;
   DWORD layeredFlags = 0;
+  // DwmExtendFrameIntoClientArea's margins; all -1 make a sheet of glass.
+  MARGINS glass{};
+  bool glassSheet = false;
   // Pixels of a top-level window (window rect size); children draw into their root's.
   std::vector<uint32_t> surface;
   int surfW = 0, surfH = 0;

@@ -52,6 +52,7 @@ struct Want {
   bool hasRgn;
   std::vector<RECT> rgn;
   bool acceptFiles;
+  bool glass;
   Image img;
 };
 
@@ -270,8 +271,8 @@ void X11::Sync() {
       bool visible = (w->style & WS_VISIBLE) != 0;
       if (!visible && !wins.count(h)) continue;
       Want x{h, w->thread, w->rect, w->style, w->exstyle, w->text, visible, w->hasWindowRgn, w->windowRgn.rects,
-             w->acceptFiles || (w->exstyle & WS_EX_ACCEPTFILES), Image()};
-      if (visible) x.img = ComposeWindow_L(w);
+             w->acceptFiles || (w->exstyle & WS_EX_ACCEPTFILES), w->glassSheet, Image()};
+      if (visible) x.img = ComposeWindow_L(w, composited);
       want.push_back(std::move(x));
     }
   }
@@ -296,7 +297,7 @@ void X11::Sync() {
       nw.style = x.style;
       nw.exstyle = x.exstyle;
       nw.title = x.text;
-      nw.argb = composited && argbVisual && (x.exstyle & WS_EX_LAYERED);
+      nw.argb = composited && argbVisual && ((x.exstyle & WS_EX_LAYERED) || x.glass);
       found = wins.emplace(x.h, nw).first;
       CreateX(found->second);
     }

@@ -22,7 +22,7 @@ struct Window;
 }
 namespace orbit::display {
 // Display.cpp's per-window composition; the layer's lock held.
-Image ComposeWindow_L(win::Window* W);
+Image ComposeWindow_L(win::Window* W, bool Composited);
 }
 
 namespace orbit::display::x11 {
