@@ -649,8 +649,21 @@ void X11::ReadScreen() {
   // Screen PPI from Xft.dpi, else 96; a value that is no sane number gives 96.
   UINT dpi = 96;
   XrmInitialize();
-  if (const char* res = XResourceManagerString(dpy)) {
-    XrmDatabase db = XrmGetStringDatabase(res);
+  // The root's resources as they are now (the connection's copy is from its start).
+  std::string resources;
+  {
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type, &format, &n, &after,
+                           &data) == Success && data) {
+      if (format == 8) resources.assign((char*)data, n);
+      XFree(data);
+    }
+  }
+  if (!resources.empty()) {
+    XrmDatabase db = XrmGetStringDatabase(resources.c_str());
     char* type = nullptr;
     XrmValue val{};
     if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &val) && val.addr) {
