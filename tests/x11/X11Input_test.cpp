@@ -13,6 +13,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -42,6 +43,7 @@ LRESULT CALLBACK InputProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SYSKEYDOWN: g_log.push_back("syskeydown " + Hex(w) + " " + Hex((uint32_t)l)); return 0;
     case WM_SYSKEYUP: g_log.push_back("syskeyup " + Hex(w)); return 0;
     case WM_CHAR: g_log.push_back("char " + Hex(w)); break;
+    case WM_MOUSELEAVE: g_log.push_back("leave"); break;
     case WM_SYSCHAR: g_log.push_back("syschar " + Hex(w)); return 0;
   }
   if (m == WM_LBUTTONDOWN && GetProp(h, "capture")) SetCapture(h);
@@ -249,5 +251,52 @@ TEST_F(X11Input, CursorWarpAndClip) {
   EXPECT_EQ(server().x, 700);
   GetClipCursor(&got);
   EXPECT_EQ(got.right, 1280);  // the virtual screen
+}
+TEST_F(X11Input, LeavingAndCursorShapes) {
+  Open("X11Input");
+  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, win, 0};
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  Move(700, 600);
+  ASSERT_TRUE(x11test::PumpUntil([] { return !g_log.empty() && g_log.back() == "leave"; }));
+  Move(150, 150);
+  x11test::PumpUntil([] { POINT p; GetCursorPos(&p); return p.x == 150; });
+  // A cursor made from 32-bit pixels becomes an ARGB cursor of the server.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 16;
+  bi.bmiHeader.biHeight = -16;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP color = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  for (int i = 0; i < 256; ++i) static_cast<uint32_t*>(bits)[i] = 0xFF00C000;
+  ICONINFO ii{FALSE, 3, 4, nullptr, color};
+  HCURSOR c = CreateIconIndirect(&ii);
+  ASSERT_NE(c, nullptr);
+  SetCursor(c);
+  auto image = [&](int* w, uint32_t* first) {
+    XFixesCursorImage* ci = XFixesGetCursorImage(d);
+    if (!ci) return false;
+    *w = ci->width;
+    *first = (uint32_t)ci->pixels[ci->width * ci->height / 2];
+    bool hot = ci->xhot == 3 && ci->yhot == 4;
+    XFree(ci);
+    return hot || *w != 16;
+  };
+  int w = 0;
+  uint32_t px = 0;
+  ASSERT_TRUE(image(&w, &px));
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(px, 0xFF00C000u);
+  // Hidden below zero: a blank cursor.
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  image(&w, &px);
+  EXPECT_EQ(px >> 24, 0u);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  image(&w, &px);
+  EXPECT_EQ(px, 0xFF00C000u);
+  SetCursor(nullptr);
+  DestroyCursor(c);
+  DeleteObject(color);
 }
 }  // namespace
