@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/Display.h"
-#include "support/X11Test.h"
+#include "x11/support/X11Test.h"
 #include "win/Windows.h"
 
 #include <X11/Xlib.h>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/Display.h"
-#include "support/X11Test.h"
+#include "x11/support/X11Test.h"
 #include "win/Windows.h"
 
 #include <X11/Xatom.h>
@@ -15,21 +15,19 @@ using x11test::Sync;
 // Paints its client area in the colour of its user data; windows with the
 // id 7 paint horizontal stripes instead, so that a scroll shows.
 LRESULT CALLBACK PaintProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT && GetDlgCtrlID(h) != 7) {
+    x11test::PaintUserColour(h);
+    return 0;
+  }
   if (m == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     RECT r;
     GetClientRect(h, &r);
-    if (GetDlgCtrlID(h) == 7) {
-      for (int y = 0; y < r.bottom; y += 4) {
-        RECT s{0, y, r.right, y + 2};
-        HBRUSH b = CreateSolidBrush(RGB(y * 3 & 0xFF, 200, 40));
-        FillRect(dc, &s, b);
-        DeleteObject(b);
-      }
-    } else {
-      HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtr(h, GWLP_USERDATA));
-      FillRect(dc, &r, b);
+    for (int y = 0; y < r.bottom; y += 4) {
+      RECT s{0, y, r.right, y + 2};
+      HBRUSH b = CreateSolidBrush(RGB(y * 3 & 0xFF, 200, 40));
+      FillRect(dc, &s, b);
       DeleteObject(b);
     }
     EndPaint(h, &ps);

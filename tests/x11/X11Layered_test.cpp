@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/Display.h"
-#include "support/X11Test.h"
+#include "x11/support/X11Test.h"
 #include "win/Windows.h"
 
 #include <X11/Xlib.h>
@@ -45,20 +45,18 @@ struct Dib {
 
 
 LRESULT CALLBACK FillProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT && !GetProp(h, "glass")) {
+    x11test::PaintUserColour(h);
+    return 0;
+  }
   if (m == WM_PAINT) {
+    // Glass is painted with alpha: premultiplied green-ish at 128.
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     RECT r;
     GetClientRect(h, &r);
-    if (GetProp(h, "glass")) {
-      // Glass is painted with alpha: premultiplied green-ish at 128.
-      Dib dib(r.right, r.bottom, [](int, int) -> uint32_t { return 0x80406000; });
-      BitBlt(dc, 0, 0, r.right, r.bottom, dib.dc, 0, 0, SRCCOPY);
-    } else {
-      HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtr(h, GWLP_USERDATA));
-      FillRect(dc, &r, b);
-      DeleteObject(b);
-    }
+    Dib dib(r.right, r.bottom, [](int, int) -> uint32_t { return 0x80406000; });
+    BitBlt(dc, 0, 0, r.right, r.bottom, dib.dc, 0, 0, SRCCOPY);
     EndPaint(h, &ps);
     return 0;
   }

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "display/Display.h"
-#include "support/X11Test.h"
+#include "x11/support/X11Test.h"
 #include "win/Windows.h"
 
 #include <X11/Xlib.h>
@@ -30,14 +30,7 @@ LRESULT CALLBACK OverlayProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return 0;
   }
   if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    RECT r;
-    GetClientRect(h, &r);
-    HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtr(h, GWLP_USERDATA));
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-    EndPaint(h, &ps);
+    x11test::PaintUserColour(h);
     return 0;
   }
   return DefWindowProc(h, m, w, l);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/Display.h"
-#include "support/X11Test.h"
+#include "x11/support/X11Test.h"
 #include "win/Windows.h"
 
 namespace {

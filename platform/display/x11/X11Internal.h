@@ -89,6 +89,8 @@ class X11 : public Backend {
   // Posts a task to the thread owning W's window.
   void ToOwner(const XWin& W, std::function<void()> Task);
   bool HandleSelection(XEvent& E);  // clipboard and drop events; true when taken
+  // An XDND message to the drag's source about the target window.
+  void ToDndSource(const char* Message, ::Window Target, long L1, long L2, long L4);
 
   ::Display* dpy;
   int screen = 0;

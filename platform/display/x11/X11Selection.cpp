@@ -119,6 +119,20 @@ std::vector<std::string> LocalFilesFromUriList(const std::string& List) {
   return out;
 }
 
+void X11::ToDndSource(const char* Message, ::Window Target, long L1, long L2, long L4) {
+  XClientMessageEvent e{};
+  e.type = ClientMessage;
+  e.window = dndSource;
+  e.message_type = A(Message);
+  e.format = 32;
+  e.data.l[0] = (long)Target;
+  e.data.l[1] = L1;
+  e.data.l[2] = L2;
+  e.data.l[4] = L4;
+  XSendEvent(dpy, dndSource, False, NoEventMask, (XEvent*)&e);
+  XFlush(dpy);
+}
+
 void X11::ClipboardOffered(const std::string& Utf8) {
   std::string text = Utf8;
   RunX([&] {
@@ -227,16 +241,8 @@ bool X11::HandleSelection(XEvent& E) {
         POINT p = dndPoint;
         if (!files.empty()) ToOwner(*w, [p, files] { win::InputDropFiles(p, files); });
         if (dndSource) {
-          XClientMessageEvent f{};
-          f.type = ClientMessage;
-          f.window = dndSource;
-          f.message_type = A("XdndFinished");
-          f.format = 32;
-          f.data.l[0] = (long)w->xid;
-          f.data.l[1] = files.empty() ? 0 : 1;
-          f.data.l[2] = files.empty() ? None : (long)A("XdndActionCopy");
-          XSendEvent(dpy, dndSource, False, NoEventMask, (XEvent*)&f);
-          XFlush(dpy);
+          bool ok = !files.empty();
+          ToDndSource("XdndFinished", w->xid, ok ? 1 : 0, ok ? (long)A("XdndActionCopy") : None, 0);
         }
         dndSource = 0;
         return true;
@@ -331,16 +337,7 @@ bool X11::HandleSelection(XEvent& E) {
       if (c.message_type == A("XdndPosition")) {
         dndSource = (::Window)c.data.l[0];
         dndPoint = POINT{(LONG)(((unsigned long)c.data.l[2] >> 16) & 0xFFFF), (LONG)(c.data.l[2] & 0xFFFF)};
-        XClientMessageEvent st{};
-        st.type = ClientMessage;
-        st.window = dndSource;
-        st.message_type = A("XdndStatus");
-        st.format = 32;
-        st.data.l[0] = (long)w->xid;
-        st.data.l[1] = w->dndAware ? 1 : 0;
-        st.data.l[4] = w->dndAware ? (long)A("XdndActionCopy") : None;
-        XSendEvent(dpy, dndSource, False, NoEventMask, (XEvent*)&st);
-        XFlush(dpy);
+        ToDndSource("XdndStatus", w->xid, w->dndAware ? 1 : 0, 0, w->dndAware ? (long)A("XdndActionCopy") : None);
         return true;
       }
       if (c.message_type == A("XdndLeave")) {

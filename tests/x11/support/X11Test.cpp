@@ -1,5 +1,6 @@
-#include "support/X11Test.h"
+#include "x11/support/X11Test.h"
 #include "display/Headless.h"
+#include "win/Windows.h"
 
 #include <X11/Xlib.h>
 
@@ -32,6 +33,17 @@ bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the server's events are not ours to await
   }
+}
+
+void PaintUserColour(HWND Window) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(Window, &ps);
+  RECT r;
+  GetClientRect(Window, &r);
+  HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtr(Window, GWLP_USERDATA));
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+  EndPaint(Window, &ps);
 }
 
 std::string Shell(const std::string& Command) {

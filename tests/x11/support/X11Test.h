@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/Display.h"
+#include "win/WinTypes.h"
 
 typedef struct _XDisplay Display;
 
@@ -24,6 +25,9 @@ orbit::display::Image Xwd(unsigned long Window);
 orbit::display::Image Crop(const orbit::display::Image& Img, int X, int Y, int W, int H);
 // The number of pixels whose colours differ (alpha ignored).
 int Differences(const orbit::display::Image& A, const orbit::display::Image& B);
+// WM_PAINT of the tests' windows: the client area in the colour their user
+// data holds.
+void PaintUserColour(HWND Window);
 // Runs a shell command; its standard output.
 std::string Shell(const std::string& Command);
 
