@@ -20,17 +20,14 @@ LRESULT CALLBACK PaintProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return 0;
   }
   if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    RECT r;
-    GetClientRect(h, &r);
-    for (int y = 0; y < r.bottom; y += 4) {
-      RECT s{0, y, r.right, y + 2};
-      HBRUSH b = CreateSolidBrush(RGB(y * 3 & 0xFF, 200, 40));
-      FillRect(dc, &s, b);
-      DeleteObject(b);
-    }
-    EndPaint(h, &ps);
+    x11test::Paint(h, [](HDC dc, const RECT& r) {
+      for (int y = 0; y < r.bottom; y += 4) {
+        RECT s{0, y, r.right, y + 2};
+        HBRUSH b = CreateSolidBrush(RGB(y * 3 & 0xFF, 200, 40));
+        FillRect(dc, &s, b);
+        DeleteObject(b);
+      }
+    });
     return 0;
   }
   if (m == WM_ERASEBKGND) return 1;

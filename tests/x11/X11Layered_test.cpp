@@ -51,13 +51,10 @@ LRESULT CALLBACK FillProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   if (m == WM_PAINT) {
     // Glass is painted with alpha: premultiplied green-ish at 128.
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    RECT r;
-    GetClientRect(h, &r);
-    Dib dib(r.right, r.bottom, [](int, int) -> uint32_t { return 0x80406000; });
-    BitBlt(dc, 0, 0, r.right, r.bottom, dib.dc, 0, 0, SRCCOPY);
-    EndPaint(h, &ps);
+    x11test::Paint(h, [](HDC dc, const RECT& r) {
+      Dib dib(r.right, r.bottom, [](int, int) -> uint32_t { return 0x80406000; });
+      BitBlt(dc, 0, 0, r.right, r.bottom, dib.dc, 0, 0, SRCCOPY);
+    });
     return 0;
   }
   if (m == WM_LBUTTONDOWN) g_clicks.push_back(GetProp(h, "overlay") ? "overlay" : "beneath");

@@ -35,15 +35,21 @@ bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs) {
   }
 }
 
-void PaintUserColour(HWND Window) {
+void Paint(HWND Window, const std::function<void(HDC, const RECT&)>& Draw) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Window, &ps);
   RECT r;
   GetClientRect(Window, &r);
-  HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtr(Window, GWLP_USERDATA));
-  FillRect(dc, &r, b);
-  DeleteObject(b);
+  Draw(dc, r);
   EndPaint(Window, &ps);
+}
+
+void PaintUserColour(HWND Window) {
+  Paint(Window, [&](HDC dc, const RECT& r) {
+    HBRUSH b = CreateSolidBrush((COLORREF)GetWindowLongPtr(Window, GWLP_USERDATA));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  });
 }
 
 std::string Shell(const std::string& Command) {

@@ -25,8 +25,9 @@ orbit::display::Image Xwd(unsigned long Window);
 orbit::display::Image Crop(const orbit::display::Image& Img, int X, int Y, int W, int H);
 // The number of pixels whose colours differ (alpha ignored).
 int Differences(const orbit::display::Image& A, const orbit::display::Image& B);
-// WM_PAINT of the tests' windows: the client area in the colour their user
-// data holds.
+// WM_PAINT of the tests' windows: Draw gets the paint DC and the client
+// rectangle; PaintUserColour fills it with the colour the user data holds.
+void Paint(HWND Window, const std::function<void(HDC, const RECT&)>& Draw);
 void PaintUserColour(HWND Window);
 // Runs a shell command; its standard output.
 std::string Shell(const std::string& Command);
