@@ -42,6 +42,20 @@ LRESULT CALLBACK THostWindows::Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
         else r->bottom = r->top + s.cy;
         return TRUE;
       }
+      case WM_WINDOWPOSCHANGING: {
+        // Every resize, the window manager's too, keeps the limits and step.
+        auto* wp = reinterpret_cast<WINDOWPOS*>(L);
+        if (!(wp->flags & SWP_NOSIZE) && self->HaveLimits_) {
+          RECT w, c;
+          GetWindowRect(Wnd, &w);
+          GetClientRect(Wnd, &c);
+          int frameX = (w.right - w.left) - c.right, frameY = (w.bottom - w.top) - c.bottom;
+          SIZE s = self->Limit(SIZE{wp->cx - frameX, wp->cy - frameY});
+          wp->cx = s.cx + frameX;
+          wp->cy = s.cy + frameY;
+        }
+        return 0;
+      }
       case WM_SIZE:
         self->Layout();
         return 0;
