@@ -17,7 +17,9 @@ endfunction()
 
 # orbit_tests(FOLDER DEPS...): tests/FOLDER/*_test.cpp become one GoogleTest
 # program labelled FOLDER; *_threads_test.cpp become a second one labelled
-# FOLDER and threads (the ThreadSanitizer run picks those).
+# FOLDER and threads (the ThreadSanitizer run picks those). With
+# ORBIT_TEST_WRAPPER set, every test (and the discovery) runs through that
+# program (the X11 tests' own server); without, tests run headless.
 function(orbit_tests folder)
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   file(GLOB _thr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_threads_test.cpp)
@@ -44,7 +46,12 @@ function(orbit_tests folder)
       set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       target_compile_definitions(${_exe} PRIVATE
         ORBIT_BIN_DIR="${ORBIT_BIN_DIR}" ORBIT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
-      gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+      if(ORBIT_TEST_WRAPPER)
+        set_target_properties(${_exe} PROPERTIES CROSSCOMPILING_EMULATOR ${ORBIT_TEST_WRAPPER})
+        gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+      else()
+        gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT ORBIT_DISPLAY=headless)
+      endif()
       # Labels go on after discovery: a list cannot pass through the
       # discovery script's properties.
       set(_lf ${CMAKE_CURRENT_BINARY_DIR}/${_exe}_labels.cmake)

@@ -40,6 +40,9 @@ intptr_t THostObject::Request(int32_t Tag, int32_t Id, intptr_t Index, intptr_t 
   std::string value = Id == 22 ? std::string("ptr") : std::to_string(Value);
   Record("request " + std::to_string(Id) + " " + std::to_string(Index) + " " + value);
   switch (Id) {
+    case 2:
+      if (EditorResized_) EditorResized_();
+      return 0;
     case 46:
       return (intptr_t)MainWindow_;
     case 71:

@@ -34,6 +34,9 @@ class THostObject : public TVantelHost {
   void SetEditorParent(HWND Wnd) { EditorParent_ = Wnd; }
   HWND EditorParent() const { return EditorParent_; }
 
+  // Called on request 2 (the editor changed its size), after it is recorded.
+  void SetEditorResized(std::function<void()> Handler) { EditorResized_ = std::move(Handler); }
+
   // Suppresses the "lock"/"unlock" lines (the calls are still counted).
   void SetQuietLocks(bool Quiet) { QuietLocks_ = Quiet; }
 
@@ -81,6 +84,7 @@ class THostObject : public TVantelHost {
   std::atomic<int32_t> Outputs_[3] = {};
   std::atomic<int32_t> LastTag_{0};
   bool QuietLocks_ = false;
+  std::function<void()> EditorResized_;
   HWND MainWindow_ = nullptr;
   HWND EditorParent_ = nullptr;
   std::string HostText_ = "orbit-host";

@@ -1,7 +1,11 @@
 // The host's windows: its main window (answer to request 46) and the window
-// the editor is embedded into, both windows of the platform layer.
+// the editor is embedded into, both windows of the platform layer. With the
+// X11 display the main window is a real window on the desktop.
 #pragma once
+#include <string>
 #include "win/WinTypes.h"
+
+class TVantelPlug;
 
 class THostWindows {
  public:
@@ -12,12 +16,33 @@ class THostWindows {
 
   HWND MainWindow() const { return Main_; }
   HWND EditorParent() const { return Editor_; }
-  // Shows the main window (interactive mode).
+  // Shows the main window.
   void Show();
   // Dispatches the window messages waiting for this thread.
   void Pump();
 
+  void SetTitle(const std::string& Title);
+  // Takes the editor's size limits and step (request 5) and sizes the
+  // client area to the smallest size they allow.
+  void FitLimits(TVantelPlug* Plug);
+  // Request 2: the client area follows the size of the plug-in's editor
+  // window, once it has one; nothing before.
+  void FollowEditor(TVantelPlug* Plug);
+  // The user closed the main window (it stays until the host ends).
+  bool Closed() const { return Closed_; }
+  // The client area's size as these limits allow it.
+  SIZE Limit(SIZE Client) const;
+
  private:
+  static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
+  void SetClientSize(SIZE Client);
+  void Layout();
+
   HWND Main_ = nullptr;
   HWND Editor_ = nullptr;
+  TVantelPlug* Plug_ = nullptr;
+  bool HaveLimits_ = false;
+  RECT Limits_{};    // minimum width, height; maximum width, height
+  SIZE Step_{1, 1};
+  bool Closed_ = false;
 };

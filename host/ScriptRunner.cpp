@@ -1,4 +1,7 @@
 #include "host/ScriptRunner.h"
+#include <fcntl.h>
+#include <unistd.h>
+#include "display/Display.h"
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -238,6 +241,25 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     std::string error;
     if (!WriteBitmapPng(Args_[1], pixels.data(), bmp.OutWidth, bmp.OutHeight, error))
       return Fail("snapshot: " + error);
+    return true;
+  }
+  if (cmd == "screenshot") {
+    if (!Need(1, 1)) return false;
+    if (Pump_) Pump_();
+    HWND main = Host_.MainWindow();
+    orbit::display::Image img = orbit::display::CaptureClient(main);
+    if (img.width <= 0 || img.height <= 0) return Fail("screenshot: the host window shows nothing");
+    // Written beside the old file and renamed over it: a failure leaves the old one.
+    std::string temp = Args_[1] + ".new";
+    bool ok = orbit::display::SavePng(img, temp);
+    int fd = ok ? open(temp.c_str(), O_RDONLY) : -1;
+    ok = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    ok = ok && std::rename(temp.c_str(), Args_[1].c_str()) == 0;
+    if (!ok) {
+      std::remove(temp.c_str());
+      return Fail("screenshot: cannot write " + Args_[1]);
+    }
     return true;
   }
   return Fail("unknown command '" + cmd + "'");

@@ -16,6 +16,7 @@
 #include "host/PluginModule.h"
 #include "host/Processing.h"
 #include "host/ScriptRunner.h"
+#include "display/Display.h"
 
 namespace {
 std::atomic<bool> gInterrupted{false};
@@ -27,6 +28,17 @@ int Usage() {
   return 1;
 }
 
+bool RealDisplay() { return std::string(orbit::display::Current()->Name()) != "headless"; }
+
+// With a real display: the window titled with the plug-in's long name, its
+// client area within the editor's limits.
+void SetUpWindow(THostWindows& Windows, THostObject& Host, TVantelPlug* Plug) {
+  const TVantelPlugInfo* info = Plug->PlugInfo;
+  if (info && info->LongName) Windows.SetTitle(info->LongName);
+  Windows.FitLimits(Plug);
+  Host.SetEditorResized([&Windows, Plug] { Windows.FollowEditor(Plug); });
+}
+
 int RunInteractive(TPluginModule& Module, double Rate) {
   std::mutex out;
   THostObject host;  // interactive mode prints only the outputs
@@ -34,15 +46,24 @@ int RunInteractive(TPluginModule& Module, double Rate) {
   host.SetMainWindow(windows.MainWindow());
   host.SetEditorParent(windows.EditorParent());
   host.AppWindow = windows.MainWindow();
-  windows.Show();
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   TVantelPlug* plug = Module.Create(&host, 1);
   if (!plug) {
     std::cerr << "orbit-host: the plug-in made no instance\n";
     return 1;
   }
+  bool real = RealDisplay();
+  if (real) SetUpWindow(windows, host, plug);
+  windows.Show();
   if (host.EditorParent()) plug->HostDispatch(0, 0, (intptr_t)host.EditorParent());
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  if (real) {
+    windows.Pump();
+    uintptr_t id = orbit::display::Current()->NativeWindow(windows.MainWindow());
+    std::lock_guard<std::mutex> g(out);
+    std::printf("window 0x%lx\n", (unsigned long)id);
+    std::fflush(stdout);
+  }
   std::cerr << "orbit-host: " << Module.Path() << " loaded, one instance; ticking at " << Rate
             << " Hz (Ctrl+C stops)\n";
   int32_t shown[3] = {-1, -1, -1};
@@ -55,7 +76,7 @@ int RunInteractive(TPluginModule& Module, double Rate) {
     std::printf("X %d Y %d Z %d\n", now[0], now[1], now[2]);
     std::fflush(stdout);
   });
-  while (!gInterrupted) {
+  while (!gInterrupted && !windows.Closed()) {
     host.HoldLock();
     windows.Pump();
     host.ReleaseLock();
@@ -89,6 +110,7 @@ int RunScript(TPluginModule& Module, const std::string& File, bool QuietLocks) {
   host.SetMainWindow(windows.MainWindow());
   host.SetEditorParent(windows.EditorParent());
   host.AppWindow = windows.MainWindow();
+  if (RealDisplay()) windows.Show();  // a real display shows what the script does
   THostProcessor processor(host);
   TScriptRunner runner(Module, host, processor, std::cerr);
   runner.SetPump([&] { windows.Pump(); });
@@ -118,7 +140,7 @@ int main(int argc, char** argv) {
       }
       if (!(rate > 0 && rate <= 10000)) return Usage();
     } else if (a == "--headless") {
-      // The headless display is the only one for now.
+      orbit::display::PreferHeadless();
     } else if (a == "--quiet-locks") {
       quietLocks = true;
     } else {

@@ -3,10 +3,12 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
+#include "display/x11/X11Backend.h"
 #include "win/WinDC.h"
 #include "win/WinSafeSave.h"
 #include "win/WinScreen.h"
@@ -21,24 +23,26 @@ class HeadlessBackend : public Backend {
 
 std::mutex g_backendLock;
 Backend* g_backend = nullptr;
+bool g_chosen = false, g_choosing = false;
 
 HeadlessBackend& Headless() {
   static HeadlessBackend* h = new HeadlessBackend();
   return *h;
 }
 
-inline uint32_t Blend(uint32_t dst, uint32_t src, uint32_t alpha /*0..255*/, bool premultiplied) {
-  // src is premultiplied by its own alpha when premultiplied; alpha is the constant alpha.
-  uint32_t sa = premultiplied ? ((src >> 24) * alpha + 127) / 255 : alpha;
+// Premultiplied "over": dst is opaque, src premultiplied.
+inline uint32_t Over(uint32_t dst, uint32_t src) {
+  uint32_t sa = src >> 24;
+  if (sa == 255) return src & 0xFFFFFF;
   uint32_t out = 0;
   for (int sh = 0; sh < 24; sh += 8) {
     uint32_t s = (src >> sh) & 0xFF, d = (dst >> sh) & 0xFF;
-    uint32_t v = premultiplied ? (s * alpha + 127) / 255 + (d * (255 - sa) + 127) / 255
-                               : (s * alpha + d * (255 - alpha) + 127) / 255;
-    out |= std::min<uint32_t>(v, 255) << sh;
+    out |= std::min<uint32_t>(s + (d * (255 - sa) + 127) / 255, 255) << sh;
   }
   return out;
 }
+
+inline uint32_t Scale(uint32_t v, uint32_t alpha) { return (v * alpha + 127) / 255; }
 
 void PutBE32(std::vector<uint8_t>& v, uint32_t x) {
   v.push_back((uint8_t)(x >> 24)); v.push_back((uint8_t)(x >> 16));
@@ -64,16 +68,88 @@ int Paeth(int a, int b, int c) {
 }  // namespace
 
 Backend* Current() {
-  std::lock_guard<std::mutex> g(g_backendLock);
+  std::unique_lock<std::mutex> lk(g_backendLock);
+  if (g_chosen) return g_backend ? g_backend : &Headless();
+  // While the first caller connects, everyone (the connecting code too) sees headless.
+  if (g_choosing) return &Headless();
+  g_choosing = true;
+  const char* disp = std::getenv("DISPLAY");
+  const char* pref = std::getenv("ORBIT_DISPLAY");
+  bool try11 = disp && *disp && !(pref && std::strcmp(pref, "headless") == 0);
+  lk.unlock();
+  Backend* b = nullptr;
+  if (try11) {
+    std::string error;
+    b = x11::Connect(&error);
+    if (!b) std::fprintf(stderr, "orbit: %s; using the headless display\n", error.c_str());
+  }
+  lk.lock();
+  if (!g_chosen) {
+    g_backend = b;
+    g_chosen = true;
+  }
   return g_backend ? g_backend : &Headless();
 }
 
 void Install(Backend* B) {
   std::lock_guard<std::mutex> g(g_backendLock);
   g_backend = B;
+  g_chosen = true;
+}
+
+void PreferHeadless() { setenv("ORBIT_DISPLAY", "headless", 1); }
+
+Image ComposeWindow_L(win::Window* w, bool composited) {
+  Image img;
+  bool layered = (w->exstyle & WS_EX_LAYERED) != 0;
+  const std::vector<uint32_t>* src;
+  int sw, sh;
+  if (layered && w->layeredBits) {
+    src = &w->layeredPixels;
+    sw = w->layeredW;
+    sh = w->layeredH;
+  } else {
+    if (layered && !w->layeredFlags) return img;  // a layered window shows nothing until set up
+    win::EnsureSurface_L(w);
+    src = &w->surface;
+    sw = w->surfW;
+    sh = w->surfH;
+  }
+  if (sw <= 0 || sh <= 0) return img;
+  // A sheet of glass shows its painted (premultiplied) alpha while a compositor runs.
+  bool perPixel = (layered && w->layeredBits && (w->layeredFlags & ULW_ALPHA)) || (composited && w->glassSheet && !layered);
+  uint32_t alpha = layered && (w->layeredBits || (w->layeredFlags & LWA_ALPHA)) ? w->layeredAlpha : 255;
+  bool key = layered && (w->layeredFlags & LWA_COLORKEY);
+  uint32_t keyPixel = ColorToPixel(w->layeredKey) & 0xFFFFFF;
+  img.width = sw;
+  img.height = sh;
+  img.pixels.assign((size_t)sw * sh, 0);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x) {
+      if (w->hasWindowRgn && !w->windowRgn.Contains(x, y)) continue;
+      uint32_t s = (*src)[(size_t)y * sw + x];
+      if (key && (s & 0xFFFFFF) == keyPixel) continue;
+      uint32_t a = perPixel ? s >> 24 : 255;
+      if (!perPixel) s |= 0xFF000000;
+      if (alpha < 255) {
+        s = (Scale(a, alpha) << 24) | (Scale((s >> 16) & 0xFF, alpha) << 16) | (Scale((s >> 8) & 0xFF, alpha) << 8) |
+            Scale(s & 0xFF, alpha);
+      }
+      img.pixels[(size_t)y * sw + x] = s;
+    }
+  return img;
+}
+
+Image ComposeWindow(HWND Top) {
+  bool composited = Current()->CompositionEnabled();
+  std::lock_guard<std::mutex> g(win::S().m);
+  win::Window* w = win::W_L(Top);
+  if (!w || !win::IsTop_L(w)) return Image();
+  return ComposeWindow_L(w, composited);
 }
 
 Image ComposeScreen() {
+  bool composited = Current()->CompositionEnabled();
   std::vector<MonitorConfig> ms = GetMonitors();
   RECT v = ms.front().bounds;
   for (auto& m : ms) UnionRect(&v, &v, &m.bounds);
@@ -86,43 +162,45 @@ Image ComposeScreen() {
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     win::Window* w = win::W_L(*it);
     if (!w || !(w->style & WS_VISIBLE)) continue;
-    bool layered = (w->exstyle & WS_EX_LAYERED) != 0;
-    const std::vector<uint32_t>* src;
-    int sw, sh;
-    if (layered && w->layeredBits) {
-      src = &w->layeredPixels;
-      sw = w->layeredW;
-      sh = w->layeredH;
-    } else {
-      if (layered && !w->layeredFlags) continue;  // a layered window shows nothing until set up
-      win::EnsureSurface_L(w);
-      src = &w->surface;
-      sw = w->surfW;
-      sh = w->surfH;
-    }
-    bool perPixel = layered && w->layeredBits && (w->layeredFlags & ULW_ALPHA);
-    uint32_t alpha = layered && (w->layeredBits || (w->layeredFlags & LWA_ALPHA)) ? w->layeredAlpha : 255;
-    bool key = layered && (w->layeredFlags & LWA_COLORKEY);
-    uint32_t keyPixel = ColorToPixel(w->layeredKey) & 0xFFFFFF;
-    for (int y = 0; y < sh; ++y) {
+    Image wi = ComposeWindow_L(w, composited);
+    for (int y = 0; y < wi.height; ++y) {
       int dy = w->rect.top + y - v.top;
       if (dy < 0 || dy >= img.height) continue;
-      for (int x = 0; x < sw; ++x) {
+      for (int x = 0; x < wi.width; ++x) {
         int dx = w->rect.left + x - v.left;
         if (dx < 0 || dx >= img.width) continue;
-        if (w->hasWindowRgn && !w->windowRgn.Contains(x, y)) continue;
-        uint32_t s = (*src)[(size_t)y * sw + x];
-        if (key && (s & 0xFFFFFF) == keyPixel) continue;
+        uint32_t s = wi.At(x, y);
+        if (!(s >> 24)) continue;
         uint32_t& d = img.pixels[(size_t)dy * img.width + dx];
-        if (perPixel) d = Blend(d, s, alpha, true);
-        else if (alpha < 255) d = Blend(d, s, alpha, false);
-        else d = s & 0xFFFFFF;
-        d &= 0xFFFFFF;
+        d = Over(d, s);
       }
     }
   }
   for (uint32_t& p : img.pixels) p |= 0xFF000000;
   return img;
+}
+
+Image CaptureClient(HWND Top) {
+  Image out;
+  Backend* b = Current();
+  b->Flush();
+  if (b->CaptureClient(Top, &out)) return out;
+  // Headless: the window's own composed pixels over the desktop colour.
+  std::lock_guard<std::mutex> g(win::S().m);
+  win::Window* w = win::W_L(Top);
+  if (!w || !win::IsTop_L(w)) return out;
+  Image wi = ComposeWindow_L(w, false);
+  RECT c = w->client;
+  out.width = std::max(0, (int)(c.right - c.left));
+  out.height = std::max(0, (int)(c.bottom - c.top));
+  out.pixels.assign((size_t)out.width * out.height, 0xFF000000 | kDesktopPixel);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      int sx = c.left + x, sy = c.top + y;
+      if (sx < wi.width && sy < wi.height)
+        out.pixels[(size_t)y * out.width + x] = 0xFF000000 | Over(kDesktopPixel, wi.At(sx, sy));
+    }
+  return out;
 }
 
 bool SavePng(const Image& Img, const std::string& Path) {

@@ -28,14 +28,52 @@ class Backend {
   virtual void CursorMoved(POINT) {}
   // Desktop composition (blur behind, glass) is available; off by default.
   virtual bool CompositionEnabled() const { return false; }
+  // The pointer position as the display knows it; false: the layer's own.
+  virtual bool QueryCursorPos(POINT*) { return false; }
+  // The cursor is shown (ShowCursor count at 0 or above) or hidden.
+  virtual void CursorVisibility(bool) {}
+  // The cursor is confined to a rectangle (nil: free again).
+  virtual void CursorClipChanged(const RECT*) {}
+  // The layer activated a top-level window (the display gives it the keyboard).
+  virtual void WindowActivated(HWND) {}
+  // A window took the mouse capture (nil: released).
+  virtual void CaptureChanged(HWND) {}
+  // The display's default cursor size (0: the layer's).
+  virtual int CursorSize() const { return 0; }
+  // Waits until the display shows everything changed so far.
+  virtual void Flush() {}
+  // The client area of a top-level window as the display shows it; false
+  // when the backend has no image of its own.
+  virtual bool CaptureClient(HWND, Image*) { return false; }
+  // The display's own handle of a top-level window (0: none).
+  virtual uintptr_t NativeWindow(HWND) { return 0; }
+  // The process took the clipboard with this text: offer it to other clients.
+  virtual void ClipboardOffered(const std::string&) {}
+  // Text another client holds on the clipboard (UTF-8); false when the
+  // clipboard is this process's own or nothing could be read.
+  virtual bool ForeignClipboardText(std::string*) { return false; }
 };
 // Real input of a backend enters through the functions of display/Headless.h,
 // the same path injected input takes.
 
-// The installed backend (the headless one unless another was installed).
+// The installed backend. Until one is installed, the first call chooses:
+// the X11 backend when DISPLAY is set and ORBIT_DISPLAY is not "headless",
+// else (or when the server cannot be reached, with one message) headless.
 Backend* Current();
 // Installs a backend (nil: back to headless); the caller keeps ownership.
 void Install(Backend* B);
+// Selects headless for this process (ORBIT_DISPLAY=headless), unless a
+// backend was already chosen.
+void PreferHeadless();
+
+// A top-level window's pixels as the display shows them (window rect size,
+// 0xAARRGGBB premultiplied; opaque windows have alpha 255): its surface, or
+// the pixels and constant alpha of a layered window. Empty for a window
+// that shows nothing.
+Image ComposeWindow(HWND Top);
+// The client area of a top-level window as the display shows it: from the
+// server with X11, from ComposeScreen headless.
+Image CaptureClient(HWND Top);
 
 // The visible top-level windows composed back to front over the desktop
 // colour, layered windows blended with their alpha.

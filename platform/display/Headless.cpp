@@ -60,6 +60,11 @@ void Text(const std::string& Utf8) {
 
 void DropFiles(int X, int Y, const std::vector<std::string>& Files) { win::InputDropFiles(POINT{X, Y}, Files); }
 
+HWND ActivateForeignWindow() {
+  win::ActivateForeign();
+  return win::kForeignWindow;
+}
+
 int ProcessMessages() {
   int n = 0;
   MSG m;

@@ -28,6 +28,9 @@ void KeyPress(int Vk);
 // WM_CHAR for each character of a UTF-8 text.
 void Text(const std::string& Utf8);
 void DropFiles(int X, int Y, const std::vector<std::string>& Files);
+// Another client's window becomes active (WM_ACTIVATEAPP FALSE to the
+// process); returns the handle GetForegroundWindow answers meanwhile.
+HWND ActivateForeignWindow();
 // Dispatches the pending messages of the calling thread (with TranslateMessage);
 // paint messages too. Returns the number of messages handled.
 int ProcessMessages();

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "display/Display.h"
+#include "vcl/SysUtils.h"
 #include "win/WinSync.h"
 
 namespace {
@@ -49,6 +51,61 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 bool HeldByMe(ClipboardState& b) { return b.open && b.opener == std::this_thread::get_id(); }
+
+bool IsText(UINT f) { return f == CF_TEXT || f == CF_UNICODETEXT; }
+
+HGLOBAL BlockOf(const void* data, size_t n) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+  if (!h) return nullptr;
+  std::memcpy(GlobalLock(h), data, n);
+  GlobalUnlock(h);
+  return h;
+}
+
+// The clipboard's text (UTF-8), from its Unicode block, else its 8-bit one.
+std::string TextOf_L(ClipboardState& b) {
+  std::lock_guard<std::mutex> gm(GlobalMutex);
+  auto u = b.data.find(CF_UNICODETEXT);
+  if (u != b.data.end())
+    if (GlobalBlock* g = FindBlock(u->second)) {
+      size_t n = g->bytes.size() / 2, len = 0;
+      const char16_t* p = reinterpret_cast<const char16_t*>(g->bytes.data());
+      std::u16string w(n, 0);
+      std::memcpy(w.data(), p, n * 2);
+      while (len < n && w[len]) ++len;
+      return Utf16ToUtf8(w.data(), len);
+    }
+  auto t = b.data.find(CF_TEXT);
+  if (t != b.data.end())
+    if (GlobalBlock* g = FindBlock(t->second))
+      return std::string((const char*)g->bytes.data(), strnlen((const char*)g->bytes.data(), g->bytes.size()));
+  return std::string();
+}
+
+// While another client holds the display's clipboard, its text stands in
+// for the text formats.
+void TakeForeignText() {
+  std::string text;
+  if (!orbit::display::Current()->ForeignClipboardText(&text)) return;
+  std::u16string w = Utf8ToUtf16(text);
+  HGLOBAL t = text.empty() ? nullptr : BlockOf(text.c_str(), text.size() + 1);
+  HGLOBAL u = text.empty() ? nullptr : BlockOf(w.c_str(), (w.size() + 1) * 2);
+  ClipboardState& b = Board();
+  std::vector<HGLOBAL> old;
+  {
+    std::lock_guard<std::mutex> g(b.lock);
+    for (UINT f : {CF_TEXT, CF_UNICODETEXT}) {
+      auto it = b.data.find(f);
+      if (it != b.data.end()) {
+        old.push_back(it->second);
+        b.data.erase(it);
+      }
+    }
+    if (t) b.data[CF_TEXT] = t;
+    if (u) b.data[CF_UNICODETEXT] = u;
+  }
+  for (HGLOBAL h : old) GlobalFree(h);
+}
 
 }  // namespace
 
@@ -135,10 +192,18 @@ BOOL OpenClipboard(HWND) {
 
 BOOL CloseClipboard() {
   ClipboardState& b = Board();
-  std::lock_guard<std::mutex> g(b.lock);
-  if (!HeldByMe(b)) return FALSE;
-  b.open = false;
-  b.emptiedByOpener = false;
+  std::string offer;
+  bool took;
+  {
+    std::lock_guard<std::mutex> g(b.lock);
+    if (!HeldByMe(b)) return FALSE;
+    took = b.emptiedByOpener;
+    if (took) offer = TextOf_L(b);
+    b.open = false;
+    b.emptiedByOpener = false;
+  }
+  // The process owns the clipboard now: other clients may read its text.
+  if (took) orbit::display::Current()->ClipboardOffered(offer);
   return TRUE;
 }
 
@@ -159,6 +224,7 @@ BOOL EmptyClipboard() {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  if (IsText(format)) TakeForeignText();
   ClipboardState& b = Board();
   std::lock_guard<std::mutex> g(b.lock);
   return b.data.count(format) ? TRUE : FALSE;
@@ -166,6 +232,12 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 
 HANDLE GetClipboardData(UINT uFormat) {
   ClipboardState& b = Board();
+  bool mine;
+  {
+    std::lock_guard<std::mutex> g(b.lock);
+    mine = HeldByMe(b);
+  }
+  if (mine && IsText(uFormat)) TakeForeignText();
   std::lock_guard<std::mutex> g(b.lock);
   if (!HeldByMe(b)) return nullptr;
   auto it = b.data.find(uFormat);

@@ -65,6 +65,12 @@ bool CursorDetails(HCURSOR Cursor, int* StandardId, int* Width, int* Height, POI
   if (Hotspot) *Hotspot = c->hot;
   return true;
 }
+bool CursorPixels(HCURSOR Cursor, std::vector<uint32_t>* Pixels) {
+  auto* c = static_cast<CursorObject*>(LookupGdiObject(Cursor, gkCursor));
+  if (!c || !Pixels) return false;
+  *Pixels = c->pixels;
+  return true;
+}
 }  // namespace orbit
 
 using namespace orbit;
@@ -72,6 +78,11 @@ using namespace orbit;
 extern "C" {
 BOOL GetCursorPos(LPPOINT Point) {
   if (!Point) return FALSE;
+  POINT p;
+  if (display::Current()->QueryCursorPos(&p)) {
+    *Point = p;
+    return TRUE;
+  }
   *Point = win::CursorPos();
   return TRUE;
 }
@@ -87,9 +98,14 @@ BOOL GetPhysicalCursorPos(LPPOINT Point) { return GetCursorPos(Point); }
 BOOL SetPhysicalCursorPos(int X, int Y) { return SetCursorPos(X, Y); }
 
 int ShowCursor(BOOL Show) {
-  std::lock_guard<std::mutex> g(C().m);
-  C().showCount += Show ? 1 : -1;
-  return C().showCount;
+  int count;
+  {
+    std::lock_guard<std::mutex> g(C().m);
+    C().showCount += Show ? 1 : -1;
+    count = C().showCount;
+  }
+  if (count == -1 || count == 0) display::Current()->CursorVisibility(count >= 0);
+  return count;
 }
 
 BOOL ClipCursor(const RECT* Rect) {
@@ -98,6 +114,7 @@ BOOL ClipCursor(const RECT* Rect) {
     C().clipped = Rect != nullptr;
     if (Rect) C().clip = *Rect;
   }
+  display::Current()->CursorClipChanged(Rect);
   if (Rect) {
     POINT p = win::CursorPos(), q = Clamp(p);
     if (p.x != q.x || p.y != q.y) win::InputMouseMove(q);

@@ -1,5 +1,6 @@
 // The mouse cursor: position, shape, visibility and clipping.
 #pragma once
+#include <vector>
 #include "win/WinTypes.h"
 
 struct ICONINFO {
@@ -61,4 +62,7 @@ namespace orbit {
 // Details of a cursor handle for the display (shape id for standard cursors,
 // 0 for cursors made from pixels); false for an unknown handle.
 bool CursorDetails(HCURSOR Cursor, int* StandardId, int* Width, int* Height, POINT* Hotspot);
+// The 0xAARRGGBB pixels of a cursor made from a 32-bit bitmap (empty for
+// the others); false for an unknown handle.
+bool CursorPixels(HCURSOR Cursor, std::vector<uint32_t>* Pixels);
 }

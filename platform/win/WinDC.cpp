@@ -672,7 +672,7 @@ int GetDeviceCaps(HDC, int Index) {
     case DESKTOPHORZRES: return GetSystemMetrics(SM_CXSCREEN);
     case VERTRES:
     case DESKTOPVERTRES: return GetSystemMetrics(SM_CYSCREEN);
-    case VREFRESH: return 60;
+    case VREFRESH: return orbit::GetMonitors().front().refresh;
     case RASTERCAPS: return 0x7E99;
   }
   return 0;

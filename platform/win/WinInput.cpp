@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "display/Display.h"
 #include "win/WinClock.h"
 #include "win/WinCursor.h"
 #include "win/WinScreen.h"
@@ -129,6 +130,54 @@ void SetCursorPosRaw(POINT p) {
 
 void InputTaken(Queue* q, const QueuedMessage& m) {
   if (m.keyVk >= 0) UpdateKeys(q->keys, m.keyVk, m.keyDown);
+  if (m.hasText) {
+    q->keyTextSet = true;
+    q->keyTextFor = m.msg;
+    q->keyText = m.text;
+  }
+}
+
+void InputMouseLeave() { LeaveCheck(nullptr); }
+
+void ActivateForeign() {
+  std::vector<HWND> actives, focuses, tops;
+  {
+    std::lock_guard<std::mutex> g(S().m);
+    if (S().foreground == kForeignWindow) return;
+    S().foreground = kForeignWindow;
+    for (auto& kv : S().queues) {
+      Queue* q = kv.second;
+      if (W_L(q->active)) actives.push_back(q->active);
+      if (W_L(q->focus)) focuses.push_back(q->focus);
+      q->active = q->focus = nullptr;
+    }
+    tops = S().topLevels;
+  }
+  for (HWND a : actives) {
+    SendMessage(a, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(a, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  }
+  for (HWND t : tops) SendMessage(t, WM_ACTIVATEAPP, FALSE, 0);
+  for (HWND f : focuses) SendMessage(f, WM_KILLFOCUS, 0, 0);
+}
+
+void ActivateFromDisplay(HWND top) {
+  if (!IsWindow(top) || GetActiveWindow() == top) return;
+  if (GetWindowLong(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE) return;
+  SetActiveWindow(top);
+}
+
+void InputResyncKeys(const std::vector<int>& downVks) {
+  Queue* q = MyQueue();
+  std::lock_guard<std::mutex> g(S().m);
+  bool want[256] = {};
+  for (int vk : downVks) want[vk & 0xFF] = true;
+  for (int vk = 0; vk < 256; ++vk) {
+    if (vk >= VK_LBUTTON && vk <= VK_XBUTTON2 && vk != VK_CANCEL) continue;  // the pointer keeps its own
+    if (Generic(vk) < 0 && (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)) continue;  // follow the sides
+    if (((I().async[vk] & 0x80) != 0) != want[vk]) UpdateKeys(I().async, vk, want[vk]);
+    if (((q->keys[vk] & 0x80) != 0) != want[vk]) UpdateKeys(q->keys, vk, want[vk]);
+  }
 }
 
 void WindowDestroyed_L(HWND h) {
@@ -234,7 +283,7 @@ void InputMouseWheel(int delta, bool horizontal) {
               Pack(pt), pt);
 }
 
-void InputKey(int vk, bool down) {
+void InputKey(int vk, bool down, const std::u16string* text) {
   vk &= 0xFF;
   bool wasDown, alt, ctrl;
   {
@@ -263,7 +312,7 @@ void InputKey(int vk, bool down) {
   DWORD lp = 1 | (scan << 16) | (extended ? (1u << 24) : 0) | (alt ? (1u << 29) : 0) |
              ((down ? wasDown : true) ? (1u << 30) : 0) | (down ? 0 : (1u << 31));
   std::lock_guard<std::mutex> lk(S().m);
-  PostInput_L(target, msg, (WPARAM)wvk, (LPARAM)(int32_t)lp, g_cursor, vk, down);
+  PostInput_L(target, msg, (WPARAM)wvk, (LPARAM)(int32_t)lp, g_cursor, vk, down, down ? text : nullptr);
 }
 
 void InputChar(unsigned ch) {
@@ -369,6 +418,7 @@ HWND SetCapture(HWND hWnd) {
     old = S().capture;
     S().capture = hWnd;
   }
+  if (old != hWnd) orbit::display::Current()->CaptureChanged(hWnd);
   if (old && old != hWnd) SendMessage(old, WM_CAPTURECHANGED, 0, (LPARAM)hWnd);
   return old;
 }
@@ -380,6 +430,7 @@ BOOL ReleaseCapture() {
     old = S().capture;
     S().capture = nullptr;
   }
+  if (old) orbit::display::Current()->CaptureChanged(nullptr);
   if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
@@ -426,6 +477,8 @@ HWND GetFocus() {
 HWND SetActiveWindow(HWND hWnd) {
   Queue* q = MyQueue();
   HWND old;
+  bool fromForeign = false;
+  std::vector<HWND> tops;
   {
     std::lock_guard<std::mutex> g(S().m);
     if (hWnd) {
@@ -436,9 +489,13 @@ HWND SetActiveWindow(HWND hWnd) {
     old = q->active;
     if (old == hWnd) return old;
     q->active = hWnd;
+    fromForeign = hWnd && S().foreground == kForeignWindow;
     if (hWnd) S().foreground = hWnd;
     else if (S().foreground == old) S().foreground = nullptr;
+    if (fromForeign) tops = S().topLevels;
   }
+  // Activation comes back from another client: the whole process hears first.
+  for (HWND t : tops) SendMessage(t, WM_ACTIVATEAPP, TRUE, 0);
   if (old && IsWindow(old)) {
     SendMessage(old, WM_NCACTIVATE, FALSE, (LPARAM)hWnd);
     SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), (LPARAM)hWnd);
@@ -448,6 +505,7 @@ HWND SetActiveWindow(HWND hWnd) {
     if (f && (f == old || IsChild(old, f))) SetFocus(nullptr);
     return old;
   }
+  orbit::display::Current()->WindowActivated(hWnd);
   SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessage(hWnd, WM_NCACTIVATE, TRUE, (LPARAM)old);
   SendMessage(hWnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hWnd) ? 1 : 0), (LPARAM)old);
@@ -462,6 +520,7 @@ HWND GetActiveWindow() {
 
 HWND GetForegroundWindow() {
   std::lock_guard<std::mutex> g(S().m);
+  if (S().foreground == kForeignWindow) return kForeignWindow;
   return W_L(S().foreground) ? S().foreground : nullptr;
 }
 

@@ -107,6 +107,14 @@ bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
       lk.lock();
       continue;
     }
+    if (!q->tasks.empty()) {
+      std::function<void()> task = std::move(q->tasks.front());
+      q->tasks.pop_front();
+      lk.unlock();
+      task();
+      lk.lock();
+      continue;
+    }
     if (types & QS_POSTMESSAGE) {
       for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
         if (!InRange(it->msg.message, lo, hi) || !MatchesWindow_L(filter, it->msg.hwnd)) continue;
@@ -204,11 +212,21 @@ void Notify_L(Queue* q) {
   q->cv.notify_all();
 }
 
+bool PostTask(DWORD Tid, std::function<void()> Task) {
+  std::lock_guard<std::mutex> g(S().m);
+  Queue* q = QueueOf_L(Tid);
+  if (!q) return false;
+  q->tasks.push_back(std::move(Task));
+  Notify_L(q);
+  return true;
+}
+
 void NotifyAll_L() {
   for (auto& kv : S().queues) Notify_L(kv.second);
 }
 
-void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk, bool keyDown) {
+void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk, bool keyDown,
+                 const std::u16string* text) {
   Window* w = W_L(h);
   if (!w) return;
   Queue* q = QueueOf_L(w->thread);
@@ -218,6 +236,10 @@ void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk, bo
   qm.msg.pt = pt;
   qm.keyVk = keyVk;
   qm.keyDown = keyDown;
+  if (text) {
+    qm.hasText = true;
+    qm.text = *text;
+  }
   q->input.push_back(qm);
   Notify_L(q);
 }
@@ -240,7 +262,8 @@ std::atomic<int> g_objectWaiters{0};
 
 // A message of the QS_ kinds in Mask is in q.
 bool Wakes_L(Queue* q, DWORD Mask) {
-  return ((Mask & QS_SENDMESSAGE) && !q->sent.empty()) ||
+  // Display tasks wake every wait, as sent messages do.
+  return !q->tasks.empty() || ((Mask & QS_SENDMESSAGE) && !q->sent.empty()) ||
          ((Mask & QS_POSTMESSAGE) && (!q->posted.empty() || q->quit)) ||
          ((Mask & QS_INPUT) && !q->input.empty()) ||
          ((Mask & QS_PAINT) && FindPaint_L(q->tid, nullptr, S().topLevels) != nullptr) ||
@@ -457,6 +480,25 @@ DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll
 
 BOOL TranslateMessage(const MSG* Msg) {
   if (!Msg || (Msg->message != WM_KEYDOWN && Msg->message != WM_SYSKEYDOWN)) return FALSE;
+  {
+    Queue* q = MyQueue();
+    std::lock_guard<std::mutex> g(S().m);
+    const MSG& k = q->keyTextFor;
+    if (q->keyTextSet && k.hwnd == Msg->hwnd && k.message == Msg->message && k.wParam == Msg->wParam &&
+        k.lParam == Msg->lParam && k.time == Msg->time) {
+      q->keyTextSet = false;
+      // The display's text for this press, in order, ahead of other posted messages.
+      for (auto it = q->keyText.rbegin(); it != q->keyText.rend(); ++it) {
+        QueuedMessage qm;
+        qm.msg = *Msg;
+        qm.msg.message = Msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+        qm.msg.wParam = (WPARAM)*it;
+        q->posted.push_front(qm);
+      }
+      Notify_L(q);
+      return !q->keyText.empty();
+    }
+  }
   int ch = orbit::VirtualKeyToChar((int)Msg->wParam);
   if (ch == 0) return FALSE;
   Queue* q = MyQueue();

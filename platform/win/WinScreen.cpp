@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "display/Display.h"
 #include "win/WinDC.h"
 #include "win/WinPaint.h"
 #include "win/WinState.h"
@@ -119,10 +120,12 @@ BOOL EnumDisplayMonitors(HDC, const RECT* Clip, MONITORENUMPROC Proc, LPARAM Dat
   return TRUE;
 }
 
-HRESULT GetDpiForMonitor(HMONITOR Monitor, MONITOR_DPI_TYPE, UINT* DpiX, UINT* DpiY) {
+HRESULT GetDpiForMonitor(HMONITOR Monitor, MONITOR_DPI_TYPE Type, UINT* DpiX, UINT* DpiY) {
   int i = IndexOf(Monitor);
   if (i < 0 || !DpiX || !DpiY) return E_INVALIDARG;
-  *DpiX = *DpiY = GetMonitors()[(size_t)i].dpi;
+  MonitorConfig m = GetMonitors()[(size_t)i];
+  if (Type == MDT_RAW_DPI && m.rawDpi == 0) return E_FAIL;  // the panel's size is unknown
+  *DpiX = *DpiY = Type == MDT_RAW_DPI && m.rawDpi > 0 ? (UINT)m.rawDpi : m.dpi;
   return S_OK;
 }
 
@@ -155,7 +158,11 @@ int GetSystemMetrics(int Index) {
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
     case SM_CXFRAME: case SM_CYFRAME: return 4;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CXICON: case SM_CYICON: return 32;
+    case SM_CXCURSOR: case SM_CYCURSOR: {
+      int n = orbit::display::Current()->CursorSize();
+      return n > 0 ? n : 32;
+    }
     case SM_CXSMICON: case SM_CYSMICON: return 16;
     case SM_CYMENU: return 20;
     case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: return 1;

@@ -142,6 +142,8 @@ struct MonitorConfig {
   RECT bounds;
   RECT work;
   UINT dpi = 96;
+  int rawDpi = -1;   // the panel's own density (-1: as dpi; 0: unknown)
+  int refresh = 60;  // Hz
 };
 // Replaces the monitors of the virtual screen (the first is the primary).
 void SetMonitors(const std::vector<MonitorConfig>& Monitors);

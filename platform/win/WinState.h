@@ -3,6 +3,7 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "win/WinRegions.h"
+#include "win/WinSysInfo.h"
 #include "win/WinWindows.h"
 
 namespace orbit::win {
@@ -66,6 +68,9 @@ struct Window {
   BYTE layeredAlpha = 255;
   COLORREF layeredKey = 0;
   DWORD layeredFlags = 0;
+  // DwmExtendFrameIntoClientArea's margins; all -1 make a sheet of glass.
+  MARGINS glass{};
+  bool glassSheet = false;
   // Pixels of a top-level window (window rect size); children draw into their root's.
   std::vector<uint32_t> surface;
   int surfW = 0, surfH = 0;
@@ -86,6 +91,10 @@ struct QueuedMessage {
   MSG msg;
   int keyVk = -1;  // input that changes key state when it is taken
   bool keyDown = false;
+  // Text the display typed with this key press (UTF-16 units); when set,
+  // TranslateMessage posts these instead of the layer's own key mapping.
+  bool hasText = false;
+  std::u16string text;
 };
 
 struct Queue {
@@ -93,6 +102,7 @@ struct Queue {
   std::deque<QueuedMessage> posted;
   std::deque<QueuedMessage> input;
   std::deque<SentMessage*> sent;
+  std::deque<std::function<void()>> tasks;  // display backend work for this thread
   std::vector<SentMessage*> replying;  // sent messages being handled, innermost last
   bool quit = false;
   int quitCode = 0;
@@ -102,6 +112,10 @@ struct Queue {
   DWORD lastTime = 0;
   POINT lastPos{};
   int changes = 0;  // bumped whenever something arrives
+  // The text of the key press taken last (see QueuedMessage::text).
+  bool keyTextSet = false;
+  MSG keyTextFor{};
+  std::u16string keyText;
 };
 
 struct State {
@@ -135,7 +149,11 @@ POINT ClientOriginInRoot_L(const Window* w);
 bool VisibleTree_L(const Window* w);  // the window and all ancestors visible
 void Notify_L(Queue* q);
 void NotifyAll_L();
-void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk = -1, bool keyDown = false);
+// Runs Task on thread Tid the next time it retrieves messages (before its
+// other messages); false when that thread has no queue.
+bool PostTask(DWORD Tid, std::function<void()> Task);
+void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk = -1, bool keyDown = false,
+                 const std::u16string* text = nullptr);
 // Invalidate (client coords of w); children per flags.
 void InvalidateRegion_L(Window* w, const Region& r, bool erase, bool children);
 // The region of w's client area that is visible on the screen, in client coords
@@ -171,9 +189,29 @@ HWND HitTestScreen(POINT pt, bool sendHit, LRESULT* code);
 void InputMouseMove(POINT screen);
 void InputMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle, 3 X1, 4 X2
 void InputMouseWheel(int delta, bool horizontal);
-void InputKey(int vk, bool down);  // VK_LSHIFT etc. keep left and right apart
+// VK_LSHIFT etc. keep left and right apart. Text: what the display typed with
+// a press (nil: TranslateMessage maps the key itself).
+void InputKey(int vk, bool down, const std::u16string* text = nullptr);
+// The pointer left every window of the process.
+void InputMouseLeave();
+// The keys now down, as the display reports them after a focus change.
+void InputResyncKeys(const std::vector<int>& downVks);
 void InputChar(unsigned ch);
 void InputDropFiles(POINT screen, const std::vector<std::string>& files);
 POINT CursorPos();
 void SetCursorPosRaw(POINT p);
+
+// Activation from outside the layer. A window of another client (which the
+// layer has no object for) became active: the process's active windows are
+// deactivated and its top-level windows get WM_ACTIVATEAPP FALSE; the
+// foreground is kForeignWindow until one of the process's windows is
+// activated again (WM_ACTIVATEAPP TRUE first).
+void ActivateForeign();
+inline const HWND kForeignWindow = (HWND)(uintptr_t)0xF0F0;  // below every handle the layer gives out
+// The display activated a top-level window of the process (on its thread).
+void ActivateFromDisplay(HWND top);
+
+// DefWindowProc's modal move (Edge 0) or size (WMSZ_*) loop, driven by the
+// mouse until the left button goes up; Escape restores the old rectangle.
+void RunSizeMoveLoop(HWND h, int Edge);
 }  // namespace orbit::win

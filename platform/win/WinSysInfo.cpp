@@ -8,6 +8,7 @@
 #include "win/WinDC.h"
 #include "win/WinLibrary.h"
 #include "win/WinScreen.h"
+#include "win/WinState.h"
 
 namespace {
 
@@ -40,6 +41,20 @@ HRESULT WINAPI LayerDwmGetCompositionTimingInfo(HWND, DWM_TIMING_INFO* Info) {
   return S_OK;
 }
 
+HRESULT WINAPI LayerDwmExtendFrameIntoClientArea(HWND Wnd, const MARGINS* Margins) {
+  if (!Margins) return E_INVALIDARG;
+  {
+    std::lock_guard<std::mutex> g(orbit::win::S().m);
+    orbit::win::Window* w = orbit::win::W_L(Wnd);
+    if (!w) return E_INVALIDARG;
+    w->glass = *Margins;
+    w->glassSheet = Margins->cxLeftWidth == -1 && Margins->cxRightWidth == -1 && Margins->cyTopHeight == -1 &&
+                    Margins->cyBottomHeight == -1;
+  }
+  orbit::win::DisplayChanged();
+  return S_OK;
+}
+
 // The layer's implementations of the optional entries, findable by name.
 struct RegisterOptionalEntries {
   RegisterOptionalEntries() {
@@ -47,6 +62,8 @@ struct RegisterOptionalEntries {
     RegisterSystemProc("dwmapi.dll", "DwmIsCompositionEnabled", reinterpret_cast<void*>(&LayerDwmIsCompositionEnabled));
     RegisterSystemProc("dwmapi.dll", "DwmGetCompositionTimingInfo",
                        reinterpret_cast<void*>(&LayerDwmGetCompositionTimingInfo));
+    RegisterSystemProc("dwmapi.dll", "DwmExtendFrameIntoClientArea",
+                       reinterpret_cast<void*>(&LayerDwmExtendFrameIntoClientArea));
     RegisterSystemProc("user32.dll", "GetPhysicalCursorPos", reinterpret_cast<void*>(&GetPhysicalCursorPos));
     RegisterSystemProc("user32.dll", "SetPhysicalCursorPos", reinterpret_cast<void*>(&SetPhysicalCursorPos));
     RegisterSystemProc("user32.dll", "UpdateLayeredWindow", reinterpret_cast<void*>(&UpdateLayeredWindow));

@@ -42,8 +42,19 @@ static_assert(offsetof(DWM_BLURBEHIND, fTransitionOnMaximized) == 8 + sizeof(voi
 
 #define DWM_E_COMPOSITIONDISABLED ((HRESULT)0x80263001L)
 
+// Frame margins of "DwmExtendFrameIntoClientArea"; all -1: the whole window
+// is a sheet of glass.
+struct MARGINS {
+  int cxLeftWidth;
+  int cxRightWidth;
+  int cyTopHeight;
+  int cyBottomHeight;
+};
+
 // Entries the layer registers (signatures for binding by name):
-//   dwmapi:  DwmIsCompositionEnabled, DwmGetCompositionTimingInfo
+//   dwmapi:  DwmIsCompositionEnabled, DwmGetCompositionTimingInfo,
+//            DwmExtendFrameIntoClientArea (records the margins; a sheet of
+//            glass shows its painted alpha while a compositor runs)
 //   user32:  GetPhysicalCursorPos, SetPhysicalCursorPos, UpdateLayeredWindow,
 //            UpdateLayeredWindowIndirect
 //   shcore:  GetDpiForMonitor

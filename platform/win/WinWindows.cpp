@@ -898,8 +898,17 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_NCLBUTTONDOWN: {
+      // A press on the caption or a sizing border starts the move/size loop.
+      LPARAM pt = lParam;
+      if (wParam == HTCAPTION) SendMessage(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, pt);
+      else if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) SendMessage(hWnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), pt);
+      return 0;
+    }
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
+        case SC_MOVE: RunSizeMoveLoop(hWnd, 0); break;
+        case SC_SIZE: RunSizeMoveLoop(hWnd, (int)(wParam & 0x000F)); break;
         case SC_CLOSE: SendMessage(hWnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hWnd, SW_MAXIMIZE); break;

@@ -1,0 +1,165 @@
+// Shared state of the X11 backend's units. Everything here runs on the
+// backend's own thread unless said otherwise.
+#pragma once
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/Display.h"
+#include "win/WinTypes.h"
+
+namespace orbit::win {
+struct Window;
+}
+namespace orbit::display {
+// Display.cpp's per-window composition; the layer's lock held.
+Image ComposeWindow_L(win::Window* W, bool Composited);
+}
+
+namespace orbit::display::x11 {
+
+struct XWin {
+  HWND h = nullptr;
+  ::Window xid = 0;
+  DWORD thread = 0;
+  RECT rect{};          // geometry as last sent to (or reported by) the server
+  int pendingConfigures = 0;
+  bool mapped = false;
+  bool argb = false;    // 32-bit visual with premultiplied alpha
+  Colormap colormap = 0;
+  std::string title;
+  DWORD style = 0, exstyle = 0;
+  Image shown;          // the pixels the server was last given
+  std::vector<RECT> shape;
+  bool shaped = false;
+  bool inputEmpty = false;
+  bool dndAware = false;
+  // MIT-SHM image of the window's size.
+  XShmSegmentInfo shm{};
+  XImage* image = nullptr;
+};
+
+class X11 : public Backend {
+ public:
+  X11(::Display* D);
+  const char* Name() const override { return "x11"; }
+  void Changed() override;
+  void CursorShapeChanged(HCURSOR Cursor) override;
+  void CursorMoved(POINT P) override;
+  bool CompositionEnabled() const override;
+  bool QueryCursorPos(POINT* P) override;
+  void CursorVisibility(bool Shown) override;
+  void CursorClipChanged(const RECT* Clip) override;
+  void CaptureChanged(HWND Capture) override;
+  void WindowActivated(HWND Top) override;
+  int CursorSize() const override { return cursorSize_; }
+  void Flush() override;
+  bool CaptureClient(HWND Top, Image* Out) override;
+  uintptr_t NativeWindow(HWND Top) override;
+  void ClipboardOffered(const std::string& Utf8) override;
+  bool ForeignClipboardText(std::string* Out) override;
+
+  void Start();
+
+  // Runs Job on the backend's thread and waits for it.
+  void RunX(const std::function<void()>& Job);
+
+  // ---- backend thread ----
+  void Loop();
+  void Sync();
+  void HandleEvent(XEvent& E);
+  void Push(XWin& W, const Image& Img, RECT Dirty);
+  void CreateX(XWin& W);
+  void DestroyX(XWin& W);
+  void ApplyShape(XWin& W, const Image& Img, bool HasRgn, const std::vector<RECT>& Rgn);
+  void SetSizeHints(HWND H, POINT Min, POINT Max);
+  void ReadScreen();
+  void UpdateGrab();
+  void UpdateCursor();
+  XWin* ByX(::Window X);
+  // Posts a task to the thread owning W's window.
+  void ToOwner(const XWin& W, std::function<void()> Task);
+  bool HandleSelection(XEvent& E);  // clipboard and drop events; true when taken
+  // An XDND message to the drag's source about the target window.
+  void ToDndSource(const char* Message, ::Window Target, long L1, long L2, long L4);
+
+  ::Display* dpy;
+  int screen = 0;
+  ::Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 24;
+  Visual* argbVisual = nullptr;
+  bool shm = false, shape = false, xfixes = false;
+  int shapeEvent = 0, xfixesEvent = 0, randrEvent = 0;
+  bool randr = false;
+  int cursorSize_ = 32;
+  bool composited = false;
+  Atom aCmSelection = 0;
+  std::map<std::string, Atom> atoms;
+  Atom A(const char* Name);
+  XIM im = nullptr;
+  std::map<::Window, XIC> ics;
+
+  // Cross-thread state.
+  mutable std::mutex m;
+  std::condition_variable cv;
+  std::deque<std::function<void()>> jobs;
+  uint64_t changeSeq = 1, syncedSeq = 0;
+  int wake[2] = {-1, -1};
+  std::thread::id xthread;
+  bool compositedShared = false;
+
+  std::map<HWND, XWin> wins;
+  // Pointer state.
+  HWND capture = nullptr;
+  HWND pendingFocus = nullptr;
+  // FocusIn events our own focus requests will bring (not activations by others).
+  std::map<::Window, int> ownFocusIns;
+  void FocusOn(::Window X);
+  bool clipped = false;
+  RECT clip{};
+  bool cursorShown = true;
+  bool grabbed = false;
+  HCURSOR cursor = nullptr;
+  std::map<HCURSOR, Cursor> xcursors;
+  Cursor blankCursor = 0;
+  // Clipboard: the text offered, a read in progress and outgoing INCR transfers.
+  ::Window selWin = 0;
+  std::string clipText;
+  bool ownClipboard = false;
+  enum ReadState { kIdle, kWaiting, kIncr, kDone };
+  ReadState readState = kIdle;  // guarded by m
+  std::string readData;
+  Atom readType = 0;
+  struct Outgoing {
+    ::Window requestor;
+    Atom property, type;
+    std::string data;
+    size_t offset;
+  };
+  std::vector<Outgoing> outgoing;
+  void FinishRead(bool Ok);
+  // Drag and drop in progress.
+  ::Window dndSource = 0;
+  HWND dndTarget = nullptr;
+  POINT dndPoint{};
+  int dndVersion = 0;
+};
+
+// The local paths of a text/uri-list (only file URIs of this machine,
+// percent-decoded).
+std::vector<std::string> LocalFilesFromUriList(const std::string& List);
+
+// Key translation (X11Keys.cpp).
+int KeysymToVk(unsigned long Keysym, unsigned Keycode);
+
+}  // namespace orbit::display::x11

@@ -1,0 +1,73 @@
+// The host's window keeps the editor's size limits and step, and follows
+// the editor's window on request 2.
+#include <gtest/gtest.h>
+
+#include "host/HostObject.h"
+#include "host/HostWindows.h"
+#include "win/Windows.h"
+
+namespace {
+class LimitsPlug : public TVantelPlug {
+ public:
+  void STDCALL DestroyInstance() override {}
+  intptr_t STDCALL HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) override {
+    if (Id != 5) return 0;
+    *reinterpret_cast<RECT*>(Index) = RECT{201, 221, 701, 721};
+    reinterpret_cast<int32_t*>(Value)[0] = 2;
+    reinterpret_cast<int32_t*>(Value)[1] = 2;
+    return 0;
+  }
+  void STDCALL StoreState(IStream*, int32_t) override {}
+  void STDCALL GetItemName(int32_t, int32_t, intptr_t, char*) override {}
+  intptr_t STDCALL HandleEvent(int32_t, intptr_t, int32_t) override { return 0; }
+  int32_t STDCALL ProcessParameter(int32_t, int32_t, int32_t) override { return 0; }
+  void STDCALL Tick() override {}
+};
+
+SIZE Client(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return SIZE{r.right, r.bottom};
+}
+
+TEST(HostWindows, ClientAreaKeepsTheEditorsLimitsAndStep) {
+  THostWindows windows;
+  LimitsPlug plug;
+  windows.FitLimits(&plug);
+  HWND main = windows.MainWindow();
+  EXPECT_EQ(Client(main).cx, 201);  // the smallest size
+  EXPECT_EQ(Client(main).cy, 221);
+  struct Case {
+    int w, h, cw, ch;
+  } cases[] = {{300, 300, 299, 299}, {100, 100, 201, 221}, {2000, 2000, 701, 721}, {402, 403, 401, 403}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    SetWindowPos(main, nullptr, 0, 0, c.w, c.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(Client(main).cx, c.cw);
+    EXPECT_EQ(Client(main).cy, c.ch);
+  }
+  EXPECT_EQ(Client(windows.EditorParent()).cx, 401);  // the editor's parent fills the client area
+}
+
+TEST(HostWindows, FollowsTheEditorWindowOnRequestTwo) {
+  THostWindows windows;
+  LimitsPlug plug;
+  windows.FitLimits(&plug);
+  THostObject host;
+  host.SetEditorResized([&] { windows.FollowEditor(&plug); });
+  // No editor window yet: nothing to follow.
+  host.Request(1, 2, 0, 0);
+  EXPECT_EQ(Client(windows.MainWindow()).cx, 201);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "HostEditorStandIn";
+  RegisterClass(&wc);
+  plug.EditorWindow = CreateWindowEx(0, "HostEditorStandIn", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 402,
+                                     windows.EditorParent(), nullptr, nullptr, nullptr);
+  host.Request(1, 2, 0, 0);
+  EXPECT_EQ(Client(windows.MainWindow()).cx, 399);  // within the step
+  EXPECT_EQ(Client(windows.MainWindow()).cy, 401);
+  EXPECT_EQ(Client(plug.EditorWindow).cx, 399);  // and the editor fills the client area
+  EXPECT_EQ(Client(plug.EditorWindow).cy, 401);
+}
+}  // namespace

@@ -1,0 +1,149 @@
+// The host's real window: orbit-host with the X11 display.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+
+#include "display/Display.h"
+#include "host/HostWindows.h"
+#include "x11/support/X11Test.h"
+#include "win/Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+using x11test::Child;
+
+const std::string kHost = std::string("'") + ORBIT_BIN_DIR + "/orbit-host'";
+
+// Starts interactive orbit-host and reads up to its window line.
+unsigned long StartHost(Child& host) {
+  std::string line;
+  while (host.ReadLine(&line))
+    if (line.rfind("window 0x", 0) == 0) return std::strtoul(line.c_str() + 7, nullptr, 16);
+  return 0;
+}
+
+// The viewable top-level windows of a process (by _NET_WM_PID).
+int ViewableWindowsOf(pid_t pid) {
+  Display* d = x11test::Dpy();
+  Window root, parent, *kids = nullptr;
+  unsigned n = 0;
+  XSync(d, False);
+  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n);
+  int count = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable) continue;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, kids[i], XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success && data) {
+      if (items == 1 && (pid_t)*(long*)data == pid) ++count;
+      XFree(data);
+    }
+  }
+  if (kids) XFree(kids);
+  return count;
+}
+
+TEST(X11Host, WindowAtTheEditorsSmallestSize) {
+  Child host(kHost + " 2>/dev/null");
+  unsigned long id = StartHost(host);
+  ASSERT_NE(id, 0u);
+  Window root;
+  int x, y;
+  unsigned w = 0, h = 0, border, depth;
+  ASSERT_TRUE(XGetGeometry(x11test::Dpy(), id, &root, &x, &y, &w, &h, &border, &depth));
+  EXPECT_EQ(w, 201u);  // request 5's limits at 96 PPI: 201 x 221 at the least
+  EXPECT_EQ(h, 221u);
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(x11test::Dpy(), id, &name));
+  EXPECT_STRNE(name, "orbit-host");  // the plug-in's long name
+  XFree(name);
+  host.Signal(SIGTERM);
+  EXPECT_EQ(host.Wait(), 0);
+}
+
+// Each way of ending the interactive host ends it cleanly.
+TEST(X11Host, ClosingAndSignalsEndCleanly) {
+  for (int way : {0, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(way);
+    Child host(kHost + " 2>/dev/null");
+    unsigned long id = StartHost(host);
+    ASSERT_NE(id, 0u);
+    if (way) {
+      host.Signal(way);
+    } else {
+      Display* d = x11test::Dpy();
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = id;
+      e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+      e.xclient.data.l[1] = CurrentTime;
+      XSendEvent(d, id, False, NoEventMask, &e);
+      XSync(d, False);
+    }
+    EXPECT_EQ(host.Wait(), 0);
+  }
+}
+
+TEST(X11Host, ShowHideShowDestroyLeavesTheHostsWindow) {
+  Child host(kHost + " --script - 2>/dev/null");
+  host.Write("create\nshow\nhide\nshow\ndestroy\ninfo\n");
+  std::string line;
+  // "info" without an instance fails; the window count is taken after the
+  // commands before it ran.
+  host.Write("colour\n");
+  for (int i = 0; i < 50 && host.ReadLine(&line, 200);) ++i;
+  EXPECT_EQ(ViewableWindowsOf(host.Pid()), 1);
+  host.CloseInput();
+  host.Wait();
+}
+
+// A child in the host's window shows on the server as the composition
+// routine has it.
+LRESULT CALLBACK Checker(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        RECT r{x * 10, y * 10, x * 10 + 10, y * 10 + 10};
+        HBRUSH b = CreateSolidBrush((x + y) % 2 ? RGB(250, 250, 250) : RGB(20, 60, 140));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+      }
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(X11Host, ChildShowsAsComposed) {
+  THostWindows windows;
+  windows.Show();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Checker;
+  wc.lpszClassName = "X11Checker";
+  RegisterClass(&wc);
+  CreateWindowEx(0, "X11Checker", "", WS_CHILD | WS_VISIBLE, 30, 20, 80, 80, windows.EditorParent(), nullptr, nullptr,
+                 nullptr);
+  x11test::Sync();
+  HWND main = windows.MainWindow();
+  RECT c;
+  GetClientRect(main, &c);
+  orbit::display::Image server = orbit::display::CaptureClient(main);
+  orbit::display::Image composed = x11test::Crop(orbit::display::ComposeWindow(main), 0, 0, c.right, c.bottom);
+  EXPECT_EQ(x11test::Differences(server, composed), 0);
+  EXPECT_EQ(x11test::Differences(x11test::Xwd(orbit::display::Current()->NativeWindow(main)), composed), 0);
+  EXPECT_EQ(server.At(35, 25) & 0xFFFFFF, 0x143C8Cu);
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(server.At(5, 5) & 0xFFFFFF, (uint32_t)(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face)));
+}
+}  // namespace

@@ -1,0 +1,56 @@
+// Helpers of the X11 display tests: the test's own connection to the
+// server, window images taken with xwd, pumping with a deadline and a
+// host program run as a child process.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+#include "display/Display.h"
+#include "win/WinTypes.h"
+
+typedef struct _XDisplay Display;
+
+namespace x11test {
+// The test's own connection (another client of the same server).
+Display* Dpy();
+// Dispatches this thread's messages and waits until the server shows them.
+void Sync();
+// Pumps until Done answers true; false after TimeoutMs.
+bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 5000);
+// The X window's pixels as xwd takes them (opaque RGB).
+orbit::display::Image Xwd(unsigned long Window);
+// The part of an image inside a rectangle.
+orbit::display::Image Crop(const orbit::display::Image& Img, int X, int Y, int W, int H);
+// The number of pixels whose colours differ (alpha ignored).
+int Differences(const orbit::display::Image& A, const orbit::display::Image& B);
+// WM_PAINT of the tests' windows: Draw gets the paint DC and the client
+// rectangle; PaintUserColour fills it with the colour the user data holds.
+void Paint(HWND Window, const std::function<void(HDC, const RECT&)>& Draw);
+void PaintUserColour(HWND Window);
+// Runs a shell command; its standard output.
+std::string Shell(const std::string& Command);
+
+// orbit-host (or another program) as a child with pipes.
+class Child {
+ public:
+  explicit Child(const std::string& Command);
+  ~Child();
+  // The next line of standard output (without the newline); false at the
+  // end or after TimeoutMs.
+  bool ReadLine(std::string* Line, int TimeoutMs = 10000);
+  void Write(const std::string& Text);
+  void CloseInput();
+  // Waits for the end (killing the child after TimeoutMs); the exit status
+  // (-1 when it did not end by itself).
+  int Wait(int TimeoutMs = 10000);
+  void Signal(int Sig);
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buffer_;
+};
+}  // namespace x11test
