@@ -167,7 +167,7 @@ struct RunTree {
   ~RunTree() { std::system(("rm -rf '" + root + "'").c_str()); }
   RunResult Run(const std::string& Args) {
     const std::string out = root + "/out", err = root + "/err";
-    int st = std::system(("'" + root + "/scripts/run' " + Args + " >'" + out + "' 2>'" + err + "'").c_str());
+    int st = std::system(("env -u DISPLAY '" + root + "/scripts/run' " + Args + " >'" + out + "' 2>'" + err + "'").c_str());
     RunResult r;
     r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.Out = ReadFile(out);
@@ -190,7 +190,7 @@ TEST(RunScript, TheHostProgramGetsTheArguments) {
   WriteScript(t.root + "/build/release/bin/orbit-host", "#!/bin/sh\necho \"host $*\"\nexit 3\n");
   RunResult r = t.Run("--script x");
   EXPECT_EQ(r.Status, 3) << r.Err;
-  EXPECT_EQ(r.Out, "host --script x\n");
+  EXPECT_EQ(r.Out, "host --headless --script x\n");  // no DISPLAY: headless
 }
 
 // A save that cannot be written whole: the file keeps its old bytes, no

@@ -285,16 +285,17 @@ TEST_F(X11Input, LeavingAndCursorShapes) {
   };
   int w = 0;
   uint32_t px = 0;
-  ASSERT_TRUE(image(&w, &px));
+  // The backend sets cursors on its own connection: wait until ours sees it.
+  auto shows = [&](uint32_t want, uint32_t mask) {
+    return x11test::PumpUntil([&] { return image(&w, &px) && (px & mask) == want; });
+  };
+  EXPECT_TRUE(shows(0xFF00C000u, 0xFFFFFFFFu)) << std::hex << px;
   EXPECT_EQ(w, 16);
-  EXPECT_EQ(px, 0xFF00C000u);
   // Hidden below zero: a blank cursor.
   EXPECT_EQ(ShowCursor(FALSE), -1);
-  image(&w, &px);
-  EXPECT_EQ(px >> 24, 0u);
+  EXPECT_TRUE(shows(0u, 0xFF000000u)) << std::hex << px;
   EXPECT_EQ(ShowCursor(TRUE), 0);
-  image(&w, &px);
-  EXPECT_EQ(px, 0xFF00C000u);
+  EXPECT_TRUE(shows(0xFF00C000u, 0xFFFFFFFFu)) << std::hex << px;
   SetCursor(nullptr);
   DestroyCursor(c);
   DeleteObject(color);
