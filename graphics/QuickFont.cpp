@@ -393,12 +393,13 @@ Integer TQuickFont::GetCenteredLineHeight() {
   return 2 * m.Words[QFM_Baseline].I - (Integer)std::nearbyint(m.Words[QFM_XHeight].S) - 1;
 }
 
-Integer TQuickFont::GetMarkSize(Single Factor) {
-  Single x = GetXHeight();
-  auto m0 = (Integer)std::nearbyint(x);
-  auto m1 = (Integer)std::nearbyint(x * 2.5 * Factor);
+Integer QuickFontMarkSize(Single XHeight, Single Factor) {
+  auto m0 = (Integer)std::nearbyint(XHeight);
+  auto m1 = (Integer)std::nearbyint(XHeight * 2.5 * Factor);
   return m0 + ((m1 - m0) | 1);
 }
+
+Integer TQuickFont::GetMarkSize(Single Factor) { return QuickFontMarkSize(GetXHeight(), Factor); }
 
 bool TQuickFont::Render(TFontCacheRequest& Request) {
   IFontCacheFont* f = CachedFont();

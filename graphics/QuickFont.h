@@ -109,6 +109,10 @@ class TQuickFont : public TPersistent {
   TColor FColor = -1;
 };
 
+// The mark size for an x-height: m0 = round(XHeight), m1 = round(XHeight x
+// 2.5 x Factor), m0 + ((m1 - m0) or 1): always an odd step above m0.
+Integer QuickFontMarkSize(Single XHeight, Single Factor);
+
 // Loads the font-cache library and builds the presets once per process
 // ("GlyphDepot DLL not found!" when the library is missing); later calls do
 // nothing.

@@ -12,6 +12,9 @@ void UseTestFonts() {
     std::string home = std::filesystem::temp_directory_path() / "orbit-font-tests";
     std::filesystem::create_directories(home + "/fonts");
     setenv("XDG_DATA_HOME", home.c_str(), 1);
+    // A registry of our own: no "Shared DLLs" value.
+    std::filesystem::create_directories(home + "/registry");
+    setenv("ORBIT_REGISTRY_DIR", (home + "/registry").c_str(), 1);
     return true;
   }();
   (void)done;
