@@ -78,6 +78,7 @@ TEST(QuickFont, ColourNeedsNoNewFontObject) {
 }
 
 TEST(QuickFont, VCLFontsBecomePresetsOrFiles) {
+  UseTestFonts();
   struct Case {
     const char* Name;
     Integer Height;

@@ -5,6 +5,7 @@
 
 #include "display/Display.h"
 #include "foundation/SharedLibs.h"
+#include "graphics/QuickFont.h"
 
 void UseTestFonts() {
   static bool done = [] {
@@ -15,6 +16,7 @@ void UseTestFonts() {
     // A registry of our own: no "Shared DLLs" value.
     std::filesystem::create_directories(home + "/registry");
     setenv("ORBIT_REGISTRY_DIR", (home + "/registry").c_str(), 1);
+    InitQuickFonts();
     return true;
   }();
   (void)done;
