@@ -322,29 +322,9 @@ void TQuickFont::SetHeight(Single Value) {
 
 void TQuickFont::SetSize(Single Value) { SetHeight(Value * (4.0f / 3.0f)); }
 
-void TQuickFont::SetShape(Single& Field, Single Value) {
-  if (Field == Value) return;
-  Field = Value;
-  Changed();
-}
-
-void TQuickFont::SetFilter(TQFFilter Value) {
-  if (FParams.Filter == Value) return;
-  FParams.Filter = Value;
-  Changed();
-}
-
-void TQuickFont::SetHinting(TQFHinting Value) {
-  if (FParams.Hinting == Value) return;
-  FParams.Hinting = Value;
-  Changed();
-}
-
-void TQuickFont::SetRenderFlags(Integer Value) {
-  if (FParams.RenderFlags == Value) return;
-  FParams.RenderFlags = Value;
-  Changed();
-}
+void TQuickFont::SetFilter(TQFFilter Value) { SetShape(FParams.Filter, (Word)Value); }
+void TQuickFont::SetHinting(TQFHinting Value) { SetShape(FParams.Hinting, (Word)Value); }
+void TQuickFont::SetRenderFlags(Integer Value) { SetShape(FParams.RenderFlags, Value); }
 
 void TQuickFont::SetColor(TColor Value) {
   if (FColor == Value) return;

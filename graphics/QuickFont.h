@@ -96,7 +96,13 @@ class TQuickFont : public TPersistent {
   bool Render(TFontCacheRequest& Request);
 
  private:
-  void SetShape(Single& Field, Single Value);
+  // A shape field: stored and Changed when different.
+  template <class T>
+  void SetShape(T& Field, T Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed();
+  }
   void ReleaseFont();
   void Measure(const std::u16string& Text, Integer Flags, TQFRect& Box);
   TFontCacheMetrics GetMetrics();
