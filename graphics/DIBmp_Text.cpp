@@ -10,6 +10,12 @@ void TDIB::DrawTextF(TQuickFont* Font, const std::u16string& Text, TQFRect& Rect
                      Integer Alpha) {
   if (!Font) return;
   bool measuring = (Flags & QFR_Measure) != 0;
+  // A rectangle no surface can hold measures empty and draws nothing.
+  for (Double v : {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom})
+    if (!(std::fabs(v) <= 1e9)) {
+      if (measuring) Rect = TQFRect{};
+      return;
+    }
   if (!measuring && Alpha < 1) return;
   // Pixels only on a non-empty 32-bpp surface: the library addresses 32-bit pixels.
   bool drawable = BitCount == 32 && Pixels && Width > 0 && Height > 0;

@@ -37,10 +37,12 @@ std::string ValueName(const std::string& Family, bool Bold, bool Italic, const s
 
 std::vector<FontValue> ReadFontconfig() {
   std::vector<Face> faces;
-  if (FcInit()) {
+  // A configuration of our own, freed afterwards: the shared one is never
+  // released.
+  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
     FcPattern* pat = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, nullptr);
-    if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
+    if (FcFontSet* set = FcFontList(config, pat, os)) {
       for (int i = 0; i < set->nfont; ++i) {
         FcPattern* p = set->fonts[i];
         FcChar8* file = nullptr;
@@ -62,6 +64,7 @@ std::vector<FontValue> ReadFontconfig() {
     }
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
+    FcConfigDestroy(config);
   }
   std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.File < b.File; });
   // The aliases the program's presets and form fonts name.

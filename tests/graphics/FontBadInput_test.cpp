@@ -187,4 +187,13 @@ TEST(FontBadInput, OddSizesAndSpacingsDrawNothing) {
   }
   font->Release();
   EXPECT_EQ(FontCacheEntries().AcquireFont(file.c_str(), nullptr), nullptr);
+  // Through the surface: a rectangle with NaN or beyond any surface.
+  TQuickFont q;
+  q.SetName(file);
+  TDIB dib(40, 20, 32, true);
+  for (Double v : {(Double)NAN, 1e300}) {
+    TQFRect r{0, 0, v, 20};
+    dib.DrawTextF(&q, "Huge?", r, QFR_LayoutBox, 0xFFFFFF, 272);
+    EXPECT_DOUBLE_EQ(r.Right, 0);
+  }
 }

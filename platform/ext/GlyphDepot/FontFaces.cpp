@@ -31,19 +31,22 @@ FT_Library Library() {
 
 std::string MatchFile(const char* Pattern) {
   std::string result;
-  if (!FcInit()) return result;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(Pattern));
-  if (!pat) return result;
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res;
-  if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-      result = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
+  // A configuration of our own, freed afterwards (the shared one never is).
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return result;
+  if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(Pattern))) {
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    if (FcPattern* match = FcFontMatch(config, pat, &res)) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        result = reinterpret_cast<const char*>(file);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
   }
-  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
   return result;
 }
 
