@@ -253,7 +253,8 @@ void Layout::FitLine(Line& L) {
   }
   if (gaps <= 0) return;
   Double s = Q.XSpacing + (w - L.Width) / gaps;
-  s = std::min(s, std::max(Q.MaxXSpacing, Q.XSpacing));
+  Double cap = Q.MaxXSpacing > Q.XSpacing ? Q.MaxXSpacing : Q.XSpacing;  // packed fields: no references
+  s = std::min(s, cap);
   PlaceLine(L, s, 0);
 }
 
