@@ -132,6 +132,18 @@ TEST(GlyphFonts, Specimen) {
     dib.DrawTextF(&f, f.Name() + ": The quick brown fox jumps over 0123456789 \u2605\u25AA\u2026", r, 0, 0, 272);
     y += (int)f.GetLineSpacing() + 2;
   }
+  // The filters, a slant and a weight range on one face.
+  int fx = 4;
+  for (int filter = QFF_None; filter <= QFF_OutGlow; ++filter) {
+    TQuickFont f;
+    f.SetName("P_Large");
+    f.SetFilter((TQFFilter)filter);
+    f.SetItalic(filter == QFF_Default ? 0.6f : 0);
+    f.SetWeight(filter == QFF_Sharper ? 1.5f : f.Weight());
+    TQFRect r{(Double)fx, (Double)y + 4, (Double)fx + 70, (Double)y + 30};
+    dib.DrawTextF(&f, "Filter" + std::to_string(filter), r, 0, 0x3050A0, 272);
+    fx += 70;
+  }
   TQuickFont glyph;
   glyph.SetName("P_CVGlyphs");
   glyph.SetHeight(24);
