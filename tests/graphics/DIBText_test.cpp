@@ -107,7 +107,8 @@ TEST(DIBText, BreaksEllipsesAndFitting) {
     int Lines;
     Double Width;
   } lines[] = {{u"a\rb", 0, 2, 500}, {u"a\nb", 0, 2, 500}, {u"a\r\nb", 0, 2, 500}, {u"a\r\n\r\nb", 0, 3, 500},
-               {u"a\rb", 0x18, 1, 500}, {u"a\n", 0, 1, 500}, {u"a\n", 0x4000000, 2, 500},
+               {u"a\rb", 0x18, 1, 500}, {u"a\n", 0, 1, 500}, {u"a\r\n", 0, 1, 500}, {u"a\n", 0x4000000, 2, 500},
+               {u"a\r\n", 0x4000000, 2, 500},
                {u"alpha beta alpha beta", 0x800, 2, word + 1}, {u"alpha beta alpha beta", 0, 1, word + 1},
                {u"alphaalpha", 0x400, 2, alpha + 1}, {u"alphaalpha", 0x800, 2, alpha + 1}};
   for (const auto& c : lines) {

@@ -227,8 +227,10 @@ void Layout::BreakLines() {
       }
     }
     bool last = end >= n;
+    bool blank = true;  // nothing but hidden units (the LF of a CR LF, switches)
+    for (size_t i = begin; i < end && blank; ++i) blank = Units[i].K != Kind::Glyph;
     // A final break opens an empty line only when editing.
-    if (!(last && end == begin && begin > 0 && !(Flags & kEditing))) push(lineBegin, end, true);
+    if (!(last && blank && begin > 0 && !(Flags & kEditing))) push(lineBegin, end, true);
     if (last) break;
     begin = end + 1;
   }
