@@ -123,13 +123,14 @@ static_assert(sizeof(TFontCacheParams) == 36);
 static_assert(offsetof(TFontCacheParams, Filter) == 28);
 static_assert(offsetof(TFontCacheParams, RenderFlags) == 32);
 
-// The font object's table belongs to the font unit.
+// The font object's table is defined by the font unit (graphics/QuickFont_Def.h).
 class IFontCacheFont;
 
 // ---- Entries --------------------------------------------------------------
 
 typedef IFontCacheFont* (*TFontCacheAcquireFont)(const char* FileName, const TFontCacheParams* Params);
-typedef void (*TFontCacheUntypedEntry)();
+typedef void (*TFontCacheCleanUp)();
+typedef void (*TFontCacheGetStats)(Integer* LiveFonts, Integer* FontsMade);
 typedef IThreadBank* (*TAcquireSharedThreadBank)(Integer Kind);
 typedef IAnimTimer* (*TAcquireSharedAnimTimer)();
 typedef BOOL (*TLoadSharedElastiqueDll)(HMODULE* Module, void** Api);
@@ -137,8 +138,8 @@ typedef BOOL (*TLoadSharedElastiqueDll)(HMODULE* Module, void** Api);
 // The bound entries; each stays nil when the library or the entry is missing.
 struct TFontCacheEntries {
   TFontCacheAcquireFont AcquireFont = nullptr;        // "FontCache_AcquireFont"
-  TFontCacheUntypedEntry CleanUp = nullptr;           // "FontCache_CleanUp" (bound, never called)
-  TFontCacheUntypedEntry GetStats = nullptr;          // "FontCache_GetStats" (bound, never called)
+  TFontCacheCleanUp CleanUp = nullptr;                // "FontCache_CleanUp" (bound, never called)
+  TFontCacheGetStats GetStats = nullptr;              // "FontCache_GetStats" (bound, never called)
   TAcquireSharedThreadBank AcquireSharedThreadBank = nullptr;
   TAcquireSharedAnimTimer AcquireSharedAnimTimer = nullptr;
   TLoadSharedElastiqueDll LoadSharedElastiqueDll = nullptr;

@@ -86,6 +86,8 @@ TDIBSharedImage* DIBEmptyImage();
 
 class TDIB;
 class TClipboard;
+class TQuickFont;
+struct TQFRect;
 class IVectorContext;
 
 // Outline of a rectangle with individually shaped corners (corner 0 top
@@ -266,6 +268,18 @@ class TDIB : public TGraphic {
   // write may touch.
   TRect GetViewBounds() const { return TRect{-OriginX, -OriginY, Width - OriginX, Height - OriginY}; }
   TRect GetSafeClip() const;
+
+  // ---- text ----
+  // Draws Text into Rect with Font, or measures it when Flags has 0x100000
+  // or 0x200000 (the laid-out bounds come back in Rect). Colour is a pixel
+  // value, Alpha 0..256. Only non-empty 32-bpp surfaces take pixels; others
+  // still measure.
+  void DrawTextF(TQuickFont* Font, const std::u16string& Text, TQFRect& Rect, Integer Flags, uint32_t Colour,
+                 Integer Alpha);
+  void DrawTextF(TQuickFont* Font, const String& Text, TQFRect& Rect, Integer Flags, uint32_t Colour,
+                 Integer Alpha);
+  // The integer form: measured bounds rounded back into Rect.
+  void DrawText(TQuickFont* Font, const String& Text, TRect& Rect, Integer Flags, uint32_t Colour, Integer Alpha);
 
   // ---- origin ----
   void MoveOrigin(Integer DX, Integer DY, Integer Flags = 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "win/WinFonts.h"
 #include "win/WinScreen.h"
 
 TApplication* Application = new TApplication(nullptr);
@@ -543,24 +544,8 @@ TStrings* TScreen::Fonts() {
   if (FFonts) return FFonts.get();
   FFonts = std::make_unique<TStringList>();
   FFonts->SetSorted(true);
-  // Family names from the installed font files (the part of the file name before any style suffix).
-  std::set<std::string> names;
-  std::vector<std::filesystem::path> dirs{"/usr/share/fonts", "/usr/local/share/fonts"};
-  if (const char* home = std::getenv("HOME")) dirs.push_back(std::filesystem::path(home) / ".fonts");
-  std::error_code ec;
-  for (auto& d : dirs) {
-    for (auto it = std::filesystem::recursive_directory_iterator(d, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      auto ext = it->path().extension().string();
-      for (char& c : ext) c = (char)std::tolower((unsigned char)c);
-      if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") continue;
-      std::string stem = it->path().stem().string();
-      size_t dash = stem.find('-');
-      if (dash != std::string::npos) stem = stem.substr(0, dash);
-      if (!stem.empty()) names.insert(stem);
-    }
-  }
-  for (auto& n : names) FFonts->Add(n);
+  // The families of the installed fonts, as the system's Fonts key lists them.
+  for (const std::string& n : orbit::fonts::InstalledFamilies()) FFonts->Add(n);
   return FFonts.get();
 }
 

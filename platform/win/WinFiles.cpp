@@ -231,18 +231,15 @@ HRESULT SHGetFolderPath(HWND, int csidl, HANDLE, DWORD, LPSTR pszPath) {
   std::string path;
   switch (csidl & ~CSIDL_FLAG_CREATE) {
     case CSIDL_FONTS: {
-      // The first data folder that has fonts; the usual system one otherwise.
-      const char* env = std::getenv("XDG_DATA_DIRS");
-      std::string dirs = (env && *env) ? env : "/usr/local/share:/usr/share";
-      size_t pos = 0;
-      while (pos <= dirs.size() && path.empty()) {
-        size_t colon = dirs.find(':', pos);
-        std::string d = dirs.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
-        if (!d.empty() && d[0] == '/' && DirectoryExists(d + "/fonts")) path = d + "/fonts";
-        if (colon == std::string::npos) break;
-        pos = colon + 1;
-      }
-      if (path.empty()) path = "/usr/share/fonts";
+      // The user's font folder: $XDG_DATA_HOME/fonts, else ~/.local/share/fonts.
+      const char* data = std::getenv("XDG_DATA_HOME");
+      const char* home = std::getenv("HOME");
+      if (data && data[0] == '/')
+        path = std::string(data) + "/fonts";
+      else if (home && home[0] == '/')
+        path = std::string(home) + "/.local/share/fonts";
+      else
+        return E_FAIL;
       break;
     }
     default:

@@ -1,4 +1,5 @@
 #include "win/WinRegistry.h"
+#include "win/WinFonts.h"
 #include "win/WinSafeSave.h"
 #include <fcntl.h>
 #include <pwd.h>
@@ -424,6 +425,20 @@ void KeepDamaged(const std::string& path) {
   rename(path.c_str(), aside.c_str());
 }
 
+// The store of root as the reader sees it: the machine's Fonts key lists
+// the installed fonts (win/WinFonts.h) in place of stored values.
+std::shared_ptr<const Store> View(HKEY root, const std::string& path) {
+  auto s = Load(StorePath(root));
+  if (root != HKEY_LOCAL_MACHINE || Lower(path) != Lower(orbit::fonts::kFontsKey)) return s;
+  auto view = std::make_shared<Store>(*s);
+  AddKey(*view, orbit::fonts::kFontsKey);
+  Key* k = FindKey(*view, orbit::fonts::kFontsKey);
+  k->values.clear();
+  for (const orbit::fonts::FontValue& f : orbit::fonts::InstalledFontValues())
+    k->values.push_back(Value{f.Name, REG_SZ, f.File + std::string(1, '\0')});
+  return view;
+}
+
 // ---- handles ----------------------------------------------------------------
 
 struct OpenKey {
@@ -519,7 +534,7 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY ph
   std::string path;
   bool writable;
   if (!Resolve(hKey, lpSubKey, root, path, &writable)) return ERROR_INVALID_HANDLE;
-  auto s = Load(StorePath(root));
+  auto s = View(root, path);
   const Key* k = FindKey(*s, path);
   if (!k) return ERROR_FILE_NOT_FOUND;
   *phkResult = NewHandle(root, k->path, samDesired);
@@ -538,7 +553,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samD
   std::string spelled = path;
   bool created = false;
   {
-    auto s = Load(StorePath(root));
+    auto s = View(root, path);
     if (const Key* k = FindKey(*s, path)) spelled = k->path;
     else created = true;
   }
@@ -570,7 +585,7 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPB
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
-  auto s = Load(StorePath(root));
+  auto s = View(root, path);
   const Key* k = FindKey(*s, path);
   if (!k) return ERROR_KEY_DELETED;
   const Value* v = FindValue(*k, lpValueName ? lpValueName : "");
@@ -661,7 +676,7 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
-  auto s = Load(StorePath(root));
+  auto s = View(root, path);
   if (!FindKey(*s, path)) return ERROR_KEY_DELETED;
   auto kids = Children(*s, path);
   if (dwIndex >= kids.size()) return ERROR_NO_MORE_ITEMS;
@@ -681,7 +696,7 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
-  auto s = Load(StorePath(root));
+  auto s = View(root, path);
   const Key* k = FindKey(*s, path);
   if (!k) return ERROR_KEY_DELETED;
   if (dwIndex >= k->values.size()) return ERROR_NO_MORE_ITEMS;
@@ -700,7 +715,7 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDW
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
-  auto s = Load(StorePath(root));
+  auto s = View(root, path);
   const Key* k = FindKey(*s, path);
   if (!k) return ERROR_KEY_DELETED;
   auto kids = Children(*s, path);

@@ -23,10 +23,13 @@ TEST(FontCacheLib, BindsTheEntriesByNameAndLeavesMissingOnesNil) {
   EXPECT_NE(e.AcquireSharedThreadBank, nullptr);
   EXPECT_NE(e.AcquireSharedAnimTimer, nullptr);
   EXPECT_NE(e.LoadSharedElastiqueDll, nullptr);
-  // The stand-in offers no fonts yet.
-  EXPECT_EQ(e.AcquireFont, nullptr);
-  EXPECT_EQ(e.CleanUp, nullptr);
-  EXPECT_EQ(e.GetStats, nullptr);
+  ASSERT_NE(e.AcquireFont, nullptr);
+  ASSERT_NE(e.CleanUp, nullptr);
+  ASSERT_NE(e.GetStats, nullptr);
+  Integer live = -1, made = -1;
+  e.GetStats(&live, &made);
+  EXPECT_GE(live, 0);
+  EXPECT_GE(made, live);
   HMODULE module = nullptr;
   void* api = nullptr;
   EXPECT_FALSE(e.LoadSharedElastiqueDll(&module, &api));

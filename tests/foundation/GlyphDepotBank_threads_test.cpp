@@ -274,7 +274,7 @@ TEST(GlyphDepotBank, AJobWaitedForOnAWorkerThreadCompletes) {
   bank->Release();
 }
 
-TEST(GlyphDepotLibrary, TimeStretchingIsNotAvailableAndFontsAreNotOffered) {
+TEST(GlyphDepotLibrary, TimeStretchingIsNotAvailable) {
   const GlyphDepotLib& lib = OpenGlyphDepot();
   ASSERT_NE(lib.LoadSharedElastiqueDll, nullptr);
   HMODULE module = reinterpret_cast<HMODULE>(1);
@@ -282,5 +282,4 @@ TEST(GlyphDepotLibrary, TimeStretchingIsNotAvailableAndFontsAreNotOffered) {
   EXPECT_FALSE(lib.LoadSharedElastiqueDll(&module, &api));
   EXPECT_EQ(module, nullptr);
   EXPECT_EQ(api, nullptr);
-  EXPECT_EQ(lib.FontCache_AcquireFont, nullptr);
 }
