@@ -1,5 +1,6 @@
 // The host's real window: orbit-host with the X11 display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -101,7 +102,10 @@ TEST(X11Host, ShowHideShowDestroyLeavesTheHostsWindow) {
   // commands before it ran.
   host.Write("colour\n");
   for (int i = 0; i < 50 && host.ReadLine(&line, 200);) ++i;
-  EXPECT_EQ(ViewableWindowsOf(host.Pid()), 1);
+  // The server may show the window a little after the commands ran.
+  int viewable = 0;
+  for (int i = 0; i < 100 && (viewable = ViewableWindowsOf(host.Pid())) != 1; ++i) usleep(50000);
+  EXPECT_EQ(viewable, 1);
   host.CloseInput();
   host.Wait();
 }
