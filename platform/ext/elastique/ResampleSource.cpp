@@ -37,7 +37,9 @@ class TResampleSource final : public IElastiqueResampleSource {
   void MoveTo(Double Position) override {
     if (!std::isfinite(Position)) Position = 0;
     position_ = Position;
-    next_ = (Int64)std::floor(Position);
+    // A position a rounding error below a whole frame starts at that frame.
+    const Double whole = std::round(Position);
+    next_ = (Int64)(std::fabs(Position - whole) < 1e-6 ? whole : std::floor(Position));
     Start();
   }
 

@@ -1,0 +1,548 @@
+#include "audio/dsp/DSP_Resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "audio/WAV_Streaming.h"
+#include "audio/dsp/ElastiqueAPI.h"
+#include "audio/dsp/SoundProcs.h"
+
+namespace {
+
+constexpr Integer kMaxTaps = 512;
+constexpr Integer kBlockFrames = 4096;  // frames rendered per pass over the arrays
+// Positions beyond this never index the data (they end a range or clamp).
+constexpr Double kPositionLimit = 1e9;
+
+enum TKernelKind { kkLinear, kkPoly6, kkSinc };
+
+// Index kind, channels - 1, format.
+const TResampleKernel KernelTable[3][2][2] = {
+    {{InterpLinearMono16, InterpLinearMonoF}, {InterpLinearStereo16, InterpLinearStereoF}},
+    {{InterpPoly6Mono16, InterpPoly6MonoF}, {InterpPoly6Stereo16, InterpPoly6StereoF}},
+    {{InterpSincMono16, InterpSincMonoF}, {InterpSincStereo16, InterpSincStereoF}},
+};
+
+template <typename T>
+constexpr Single SampleScale() {
+  return sizeof(T) == 2 ? 1.0f / 32768.0f : 1.0f;
+}
+
+template <typename T, int C>
+void Linear(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  for (Integer k = 0; k < Count; ++k) {
+    const T* s = reinterpret_cast<const T*>(src[k]);
+    const Single x = (Single)f[k];
+    for (int c = 0; c < C; ++c) {
+      const Single a = (Single)s[c], b = (Single)s[C + c];
+      Dest[k * C + c] = (a + x * (b - a)) * scale;
+    }
+  }
+}
+
+template <typename T, int C>
+void Poly6(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  for (Integer k = 0; k < Count; ++k) {
+    const T* s = reinterpret_cast<const T*>(src[k]);
+    const Single z = (Single)f[k] - 0.5f;
+    for (int c = 0; c < C; ++c) {
+      const Single m2 = (Single)s[-2 * C + c], m1 = (Single)s[-C + c], p0 = (Single)s[c];
+      const Single p1 = (Single)s[C + c], p2 = (Single)s[2 * C + c], p3 = (Single)s[3 * C + c];
+      const Single d2 = m2 - p3, d1 = m1 - p2, d0 = p0 - p1;
+      const Single e2 = m2 + p3, e1 = m1 + p2, e0 = p0 + p1;
+      const Single c5 = -1.0f / 24 * d2 + 5.0f / 24 * d1 - 5.0f / 12 * d0;
+      const Single c4 = 1.0f / 48 * e2 - 1.0f / 16 * e1 + 1.0f / 24 * e0;
+      const Single c3 = 5.0f / 48 * d2 - 11.0f / 16 * d1 + 37.0f / 24 * d0;
+      const Single c2 = -5.0f / 96 * e2 + 13.0f / 32 * e1 - 17.0f / 48 * e0;
+      const Single c1 = -3.0f / 128 * d2 + 61.0f / 384 * d1 - 87.0f / 64 * d0;
+      const Single c0 = 3.0f / 256 * e2 - 25.0f / 256 * e1 + 75.0f / 128 * e0;
+      Dest[k * C + c] = (c0 + z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * c5))))) * scale;
+    }
+  }
+}
+
+// Windowed sinc over s[-(T-1)] .. s[T]: the weight of the tap at distance d
+// is sin(SincStep d) / (pi d) times the Blackman window 0.34 + 0.5 cos(pi d/T)
+// + 0.16 cos(2 pi d/T). Sines and cosines advance by their recurrences from
+// two seeds each, outwards from the frame in both directions.
+template <typename T, int C>
+void Sinc(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  const Integer taps = R->Taps;
+  const Double ss = R->SincStep, ws = R->WindowStep;
+  const Double rs = R->SincRecurrence, rw = R->WindowRecurrence;
+  for (Integer k = 0; k < Count; ++k) {
+    const T* s = reinterpret_cast<const T*>(src[k]);
+    const Double x = std::max(f[k], 1e-25);
+    const Double sin0 = std::sin(x * ss), sin1 = std::sin((x + 1) * ss);
+    const Double cos0 = std::sin(M_PI / 2 - x * ws), cos1 = std::sin(M_PI / 2 - (x + 1) * ws);
+    Double back[C] = {}, fwd[C] = {};  // the two sides, summed apart
+    // Backwards: taps 0, -1, .., -(T-1) at distances x, x + 1, ...
+    Double sa = sin0, sb = sin1, ca = cos0, cb = cos1;
+    for (Integer m = 0; m < taps; ++m) {
+      const Double d = x + m;
+      const Double w = sa * (0.34 + 0.5 * ca + 0.16 * (2 * ca * ca - 1)) / (M_PI * d);
+      for (int c = 0; c < C; ++c) back[c] += w * s[-m * C + c];
+      const Double sn = rs * sb - sa, cn = rw * cb - ca;
+      sa = sb;
+      sb = sn;
+      ca = cb;
+      cb = cn;
+    }
+    // Forwards: taps 1 .. T at distances x - 1, x - 2, ...
+    sa = sin0;
+    sb = sin1;
+    ca = cos0;
+    cb = cos1;
+    for (Integer m = 1; m <= taps; ++m) {
+      Double sn = rs * sa - sb;
+      const Double cn = rw * ca - cb;
+      // Just below a whole frame the recurrence loses the tiny sine of the
+      // nearest tap to cancellation: that one is taken directly.
+      if (m == 1 && x > 0.99) sn = std::sin((x - 1) * ss);
+      sb = sa;
+      sa = sn;
+      cb = ca;
+      ca = cn;
+      const Double d = x - m;
+      const Double w = sa * (0.34 + 0.5 * ca + 0.16 * (2 * ca * ca - 1)) / (M_PI * d);
+      for (int c = 0; c < C; ++c) fwd[c] += w * s[m * C + c];
+    }
+    for (int c = 0; c < C; ++c) Dest[k * C + c] = (Single)((back[c] + fwd[c]) * scale);
+  }
+}
+
+Integer FloorIndex(Double P) { return (Integer)std::floor(P); }
+
+}  // namespace
+
+void InterpLinearMono16(TResampler* R, Single* D, Integer N) { Linear<int16_t, 1>(R, D, N); }
+void InterpLinearMonoF(TResampler* R, Single* D, Integer N) { Linear<Single, 1>(R, D, N); }
+void InterpLinearStereo16(TResampler* R, Single* D, Integer N) { Linear<int16_t, 2>(R, D, N); }
+void InterpLinearStereoF(TResampler* R, Single* D, Integer N) { Linear<Single, 2>(R, D, N); }
+void InterpPoly6Mono16(TResampler* R, Single* D, Integer N) { Poly6<int16_t, 1>(R, D, N); }
+void InterpPoly6MonoF(TResampler* R, Single* D, Integer N) { Poly6<Single, 1>(R, D, N); }
+void InterpPoly6Stereo16(TResampler* R, Single* D, Integer N) { Poly6<int16_t, 2>(R, D, N); }
+void InterpPoly6StereoF(TResampler* R, Single* D, Integer N) { Poly6<Single, 2>(R, D, N); }
+void InterpSincMono16(TResampler* R, Single* D, Integer N) { Sinc<int16_t, 1>(R, D, N); }
+void InterpSincMonoF(TResampler* R, Single* D, Integer N) { Sinc<Single, 1>(R, D, N); }
+void InterpSincStereo16(TResampler* R, Single* D, Integer N) { Sinc<int16_t, 2>(R, D, N); }
+void InterpSincStereoF(TResampler* R, Single* D, Integer N) { Sinc<Single, 2>(R, D, N); }
+
+TResampler::TResampler() { ClearMappedWindow(MappedWindow); }
+
+TResampler::~TResampler() {
+  WorkBuffer.Release();
+  delete[] Gather;
+  ReleaseMappedWindow(MappedWindow);
+  ReleaseSource();
+}
+
+void TResampler::SetQuality(Integer ATaps) {
+  TKernelKind kind = kkSinc;
+  if (ATaps < 3) {
+    kind = kkLinear;
+    ATaps = 1;
+  } else if (ATaps == 3) {
+    kind = kkPoly6;
+  } else {
+    ATaps = std::min(ATaps, kMaxTaps);
+  }
+  BaseTaps = ATaps;
+  Kernel = Channels >= 1 && Channels <= 2 && Format <= sfFloat32 ? KernelTable[kind][Channels - 1][Format] : nullptr;
+  if (kind == kkSinc) {
+    SincStep = M_PI;
+    SincRecurrence = -2;
+  }
+  Taps = 0;  // forces the set-up of the tap count
+  SetTaps(ATaps);
+  SetRatio(Ratio);
+}
+
+void TResampler::SetTaps(Integer ATaps) {
+  if (ATaps != Taps && ATaps >= 4) {
+    WindowStep = M_PI / ATaps;
+    WindowRecurrence = 2 * std::cos(WindowStep);
+  }
+  Taps = ATaps;
+  UpdateBounds();
+  const Integer need = (((2 * Taps) << FrameShift) + 31) & ~31;
+  if (GatherCapacity < need) {
+    delete[] Gather;
+    Gather = new Byte[(size_t)need]();
+    GatherCapacity = need;
+  }
+  GatherCentre = Gather + ((intptr_t)(Taps - 1) << FrameShift);
+}
+
+void TResampler::UpdateBounds() {
+  LowSafe = (LoopPasses < 1 ? First : LoopStart) + Taps - 1;
+  HighSafe = LoopEnd - Taps;
+  FastLow = LowSafe + 3;
+  FastHigh = HighSafe - 3;
+}
+
+void TResampler::SetSource(TWAVSample* ASample, bool ALoop, Integer AFirst, Integer ALast, Integer ALoopStart,
+                           Integer ALoopEnd) {
+  Sample = ASample;
+  ReleaseMappedWindow(MappedWindow);
+  const Integer last = ASample ? ASample->Length - 1 : -1;
+  Loop = ALoop;
+  LoopPasses = 0;
+  if (last < 0) {
+    First = RangeEnd = LoopStart = LoopEnd = 0;
+    Loop = false;
+  } else {
+    First = std::clamp(AFirst < 0 ? 0 : AFirst, 0, last);
+    const Integer l = ALast < 0 ? last : std::clamp(ALast, First, last);
+    RangeEnd = l + 1;
+    LoopStart = First;
+    LoopEnd = RangeEnd;
+    if (Loop) {
+      const bool hasLoop = ASample->Loop.Start >= 0 && ASample->Loop.End >= ASample->Loop.Start;
+      Integer ls = ALoopStart, le = ALoopEnd;
+      if (ls < 0) ls = hasLoop ? ASample->Loop.Start : First;
+      if (le < 0) le = hasLoop ? ASample->Loop.End : l;
+      LoopStart = std::clamp(ls, First, l);
+      LoopEnd = std::clamp(le, First, l) + 1;
+      // A loop shorter than one frame (its start after its end) would wrap
+      // forever: the range plays without a loop.
+      if (LoopEnd - LoopStart < 1) {
+        Loop = false;
+        LoopStart = First;
+        LoopEnd = RangeEnd;
+      }
+    }
+  }
+  Data = ASample && ASample->IsResident() ? ASample->Data : nullptr;
+  SetFormat(ASample ? ASample->Channels : 1, ASample ? ASample->SampleFormat : (Integer)sfInt16);
+  SetRatio(1.0);
+}
+
+void TResampler::SetFormat(Integer AChannels, Integer AFormat) {
+  Position = First;
+  Channels = (Byte)std::clamp(AChannels, 1, 2);
+  Format = (Byte)std::clamp(AFormat, 0, 2);
+  FrameShift = SampleFormatShift[Format] + Channels - 1;
+  SetQuality(Taps ? BaseTaps : DefaultResampleTaps);
+  if (ElastiqueMode > 0) CreateSource();
+  else ReleaseSource();
+}
+
+void TResampler::SetRatio(Double ARatio) {
+  Ratio = ARatio;
+  PlainCopy = Ratio == 1.0 && (Single)(Position - std::floor(Position)) == 0.0f;
+  if (Taps < 7) return;
+  ResetFloatUnits();
+  const Double a = std::isfinite(Ratio) ? std::fabs(Ratio) : 1.0;
+  if (!AntiAlias || a <= 1) {
+    SincStep = M_PI;
+    SincRecurrence = -2;
+  } else {
+    SincStep = M_PI / a;
+    SincRecurrence = 2 * std::cos(SincStep);
+  }
+  const Integer wide = ((Integer)std::lround(std::min(a, (Double)kMaxTaps)) + 3) & ~3;
+  const Integer t = std::min(std::max(BaseTaps, wide), kMaxTaps);
+  if (t != Taps) SetTaps(t);
+}
+
+void TResampler::Advance(Double Frames) {
+  ResetFloatUnits();
+  Position += Ratio * Frames;
+  if (ResampleSource) {
+    ResampleSource->MoveTo(Position);
+    ResetFloatUnits();
+  }
+}
+
+void TResampler::ReserveBlock(Integer Count) {
+  const Integer n = (std::max(Count, 1) + 3) & ~3;
+  Byte* m = static_cast<Byte*>(WorkBuffer.Reserve(n * ResampleWorkBytesPerFrame));
+  Positions = reinterpret_cast<Double*>(m);
+  SourcePointers = reinterpret_cast<Byte**>(m + (size_t)n * sizeof(Double));
+  KernelScratch = m + (size_t)n * (sizeof(Double) + sizeof(void*));
+}
+
+// Taps of frame Frame into Gather around GatherCentre, wrapped at the loop
+// and held at the range's edges.
+void TResampler::GatherTaps(Integer Frame) {
+  const Integer bytes = 1 << FrameShift;
+  const Integer len = LoopEnd - LoopStart;
+  auto copy = [&](Integer Index, Integer Slot) {
+    Byte* to = GatherCentre + (intptr_t)Slot * bytes;
+    if (Index < First || Index >= RangeEnd) {
+      if (ZeroOutside) {
+        std::memset(to, 0, (size_t)bytes);
+        return;
+      }
+      Index = Index < First ? First : RangeEnd - 1;
+    }
+    std::memcpy(to, Data + ((intptr_t)Index << FrameShift), (size_t)bytes);
+  };
+  // Backwards: below the loop start while passes remain, one pass a wrap.
+  Int64 shift = 0;
+  Integer passes = LoopPasses;
+  for (Integer k = 0; k < Taps; ++k) {
+    Int64 j = (Int64)Frame - k + shift;
+    while (Loop && len > 0 && j < LoopStart && passes > 0) {
+      shift += len;
+      j += len;
+      --passes;
+    }
+    copy((Integer)std::clamp<Int64>(j, -1, (Int64)RangeEnd), -k);
+  }
+  // Forwards: at or beyond the loop end of a looped range, down by its length.
+  for (Integer k = 1; k <= Taps; ++k) {
+    Int64 j = (Int64)Frame + k;
+    if (Loop && len > 0 && j >= LoopEnd) j = LoopStart + (j - LoopEnd) % len;
+    copy((Integer)std::clamp<Int64>(j, -1, (Int64)RangeEnd), k);
+  }
+}
+
+bool TResampler::FastBlock(Integer Remaining) const {
+  const Double end = Position + Remaining * Ratio;
+  return Position >= FastLow && Position < FastHigh && end >= FastLow && end < FastHigh;
+}
+
+void TResampler::RunKernel(Single* Dest, Integer Start, Integer Count) {
+  Double* p = Positions;
+  Byte** s = SourcePointers;
+  Positions += Start;
+  SourcePointers += Start;
+  Kernel(this, Dest, Count);
+  Positions = p;
+  SourcePointers = s;
+}
+
+Integer TResampler::Render(Single* Dest, Integer Count, bool StereoOut) {
+  if (!Dest || Count <= 0) return 0;
+  const Integer outFloats = StereoOut || Channels == 2 ? 2 : 1;
+  if (RangeEnd <= First || !Data || !Kernel || !std::isfinite(Position) || !std::isfinite(Ratio)) {
+    if (RenderPastEnd) std::fill(Dest, Dest + (size_t)Count * outFloats, 0.0f);
+    return 0;
+  }
+  const bool expand = StereoOut && Channels == 1;
+  Integer done = 0;
+  Integer endAt = -1;
+  bool stopped = false;
+  while (done < Count && !stopped) {
+    const Integer block = std::min(Count - done, kBlockFrames);
+    ReserveBlock(block);
+    Single* out = Dest + (size_t)done * outFloats;
+    Integer written = 0;
+    while (written < block && !stopped) {
+      const Integer remaining = block - written;
+      Single* to = out + (size_t)written * Channels;
+      if (FastBlock(remaining)) {
+        const Integer i0 = FloorIndex(Position);
+        if (PlainCopy && Position == std::floor(Position)) {
+          const Byte* from = Data + ((intptr_t)i0 << FrameShift);
+          if (Format == sfFloat32) std::memcpy(to, from, (size_t)remaining << FrameShift);
+          else Int16ToFloat(reinterpret_cast<const int16_t*>(from), to, remaining * Channels, 1.0f / 32768.0f);
+          Position += remaining;
+        } else {
+          for (Integer k = 0; k < remaining; ++k) {
+            const Double p = Position + k * Ratio;
+            const Double ip = std::floor(p);
+            SourcePointers[k] = Data + ((intptr_t)ip << FrameShift);
+            Positions[k] = p - ip;
+          }
+          Position += remaining * Ratio;
+          Kernel(this, to, remaining);
+        }
+        written = block;
+        break;
+      }
+      // Frame by frame until a frame needs its taps gathered, the rest of
+      // the block fits the fast path, or the range ends.
+      Integer n = 0;
+      while (written + n < block) {
+        if (n > 0 && FastBlock(remaining - n)) break;
+        if (!(std::fabs(Position) < kPositionLimit)) {
+          stopped = true;
+          break;
+        }
+        Integer i = FloorIndex(Position);
+        if (i >= LoopEnd) {
+          if (Loop) {
+            const Double len = LoopEnd - LoopStart;
+            const Double passes = std::floor((Position - LoopEnd) / len) + 1;
+            Position -= passes * len;
+            const bool firstWrap = LoopPasses < 1;
+            LoopPasses = (Integer)std::min<Double>((Double)LoopPasses + passes, 1e9);
+            if (firstWrap) UpdateBounds();
+            i = std::clamp(FloorIndex(Position), LoopStart, LoopEnd - 1);
+          } else if (RenderPastEnd) {
+            if (endAt < 0) endAt = done + written + n;
+          } else {
+            stopped = true;
+            break;
+          }
+        }
+        Positions[n] = Position - i;
+        Position += Ratio;
+        if (i >= LowSafe && i < HighSafe) {
+          SourcePointers[n++] = Data + ((intptr_t)i << FrameShift);
+          continue;
+        }
+        GatherTaps(i);
+        SourcePointers[n++] = GatherCentre;
+        break;
+      }
+      if (n > 0) Kernel(this, to, n);
+      written += n;
+    }
+    if (expand) MonoToStereoInPlace(out, written);
+    done += written;
+  }
+  return endAt >= 0 ? endAt : done;
+}
+
+Integer TResampler::RenderAtPositions(Single* Dest, Integer Count, bool StereoOut) {
+  if (!Dest || Count <= 0 || !Positions || !SourcePointers) return 0;
+  if (RangeEnd <= First || !Data || !Kernel) return 0;
+  Integer start = 0;
+  for (Integer k = 0; k < Count; ++k) {
+    Double p = Positions[k];
+    if (!std::isfinite(p)) p = First;
+    p = std::clamp(p, (Double)First - Taps - 1, (Double)RangeEnd + Taps);
+    Position = p;
+    const Integer i = FloorIndex(p);
+    Positions[k] = p - i;
+    if (i >= LowSafe && i < HighSafe) {
+      SourcePointers[k] = Data + ((intptr_t)i << FrameShift);
+      continue;
+    }
+    if (k > start) RunKernel(Dest + (size_t)start * Channels, start, k - start);
+    GatherTaps(i);
+    SourcePointers[k] = GatherCentre;
+    RunKernel(Dest + (size_t)k * Channels, k, 1);
+    start = k + 1;
+  }
+  if (Count > start) RunKernel(Dest + (size_t)start * Channels, start, Count - start);
+  if (StereoOut && Channels == 1) MonoToStereoInPlace(Dest, Count);
+  return Count;
+}
+
+Integer TResampler::RenderSample(Single* Dest, Integer Count, bool StereoOut) {
+  if (!Dest || Count <= 0 || !Sample) return 0;
+  if (ResampleSource) return RenderSource(Dest, Count, StereoOut);
+  if (Sample->IsResident()) {
+    Data = Sample->Data;
+    return Render(Dest, Count, StereoOut);
+  }
+  if (RangeEnd <= First || !std::isfinite(Position) || !std::isfinite(Ratio)) return Render(Dest, Count, StereoOut);
+  // Map the frames the block can reach, its taps included.
+  const Double m = Taps + 4;
+  Double lo = Position, hi = Position + (Double)Count * Ratio;
+  if (lo > hi) std::swap(lo, hi);
+  if (Loop) lo = std::min(lo, (Double)LoopStart);
+  const Double a = std::clamp(std::round(lo) - m, (Double)First, (Double)RangeEnd - 1);
+  const Double b = std::clamp(std::round(hi) + m, (Double)First, (Double)RangeEnd - 1);
+  if (!MapSampleWindow(MappedWindow, Sample, (Integer)a, (Integer)b)) return 0;
+  if (Sample->Streaming) Sample->Streaming->SetPosition((Integer)a);
+  Byte* saved = Data;
+  Data = MappedWindow.FrameBase;
+  const Integer r = Render(Dest, Count, StereoOut);
+  Data = saved;
+  return r;
+}
+
+Integer TResampler::RenderSource(Single* Dest, Integer Count, bool StereoOut) {
+  const Integer outFloats = StereoOut || Channels == 2 ? 2 : 1;
+  if (!Loop && Position > std::min<Double>((Double)LoopEnd + ExtraFrames, Sample->Length)) {
+    if (RenderPastEnd) std::fill(Dest, Dest + (size_t)Count * outFloats, 0.0f);
+    return 0;
+  }
+  Integer done = 0;
+  while (done < Count) {
+    const Integer n = std::min(Count - done, kBlockFrames);
+    Single* out = Dest + (size_t)done * outFloats;
+    if (Channels == 1) {
+      Single* ch[1] = {out};
+      Position = ResampleSource->Render(ch, n);
+    } else {
+      ReserveBlock(n);
+      Single* left = reinterpret_cast<Single*>(Positions);
+      Single* ch[2] = {left, left + ((n + 3) & ~3)};
+      Position = ResampleSource->Render(ch, n);
+      for (Integer k = 0; k < n; ++k) {
+        out[2 * k] = ch[0][k];
+        out[2 * k + 1] = ch[1][k];
+      }
+    }
+    ResetFloatUnits();
+    if (StereoOut && Channels == 1) MonoToStereoInPlace(out, n);
+    done += n;
+  }
+  return Count;
+}
+
+void TResampler::CreateSource() {
+  ReleaseSource();
+  if (!Sample) return;
+  Single outRate = (Single)Sample->SampleRate;
+  if (Target) outRate = (Single) reinterpret_cast<const int32_t*>(Target)[1];
+  ResampleSource = CreateResampleSource(this, Channels, 1, (Single)Sample->SampleRate, outRate, 0.1f, 11050, 0);
+  if (ResampleSource) {
+    ResampleSource->MoveTo(Position);
+    ResetFloatUnits();
+  }
+}
+
+void TResampler::ReleaseSource() {
+  if (!ResampleSource) return;
+  ResampleSource->Release();
+  ResampleSource = nullptr;
+  ResetFloatUnits();
+}
+
+void TResampler::ProvideInput(Int64 APosition, Integer Count, Single* const* ChannelBuffers) {
+  if (Count <= 0 || !ChannelBuffers) return;
+  const Integer ch = Channels;
+  auto zero = [&](Integer From, Integer To) {
+    for (Integer c = 0; c < ch; ++c) std::fill(ChannelBuffers[c] + From, ChannelBuffers[c] + To, 0.0f);
+  };
+  Integer k = 0;
+  Int64 pos = APosition;
+  if (pos < First) {
+    k = (Integer)std::min<Int64>(Count, (Int64)First - pos);
+    zero(0, k);
+    pos += k;
+  }
+  const Integer len = LoopEnd - LoopStart;
+  if (Loop && len > 0 && pos >= LoopEnd) pos = LoopStart + (pos - LoopStart) % len;
+  if (!Sample || Sample->IsEmpty() || Format > sfFloat32) {
+    zero(k, Count);
+    return;
+  }
+  const Integer end = Loop ? LoopEnd : RangeEnd;
+  while (k < Count) {
+    if (pos >= end) {
+      if (!Loop || len <= 0) break;
+      pos = LoopStart;
+    }
+    const Integer n = (Integer)std::min<Int64>({(Int64)Count - k, (Int64)end - pos, (Int64)kBlockFrames});
+    const Byte* from = static_cast<const Byte*>(MapSampleWindow(MappedWindow, Sample, (Integer)pos, (Integer)pos + n - 1));
+    if (!from) break;
+    for (Integer i = 0; i < n; ++i)
+      for (Integer c = 0; c < ch; ++c) {
+        const intptr_t at = (intptr_t)i * ch + c;
+        ChannelBuffers[c][k + i] = Format == sfFloat32 ? reinterpret_cast<const Single*>(from)[at]
+                                                       : reinterpret_cast<const int16_t*>(from)[at] * (1.0f / 32768.0f);
+      }
+    k += n;
+    pos += n;
+  }
+  zero(k, Count);
+}
