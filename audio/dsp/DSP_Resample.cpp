@@ -71,7 +71,8 @@ void Poly6(TResampler* R, Single* Dest, Integer Count) {
 // Windowed sinc over s[-(T-1)] .. s[T]: the weight of the tap at distance d
 // is sin(SincStep d) / (pi d) times the Blackman window 0.34 + 0.5 cos(pi d/T)
 // + 0.16 cos(2 pi d/T). Sines and cosines advance by their recurrences from
-// two seeds each, outwards from the frame in both directions.
+// two seeds each, outwards from the frame in both directions at once; at
+// SincStep = pi the sines only alternate in sign.
 template <typename T, int C>
 void Sinc(TResampler* R, Single* Dest, Integer Count) {
   const Double* f = R->Positions;
@@ -80,42 +81,44 @@ void Sinc(TResampler* R, Single* Dest, Integer Count) {
   const Integer taps = R->Taps;
   const Double ss = R->SincStep, ws = R->WindowStep;
   const Double rs = R->SincRecurrence, rw = R->WindowRecurrence;
+  const bool alternate = rs == -2;
+  const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
   for (Integer k = 0; k < Count; ++k) {
     const T* s = reinterpret_cast<const T*>(src[k]);
     const Double x = std::max(f[k], 1e-25);
-    const Double sin0 = std::sin(x * ss), sin1 = std::sin((x + 1) * ss);
-    const Double cos0 = std::sin(M_PI / 2 - x * ws), cos1 = std::sin(M_PI / 2 - (x + 1) * ws);
+    const Double sx = std::sin(x * ss), cx = std::cos(x * ss);
+    const Double wx = std::cos(x * ws), vx = std::sin(x * ws);
+    // Backwards (taps 0, -1, ..) at x, x + 1, ..; forwards (taps 1, 2, ..)
+    // at x - 1, x - 2, ..: a holds the current tap's value, b the one before
+    // it on that side (for the first taps: the other side's first).
+    Double bsa = sx, bsb = sx * cosS - cx * sinS, bca = wx, bcb = wx * cosW + vx * sinW;
+    Double fsa = bsb, fsb = sx, fca = bcb, fcb = wx;
+    // Just below a whole frame the nearest forward tap's sine is lost to
+    // cancellation: it is taken directly.
+    if (x > 0.99) fsa = std::sin((x - 1) * ss);
     Double back[C] = {}, fwd[C] = {};  // the two sides, summed apart
-    // Backwards: taps 0, -1, .., -(T-1) at distances x, x + 1, ...
-    Double sa = sin0, sb = sin1, ca = cos0, cb = cos1;
+    Double sign = 1;
     for (Integer m = 0; m < taps; ++m) {
-      const Double d = x + m;
-      const Double w = sa * (0.34 + 0.5 * ca + 0.16 * (2 * ca * ca - 1)) / (M_PI * d);
-      for (int c = 0; c < C; ++c) back[c] += w * s[-m * C + c];
-      const Double sn = rs * sb - sa, cn = rw * cb - ca;
-      sa = sb;
-      sb = sn;
-      ca = cb;
-      cb = cn;
-    }
-    // Forwards: taps 1 .. T at distances x - 1, x - 2, ...
-    sa = sin0;
-    sb = sin1;
-    ca = cos0;
-    cb = cos1;
-    for (Integer m = 1; m <= taps; ++m) {
-      Double sn = rs * sa - sb;
-      const Double cn = rw * ca - cb;
-      // Just below a whole frame the recurrence loses the tiny sine of the
-      // nearest tap to cancellation: that one is taken directly.
-      if (m == 1 && x > 0.99) sn = std::sin((x - 1) * ss);
-      sb = sa;
-      sa = sn;
-      cb = ca;
-      ca = cn;
-      const Double d = x - m;
-      const Double w = sa * (0.34 + 0.5 * ca + 0.16 * (2 * ca * ca - 1)) / (M_PI * d);
-      for (int c = 0; c < C; ++c) fwd[c] += w * s[m * C + c];
+      const Double db = x + m, df = x - (m + 1);
+      const Double sb = alternate ? sign * sx : bsa;
+      const Double sf = alternate ? (m == 0 ? fsa : -sign * sx) : fsa;
+      const Double wb = sb * (0.34 + 0.5 * bca + 0.16 * (2 * bca * bca - 1)) / (M_PI * db);
+      const Double wf = sf * (0.34 + 0.5 * fca + 0.16 * (2 * fca * fca - 1)) / (M_PI * df);
+      for (int c = 0; c < C; ++c) {
+        back[c] += wb * s[-m * C + c];
+        fwd[c] += wf * s[(m + 1) * C + c];
+      }
+      const Double nbs = rs * bsa - bsb, nbc = rw * bca - bcb;
+      const Double nfs = rs * fsa - fsb, nfc = rw * fca - fcb;
+      bsb = bsa;
+      bsa = nbs;
+      bcb = bca;
+      bca = nbc;
+      fsb = fsa;
+      fsa = nfs;
+      fcb = fca;
+      fca = nfc;
+      sign = -sign;
     }
     for (int c = 0; c < C; ++c) Dest[k * C + c] = (Single)((back[c] + fwd[c]) * scale);
   }
