@@ -329,12 +329,16 @@ double SnrOf(const std::vector<Single>& Out, Integer Frames, double InRate, doub
   return 10 * std::log10(sig / std::max(err, 1e-30));
 }
 
-TEST(Resampler, SnrNeverFallsFromOneQualityStepToTheNext) {
-  const Integer in = 44100 / 4;
-  std::vector<double> v((size_t)in * 2);
-  for (Integer i = 0; i < in; ++i)
+// Frames of the tone at 44100 Hz, stereo float.
+TWAVSample* ToneSample(Integer Frames) {
+  std::vector<double> v((size_t)Frames * 2);
+  for (Integer i = 0; i < Frames; ++i)
     for (int c = 0; c < 2; ++c) v[(size_t)(2 * i + c)] = Tone(i / 44100.0, c);
-  std::unique_ptr<TWAVSample> s(MakeSample(2, sfFloat32, v));
+  return MakeSample(2, sfFloat32, v);
+}
+
+TEST(Resampler, SnrNeverFallsFromOneQualityStepToTheNext) {
+  std::unique_ptr<TWAVSample> s(ToneSample(44100 / 4));
   double last = -1e9;
   for (Integer step = 1; step <= 10; ++step) {
     TResampler r;
@@ -357,10 +361,7 @@ TEST(Resampler, SnrNeverFallsFromOneQualityStepToTheNext) {
 // Through the library's resample source the output matches the exact signal.
 TEST(Resampler, ResampleSourcePath) {
   const Integer in = 44100 / 2;
-  std::vector<double> v((size_t)in * 2);
-  for (Integer i = 0; i < in; ++i)
-    for (int c = 0; c < 2; ++c) v[(size_t)(2 * i + c)] = Tone(i / 44100.0, c);
-  std::unique_ptr<TWAVSample> s(MakeSample(2, sfFloat32, v));
+  std::unique_ptr<TWAVSample> s(ToneSample(in));
   int32_t target[2] = {0, 48000};
   TResampler r;
   r.ElastiqueMode = 1;
