@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "audio/WAV_Streaming.h"
 #include "audio/dsp/ElastiqueAPI.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr Integer kMaxTaps = 512;
+// Kernels up to this many taps a side run in single precision, below the
+// noise of what they reach; longer ones in double precision.
+constexpr Integer kVectorTaps = 32;
 constexpr Integer kBlockFrames = 4096;  // frames rendered per pass over the arrays
 // Positions beyond this never index the data (they end a range or clamp).
 constexpr Double kPositionLimit = 1e9;
@@ -70,11 +74,13 @@ void Poly6(TResampler* R, Single* Dest, Integer Count) {
 
 // Windowed sinc over s[-(T-1)] .. s[T]: the weight of the tap at distance d
 // is sin(SincStep d) / (pi d) times the Blackman window 0.34 + 0.5 cos(pi d/T)
-// + 0.16 cos(2 pi d/T). Sines and cosines advance by their recurrences from
-// two seeds each, outwards from the frame in both directions at once; at
-// SincStep = pi the sines only alternate in sign.
+// + 0.16 cos(2 pi d/T).
+//
+// Long kernels, in double precision: sines and cosines advance by their
+// recurrences from two seeds each, outwards from the frame in both
+// directions at once; at SincStep = pi the sines only alternate in sign.
 template <typename T, int C>
-void Sinc(TResampler* R, Single* Dest, Integer Count) {
+void SincLong(TResampler* R, Single* Dest, Integer Count) {
   const Double* f = R->Positions;
   Byte* const* src = R->SourcePointers;
   constexpr Single scale = SampleScale<T>();
@@ -124,6 +130,64 @@ void Sinc(TResampler* R, Single* Dest, Integer Count) {
   }
 }
 
+// Short kernels, four taps at a time in single precision: the sines and
+// cosines at d = x - j come from those at x and the table's at j by the
+// angle sums. The two taps next to the frame, where d may be tiny, are
+// weighted apart in double precision.
+template <typename T, int C>
+void SincShort(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  const Integer taps = R->Taps, n = 2 * taps, padded = (n + 3) & ~3;
+  const Double ss = R->SincStep, ws = R->WindowStep;
+  const Single* table = R->SincTable(padded);
+  const Single *cs = table, *sn = table + padded, *cw = table + 2 * padded, *sw = table + 3 * padded;
+  const Single* jj = table + 4 * padded;
+  const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
+  const __m128 k0 = _mm_set1_ps(0.34f - 0.16f), k1 = _mm_set1_ps(0.5f), k2 = _mm_set1_ps(0.32f);
+  const __m128 pi = _mm_set1_ps((Single)M_PI);
+  alignas(16) Single w[2 * kVectorTaps];
+  for (Integer k = 0; k < Count; ++k) {
+    const T* base = reinterpret_cast<const T*>(src[k]) - (taps - 1) * C;
+    const Double x = std::max(f[k], 1e-25);
+    const Double sx = std::sin(x * ss), cx = std::cos(x * ss);
+    const Double wx = std::cos(x * ws), vx = std::sin(x * ws);
+    const __m128 vsx = _mm_set1_ps((Single)sx), vcx = _mm_set1_ps((Single)cx);
+    const __m128 vwx = _mm_set1_ps((Single)wx), vvx = _mm_set1_ps((Single)vx), vx4 = _mm_set1_ps((Single)x);
+    for (Integer i = 0; i < padded; i += 4) {
+      const __m128 d = _mm_sub_ps(vx4, _mm_load_ps(jj + i));
+      const __m128 s = _mm_sub_ps(_mm_mul_ps(vsx, _mm_load_ps(cs + i)), _mm_mul_ps(vcx, _mm_load_ps(sn + i)));
+      const __m128 c = _mm_add_ps(_mm_mul_ps(vwx, _mm_load_ps(cw + i)), _mm_mul_ps(vvx, _mm_load_ps(sw + i)));
+      // 0.34 + 0.5 c + 0.16 (2c^2 - 1)
+      const __m128 win = _mm_add_ps(k0, _mm_mul_ps(c, _mm_add_ps(k1, _mm_mul_ps(k2, c))));
+      _mm_store_ps(w + i, _mm_div_ps(_mm_mul_ps(s, win), _mm_mul_ps(pi, d)));
+    }
+    {
+      // Tap 0 at d = x; tap 1 at d = x - 1, whose sine is taken directly
+      // just below a whole frame.
+      const Double s1 = x > 0.99 ? std::sin((x - 1) * ss) : sx * cosS - cx * sinS;
+      const Double c1 = wx * cosW + vx * sinW;
+      w[taps - 1] = (Single)(sx * (0.34 + 0.5 * wx + 0.16 * (2 * wx * wx - 1)) / (M_PI * x));
+      w[taps] = (Single)(s1 * (0.34 + 0.5 * c1 + 0.16 * (2 * c1 * c1 - 1)) / (M_PI * (x - 1)));
+    }
+    for (int c = 0; c < C; ++c) {
+      Single a = 0, b = 0;
+      for (Integer i = 0; i < n; i += 2) {
+        a += w[i] * (Single)base[i * C + c];
+        b += w[i + 1] * (Single)base[(i + 1) * C + c];
+      }
+      Dest[k * C + c] = (a + b) * scale;
+    }
+  }
+}
+
+template <typename T, int C>
+void Sinc(TResampler* R, Single* Dest, Integer Count) {
+  if (R->Taps <= kVectorTaps) SincShort<T, C>(R, Dest, Count);
+  else SincLong<T, C>(R, Dest, Count);
+}
+
 Integer FloorIndex(Double P) { return (Integer)std::floor(P); }
 
 }  // namespace
@@ -142,6 +206,28 @@ void InterpSincStereo16(TResampler* R, Single* D, Integer N) { Sinc<int16_t, 2>(
 void InterpSincStereoF(TResampler* R, Single* D, Integer N) { Sinc<Single, 2>(R, D, N); }
 
 TResampler::TResampler() { ClearMappedWindow(MappedWindow); }
+
+const Single* TResampler::SincTable(Integer Padded) {
+  if (SincTableTaps != Taps || SincTableStep != SincStep || SincTableData.empty()) {
+    SincTableTaps = Taps;
+    SincTableStep = SincStep;
+    SincTableData.assign((size_t)Padded * 5 + 4, 0.0f);
+    // Aligned to 16 bytes inside the block.
+    const size_t skew = (16 - reinterpret_cast<uintptr_t>(SincTableData.data()) % 16) % 16 / sizeof(Single);
+    Single* t = SincTableData.data() + skew;
+    for (Integer i = 0; i < Padded; ++i) {
+      const Integer j = i - (Taps - 1);
+      const bool tap = i < 2 * Taps;
+      t[i] = tap ? (Single)std::cos(SincStep * j) : 0.0f;
+      t[Padded + i] = tap ? (Single)std::sin(SincStep * j) : 0.0f;
+      t[2 * Padded + i] = tap ? (Single)std::cos(WindowStep * j) : 0.0f;
+      t[3 * Padded + i] = tap ? (Single)std::sin(WindowStep * j) : 0.0f;
+      t[4 * Padded + i] = tap ? (Single)j : -1e6f;  // padding: far away, weight 0
+    }
+    SincTableOffset = skew;
+  }
+  return SincTableData.data() + SincTableOffset;
+}
 
 TResampler::~TResampler() {
   WorkBuffer.Release();

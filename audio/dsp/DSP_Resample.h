@@ -4,6 +4,8 @@
 // for memory-mapped samples and, optionally, the time-stretching library's
 // resample source.
 #pragma once
+#include <vector>
+
 #include "audio/WAV.h"
 #include "audio/dsp/ElastiqueSlots.h"
 #include "foundation/AllTools.h"
@@ -76,7 +78,17 @@ class TResampler : public TElastiqueResampleSourceInputProvider {
 
   void ProvideInput(Int64 APosition, Integer Count, Single* const* ChannelBuffers) override;
 
+  // The short sinc kernels' table for the taps in use (cos and sin of
+  // SincStep j and WindowStep j, then j; Padded values each, 16-byte
+  // aligned), rebuilt when the taps or the step change.
+  const Single* SincTable(Integer Padded);
+
  private:
+  std::vector<Single> SincTableData;
+  size_t SincTableOffset = 0;
+  Integer SincTableTaps = 0;
+  Double SincTableStep = 0;
+
   void SetTaps(Integer ATaps);
   void UpdateBounds();
   void GatherTaps(Integer Frame);
