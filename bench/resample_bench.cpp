@@ -158,6 +158,8 @@ void BM_Resample(benchmark::State& state) {
   state.counters["snr_dB"] = snr;
   state.counters["soxr_recipe"] = (double)recipe.Recipe;
   state.counters["soxr_snr_dB"] = recipe.Snr;
+  state.counters["ours_ms"] = 1e3 * tOurs / (double)state.iterations();
+  state.counters["soxr_ms"] = 1e3 * tRef / (double)state.iterations();
   state.counters["ratio_vs_soxr"] = tOurs / tRef;
 }
 BENCHMARK(BM_Resample)->DenseRange(1, 10)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -14,7 +14,7 @@ namespace {
 constexpr Integer kMaxTaps = 512;
 // Kernels up to this many taps a side run in single precision, below the
 // noise of what they reach; longer ones in double precision.
-constexpr Integer kVectorTaps = 32;
+constexpr Integer kVectorTaps = 64;
 constexpr Integer kBlockFrames = 4096;  // frames rendered per pass over the arrays
 // Positions beyond this never index the data (they end a range or clamp).
 constexpr Double kPositionLimit = 1e9;
@@ -130,6 +130,59 @@ void SincLong(TResampler* R, Single* Dest, Integer Count) {
   }
 }
 
+// Sine and cosine of A in [0, pi] by their Taylor series on [0, pi/2]
+// (within 5e-14; relative precision kept near 0).
+inline void SinCos(Double A, Double& Sin, Double& Cos) {
+  const bool flip = A > M_PI / 2;
+  const Double a = flip ? M_PI - A : A;
+  const Double z = a * a;
+  Sin = a * (1 + z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
+        z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)))))))));
+  Cos = 1 + z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
+        z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 +
+        z * (-1.0 / 6402373705728000)))))))));
+  if (flip) Cos = -Cos;
+}
+
+// Dest[c] = Scale x the sum over the N (even) taps of W[i] x Base[i C + c].
+template <typename T, int C>
+inline void DotTaps(const Single* W, const T* Base, Integer N, Single* Dest, Single Scale) {
+  if constexpr (sizeof(T) == 4) {
+    // Float data: four frames a step, the channels of stereo split apart.
+    __m128 acc0 = _mm_setzero_ps(), acc1 = _mm_setzero_ps();
+    Integer i = 0;
+    for (; i + 4 <= N; i += 4) {
+      const __m128 w = _mm_load_ps(W + i);
+      if constexpr (C == 1) {
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(w, _mm_loadu_ps(Base + i)));
+      } else {
+        const __m128 lo = _mm_loadu_ps(Base + 2 * i), hi = _mm_loadu_ps(Base + 2 * i + 4);
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(w, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))));
+        acc1 = _mm_add_ps(acc1, _mm_mul_ps(w, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
+      }
+    }
+    alignas(16) Single a[4], b[4];
+    _mm_store_ps(a, acc0);
+    _mm_store_ps(b, acc1);
+    Single s0 = (a[0] + a[1]) + (a[2] + a[3]), s1 = (b[0] + b[1]) + (b[2] + b[3]);
+    for (; i < N; ++i) {
+      s0 += W[i] * (Single)Base[i * C];
+      if constexpr (C == 2) s1 += W[i] * (Single)Base[i * C + 1];
+    }
+    Dest[0] = s0 * Scale;
+    if constexpr (C == 2) Dest[1] = s1 * Scale;
+  } else {
+    for (int c = 0; c < C; ++c) {
+      Single a = 0, b = 0;
+      for (Integer i = 0; i < N; i += 2) {
+        a += W[i] * (Single)Base[i * C + c];
+        b += W[i + 1] * (Single)Base[(i + 1) * C + c];
+      }
+      Dest[c] = (a + b) * Scale;
+    }
+  }
+}
+
 // Short kernels, four taps at a time in single precision: the sines and
 // cosines at d = x - j come from those at x and the table's at j by the
 // angle sums. The two taps next to the frame, where d may be tiny, are
@@ -146,13 +199,14 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
   const Single* jj = table + 4 * padded;
   const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
   const __m128 k0 = _mm_set1_ps(0.34f - 0.16f), k1 = _mm_set1_ps(0.5f), k2 = _mm_set1_ps(0.32f);
-  const __m128 pi = _mm_set1_ps((Single)M_PI);
+  const __m128 pi = _mm_set1_ps((Single)M_PI), two = _mm_set1_ps(2.0f);
   alignas(16) Single w[2 * kVectorTaps];
   for (Integer k = 0; k < Count; ++k) {
     const T* base = reinterpret_cast<const T*>(src[k]) - (taps - 1) * C;
     const Double x = std::max(f[k], 1e-25);
-    const Double sx = std::sin(x * ss), cx = std::cos(x * ss);
-    const Double wx = std::cos(x * ws), vx = std::sin(x * ws);
+    Double sx, cx, wx, vx;
+    SinCos(x * ss, sx, cx);
+    SinCos(x * ws, vx, wx);
     const __m128 vsx = _mm_set1_ps((Single)sx), vcx = _mm_set1_ps((Single)cx);
     const __m128 vwx = _mm_set1_ps((Single)wx), vvx = _mm_set1_ps((Single)vx), vx4 = _mm_set1_ps((Single)x);
     for (Integer i = 0; i < padded; i += 4) {
@@ -161,24 +215,22 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
       const __m128 c = _mm_add_ps(_mm_mul_ps(vwx, _mm_load_ps(cw + i)), _mm_mul_ps(vvx, _mm_load_ps(sw + i)));
       // 0.34 + 0.5 c + 0.16 (2c^2 - 1)
       const __m128 win = _mm_add_ps(k0, _mm_mul_ps(c, _mm_add_ps(k1, _mm_mul_ps(k2, c))));
-      _mm_store_ps(w + i, _mm_div_ps(_mm_mul_ps(s, win), _mm_mul_ps(pi, d)));
+      // 1 / (pi d): the reciprocal estimate refined by one Newton step.
+      const __m128 pd = _mm_mul_ps(pi, d);
+      __m128 r = _mm_rcp_ps(pd);
+      r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(pd, r)));
+      _mm_store_ps(w + i, _mm_mul_ps(_mm_mul_ps(s, win), r));
     }
     {
       // Tap 0 at d = x; tap 1 at d = x - 1, whose sine is taken directly
       // just below a whole frame.
       const Double s1 = x > 0.99 ? std::sin((x - 1) * ss) : sx * cosS - cx * sinS;
       const Double c1 = wx * cosW + vx * sinW;
-      w[taps - 1] = (Single)(sx * (0.34 + 0.5 * wx + 0.16 * (2 * wx * wx - 1)) / (M_PI * x));
-      w[taps] = (Single)(s1 * (0.34 + 0.5 * c1 + 0.16 * (2 * c1 * c1 - 1)) / (M_PI * (x - 1)));
+      const Double inv = 1 / (M_PI * x * (x - 1));
+      w[taps - 1] = (Single)(sx * (0.34 + 0.5 * wx + 0.16 * (2 * wx * wx - 1)) * (x - 1) * inv);
+      w[taps] = (Single)(s1 * (0.34 + 0.5 * c1 + 0.16 * (2 * c1 * c1 - 1)) * x * inv);
     }
-    for (int c = 0; c < C; ++c) {
-      Single a = 0, b = 0;
-      for (Integer i = 0; i < n; i += 2) {
-        a += w[i] * (Single)base[i * C + c];
-        b += w[i + 1] * (Single)base[(i + 1) * C + c];
-      }
-      Dest[k * C + c] = (a + b) * scale;
-    }
+    DotTaps<T, C>(w, base, n, Dest + k * C, scale);
   }
 }
 
