@@ -215,6 +215,20 @@ TEST(ElastiqueAPI, ResampleSourceMatchesTheExactSignal) {
   EXPECT_EQ(CreateResampleSource(nullptr, 2, 1, 44100, 48000, 0.1f, 11050, 0), nullptr);
 }
 
+// Hands Signal to Fn in blocks of Block frames, the last one zero-padded;
+// Fn gets the channel pointers and the frames of the signal in the block.
+template <class TFn>
+void FeedBlocks(const std::vector<float>& Signal, size_t Block, TFn&& Fn) {
+  std::vector<float> buf(Block);
+  for (size_t p = 0; p < Signal.size(); p += Block) {
+    const size_t n = std::min(Block, Signal.size() - p);
+    std::fill(std::copy(Signal.begin() + (std::ptrdiff_t)p, Signal.begin() + (std::ptrdiff_t)(p + n), buf.begin()),
+              buf.end(), 0.0f);
+    Single* ch[1] = {buf.data()};
+    Fn(ch, (Integer)n);
+  }
+}
+
 TEST(ElastiqueAPI, TempoAnalyserFindsTheClickTrack) {
   if (!HaveSox()) GTEST_SKIP() << "sox is missing";
   // 120 BPM: a 10 ms click every 0.5 s for 20 s.
@@ -225,15 +239,10 @@ TEST(ElastiqueAPI, TempoAnalyserFindsTheClickTrack) {
   IAuftakt* a = create(kRate, 1);
   ASSERT_NE(a, nullptr);
   double estimate = 0;
-  std::vector<float> buf(16384);
-  for (size_t p = 0; p < clicks.size(); p += buf.size()) {
-    const size_t n = std::min(buf.size(), clicks.size() - p);
-    std::fill(std::copy(clicks.begin() + (std::ptrdiff_t)p, clicks.begin() + (std::ptrdiff_t)(p + n), buf.begin()),
-              buf.end(), 0.0f);
-    Single* ch[1] = {buf.data()};
-    a->Process(ch, (Integer)n);
+  FeedBlocks(clicks, 16384, [&](Single** Ch, Integer N) {
+    a->Process(Ch, N);
     if (estimate == 0 && a->HasFirstEstimate()) estimate = a->FirstEstimate();
-  }
+  });
   a->Finish(0);
   EXPECT_NEAR(estimate, 120.0, 1.0);
   TAuftaktOnset* onsets = nullptr;
@@ -274,14 +283,7 @@ TEST(ElastiqueAPI, PitchAnalyserFindsTheNotes) {
   pm->SetBlockSize(8192);
   ISolPitchAnalyser* an = create(pm, (Single)kRate, 1);
   ASSERT_NE(an, nullptr);
-  std::vector<float> buf(8192);
-  for (size_t p = 0; p < tones.size(); p += buf.size()) {
-    const size_t n = std::min(buf.size(), tones.size() - p);
-    std::fill(std::copy(tones.begin() + (std::ptrdiff_t)p, tones.begin() + (std::ptrdiff_t)(p + n), buf.begin()),
-              buf.end(), 0.0f);
-    Single* ch[1] = {buf.data()};
-    an->Process(ch, 8192);
-  }
+  FeedBlocks(tones, 8192, [&](Single** Ch, Integer) { an->Process(Ch, 8192); });
   ASSERT_EQ(an->Analyse(), 0);
   TPitchSegment* seg = nullptr;
   const Integer n = an->GetSegments(seg);
