@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "foundation/FontCacheLib.h"
 #include "foundation/QuickThreads.h"
@@ -30,9 +31,20 @@ TEST(FontCacheLib, BindsTheEntriesByNameAndLeavesMissingOnesNil) {
   e.GetStats(&live, &made);
   EXPECT_GE(live, 0);
   EXPECT_GE(made, live);
-  HMODULE module = nullptr;
+  // The time-stretching library comes from the stand-in's own folder, the
+  // same module on every call.
+  HMODULE module = nullptr, again = nullptr;
   void* api = nullptr;
-  EXPECT_FALSE(e.LoadSharedElastiqueDll(&module, &api));
+  void* api2 = nullptr;
+  EXPECT_TRUE(e.LoadSharedElastiqueDll(&module, &api));
+  EXPECT_TRUE(e.LoadSharedElastiqueDll(&again, &api2));
+  EXPECT_NE(module, nullptr);
+  EXPECT_NE(api, nullptr);
+  EXPECT_EQ(module, again);
+  EXPECT_EQ(api, api2);
+  char path[4096];
+  const DWORD n = GetModuleFileName(module, path, sizeof(path));
+  EXPECT_EQ(std::string(path, n), std::string(ORBIT_BIN_DIR) + "/elastique.so");
 }
 
 // Without the library every service answers "not available"; run in a

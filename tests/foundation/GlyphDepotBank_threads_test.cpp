@@ -274,12 +274,12 @@ TEST(GlyphDepotBank, AJobWaitedForOnAWorkerThreadCompletes) {
   bank->Release();
 }
 
-TEST(GlyphDepotLibrary, TimeStretchingIsNotAvailable) {
+TEST(GlyphDepotLibrary, TimeStretchingIsLoadedFromTheLibrarysFolder) {
   const GlyphDepotLib& lib = OpenGlyphDepot();
   ASSERT_NE(lib.LoadSharedElastiqueDll, nullptr);
-  HMODULE module = reinterpret_cast<HMODULE>(1);
-  void* api = &module;
-  EXPECT_FALSE(lib.LoadSharedElastiqueDll(&module, &api));
-  EXPECT_EQ(module, nullptr);
-  EXPECT_EQ(api, nullptr);
+  HMODULE module = nullptr;
+  void* api = nullptr;
+  EXPECT_TRUE(lib.LoadSharedElastiqueDll(&module, &api));
+  EXPECT_NE(module, nullptr);
+  EXPECT_NE(api, nullptr);
 }

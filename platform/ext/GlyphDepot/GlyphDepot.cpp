@@ -1,11 +1,16 @@
 // Stand-in of the font-cache library: the entries the system binds by name.
 // The shared thread bank runs on threads of its own; the animation timer
 // delivers its frames on the thread that first acquired it; fonts are drawn
-// with FreeType (GlyphDepotFonts.h).
+// with FreeType (GlyphDepotFonts.h). The time-stretching library is the one
+// in this library's own folder.
 #include <atomic>
 
 #include "GlyphDepot.h"
 #include "GlyphDepotFonts.h"
+
+#include <string>
+
+#include "win/WinLibrary.h"
 
 #define GLYPHDEPOT_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -21,11 +26,45 @@ GLYPHDEPOT_EXPORT IThreadBank* AcquireSharedThreadBank(Integer Kind) {
 
 GLYPHDEPOT_EXPORT IAnimTimer* AcquireSharedAnimTimer() { return glyphdepot::AcquireAnimTimer(); }
 
-// The time-stretching library is not available from this stand-in.
+namespace {
+
+struct TElastiqueModule {
+  HMODULE Module = nullptr;
+  void* Api = nullptr;
+};
+
+// The time-stretching library beside this one, loaded once by absolute path
+// with the caller's floating-point control words kept.
+const TElastiqueModule& ElastiqueModule() {
+  static const TElastiqueModule m = [] {
+    TElastiqueModule r;
+    char path[4096];
+    const DWORD n = GetModuleFileName(orbit::win::ThisModule(), path, sizeof(path));
+    if (n == 0 || n >= sizeof(path) - 1) return r;
+    std::string file(path, n);
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return r;
+    file.resize(slash + 1);
+    file += "elastique.so";
+    const glyphdepot::FloatState fp = glyphdepot::SaveFloatState();
+    r.Module = LoadLibrary(file.c_str());
+    if (r.Module) {
+      auto getApi = reinterpret_cast<void* (*)()>(GetProcAddress(r.Module, "Elastique_GetApi"));
+      r.Api = getApi ? getApi() : nullptr;
+    }
+    glyphdepot::RestoreFloatState(fp);
+    return r;
+  }();
+  return m;
+}
+
+}  // namespace
+
 GLYPHDEPOT_EXPORT BOOL LoadSharedElastiqueDll(HMODULE* Module, void** Api) {
-  if (Module) *Module = nullptr;
-  if (Api) *Api = nullptr;
-  return FALSE;
+  const TElastiqueModule& m = ElastiqueModule();
+  if (Module) *Module = m.Module;
+  if (Api) *Api = m.Api;
+  return m.Module ? TRUE : FALSE;
 }
 
 namespace glyphdepot {

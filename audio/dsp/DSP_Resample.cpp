@@ -1,0 +1,689 @@
+#include "audio/dsp/DSP_Resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+
+#include "audio/WAV_Streaming.h"
+#include "audio/dsp/ElastiqueAPI.h"
+#include "audio/dsp/SoundProcs.h"
+
+namespace {
+
+constexpr Integer kMaxTaps = 512;
+// Kernels up to this many taps a side run in single precision, below the
+// noise of what they reach; longer ones in double precision.
+constexpr Integer kVectorTaps = 64;
+constexpr Integer kBlockFrames = 4096;  // frames rendered per pass over the arrays
+// Positions beyond this never index the data (they end a range or clamp).
+constexpr Double kPositionLimit = 1e9;
+
+enum TKernelKind { kkLinear, kkPoly6, kkSinc };
+
+// Index kind, channels - 1, format.
+const TResampleKernel KernelTable[3][2][2] = {
+    {{InterpLinearMono16, InterpLinearMonoF}, {InterpLinearStereo16, InterpLinearStereoF}},
+    {{InterpPoly6Mono16, InterpPoly6MonoF}, {InterpPoly6Stereo16, InterpPoly6StereoF}},
+    {{InterpSincMono16, InterpSincMonoF}, {InterpSincStereo16, InterpSincStereoF}},
+};
+
+template <typename T>
+constexpr Single SampleScale() {
+  return sizeof(T) == 2 ? 1.0f / 32768.0f : 1.0f;
+}
+
+template <typename T, int C>
+void Linear(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  for (Integer k = 0; k < Count; ++k) {
+    const T* s = reinterpret_cast<const T*>(src[k]);
+    const Single x = (Single)f[k];
+    for (int c = 0; c < C; ++c) {
+      const Single a = (Single)s[c], b = (Single)s[C + c];
+      Dest[k * C + c] = (a + x * (b - a)) * scale;
+    }
+  }
+}
+
+template <typename T, int C>
+void Poly6(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  for (Integer k = 0; k < Count; ++k) {
+    const T* s = reinterpret_cast<const T*>(src[k]);
+    const Single z = (Single)f[k] - 0.5f;
+    for (int c = 0; c < C; ++c) {
+      const Single m2 = (Single)s[-2 * C + c], m1 = (Single)s[-C + c], p0 = (Single)s[c];
+      const Single p1 = (Single)s[C + c], p2 = (Single)s[2 * C + c], p3 = (Single)s[3 * C + c];
+      const Single d2 = m2 - p3, d1 = m1 - p2, d0 = p0 - p1;
+      const Single e2 = m2 + p3, e1 = m1 + p2, e0 = p0 + p1;
+      const Single c5 = -1.0f / 24 * d2 + 5.0f / 24 * d1 - 5.0f / 12 * d0;
+      const Single c4 = 1.0f / 48 * e2 - 1.0f / 16 * e1 + 1.0f / 24 * e0;
+      const Single c3 = 5.0f / 48 * d2 - 11.0f / 16 * d1 + 37.0f / 24 * d0;
+      const Single c2 = -5.0f / 96 * e2 + 13.0f / 32 * e1 - 17.0f / 48 * e0;
+      const Single c1 = -3.0f / 128 * d2 + 61.0f / 384 * d1 - 87.0f / 64 * d0;
+      const Single c0 = 3.0f / 256 * e2 - 25.0f / 256 * e1 + 75.0f / 128 * e0;
+      Dest[k * C + c] = (c0 + z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * c5))))) * scale;
+    }
+  }
+}
+
+// Windowed sinc over s[-(T-1)] .. s[T]: the weight of the tap at distance d
+// is sin(SincStep d) / (pi d) times the Blackman window 0.34 + 0.5 cos(pi d/T)
+// + 0.16 cos(2 pi d/T).
+//
+// Long kernels, in double precision: sines and cosines advance by their
+// recurrences from two seeds each, outwards from the frame in both
+// directions at once; at SincStep = pi the sines only alternate in sign.
+template <typename T, int C>
+void SincLong(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  const Integer taps = R->Taps;
+  const Double ss = R->SincStep, ws = R->WindowStep;
+  const Double rs = R->SincRecurrence, rw = R->WindowRecurrence;
+  const bool alternate = rs == -2;
+  const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
+  for (Integer k = 0; k < Count; ++k) {
+    const T* s = reinterpret_cast<const T*>(src[k]);
+    const Double x = std::max(f[k], 1e-25);
+    const Double sx = std::sin(x * ss), cx = std::cos(x * ss);
+    const Double wx = std::cos(x * ws), vx = std::sin(x * ws);
+    // Backwards (taps 0, -1, ..) at x, x + 1, ..; forwards (taps 1, 2, ..)
+    // at x - 1, x - 2, ..: a holds the current tap's value, b the one before
+    // it on that side (for the first taps: the other side's first).
+    Double bsa = sx, bsb = sx * cosS - cx * sinS, bca = wx, bcb = wx * cosW + vx * sinW;
+    Double fsa = bsb, fsb = sx, fca = bcb, fcb = wx;
+    // Just below a whole frame the nearest forward tap's sine is lost to
+    // cancellation: it is taken directly.
+    if (x > 0.99) fsa = std::sin((x - 1) * ss);
+    Double back[C] = {}, fwd[C] = {};  // the two sides, summed apart
+    Double sign = 1;
+    for (Integer m = 0; m < taps; ++m) {
+      const Double db = x + m, df = x - (m + 1);
+      const Double sb = alternate ? sign * sx : bsa;
+      const Double sf = alternate ? (m == 0 ? fsa : -sign * sx) : fsa;
+      const Double wb = sb * (0.34 + 0.5 * bca + 0.16 * (2 * bca * bca - 1)) / (M_PI * db);
+      const Double wf = sf * (0.34 + 0.5 * fca + 0.16 * (2 * fca * fca - 1)) / (M_PI * df);
+      for (int c = 0; c < C; ++c) {
+        back[c] += wb * s[-m * C + c];
+        fwd[c] += wf * s[(m + 1) * C + c];
+      }
+      const Double nbs = rs * bsa - bsb, nbc = rw * bca - bcb;
+      const Double nfs = rs * fsa - fsb, nfc = rw * fca - fcb;
+      bsb = bsa;
+      bsa = nbs;
+      bcb = bca;
+      bca = nbc;
+      fsb = fsa;
+      fsa = nfs;
+      fcb = fca;
+      fca = nfc;
+      sign = -sign;
+    }
+    for (int c = 0; c < C; ++c) Dest[k * C + c] = (Single)((back[c] + fwd[c]) * scale);
+  }
+}
+
+// Sine and cosine of A in [0, pi] by their Taylor series on [0, pi/2]
+// (within 5e-14; relative precision kept near 0).
+inline void SinCos(Double A, Double& Sin, Double& Cos) {
+  const bool flip = A > M_PI / 2;
+  const Double a = flip ? M_PI - A : A;
+  const Double z = a * a;
+  Sin = a * (1 + z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
+        z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)))))))));
+  Cos = 1 + z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
+        z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 +
+        z * (-1.0 / 6402373705728000)))))))));
+  if (flip) Cos = -Cos;
+}
+
+// Dest[c] = Scale x the sum over the N (even) taps of W[i] x Base[i C + c].
+template <typename T, int C>
+inline void DotTaps(const Single* W, const T* Base, Integer N, Single* Dest, Single Scale) {
+  if constexpr (sizeof(T) == 4) {
+    // Float data: four frames a step, the channels of stereo split apart.
+    __m128 acc0 = _mm_setzero_ps(), acc1 = _mm_setzero_ps();
+    Integer i = 0;
+    for (; i + 4 <= N; i += 4) {
+      const __m128 w = _mm_load_ps(W + i);
+      if constexpr (C == 1) {
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(w, _mm_loadu_ps(Base + i)));
+      } else {
+        const __m128 lo = _mm_loadu_ps(Base + 2 * i), hi = _mm_loadu_ps(Base + 2 * i + 4);
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(w, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))));
+        acc1 = _mm_add_ps(acc1, _mm_mul_ps(w, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
+      }
+    }
+    alignas(16) Single a[4], b[4];
+    _mm_store_ps(a, acc0);
+    _mm_store_ps(b, acc1);
+    Single s0 = (a[0] + a[1]) + (a[2] + a[3]), s1 = (b[0] + b[1]) + (b[2] + b[3]);
+    for (; i < N; ++i) {
+      s0 += W[i] * (Single)Base[i * C];
+      if constexpr (C == 2) s1 += W[i] * (Single)Base[i * C + 1];
+    }
+    Dest[0] = s0 * Scale;
+    if constexpr (C == 2) Dest[1] = s1 * Scale;
+  } else {
+    for (int c = 0; c < C; ++c) {
+      Single a = 0, b = 0;
+      for (Integer i = 0; i < N; i += 2) {
+        a += W[i] * (Single)Base[i * C + c];
+        b += W[i + 1] * (Single)Base[(i + 1) * C + c];
+      }
+      Dest[c] = (a + b) * Scale;
+    }
+  }
+}
+
+// Short kernels, four taps at a time in single precision: the sines and
+// cosines at d = x - j come from those at x and the table's at j by the
+// angle sums. The two taps next to the frame, where d may be tiny, are
+// weighted apart in double precision.
+template <typename T, int C>
+void SincShort(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Single scale = SampleScale<T>();
+  const Integer taps = R->Taps, n = 2 * taps, padded = (n + 3) & ~3;
+  const Double ss = R->SincStep, ws = R->WindowStep;
+  const Single* table = R->SincTable(padded);
+  const Single *cs = table, *sn = table + padded, *cw = table + 2 * padded, *sw = table + 3 * padded;
+  const Single* jj = table + 4 * padded;
+  const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
+  const __m128 k0 = _mm_set1_ps(0.34f - 0.16f), k1 = _mm_set1_ps(0.5f), k2 = _mm_set1_ps(0.32f);
+  const __m128 pi = _mm_set1_ps((Single)M_PI), two = _mm_set1_ps(2.0f);
+  alignas(16) Single w[2 * kVectorTaps];
+  for (Integer k = 0; k < Count; ++k) {
+    const T* base = reinterpret_cast<const T*>(src[k]) - (taps - 1) * C;
+    const Double x = std::max(f[k], 1e-25);
+    Double sx, cx, wx, vx;
+    SinCos(x * ss, sx, cx);
+    SinCos(x * ws, vx, wx);
+    const __m128 vsx = _mm_set1_ps((Single)sx), vcx = _mm_set1_ps((Single)cx);
+    const __m128 vwx = _mm_set1_ps((Single)wx), vvx = _mm_set1_ps((Single)vx), vx4 = _mm_set1_ps((Single)x);
+    for (Integer i = 0; i < padded; i += 4) {
+      const __m128 d = _mm_sub_ps(vx4, _mm_load_ps(jj + i));
+      const __m128 s = _mm_sub_ps(_mm_mul_ps(vsx, _mm_load_ps(cs + i)), _mm_mul_ps(vcx, _mm_load_ps(sn + i)));
+      const __m128 c = _mm_add_ps(_mm_mul_ps(vwx, _mm_load_ps(cw + i)), _mm_mul_ps(vvx, _mm_load_ps(sw + i)));
+      // 0.34 + 0.5 c + 0.16 (2c^2 - 1)
+      const __m128 win = _mm_add_ps(k0, _mm_mul_ps(c, _mm_add_ps(k1, _mm_mul_ps(k2, c))));
+      // 1 / (pi d): the reciprocal estimate refined by one Newton step.
+      const __m128 pd = _mm_mul_ps(pi, d);
+      __m128 r = _mm_rcp_ps(pd);
+      r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(pd, r)));
+      _mm_store_ps(w + i, _mm_mul_ps(_mm_mul_ps(s, win), r));
+    }
+    {
+      // Tap 0 at d = x; tap 1 at d = x - 1, whose sine is taken directly
+      // just below a whole frame.
+      const Double s1 = x > 0.99 ? std::sin((x - 1) * ss) : sx * cosS - cx * sinS;
+      const Double c1 = wx * cosW + vx * sinW;
+      const Double inv = 1 / (M_PI * x * (x - 1));
+      w[taps - 1] = (Single)(sx * (0.34 + 0.5 * wx + 0.16 * (2 * wx * wx - 1)) * (x - 1) * inv);
+      w[taps] = (Single)(s1 * (0.34 + 0.5 * c1 + 0.16 * (2 * c1 * c1 - 1)) * x * inv);
+    }
+    DotTaps<T, C>(w, base, n, Dest + k * C, scale);
+  }
+}
+
+template <typename T, int C>
+void Sinc(TResampler* R, Single* Dest, Integer Count) {
+  if (R->Taps <= kVectorTaps) SincShort<T, C>(R, Dest, Count);
+  else SincLong<T, C>(R, Dest, Count);
+}
+
+Integer FloorIndex(Double P) { return (Integer)std::floor(P); }
+
+}  // namespace
+
+void InterpLinearMono16(TResampler* R, Single* D, Integer N) { Linear<int16_t, 1>(R, D, N); }
+void InterpLinearMonoF(TResampler* R, Single* D, Integer N) { Linear<Single, 1>(R, D, N); }
+void InterpLinearStereo16(TResampler* R, Single* D, Integer N) { Linear<int16_t, 2>(R, D, N); }
+void InterpLinearStereoF(TResampler* R, Single* D, Integer N) { Linear<Single, 2>(R, D, N); }
+void InterpPoly6Mono16(TResampler* R, Single* D, Integer N) { Poly6<int16_t, 1>(R, D, N); }
+void InterpPoly6MonoF(TResampler* R, Single* D, Integer N) { Poly6<Single, 1>(R, D, N); }
+void InterpPoly6Stereo16(TResampler* R, Single* D, Integer N) { Poly6<int16_t, 2>(R, D, N); }
+void InterpPoly6StereoF(TResampler* R, Single* D, Integer N) { Poly6<Single, 2>(R, D, N); }
+void InterpSincMono16(TResampler* R, Single* D, Integer N) { Sinc<int16_t, 1>(R, D, N); }
+void InterpSincMonoF(TResampler* R, Single* D, Integer N) { Sinc<Single, 1>(R, D, N); }
+void InterpSincStereo16(TResampler* R, Single* D, Integer N) { Sinc<int16_t, 2>(R, D, N); }
+void InterpSincStereoF(TResampler* R, Single* D, Integer N) { Sinc<Single, 2>(R, D, N); }
+
+TResampler::TResampler() { ClearMappedWindow(MappedWindow); }
+
+const Single* TResampler::SincTable(Integer Padded) {
+  if (SincTableTaps != Taps || SincTableStep != SincStep || SincTableData.empty()) {
+    SincTableTaps = Taps;
+    SincTableStep = SincStep;
+    SincTableData.assign((size_t)Padded * 5 + 4, 0.0f);
+    // Aligned to 16 bytes inside the block.
+    const size_t skew = (16 - reinterpret_cast<uintptr_t>(SincTableData.data()) % 16) % 16 / sizeof(Single);
+    Single* t = SincTableData.data() + skew;
+    for (Integer i = 0; i < Padded; ++i) {
+      const Integer j = i - (Taps - 1);
+      const bool tap = i < 2 * Taps;
+      t[i] = tap ? (Single)std::cos(SincStep * j) : 0.0f;
+      t[Padded + i] = tap ? (Single)std::sin(SincStep * j) : 0.0f;
+      t[2 * Padded + i] = tap ? (Single)std::cos(WindowStep * j) : 0.0f;
+      t[3 * Padded + i] = tap ? (Single)std::sin(WindowStep * j) : 0.0f;
+      t[4 * Padded + i] = tap ? (Single)j : -1e6f;  // padding: far away, weight 0
+    }
+    SincTableOffset = skew;
+  }
+  return SincTableData.data() + SincTableOffset;
+}
+
+TResampler::~TResampler() {
+  WorkBuffer.Release();
+  delete[] Gather;
+  ReleaseMappedWindow(MappedWindow);
+  ReleaseSource();
+}
+
+void TResampler::SetQuality(Integer ATaps) {
+  TKernelKind kind = kkSinc;
+  if (ATaps < 3) {
+    kind = kkLinear;
+    ATaps = 1;
+  } else if (ATaps == 3) {
+    kind = kkPoly6;
+  } else {
+    ATaps = std::min(ATaps, kMaxTaps);
+  }
+  BaseTaps = ATaps;
+  Kernel = Channels >= 1 && Channels <= 2 && Format <= sfFloat32 ? KernelTable[kind][Channels - 1][Format] : nullptr;
+  if (kind == kkSinc) {
+    SincStep = M_PI;
+    SincRecurrence = -2;
+  }
+  Taps = 0;  // forces the set-up of the tap count
+  SetTaps(ATaps);
+  SetRatio(Ratio);
+}
+
+void TResampler::SetTaps(Integer ATaps) {
+  if (ATaps != Taps && ATaps >= 4) {
+    WindowStep = M_PI / ATaps;
+    WindowRecurrence = 2 * std::cos(WindowStep);
+  }
+  Taps = ATaps;
+  UpdateBounds();
+  const Integer need = (((2 * Taps) << FrameShift) + 31) & ~31;
+  if (GatherCapacity < need) {
+    delete[] Gather;
+    Gather = new Byte[(size_t)need]();
+    GatherCapacity = need;
+  }
+  GatherCentre = Gather + ((intptr_t)(Taps - 1) << FrameShift);
+}
+
+void TResampler::UpdateBounds() {
+  LowSafe = (LoopPasses < 1 ? First : LoopStart) + Taps - 1;
+  HighSafe = LoopEnd - Taps;
+  FastLow = LowSafe + 3;
+  FastHigh = HighSafe - 3;
+}
+
+void TResampler::SetSource(TWAVSample* ASample, bool ALoop, Integer AFirst, Integer ALast, Integer ALoopStart,
+                           Integer ALoopEnd) {
+  Sample = ASample;
+  ReleaseMappedWindow(MappedWindow);
+  const Integer last = ASample ? ASample->Length - 1 : -1;
+  Loop = ALoop;
+  LoopPasses = 0;
+  if (last < 0) {
+    First = RangeEnd = LoopStart = LoopEnd = 0;
+    Loop = false;
+  } else {
+    First = std::clamp(AFirst < 0 ? 0 : AFirst, 0, last);
+    const Integer l = ALast < 0 ? last : std::clamp(ALast, First, last);
+    RangeEnd = l + 1;
+    LoopStart = First;
+    LoopEnd = RangeEnd;
+    if (Loop) {
+      const bool hasLoop = ASample->Loop.Start >= 0 && ASample->Loop.End >= ASample->Loop.Start;
+      Integer ls = ALoopStart, le = ALoopEnd;
+      if (ls < 0) ls = hasLoop ? ASample->Loop.Start : First;
+      if (le < 0) le = hasLoop ? ASample->Loop.End : l;
+      LoopStart = std::clamp(ls, First, l);
+      LoopEnd = std::clamp(le, First, l) + 1;
+      // A loop shorter than one frame (its start after its end) would wrap
+      // forever: the range plays without a loop.
+      if (LoopEnd - LoopStart < 1) {
+        Loop = false;
+        LoopStart = First;
+        LoopEnd = RangeEnd;
+      }
+    }
+  }
+  Data = ASample && ASample->IsResident() ? ASample->Data : nullptr;
+  SetFormat(ASample ? ASample->Channels : 1, ASample ? ASample->SampleFormat : (Integer)sfInt16);
+  SetRatio(1.0);
+}
+
+void TResampler::SetFormat(Integer AChannels, Integer AFormat) {
+  Position = First;
+  Channels = (Byte)std::clamp(AChannels, 1, 2);
+  Format = (Byte)std::clamp(AFormat, 0, 2);
+  FrameShift = SampleFormatShift[Format] + Channels - 1;
+  SetQuality(Taps ? BaseTaps : DefaultResampleTaps);
+  if (ElastiqueMode > 0) CreateSource();
+  else ReleaseSource();
+}
+
+void TResampler::SetRatio(Double ARatio) {
+  Ratio = ARatio;
+  PlainCopy = Ratio == 1.0 && (Single)(Position - std::floor(Position)) == 0.0f;
+  if (Taps < 7) return;
+  ResetFloatUnits();
+  const Double a = std::isfinite(Ratio) ? std::fabs(Ratio) : 1.0;
+  if (!AntiAlias || a <= 1) {
+    SincStep = M_PI;
+    SincRecurrence = -2;
+  } else {
+    SincStep = M_PI / a;
+    SincRecurrence = 2 * std::cos(SincStep);
+  }
+  const Integer wide = ((Integer)std::lround(std::min(a, (Double)kMaxTaps)) + 3) & ~3;
+  const Integer t = std::min(std::max(BaseTaps, wide), kMaxTaps);
+  if (t != Taps) SetTaps(t);
+}
+
+void TResampler::Advance(Double Frames) {
+  ResetFloatUnits();
+  Position += Ratio * Frames;
+  if (ResampleSource) {
+    ResampleSource->MoveTo(Position);
+    ResetFloatUnits();
+  }
+}
+
+void TResampler::ReserveBlock(Integer Count) {
+  const Integer n = (std::max(Count, 1) + 3) & ~3;
+  Byte* m = static_cast<Byte*>(WorkBuffer.Reserve(n * ResampleWorkBytesPerFrame));
+  Positions = reinterpret_cast<Double*>(m);
+  SourcePointers = reinterpret_cast<Byte**>(m + (size_t)n * sizeof(Double));
+  KernelScratch = m + (size_t)n * (sizeof(Double) + sizeof(void*));
+}
+
+// Taps of frame Frame into Gather around GatherCentre, wrapped at the loop
+// and held at the range's edges.
+void TResampler::GatherTaps(Integer Frame) {
+  const Integer bytes = 1 << FrameShift;
+  const Integer len = LoopEnd - LoopStart;
+  auto copy = [&](Integer Index, Integer Slot) {
+    Byte* to = GatherCentre + (intptr_t)Slot * bytes;
+    if (Index < First || Index >= RangeEnd) {
+      if (ZeroOutside) {
+        std::memset(to, 0, (size_t)bytes);
+        return;
+      }
+      Index = Index < First ? First : RangeEnd - 1;
+    }
+    std::memcpy(to, Data + ((intptr_t)Index << FrameShift), (size_t)bytes);
+  };
+  // Backwards: below the loop start while passes remain, one pass a wrap.
+  Int64 shift = 0;
+  Integer passes = LoopPasses;
+  for (Integer k = 0; k < Taps; ++k) {
+    Int64 j = (Int64)Frame - k + shift;
+    while (Loop && len > 0 && j < LoopStart && passes > 0) {
+      shift += len;
+      j += len;
+      --passes;
+    }
+    copy((Integer)std::clamp<Int64>(j, -1, (Int64)RangeEnd), -k);
+  }
+  // Forwards: at or beyond the loop end of a looped range, down by its length.
+  for (Integer k = 1; k <= Taps; ++k) {
+    Int64 j = (Int64)Frame + k;
+    if (Loop && len > 0 && j >= LoopEnd) j = LoopStart + (j - LoopEnd) % len;
+    copy((Integer)std::clamp<Int64>(j, -1, (Int64)RangeEnd), k);
+  }
+}
+
+bool TResampler::FastBlock(Integer Remaining) const {
+  const Double end = Position + Remaining * Ratio;
+  return Position >= FastLow && Position < FastHigh && end >= FastLow && end < FastHigh;
+}
+
+void TResampler::RunKernel(Single* Dest, Integer Start, Integer Count) {
+  Double* p = Positions;
+  Byte** s = SourcePointers;
+  Positions += Start;
+  SourcePointers += Start;
+  Kernel(this, Dest, Count);
+  Positions = p;
+  SourcePointers = s;
+}
+
+Integer TResampler::Render(Single* Dest, Integer Count, bool StereoOut) {
+  if (!Dest || Count <= 0) return 0;
+  const Integer outFloats = StereoOut || Channels == 2 ? 2 : 1;
+  if (RangeEnd <= First || !Data || !Kernel || !std::isfinite(Position) || !std::isfinite(Ratio)) {
+    if (RenderPastEnd) std::fill(Dest, Dest + (size_t)Count * outFloats, 0.0f);
+    return 0;
+  }
+  const bool expand = StereoOut && Channels == 1;
+  Integer done = 0;
+  Integer endAt = -1;
+  bool stopped = false;
+  while (done < Count && !stopped) {
+    const Integer block = std::min(Count - done, kBlockFrames);
+    ReserveBlock(block);
+    Single* out = Dest + (size_t)done * outFloats;
+    Integer written = 0;
+    while (written < block && !stopped) {
+      const Integer remaining = block - written;
+      Single* to = out + (size_t)written * Channels;
+      if (FastBlock(remaining)) {
+        const Integer i0 = FloorIndex(Position);
+        if (PlainCopy && Position == std::floor(Position)) {
+          const Byte* from = Data + ((intptr_t)i0 << FrameShift);
+          if (Format == sfFloat32) std::memcpy(to, from, (size_t)remaining << FrameShift);
+          else Int16ToFloat(reinterpret_cast<const int16_t*>(from), to, remaining * Channels, 1.0f / 32768.0f);
+          Position += remaining;
+        } else {
+          for (Integer k = 0; k < remaining; ++k) {
+            const Double p = Position + k * Ratio;
+            const Double ip = std::floor(p);
+            SourcePointers[k] = Data + ((intptr_t)ip << FrameShift);
+            Positions[k] = p - ip;
+          }
+          Position += remaining * Ratio;
+          Kernel(this, to, remaining);
+        }
+        written = block;
+        break;
+      }
+      // Frame by frame until a frame needs its taps gathered, the rest of
+      // the block fits the fast path, or the range ends.
+      Integer n = 0;
+      while (written + n < block) {
+        if (n > 0 && FastBlock(remaining - n)) break;
+        if (!(std::fabs(Position) < kPositionLimit)) {
+          stopped = true;
+          break;
+        }
+        Integer i = FloorIndex(Position);
+        if (i >= LoopEnd) {
+          if (Loop) {
+            const Double len = LoopEnd - LoopStart;
+            const Double passes = std::floor((Position - LoopEnd) / len) + 1;
+            Position -= passes * len;
+            const bool firstWrap = LoopPasses < 1;
+            LoopPasses = (Integer)std::min<Double>((Double)LoopPasses + passes, 1e9);
+            if (firstWrap) UpdateBounds();
+            i = std::clamp(FloorIndex(Position), LoopStart, LoopEnd - 1);
+          } else if (RenderPastEnd) {
+            if (endAt < 0) endAt = done + written + n;
+          } else {
+            stopped = true;
+            break;
+          }
+        }
+        Positions[n] = Position - i;
+        Position += Ratio;
+        if (i >= LowSafe && i < HighSafe) {
+          SourcePointers[n++] = Data + ((intptr_t)i << FrameShift);
+          continue;
+        }
+        GatherTaps(i);
+        SourcePointers[n++] = GatherCentre;
+        break;
+      }
+      if (n > 0) Kernel(this, to, n);
+      written += n;
+    }
+    if (expand) MonoToStereoInPlace(out, written);
+    done += written;
+  }
+  return endAt >= 0 ? endAt : done;
+}
+
+Integer TResampler::RenderAtPositions(Single* Dest, Integer Count, bool StereoOut) {
+  if (!Dest || Count <= 0 || !Positions || !SourcePointers) return 0;
+  if (RangeEnd <= First || !Data || !Kernel) return 0;
+  Integer start = 0;
+  for (Integer k = 0; k < Count; ++k) {
+    Double p = Positions[k];
+    if (!std::isfinite(p)) p = First;
+    p = std::clamp(p, (Double)First - Taps - 1, (Double)RangeEnd + Taps);
+    Position = p;
+    const Integer i = FloorIndex(p);
+    Positions[k] = p - i;
+    if (i >= LowSafe && i < HighSafe) {
+      SourcePointers[k] = Data + ((intptr_t)i << FrameShift);
+      continue;
+    }
+    if (k > start) RunKernel(Dest + (size_t)start * Channels, start, k - start);
+    GatherTaps(i);
+    SourcePointers[k] = GatherCentre;
+    RunKernel(Dest + (size_t)k * Channels, k, 1);
+    start = k + 1;
+  }
+  if (Count > start) RunKernel(Dest + (size_t)start * Channels, start, Count - start);
+  if (StereoOut && Channels == 1) MonoToStereoInPlace(Dest, Count);
+  return Count;
+}
+
+Integer TResampler::RenderSample(Single* Dest, Integer Count, bool StereoOut) {
+  if (!Dest || Count <= 0 || !Sample) return 0;
+  if (ResampleSource) return RenderSource(Dest, Count, StereoOut);
+  if (Sample->IsResident()) {
+    Data = Sample->Data;
+    return Render(Dest, Count, StereoOut);
+  }
+  if (RangeEnd <= First || !std::isfinite(Position) || !std::isfinite(Ratio)) return Render(Dest, Count, StereoOut);
+  // Map the frames the block can reach, its taps included.
+  const Double m = Taps + 4;
+  Double lo = Position, hi = Position + (Double)Count * Ratio;
+  if (lo > hi) std::swap(lo, hi);
+  if (Loop) lo = std::min(lo, (Double)LoopStart);
+  const Double a = std::clamp(std::round(lo) - m, (Double)First, (Double)RangeEnd - 1);
+  const Double b = std::clamp(std::round(hi) + m, (Double)First, (Double)RangeEnd - 1);
+  if (!MapSampleWindow(MappedWindow, Sample, (Integer)a, (Integer)b)) return 0;
+  if (Sample->Streaming) Sample->Streaming->SetPosition((Integer)a);
+  Byte* saved = Data;
+  Data = MappedWindow.FrameBase;
+  const Integer r = Render(Dest, Count, StereoOut);
+  Data = saved;
+  return r;
+}
+
+Integer TResampler::RenderSource(Single* Dest, Integer Count, bool StereoOut) {
+  const Integer outFloats = StereoOut || Channels == 2 ? 2 : 1;
+  if (!Loop && Position > std::min<Double>((Double)LoopEnd + ExtraFrames, Sample->Length)) {
+    if (RenderPastEnd) std::fill(Dest, Dest + (size_t)Count * outFloats, 0.0f);
+    return 0;
+  }
+  Integer done = 0;
+  while (done < Count) {
+    const Integer n = std::min(Count - done, kBlockFrames);
+    Single* out = Dest + (size_t)done * outFloats;
+    if (Channels == 1) {
+      Single* ch[1] = {out};
+      Position = ResampleSource->Render(ch, n);
+    } else {
+      ReserveBlock(n);
+      Single* left = reinterpret_cast<Single*>(Positions);
+      Single* ch[2] = {left, left + ((n + 3) & ~3)};
+      Position = ResampleSource->Render(ch, n);
+      for (Integer k = 0; k < n; ++k) {
+        out[2 * k] = ch[0][k];
+        out[2 * k + 1] = ch[1][k];
+      }
+    }
+    ResetFloatUnits();
+    if (StereoOut && Channels == 1) MonoToStereoInPlace(out, n);
+    done += n;
+  }
+  return Count;
+}
+
+void TResampler::CreateSource() {
+  ReleaseSource();
+  if (!Sample) return;
+  Single outRate = (Single)Sample->SampleRate;
+  if (Target) outRate = (Single) reinterpret_cast<const int32_t*>(Target)[1];
+  ResampleSource = CreateResampleSource(this, Channels, 1, (Single)Sample->SampleRate, outRate, 0.1f, 11050, 0);
+  if (ResampleSource) {
+    ResampleSource->MoveTo(Position);
+    ResetFloatUnits();
+  }
+}
+
+void TResampler::ReleaseSource() {
+  if (!ResampleSource) return;
+  ResampleSource->Release();
+  ResampleSource = nullptr;
+  ResetFloatUnits();
+}
+
+void TResampler::ProvideInput(Int64 APosition, Integer Count, Single* const* ChannelBuffers) {
+  if (Count <= 0 || !ChannelBuffers) return;
+  const Integer ch = Channels;
+  auto zero = [&](Integer From, Integer To) {
+    for (Integer c = 0; c < ch; ++c) std::fill(ChannelBuffers[c] + From, ChannelBuffers[c] + To, 0.0f);
+  };
+  Integer k = 0;
+  Int64 pos = APosition;
+  if (pos < First) {
+    k = (Integer)std::min<Int64>(Count, (Int64)First - pos);
+    zero(0, k);
+    pos += k;
+  }
+  const Integer len = LoopEnd - LoopStart;
+  if (Loop && len > 0 && pos >= LoopEnd) pos = LoopStart + (pos - LoopStart) % len;
+  if (!Sample || Sample->IsEmpty() || Format > sfFloat32) {
+    zero(k, Count);
+    return;
+  }
+  const Integer end = Loop ? LoopEnd : RangeEnd;
+  while (k < Count) {
+    if (pos >= end) {
+      if (!Loop || len <= 0) break;
+      pos = LoopStart;
+    }
+    const Integer n = (Integer)std::min<Int64>({(Int64)Count - k, (Int64)end - pos, (Int64)kBlockFrames});
+    const Byte* from = static_cast<const Byte*>(MapSampleWindow(MappedWindow, Sample, (Integer)pos, (Integer)pos + n - 1));
+    if (!from) break;
+    for (Integer i = 0; i < n; ++i)
+      for (Integer c = 0; c < ch; ++c) {
+        const intptr_t at = (intptr_t)i * ch + c;
+        ChannelBuffers[c][k + i] = Format == sfFloat32 ? reinterpret_cast<const Single*>(from)[at]
+                                                       : reinterpret_cast<const int16_t*>(from)[at] * (1.0f / 32768.0f);
+      }
+    k += n;
+    pos += n;
+  }
+  zero(k, Count);
+}
