@@ -47,6 +47,9 @@ class TTestPlug : public TVantelPlugBase {
   uint8_t Fingertip = 0;
   uint8_t AbsoluteMode = 1;
   double TimeFactor = 1.0;
+  // Outcome of the last load through StoreState: false when the state was
+  // refused and nothing changed.
+  bool StateLoaded = false;
 
   void STDCALL DestroyInstance() override;
   intptr_t STDCALL HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) override;
@@ -74,6 +77,6 @@ class TTestPlug : public TVantelPlugBase {
 
  private:
   void SaveState(TStream* S);
-  void LoadState(TStream* S);
+  bool LoadState(TStream* S);
   void ReapplyParameters();
 };
