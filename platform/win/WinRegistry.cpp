@@ -265,6 +265,8 @@ bool Parse(const std::string& text, Store& s) {
         if (!Unescape(raw.substr(start, bs == std::string::npos ? std::string::npos : bs - start), part))
           return false;
         if (part.empty() && !raw.empty()) return false;
+        // A NUL or '\\' inside one part could never be named again.
+        if (part.find('\0') != std::string::npos || part.find('\\') != std::string::npos) return false;
         path = Join(path, part);
         if (bs == std::string::npos) break;
         start = bs + 1;
@@ -277,6 +279,7 @@ bool Parse(const std::string& text, Store& s) {
     size_t i = 0;
     Value v;
     if (!ParseQuoted(line, i, v.name) || i >= line.size() || line[i] != '=') return false;
+    if (v.name.find('\0') != std::string::npos) return false;
     ++i;
     size_t colon = line.find(':', i);
     if (colon == std::string::npos) return false;
