@@ -105,6 +105,8 @@ TDIBSharedImage* ReadBitmapData(TStream* Stream, bool MemoryOnly) {
   const int64_t pos = Stream->Position(), size = Stream->Size();
   const int64_t need = rle ? (int64_t)sizeImage : ((((int64_t)width * bitCount + 31) >> 5) * 4) * (int64_t)h;
   if (pos >= 0 && size >= pos && need > size - pos) throw EReadError("Stream read error");
+  // Compressed data can promise more pixels than a DIB's 32-bit size holds.
+  if ((((int64_t)width * bitCount + 31) >> 5) * 4 * (int64_t)h > 0x7FFFFFFF) InvalidDIB();
 
   auto* img = new TDIBSharedImage();
   try {
