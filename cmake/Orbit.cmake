@@ -17,7 +17,8 @@ endfunction()
 
 # orbit_tests(FOLDER DEPS...): tests/FOLDER/*_test.cpp become one GoogleTest
 # program labelled FOLDER; *_threads_test.cpp become a second one labelled
-# FOLDER and threads (the ThreadSanitizer run picks those).
+# FOLDER and threads (the ThreadSanitizer run picks those). A program of the
+# first kind fails when one of its tests starts a thread.
 function(orbit_tests folder)
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   file(GLOB _thr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_threads_test.cpp)
@@ -28,7 +29,11 @@ function(orbit_tests folder)
   endif()
   foreach(kind plain thr)
     if(kind STREQUAL plain)
-      set(_files ${_plain})
+      # Programs without the threads label must start no thread.
+      set(_files ${_plain} ${CMAKE_CURRENT_SOURCE_DIR}/support/NoThreads.cpp)
+      if(NOT _plain)
+        set(_files)
+      endif()
       set(_exe ${folder}_tests)
       set(_labels ${folder})
     else()

@@ -1,11 +1,13 @@
 // Every target's seeds and committed inputs run through its check. Inputs
-// under pending/ show faults still being mended and are not replayed.
+// under pending/ show faults still being mended and are not replayed. The
+// WAV check's mapped file starts the sample read-ahead thread.
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include "foundation/SharedLibs.h"
 #include "fuzz/Checks.h"
+#include "win/WinClock.h"
 
 void PrintTo(const TFuzzTarget& T, std::ostream* Os) { *Os << T.Name; }
 
@@ -15,6 +17,7 @@ namespace fs = std::filesystem;
 class Replay : public ::testing::TestWithParam<TFuzzTarget> {
  protected:
   void SetUp() override {
+    orbit::SetVirtualClock(true);
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
   }
 };
