@@ -106,3 +106,11 @@ TEST(HostScript, SaveStartsTheFileAfreshAndLoadNeedsAFile) {
   EXPECT_EQ(r.Err, "error: line 4: load: cannot read " + p + ".missing\n");
   unlink(path);
 }
+
+// Under the sanitizer build any report goes to standard error and fails the
+// run: three instances must come and go without one.
+TEST(HostScript, ThreeInstancesComeAndGoCleanly) {
+  RunResult r = RunHost("--script '" + Data("three-instances.script") + "'");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+}
