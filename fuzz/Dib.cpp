@@ -11,7 +11,7 @@
 #include "win/WinClipboard.h"
 
 namespace {
-using fuzz::Bytes;
+using fuzz::Blob;
 
 std::unique_ptr<TDIB> Picture() {
   std::unique_ptr<TDIB> d(TDIB::CreateSized(7, 5, 32, true));
@@ -22,7 +22,7 @@ std::unique_ptr<TDIB> Picture() {
 
 struct Snapshot {
   Integer Width, Height, BitCount;
-  Bytes Pixels;
+  Blob Pixels;
   bool operator==(const Snapshot&) const = default;
 };
 

@@ -11,7 +11,7 @@
 #include "fuzz/FuzzSupport.h"
 
 namespace {
-using fuzz::Bytes;
+using fuzz::Blob;
 
 const double kProbes[] = {0.0, 0.25, 0.5, 0.999, 1.0, -1.0, 2.0, 1e9,
                           std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
@@ -32,7 +32,7 @@ void Prepare(TCustomMEnvelope& E, Integer HeaderWord) {
   E.HeaderWord = HeaderWord;
 }
 
-Bytes Saved(TCustomMEnvelope& E) {
+Blob Saved(TCustomMEnvelope& E) {
   TMemoryStream m;
   E.LoadOrSaveStream(&m, -1);
   return fuzz::StreamBytes(m);
@@ -58,7 +58,7 @@ std::string CheckOne(const char* Kind, const std::function<TCustomMEnvelope*()>&
   const std::string kind(Kind);
   std::unique_ptr<TCustomMEnvelope> env(Make());
   Prepare(*env, HeaderWord);
-  const Bytes before = Saved(*env);
+  const Blob before = Saved(*env);
   const std::vector<float> answers = Answers(*env);
   TMemoryStream in;
   fuzz::FillStream(in, Data, Size);
@@ -77,7 +77,7 @@ std::string CheckOne(const char* Kind, const std::function<TCustomMEnvelope*()>&
   }
   float buffer[16];
   env->RenderSingles(buffer, 16, 1.0 / 16);
-  const Bytes saved = Saved(*env);
+  const Blob saved = Saved(*env);
   std::unique_ptr<TCustomMEnvelope> again(Make());
   Prepare(*again, HeaderWord);
   TMemoryStream back;

@@ -9,11 +9,11 @@
 
 namespace fuzz {
 
-typedef std::vector<uint8_t> Bytes;
+typedef std::vector<uint8_t> Blob;
 
-inline Bytes StreamBytes(TMemoryStream& M) {
+inline Blob StreamBytes(TMemoryStream& M) {
   const uint8_t* p = static_cast<const uint8_t*>(M.Memory());
-  return Bytes(p, p + M.Size());
+  return Blob(p, p + M.Size());
 }
 
 // A memory stream holding a copy of Data, positioned at 0.

@@ -62,14 +62,19 @@ void WriteFile(const fs::path& P, const uint8_t* Data, size_t Size) {
   f.write(reinterpret_cast<const char*>(Data), (std::streamsize)Size);
 }
 
-// Makes the store write itself out unchanged: a value set and deleted again.
+// Makes the store write itself out unchanged: a value the root does not
+// hold yet, set and deleted again.
 bool Rewrite() {
-  const char probe[] = "fuzz probe \x01";
+  std::string probe;
   DWORD type = 0, bytes = 0;
-  if (RegQueryValueEx(HKEY_CURRENT_USER, probe, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) return false;
+  for (int n = 0;; ++n) {
+    probe = "probe " + std::to_string(n);
+    if (RegQueryValueEx(HKEY_CURRENT_USER, probe.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
+      break;
+  }
   const BYTE one = 1;
-  return RegSetValueEx(HKEY_CURRENT_USER, probe, 0, REG_BINARY, &one, 1) == ERROR_SUCCESS &&
-         RegDeleteValue(HKEY_CURRENT_USER, probe) == ERROR_SUCCESS;
+  return RegSetValueEx(HKEY_CURRENT_USER, probe.c_str(), 0, REG_BINARY, &one, 1) == ERROR_SUCCESS &&
+         RegDeleteValue(HKEY_CURRENT_USER, probe.c_str()) == ERROR_SUCCESS;
 }
 
 struct Folder {

@@ -8,10 +8,11 @@
 #include "plugin/SynthForm.h"
 #include "plugin/TestPlug.h"
 #include "plugin/support/FakeHost.h"
+#include "plugin/support/StateBytes.h"
 #include "win/WinCOM.h"
 
 namespace {
-using fuzz::Bytes;
+using fuzz::Blob;
 
 struct PlugDeleter {
   void operator()(TTestPlug* P) const { P->DestroyInstance(); }
@@ -33,20 +34,7 @@ void Prepare(TTestPlug* P) {
   P->Axes[1].OutputMap->Recalculate();
 }
 
-Bytes Save(TTestPlug* P) {
-  IStream* s = orbit::win::CreateMemoryStream();
-  P->StoreState(s, 1);
-  STATSTG st = {};
-  s->Stat(&st, 0);
-  Bytes out((size_t)st.cbSize.QuadPart);
-  LARGE_INTEGER zero = {};
-  s->Seek(zero, STREAM_SEEK_SET, nullptr);
-  ULONG got = 0;
-  if (!out.empty()) s->Read(out.data(), (ULONG)out.size(), &got);
-  out.resize(got);
-  s->Release();
-  return out;
-}
+Blob Save(TTestPlug* P) { return SaveState(P); }
 
 // Loads Size bytes; Consumed is where the load left the stream.
 bool Load(TTestPlug* P, const uint8_t* Data, size_t Size, size_t* Consumed = nullptr) {
@@ -77,7 +65,7 @@ bool SameOuts(const std::vector<FakeCall>& A, const std::vector<FakeCall>& B) {
   return true;
 }
 
-std::string CheckRefused(Instance& I, const Bytes& Before) {
+std::string CheckRefused(Instance& I, const Blob& Before) {
   if (Save(I.Plug.get()) != Before) return "a refused state changed the saved state";
   Instance ref;
   Prepare(ref.Plug.get());
@@ -114,7 +102,7 @@ std::string CheckAccepted(Instance& I, const uint8_t* Data, size_t Consumed) {
   }
   for (const FakeCall& c : Ticks(I, 64))
     if (c.Value < 0 || c.Value > 65536) return "a tick sent a value outside 0..65536";
-  const Bytes saved = Save(p);
+  const Blob saved = Save(p);
   Instance again;
   size_t used = 0;
   if (!Load(again.Plug.get(), saved.data(), saved.size(), &used) || used != saved.size())
@@ -127,7 +115,7 @@ std::string CheckStateStream(const uint8_t* Data, size_t Size) {
   try {
     Instance inst;
     Prepare(inst.Plug.get());
-    const Bytes before = Save(inst.Plug.get());
+    const Blob before = Save(inst.Plug.get());
     size_t consumed = 0;
     if (!Load(inst.Plug.get(), Data, Size, &consumed)) return CheckRefused(inst, before);
     return CheckAccepted(inst, Data, consumed);

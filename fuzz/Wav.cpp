@@ -18,7 +18,7 @@
 #include "win/WinSync.h"
 
 namespace {
-using fuzz::Bytes;
+using fuzz::Blob;
 
 bool IsParseCode(Integer R) {
   return R == pwOK || R == pwCannotOpen || R == pwNotWAV || R == pwCannotConvert || R == pwCannotMap ||
@@ -33,9 +33,9 @@ Integer ParseInto(TWAVSample* S, const uint8_t* Data, size_t Size) {
 }
 
 // The sample's frames in its own layout.
-Bytes Frames(TWAVSample* S) {
-  if (S->Length < 1) return Bytes();
-  Bytes out((size_t)S->DataBytes());
+Blob Frames(TWAVSample* S) {
+  if (S->Length < 1) return Blob();
+  Blob out((size_t)S->DataBytes());
   void* buf = out.data();
   if (S->IsResident()) {
     S->ReadFramesAs(buf, 0, S->Length - 1, S->Channels, S->SampleFormat);
@@ -82,7 +82,7 @@ Shape ShapeOf(TWAVSample* S, bool WithMetadata) {
   return s;
 }
 
-Bytes Written(TWAVSample* S) {
+Blob Written(TWAVSample* S) {
   TMemoryStream m;
   SaveWAVToStream(S, &m, 0, S->Length - 1, 0, false);
   return fuzz::StreamBytes(m);
@@ -90,12 +90,12 @@ Bytes Written(TWAVSample* S) {
 
 // Save, parse, save, parse: the two parses agree.
 std::string RoundTrip(TWAVSample* S, bool WithMetadata, const std::string& Pass) {
-  const Bytes first = Written(S);
+  const Blob first = Written(S);
   TWAVSample a;
   a.ReadSlices = S->ReadSlices;
   a.ReadRegions = S->ReadRegions;
   if (ParseInto(&a, first.data(), first.size()) != pwOK) return Pass + ": the writer's image does not parse";
-  const Bytes second = Written(&a);
+  const Blob second = Written(&a);
   TWAVSample b;
   b.ReadSlices = S->ReadSlices;
   b.ReadRegions = S->ReadRegions;

@@ -13,40 +13,31 @@
 #include "fuzz/FuzzSupport.h"
 #include "plugin/TestPlug.h"
 #include "plugin/support/FakeHost.h"
-#include "win/WinCOM.h"
+#include "plugin/support/StateBytes.h"
 
 namespace {
-using fuzz::Bytes;
-typedef std::vector<Bytes> Inputs;
+using fuzz::Blob;
+typedef std::vector<Blob> Inputs;
 
 // ---- state streams ----------------------------------------------------------
 
-Bytes DefaultState() {
+Blob DefaultState() {
   FakeHost host;
   TVantelPlug* p = CreatePlugInstance(&host, 1);
-  IStream* s = orbit::win::CreateMemoryStream();
-  p->StoreState(s, 1);
-  STATSTG st = {};
-  s->Stat(&st, 0);
-  Bytes out((size_t)st.cbSize.QuadPart);
-  LARGE_INTEGER zero = {};
-  s->Seek(zero, STREAM_SEEK_SET, nullptr);
-  ULONG got = 0;
-  if (!out.empty()) s->Read(out.data(), (ULONG)out.size(), &got);
-  s->Release();
+  Blob out = SaveState(p);
   p->DestroyInstance();
   return out;
 }
 
 Inputs StateSeeds() {
-  const Bytes def = DefaultState();
+  const Blob def = DefaultState();
   Inputs r{def};
   for (int32_t version : {0, 2, -1, 4}) {
-    Bytes b = def;
+    Blob b = def;
     std::memcpy(b.data(), &version, 4);
     r.push_back(b);
   }
-  Bytes sourced = def;  // a source and flags on the first axis
+  Blob sourced = def;  // a source and flags on the first axis
   const int32_t src[2] = {2, 1};
   std::memcpy(sourced.data() + 56, src, 8);
   r.push_back(sourced);
@@ -57,7 +48,7 @@ Inputs StateSeeds() {
 
 // A stream of Version with header word Word and the given points
 // (delta, level, kind).
-Bytes EnvStream(int32_t Word, int32_t Version, const std::vector<std::tuple<double, double, uint8_t>>& Points,
+Blob EnvStream(int32_t Word, int32_t Version, const std::vector<std::tuple<double, double, uint8_t>>& Points,
                 int32_t Mark = -1, int32_t LoopStart = -1, int32_t LoopEnd = -1) {
   TRiffBytes b;
   b.u32((uint32_t)Word).u32((uint32_t)Version).u32((uint32_t)Points.size());
@@ -93,15 +84,15 @@ Inputs EnvelopeSeeds() {
 
 // ---- WAV images -------------------------------------------------------------
 
-Bytes Written(TWAVSample& S, Byte Flags = 0, bool Use24 = false) {
+Blob Written(TWAVSample& S, Byte Flags = 0, bool Use24 = false) {
   TMemoryStream m;
   SaveWAVToStream(&S, &m, 0, S.Length - 1, Flags, Use24);
   return fuzz::StreamBytes(m);
 }
 
-TRiffBytes Ramp(size_t Bytes) {
+TRiffBytes Ramp(size_t Count) {
   TRiffBytes b;
-  for (size_t i = 0; i < Bytes; ++i) b.u8((uint32_t)(i * 37 + 11));
+  for (size_t i = 0; i < Count; ++i) b.u8((uint32_t)(i * 37 + 11));
   return b;
 }
 
@@ -169,7 +160,7 @@ Inputs WavSeeds() {
 
 // ---- registry store files ---------------------------------------------------
 
-Bytes Text(const char* S) { return Bytes(S, S + std::strlen(S)); }
+Blob Text(const char* S) { return Blob(S, S + std::strlen(S)); }
 
 Inputs RegistrySeeds() {
   return {
