@@ -2,6 +2,7 @@
 // parse reads as an empty store with one warning; one that parses reads
 // back value by value, and saving it twice gives the same bytes.
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,32 +22,40 @@ void CountWarning(const std::string&) { ++g_warnings; }
 // key path -> value name -> (type, bytes)
 typedef std::map<std::string, std::map<std::string, std::pair<DWORD, std::string>>> Tree;
 
-bool Walk(HKEY Key, const std::string& Path, Tree& Out, int Depth) {
-  if (Depth > 64) return false;
-  auto& values = Out[Path];
-  for (DWORD i = 0;; ++i) {
-    char name[16384];
-    DWORD cch = sizeof name, type = 0, bytes = 0;
-    LONG r = RegEnumValue(Key, i, name, &cch, nullptr, &type, nullptr, &bytes);
-    if (r == ERROR_NO_MORE_ITEMS) break;
-    if (r != ERROR_SUCCESS) return false;
-    std::string data(bytes, '\0');
-    DWORD qtype = 0, qbytes = bytes;
-    if (RegQueryValueEx(Key, name, nullptr, &qtype, reinterpret_cast<LPBYTE>(data.data()), &qbytes) != ERROR_SUCCESS ||
-        qtype != type || qbytes != bytes)
+// Every key below the root, breadth first (key paths may nest deeper than
+// any stack would allow a recursive walk).
+bool Walk(Tree& Out) {
+  std::deque<std::string> pending{""};
+  while (!pending.empty()) {
+    const std::string path = pending.front();
+    pending.pop_front();
+    HKEY key = HKEY_CURRENT_USER;
+    if (!path.empty() && RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
       return false;
-    values[std::string(name, cch)] = {type, data};
-  }
-  for (DWORD i = 0;; ++i) {
-    char name[16384];
-    DWORD cch = sizeof name;
-    LONG r = RegEnumKeyEx(Key, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
-    if (r == ERROR_NO_MORE_ITEMS) break;
-    if (r != ERROR_SUCCESS) return false;
-    HKEY sub = nullptr;
-    if (RegOpenKeyEx(Key, name, 0, KEY_READ, &sub) != ERROR_SUCCESS) return false;
-    const bool ok = Walk(sub, Path + "\\" + std::string(name, cch), Out, Depth + 1);
-    RegCloseKey(sub);
+    bool ok = true;
+    auto& values = Out[path];
+    std::string name(16384, '\0');
+    for (DWORD i = 0; ok; ++i) {
+      DWORD cch = (DWORD)name.size(), type = 0, bytes = 0;
+      LONG r = RegEnumValue(key, i, name.data(), &cch, nullptr, &type, nullptr, &bytes);
+      if (r == ERROR_NO_MORE_ITEMS) break;
+      std::string data(bytes, '\0');
+      DWORD qtype = 0, qbytes = bytes;
+      const std::string value(name.data(), cch);
+      ok = r == ERROR_SUCCESS &&
+           RegQueryValueEx(key, value.c_str(), nullptr, &qtype, reinterpret_cast<LPBYTE>(data.data()), &qbytes) ==
+               ERROR_SUCCESS &&
+           qtype == type && qbytes == bytes;
+      values[value] = {type, data};
+    }
+    for (DWORD i = 0; ok; ++i) {
+      DWORD cch = (DWORD)name.size();
+      LONG r = RegEnumKeyEx(key, i, name.data(), &cch, nullptr, nullptr, nullptr, nullptr);
+      if (r == ERROR_NO_MORE_ITEMS) break;
+      ok = r == ERROR_SUCCESS;
+      pending.push_back((path.empty() ? "" : path + "\\") + std::string(name.data(), cch));
+    }
+    if (key != HKEY_CURRENT_USER) RegCloseKey(key);
     if (!ok) return false;
   }
   return true;
@@ -97,11 +106,11 @@ std::string CheckRegistryStore(const uint8_t* Data, size_t Size) {
     // An empty store first: it clears what the reader remembers of the last input.
     WriteFile(store, nullptr, 0);
     Tree none;
-    Walk(HKEY_CURRENT_USER, "", none, 0);
+    Walk(none);
     WriteFile(store, Data, Size);
     g_warnings = 0;
     Tree first;
-    if (!Walk(HKEY_CURRENT_USER, "", first, 0)) return "the store does not read back through the keys it lists";
+    if (!Walk(first)) return "the store does not read back through the keys it lists";
     const bool refused = g_warnings > 0;
     if (refused) {
       if (g_warnings != 1) return "a damaged store gave more than one warning";
@@ -111,7 +120,7 @@ std::string CheckRegistryStore(const uint8_t* Data, size_t Size) {
     if (!Rewrite()) return "an accepted store cannot be written";
     const std::string saved = ReadFile(store);
     Tree second;
-    if (!Walk(HKEY_CURRENT_USER, "", second, 0) || g_warnings) return "the saved store does not read again";
+    if (!Walk(second) || g_warnings) return "the saved store does not read again";
     if (second != first) return "a saved store reads back other keys, values, types or bytes";
     if (!Rewrite() || ReadFile(store) != saved) return "saving the store twice gives other bytes";
     return "";
