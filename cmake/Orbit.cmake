@@ -17,7 +17,8 @@ endfunction()
 
 # orbit_tests(FOLDER DEPS...): tests/FOLDER/*_test.cpp become one GoogleTest
 # program labelled FOLDER; *_threads_test.cpp become a second one labelled
-# FOLDER and threads (the ThreadSanitizer run picks those). With
+# FOLDER and threads (the ThreadSanitizer run picks those). A program of the
+# first kind fails when one of its tests starts a thread. With
 # ORBIT_TEST_WRAPPER set, every test (and the discovery) runs through that
 # program (the X11 tests' own server); without, tests run headless.
 function(orbit_tests folder)
@@ -30,7 +31,11 @@ function(orbit_tests folder)
   endif()
   foreach(kind plain thr)
     if(kind STREQUAL plain)
-      set(_files ${_plain})
+      # Programs without the threads label must start no thread.
+      set(_files ${_plain} ${CMAKE_CURRENT_SOURCE_DIR}/support/NoThreads.cpp)
+      if(NOT _plain)
+        set(_files)
+      endif()
       set(_exe ${folder}_tests)
       set(_labels ${folder})
     else()

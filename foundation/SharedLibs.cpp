@@ -7,9 +7,13 @@
 #include "foundation/AllTools.h"
 #include "vcl/SysUtils.h"
 
-constinit String SharedDllFolder;
-constinit String EngineFolder;
-constinit String HostFolder;
+// Built before every other start-up object of the program: the audio
+// library's start-up object loads a library, which reads these folders.
+// (GCC could make them constinit; clang 14 cannot evaluate libstdc++'s
+// std::string constructor as a constant.)
+__attribute__((init_priority(101))) String SharedDllFolder;
+__attribute__((init_priority(101))) String EngineFolder;
+__attribute__((init_priority(101))) String HostFolder;
 
 namespace {
 

@@ -101,9 +101,13 @@ TDIBSharedImage* ReadBitmapData(TStream* Stream, bool MemoryOnly) {
   }
 
   const Integer h = height < 0 ? -height : height;
+  // No DIB holds more pixel bytes than its 32-bit size counts (compressed
+  // data can promise any number).
+  const int64_t stride = (((int64_t)width * bitCount + 31) >> 5) * 4;
+  if (stride > 0x7FFFFFFF / h) InvalidDIB();
   // Pixels the stream cannot hold are refused before anything is allocated.
   const int64_t pos = Stream->Position(), size = Stream->Size();
-  const int64_t need = rle ? (int64_t)sizeImage : ((((int64_t)width * bitCount + 31) >> 5) * 4) * (int64_t)h;
+  const int64_t need = rle ? (int64_t)sizeImage : stride * h;
   if (pos >= 0 && size >= pos && need > size - pos) throw EReadError("Stream read error");
 
   auto* img = new TDIBSharedImage();

@@ -289,10 +289,12 @@ void TTestPlug::StoreState(IStream* Stream, int32_t Save) {
   // Nothing may raise across the host boundary.
   try {
     std::unique_ptr<TIStreamToStream> s(new TIStreamToStream(Stream));
-    if (Save)
+    if (Save) {
       SaveState(s.get());
-    else
-      LoadState(s.get());
+    } else {
+      StateLoaded = false;
+      StateLoaded = LoadState(s.get());
+    }
   } catch (const std::exception&) {
   }
 }
@@ -317,9 +319,9 @@ void TTestPlug::SaveState(TStream* S) {
   m.SaveToStream(S);
 }
 
-void TTestPlug::LoadState(TStream* S) {
+bool TTestPlug::LoadState(TStream* S) {
   int32_t version;
-  if (!ReadInt32(*S, version) || version > PlugStateVersion) return;
+  if (!ReadInt32(*S, version) || version > PlugStateVersion) return false;
   // Everything is read aside first; a short or malformed state changes nothing.
   struct TLoadedAxis {
     int32_t Source = 0, SourceFlags = 0;
@@ -329,14 +331,14 @@ void TTestPlug::LoadState(TStream* S) {
   int32_t options, colour;
   TLoadedAxis axes[3];
   for (int32_t& p : params)
-    if (!ReadInt32(*S, p)) return;
-  if (!ReadInt32(*S, options) || !ReadInt32(*S, colour)) return;
+    if (!ReadInt32(*S, p)) return false;
+  if (!ReadInt32(*S, options) || !ReadInt32(*S, colour)) return false;
   for (TLoadedAxis& a : axes) {
-    if (!ReadInt32(*S, a.Source) || !ReadInt32(*S, a.SourceFlags)) return;
+    if (!ReadInt32(*S, a.Source) || !ReadInt32(*S, a.SourceFlags)) return false;
     a.InputMap.reset(new TMMap);
-    if (a.InputMap->LoadOrSaveStream(S, 0) != esOk) return;
+    if (a.InputMap->LoadOrSaveStream(S, 0) != esOk) return false;
     a.OutputMap.reset(new TMMap);
-    if (a.OutputMap->LoadOrSaveStream(S, 0) != esOk) return;
+    if (a.OutputMap->LoadOrSaveStream(S, 0) != esOk) return false;
   }
 
   TSynthEditorForm* form = Form();
@@ -371,4 +373,5 @@ void TTestPlug::LoadState(TStream* S) {
     form->XYZSelectChange(form);
     for (Integer i = 0; i < 3; ++i) SetAxisSource(i, Axes[i].Source);
   }
+  return true;
 }

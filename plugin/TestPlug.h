@@ -47,6 +47,9 @@ class TTestPlug : public TVantelPlugBase {
   uint8_t Fingertip = 0;
   uint8_t AbsoluteMode = 1;
   double TimeFactor = 1.0;
+  // Outcome of the last load through StoreState: false when the state was
+  // refused and nothing changed.
+  bool StateLoaded = false;
 
   void STDCALL DestroyInstance() override;
   intptr_t STDCALL HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) override;
@@ -76,6 +79,6 @@ class TTestPlug : public TVantelPlugBase {
   struct TBaseOnly {};
   TTestPlug(TBaseOnly, int32_t ATag, TVantelHost* AHost) : TVantelPlugBase(ATag, AHost) {}
   void SaveState(TStream* S);
-  void LoadState(TStream* S);
+  bool LoadState(TStream* S);
   void ReapplyParameters();
 };

@@ -65,6 +65,7 @@ class TVectorSlider : public TBaseVectorWheel {
   explicit TVectorSlider(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
   // 0 FillColor, 1 FillPressedColor, 2 HandleColor, 3 HandlePressedColor.
   TColor Colors[4] = {-1, -1, -1, -1};
+  using TBaseVectorWheel::SetColor;
   void SetColor(Integer Index, TColor C);
 };
 
@@ -74,6 +75,7 @@ class TVectorWheel : public TBaseVectorWheel {
   explicit TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
   // 0 FillColor, 1 FillPressedColor.
   TColor Colors[2] = {-1, -1};
+  using TBaseVectorWheel::SetColor;
   void SetColor(Integer Index, TColor C);
   bool Endless = false;
 };

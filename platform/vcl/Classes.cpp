@@ -759,6 +759,7 @@ void TThread::Start() {
   std::lock_guard<std::mutex> g(FState->lock);
   if (FState->started) return;
   FState->started = true;
+  orbit::CountThreadStart();
   FState->thread = std::thread(&TThread::Run, this);
 }
 

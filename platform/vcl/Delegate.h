@@ -29,11 +29,15 @@ class TDelegate<R(A...)> {
       M m;
       std::memcpy(&m, c, sizeof(M));
       // GCC cannot see that a non-virtual member pointer never reads a vtable.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
       return (static_cast<T*>(d)->*m)(std::forward<A>(args)...);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     };
   }
 

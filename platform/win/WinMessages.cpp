@@ -41,7 +41,6 @@ struct QueueHolder {
   }
 };
 thread_local QueueHolder t_queue;
-std::atomic<uint64_t> g_seq{1};
 
 bool InRange(UINT m, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (m >= lo && m <= hi); }
 

@@ -266,6 +266,8 @@ bool Parse(const std::string& text, Store& s) {
         if (!Unescape(raw.substr(start, bs == std::string::npos ? std::string::npos : bs - start), part))
           return false;
         if (part.empty() && !raw.empty()) return false;
+        // A NUL or '\\' inside one part could never be named again.
+        if (part.find('\0') != std::string::npos || part.find('\\') != std::string::npos) return false;
         path = Join(path, part);
         if (bs == std::string::npos) break;
         start = bs + 1;
@@ -278,6 +280,7 @@ bool Parse(const std::string& text, Store& s) {
     size_t i = 0;
     Value v;
     if (!ParseQuoted(line, i, v.name) || i >= line.size() || line[i] != '=') return false;
+    if (v.name.find('\0') != std::string::npos) return false;
     ++i;
     size_t colon = line.find(':', i);
     if (colon == std::string::npos) return false;
@@ -365,6 +368,27 @@ bool ReadAll(const std::string& path, std::string& out, bool& missing) {
 
 std::mutex g_lock;  // guards everything below and serialises this process's changes
 std::atomic<orbit::registry::BeforeRenameHook> g_hook{nullptr};
+std::atomic<orbit::registry::WarningHook> g_warningHook{nullptr};
+std::vector<std::string> g_pendingWarnings;  // given out once g_lock is released
+
+void Warn(const std::string& text) { g_pendingWarnings.push_back(text); }
+
+// Holds g_lock; the warnings queued meanwhile go out after it is released.
+class StoreLock {
+ public:
+  StoreLock() { g_lock.lock(); }
+  ~StoreLock() {
+    std::vector<std::string> out;
+    out.swap(g_pendingWarnings);
+    g_lock.unlock();
+    for (const std::string& text : out) {
+      if (auto hook = g_warningHook.load()) hook(text);
+      else std::fprintf(stderr, "%s\n", text.c_str());
+    }
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+};
 std::set<std::string> g_warned;
 
 // The last text read from each store and what it parsed to. The file is
@@ -385,7 +409,7 @@ std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullp
   if (path.empty() || !ReadAll(path, text, missing)) {
     if (!path.empty() && !missing) {
       if (g_warned.insert(path).second)
-        std::fprintf(stderr, "warning: registry store %s is unreadable; reading it as empty\n", path.c_str());
+        Warn("warning: registry store " + path + " is unreadable; reading it as empty");
       if (damaged) *damaged = true;
     }
     g_cache.erase(path);
@@ -401,7 +425,7 @@ std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullp
   if (bad) s = std::make_shared<Store>();
   if (!bad) g_warned.erase(path);  // warn again should it break once more
   if (bad && g_warned.insert(path).second)
-    std::fprintf(stderr, "warning: registry store %s is damaged; reading it as empty\n", path.c_str());
+    Warn("warning: registry store " + path + " is damaged; reading it as empty");
   c = CacheEntry{std::move(text), s, bad};
   if (damaged) *damaged = bad;
   return s;
@@ -524,12 +548,13 @@ LONG CopyName(const std::string& name, LPSTR buf, LPDWORD cch) {
 namespace orbit::registry {
 std::string StoreFile(HKEY root) { return StorePath(root); }
 void SetBeforeRenameHook(BeforeRenameHook hook) { g_hook = hook; }
+void SetWarningHook(WarningHook hook) { g_warningHook = hook; }
 }  // namespace orbit::registry
 
 LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   bool writable;
@@ -545,7 +570,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samD
                     LPDWORD lpdwDisposition) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   bool writable;
@@ -573,7 +598,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samD
 
 LONG RegCloseKey(HKEY hKey) {
   if (IsRoot(hKey)) return ERROR_SUCCESS;
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   auto* k = reinterpret_cast<OpenKey*>(hKey);
   if (!g_open.erase(k)) return ERROR_INVALID_HANDLE;
   delete k;
@@ -581,7 +606,7 @@ LONG RegCloseKey(HKEY hKey) {
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
@@ -596,7 +621,7 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPB
 
 LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
   if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   bool writable;
@@ -618,7 +643,7 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYT
 }
 
 LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   bool writable;
@@ -641,7 +666,7 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
 
 namespace {
 LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree) {
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   bool writable;
@@ -672,7 +697,7 @@ LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) { return DeleteKeyImpl(hKey, lpSu
 
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR lpClass,
                   LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
@@ -692,7 +717,7 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
 
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
                   LPBYTE lpData, LPDWORD lpcbData) {
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
@@ -711,7 +736,7 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDW
                      LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                      LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                      PFILETIME lpftLastWriteTime) {
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   if (!Resolve(hKey, nullptr, root, path)) return ERROR_INVALID_HANDLE;
@@ -742,7 +767,7 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDW
 }
 
 LONG RegFlushKey(HKEY hKey) {
-  std::lock_guard<std::mutex> g(g_lock);
+  StoreLock g;
   HKEY root;
   std::string path;
   return Resolve(hKey, nullptr, root, path) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;

@@ -90,4 +90,8 @@ std::string StoreFile(HKEY root);
 // renamed over the store (a crash there must leave the old store intact).
 using BeforeRenameHook = void (*)(const std::string& tempFile);
 void SetBeforeRenameHook(BeforeRenameHook hook);
+// Where the warning about an unreadable or damaged store goes (one line,
+// no newline); nil, the default, writes it to stderr.
+using WarningHook = void (*)(const std::string& text);
+void SetWarningHook(WarningHook hook);
 }  // namespace orbit::registry

@@ -2,11 +2,21 @@
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+
+namespace {
+std::atomic<unsigned> g_threadsStarted{0};
+}
+
+namespace orbit {
+unsigned ThreadsStarted() { return g_threadsStarted.load(); }
+void CountThreadStart() { ++g_threadsStarted; }
+}  // namespace orbit
 
 // ---- critical sections ----------------------------------------------------
 

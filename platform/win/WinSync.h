@@ -55,6 +55,13 @@ void Sleep(DWORD dwMilliseconds);
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 
+namespace orbit {
+// Threads the layer and the stand-ins have started in this process (timer,
+// TThread, thread bank); the tests of programs that must start none check it.
+unsigned ThreadsStarted();
+void CountThreadStart();
+}  // namespace orbit
+
 namespace orbit::win {
 
 // Base of every object behind a HANDLE of the layer. Other units derive

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/WinState.h"
+#include "win/WinSync.h"
 
 namespace orbit::win {
 namespace {
@@ -107,6 +108,7 @@ void TimerThread() {
 void StartThread_L() {
   if (T().threadStarted) return;
   T().threadStarted = true;
+  orbit::CountThreadStart();
   std::thread(TimerThread).detach();
 }
 
@@ -134,6 +136,9 @@ bool Owns(const WindowTimer& t, HWND h, UINT_PTR id, DWORD tid) {
 void ClockChanged() {
   {
     std::lock_guard<std::mutex> g(T().m);
+    // On the virtual clock AdvanceClock runs the timers; the thread is
+    // started once real time has timers to run.
+    if (!IsVirtualClock() && !T().timers.empty()) StartThread_L();
     T().cv.notify_all();
   }
   std::lock_guard<std::mutex> g(S().m);
@@ -254,7 +259,7 @@ BOOL CreateTimerQueueTimer(HANDLE* NewTimer, HANDLE TimerQueue, WAITORTIMERCALLB
   t->due = orbit::ClockNowNs() + Ms(DueTime);
   if (t->due == 0) t->due = 1;
   T().timers.push_back(t);
-  StartThread_L();
+  if (!orbit::IsVirtualClock()) StartThread_L();
   T().cv.notify_all();
   *NewTimer = t;
   return TRUE;

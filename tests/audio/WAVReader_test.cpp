@@ -289,6 +289,29 @@ TEST(WAVReader, MalformedImages) {
   EXPECT_EQ(p.ParseMemory(nullptr, 0), pwEmptyMemory);
 }
 
+TEST(WAVReader, FormatExtraSizeIsCutToTheChunk) {
+  // The extra-size field (bytes 16..17) against the bytes the chunk really
+  // holds past byte 18.
+  const struct {
+    uint32_t chunkBytes, extra, kept;
+  } cases[] = {{16, 22, 0}, {18, 22, 0}, {20, 22, 2}, {40, 22, 22}, {40, 0, 0}, {24, 65535, 6}};
+  for (const auto& c : cases) {
+    TRiffBytes fmt = PcmFmt(1, 1, 8000, 16, 2);
+    if (c.chunkBytes >= 18) fmt.u16(c.extra);
+    while (fmt.size() < c.chunkBytes) fmt.u8(0x11);
+    TRiffBytes b;
+    b.chunk("fmt ", fmt).chunk("data", Mono16({1, 2}));
+    const std::vector<uint8_t> image = RiffImage(b);
+    TWAVSample s;
+    TParseWAV p;
+    p.Sample = &s;
+    p.Callback = WAVChunkCallback;
+    ASSERT_EQ(p.ParseMemory(image.data(), (Integer)image.size()), 0) << c.chunkBytes << " " << c.extra;
+    EXPECT_EQ(p.FormatBytes(), (Integer)c.chunkBytes);
+    EXPECT_EQ(p.WaveFormat()->cbSize, c.kept) << c.chunkBytes << " " << c.extra;
+  }
+}
+
 TEST(WAVReader, ExtensibleAndWideFormats) {
   auto ext = [](uint32_t ch, uint32_t bits, uint32_t align, uint32_t sub) {
     TRiffBytes f = PcmFmt(0xFFFE, ch, 48000, bits, align);

@@ -204,6 +204,9 @@ TEST(DIBClipboard, BadDataLeavesTheSurfaceAndClosesTheClipboard) {
       {"header cut short", Bytes{40, 0, 0, 0, 1, 0}, false},
       {"20000 x 20000 pixels in 16 bytes", Cat(InfoHeader(20000, 20000, 32, 0, 0, 0), Bytes(16, 0)), false},
       {"RLE size past the end", Cat(InfoHeader(2, 1, 8, 1, 0x7FFFFFF0u, 0), Bytes(1024 + 4, 0)), false},
+      {"RLE8 image past the 32-bit size", Cat(InfoHeader(0x02040000, 11008, 8, 1, 4, 1), Bytes{0, 0, 0, 0, 0, 1, 0, 0}),
+       true},
+      {"stride x height past 64 bits", Cat(InfoHeader(0x60590005, 0x60D000EF, 32, 0, 0, 0), Bytes(16, 0)), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

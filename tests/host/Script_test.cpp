@@ -209,3 +209,11 @@ TEST(HostScript, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d), std::filesystem::directory_iterator()), 2);
   std::filesystem::remove_all(d);
 }
+
+// Under the sanitizer build any report goes to standard error and fails the
+// run: three instances must come and go without one.
+TEST(HostScript, ThreeInstancesComeAndGoCleanly) {
+  RunResult r = RunHost("--script '" + Data("three-instances.script") + "'");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+}

@@ -220,6 +220,11 @@ TEST(WinRegistry, DamagedStoreReadsEmptyWithAWarningAndIsKeptAside) {
       "ORBIT-REGISTRY 1\n[K]\n\"v\"=hex(3):abc\n", "ORBIT-REGISTRY 1\n[K]\n\"v=sz:\"x\"\n",
       "ORBIT-REGISTRY 1\n[K]\n\"v\"=sz:\"x%4\"\n", "ORBIT-REGISTRY 1\n[K\\\\L]\n",
       "ORBIT-REGISTRY 1\n[K]\n\"v\"=sz:\"unterminated\n", "ORBIT-REGISTRY 1\n[K]\n\"v\"=hex(99999999999):\n",
+      // Names the registry calls cannot spell: a NUL (escaped or raw) in a
+      // name, a backslash inside one part of a key path.
+      "ORBIT-REGISTRY 1\n[K\\L%00]\n", std::string("ORBIT-REGISTRY 1\n[K\\") + '\0' + "L]\n",
+      "ORBIT-REGISTRY 1\n[K\\L%5CM]\n", "ORBIT-REGISTRY 1\n[K]\n\"a%00b\"=dword:00000001\n",
+      "ORBIT-REGISTRY 1\n[K]\n\"v\"=hex(99999999999):\n",
   };
   for (size_t i = 0; i < damaged.size(); ++i) {
     reg.Dir().Write("user.reg", damaged[i]);

@@ -6,6 +6,14 @@
 #include "win/Windows.h"
 
 namespace {
+// The plug-in's shared timer (started by a source or a timer client) runs
+// on the virtual clock in this program, so no test here starts the timer
+// thread; the real-time runs are in the threads tests.
+class VirtualClockEnvironment : public testing::Environment {
+  void SetUp() override { orbit::SetVirtualClock(true); }
+};
+const testing::Environment* const g_virtualClock = testing::AddGlobalTestEnvironment(new VirtualClockEnvironment);
+
 struct Clients {
   TSynthResModule* Module = nullptr;
   int A = 0, B = 0;

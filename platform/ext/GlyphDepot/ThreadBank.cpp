@@ -12,6 +12,7 @@
 
 #include "GlyphDepot.h"
 #include "win/Windows.h"
+#include "win/WinSync.h"
 
 namespace glyphdepot {
 
@@ -29,7 +30,10 @@ class ThreadBank final : public IThreadBank {
   ThreadBank() {
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     threadCount_ = (Integer)n;
-    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+    for (unsigned i = 0; i < n; ++i) {
+      orbit::CountThreadStart();
+      workers_.emplace_back([this] { WorkerLoop(); });
+    }
   }
 
   ~ThreadBank() { StopWorkers(); }

@@ -23,14 +23,6 @@ inline double ScaleOf(int sf) { return std::ldexp(1.0, -sf); }
 // Nearest integer, ties to even (the process's default rounding mode).
 inline double RoundEven(double v) { return std::nearbyint(v); }
 
-inline double RoundWith(double v, IppRoundMode mode) {
-  switch (mode) {
-    case ippRndZero: return std::trunc(v);
-    case ippRndFinancial: return std::round(v);
-    default: return RoundEven(v);
-  }
-}
-
 template <class T>
 inline T Saturate(double v) {
   if (std::isnan(v)) return 0;

@@ -1,0 +1,21 @@
+#include "fuzz/FuzzSupport.h"
+
+namespace fuzz {
+
+std::vector<size_t> PrefixLengths(size_t Full) {
+  std::vector<size_t> r;
+  if (Full <= 48) {
+    for (size_t n = 0; n < Full; ++n) r.push_back(n);
+    return r;
+  }
+  for (size_t n = 0; n < 16; ++n) r.push_back(n);
+  for (size_t k = 1; k <= 8; ++k) r.push_back(Full * k / 9);
+  for (size_t n = Full - 16; n < Full; ++n) r.push_back(n);
+  return r;
+}
+
+std::string Unexpected(const char* What, const std::exception& E) {
+  return std::string(What) + " raised an exception no one names: " + E.what();
+}
+
+}  // namespace fuzz

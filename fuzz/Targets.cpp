@@ -1,0 +1,9 @@
+#include "fuzz/Checks.h"
+
+const std::vector<TFuzzTarget>& FuzzTargets() {
+  static const std::vector<TFuzzTarget> targets = {
+      {"state_stream", CheckStateStream}, {"envelope_stream", CheckEnvelopeStream}, {"wav", CheckWav},
+      {"registry_store", CheckRegistryStore}, {"dib", CheckDib},
+  };
+  return targets;
+}

@@ -1,0 +1,239 @@
+// Seed inputs of every target: what the system's own writers produce, and
+// hand-built variants (older versions, other header kinds, odd sizes,
+// misordered chunks) that reach the readers' other branches.
+#include <bit>
+#include <cstring>
+#include <tuple>
+#include <memory>
+#include "audio/WAV.h"
+#include "audio/WAVWriter.h"
+#include "audio/dsp/DSP_MEnvelope.h"
+#include "audio/support/RiffBytes.h"
+#include "fuzz/Checks.h"
+#include "fuzz/FuzzSupport.h"
+#include "plugin/TestPlug.h"
+#include "plugin/support/FakeHost.h"
+#include "plugin/support/StateBytes.h"
+
+namespace {
+using fuzz::Blob;
+typedef std::vector<Blob> Inputs;
+
+// ---- state streams ----------------------------------------------------------
+
+Blob DefaultState() {
+  FakeHost host;
+  TVantelPlug* p = CreatePlugInstance(&host, 1);
+  Blob out = SaveState(p);
+  p->DestroyInstance();
+  return out;
+}
+
+Inputs StateSeeds() {
+  const Blob def = DefaultState();
+  Inputs r{def};
+  for (int32_t version : {0, 2, -1, 4}) {
+    Blob b = def;
+    std::memcpy(b.data(), &version, 4);
+    r.push_back(b);
+  }
+  Blob sourced = def;  // a source and flags on the first axis
+  const int32_t src[2] = {2, 1};
+  std::memcpy(sourced.data() + 56, src, 8);
+  r.push_back(sourced);
+  return r;
+}
+
+// ---- envelope streams -------------------------------------------------------
+
+// A stream of Version with header word Word and the given points
+// (delta, level, kind).
+Blob EnvStream(int32_t Word, int32_t Version, const std::vector<std::tuple<double, double, uint8_t>>& Points,
+                int32_t Mark = -1, int32_t LoopStart = -1, int32_t LoopEnd = -1) {
+  TRiffBytes b;
+  b.u32((uint32_t)Word).u32((uint32_t)Version).u32((uint32_t)Points.size());
+  const bool wideDelta = Version >= 2 || Word == 6, wideLevel = Version >= 2;
+  for (const auto& [delta, level, kind] : Points) {
+    if (wideDelta) b.i64(std::bit_cast<int64_t>(delta));
+    else b.f32((float)delta);
+    if (wideLevel) b.i64(std::bit_cast<int64_t>(level));
+    else b.f32((float)level);
+    b.f32(0.25f);
+    if (Version > 0) b.u8(kind).u8(1).u8(0).u8(1);
+  }
+  b.u32(0).u32((uint32_t)-1).u32((uint32_t)Mark).u32((uint32_t)LoopStart).u32((uint32_t)LoopEnd);
+  return b.b;
+}
+
+Inputs EnvelopeSeeds() {
+  Inputs r;
+  TMMap map;
+  map.InsertPoint(0.5, 0.3, 0.4);
+  map.Recalculate();
+  TMemoryStream m;
+  map.LoadOrSaveStream(&m, -1);
+  r.push_back(fuzz::StreamBytes(m));
+  const std::vector<std::tuple<double, double, uint8_t>> three = {{0, 0, 0}, {0.5, 1, 1}, {0.5, 0.2, 2}};
+  for (int32_t version = 0; version <= 3; ++version) r.push_back(EnvStream(map.HeaderWord, version, three, 1, 0, 2));
+  r.push_back(EnvStream(6, 1, three));
+  std::vector<std::tuple<double, double, uint8_t>> kinds;
+  for (uint8_t k = 0; k <= 12; ++k) kinds.emplace_back(k ? 1.0 / 13 : 0, (k % 5) / 4.0, k);
+  r.push_back(EnvStream(map.HeaderWord, 3, kinds, 4, 2, 9));
+  return r;
+}
+
+// ---- WAV images -------------------------------------------------------------
+
+Blob Written(TWAVSample& S, Byte Flags = 0, bool Use24 = false) {
+  TMemoryStream m;
+  SaveWAVToStream(&S, &m, 0, S.Length - 1, Flags, Use24);
+  return fuzz::StreamBytes(m);
+}
+
+TRiffBytes Ramp(size_t Count) {
+  TRiffBytes b;
+  for (size_t i = 0; i < Count; ++i) b.u8((uint32_t)(i * 37 + 11));
+  return b;
+}
+
+Inputs WavSeeds() {
+  Inputs r;
+  {
+    TWAVSample s(2, sfInt16, 64, true);
+    for (Integer f = 0; f < 64; ++f) s.SetValue(f, 0, (Single)(f - 32) / 40), s.SetValue(f, 1, (Single)f / 70);
+    s.SetLoop(8, 40);
+    s.AddRegion("one", 4, 20);
+    s.AddRegion("mark", 30, MarkerEnd);
+    s.Title = "seed";
+    s.Comment = "comment";
+    r.push_back(Written(s));
+    r.push_back(Written(s, 0, true));
+    s.ChangeFormat(1, sfFloat32, false, false);
+    r.push_back(Written(s));
+  }
+  // Every encoding the reader converts itself or through its codec manager.
+  struct Enc {
+    uint32_t Tag, Channels, Bits, Align;
+  } encs[] = {{1, 1, 8, 1}, {1, 2, 16, 4}, {1, 1, 24, 3}, {1, 2, 32, 8}, {3, 1, 32, 4}, {3, 2, 64, 16},
+              {2, 1, 4, 256}, {6, 1, 8, 1}, {7, 1, 8, 1}, {0x11, 1, 4, 256}};
+  for (const Enc& e : encs) {
+    TRiffBytes body;
+    TRiffBytes fmt = PcmFmt(e.Tag, e.Channels, 22050, e.Bits, e.Align);
+    if (e.Tag != 1) fmt.u16(0);
+    body.chunk("fmt ", fmt).chunk("data", Ramp(e.Align * 12));
+    r.push_back(RiffImage(body));
+  }
+  {  // WAVE_FORMAT_EXTENSIBLE, 24 bits in 32
+    TRiffBytes fmt = PcmFmt(0xFFFE, 2, 48000, 32, 8);
+    fmt.u16(22).u16(24).u32(3).u32(1).u16(0).u16(0x10).u32(0xAA000080).u32(0x719B3800);
+    TRiffBytes body;
+    body.chunk("fmt ", fmt).chunk("data", Ramp(80));
+    r.push_back(RiffImage(body));
+  }
+  {  // metadata chunks before the audio, an odd data size, a trailing LIST
+    TRiffBytes smpl, inst, acid, cue, strc, twlp, adtl, labl, note, ltxt, info, inam, body;
+    smpl.u32(0).u32(0).u32(22676).u32(60).u32(0).u32(0).u32(0).u32(1).u32(0);
+    smpl.u32(1).u32(0).u32(3).u32(40).u32(0).u32(0);
+    inst.u8(60).u8(0).u8(0).u8(0).u8(127).u8(0).u8(127);
+    acid.u32(0x2).u16(60).u16(128).f32(0).u32(8).u16(4).u16(4).f32(120);
+    cue.u32(2);
+    cue.u32(1).u32(5).id("data").u32(0).u32(0).u32(5);
+    cue.u32(2).u32(9).id("data").u32(0).u32(0).u32(9);
+    strc.u32(28).u32(2).u32(0).u32(0).u32(1).u32(10).u32(60).zeros(8).u32(4).zeros(20).u32(8).zeros(20);
+    twlp.u32(1).u32(2).u32(3);
+    labl.u32(1).text("first");
+    note.u32(2).text("a note");
+    ltxt.u32(2).u32(6).id("rgn ").u16(0).u16(0).u16(0).u16(0);
+    adtl.id("adtl").chunk("labl", labl).chunk("note", note).chunk("ltxt", ltxt);
+    inam.text("title");
+    info.id("INFO").chunk("INAM", inam);
+    body.chunk("smpl", smpl).chunk("inst", inst).chunk("acid", acid).chunk("fmt ", PcmFmt(1, 1, 44100, 16, 2));
+    body.chunk("cue ", cue).chunk("strc", strc).chunk("TWLp", twlp).chunk("data", Ramp(41));
+    body.chunk("LIST", adtl).chunk("LIST", info);
+    r.push_back(RiffImage(body));
+    TRiffBytes late;  // data before fmt
+    late.chunk("data", Ramp(16)).chunk("fmt ", PcmFmt(1, 2, 8000, 16, 4));
+    r.push_back(RiffImage(late));
+  }
+  return r;
+}
+
+// ---- registry store files ---------------------------------------------------
+
+Blob Text(const char* S) { return Blob(S, S + std::strlen(S)); }
+
+Inputs RegistrySeeds() {
+  return {
+      Text("ORBIT-REGISTRY 1\n"),
+      Text("ORBIT-REGISTRY 1\n\n[Software\\Maker\\App]\n\"Name\"=sz:\"value %22quoted%22\"\n"
+           "\"Count\"=dword:0000002a\n\"Path\"=expand:\"%25HOME%25/x\"\n\"Blob\"=hex(3):00ff10\n"
+           "\"Multi\"=hex(7):610062000000\n\n[Software\\Maker\\App\\Sub%5Ckey]\n\"\"=sz:\"default\"\n"),
+      Text("ORBIT-REGISTRY 1\r\n; comment\r\n[A]\r\n\"q\"=hex(11):0102030405060708\r\n[a\\B]\r\n"),
+      Text("ORBIT-REGISTRY 2\n[A]\n"),
+      Text("ORBIT-REGISTRY 1\n\"orphan\"=sz:\"x\"\n"),
+  };
+}
+
+// ---- DIB streams ------------------------------------------------------------
+
+TRiffBytes InfoHeader(int32_t W, int32_t H, uint16_t Bpp, uint32_t Compression, uint32_t SizeImage, uint32_t Used) {
+  TRiffBytes b;
+  b.u32(40).u32((uint32_t)W).u32((uint32_t)H).u16(1).u16(Bpp).u32(Compression).u32(SizeImage).u32(0).u32(0);
+  b.u32(Used).u32(0);
+  return b;
+}
+
+TRiffBytes Palette(int N) {
+  TRiffBytes b;
+  for (int i = 0; i < N; ++i) b.u8((uint32_t)(i * 40)).u8((uint32_t)(255 - i * 17)).u8((uint32_t)(i * 3)).u8(0);
+  return b;
+}
+
+Inputs DibSeeds() {
+  Inputs r;
+  for (uint16_t bpp : {1, 4, 8, 16, 24, 32}) {
+    const int w = 5, h = 3;
+    const uint32_t stride = (uint32_t)(((w * bpp + 31) / 32) * 4);
+    TRiffBytes b = InfoHeader(w, bpp == 24 ? -h : h, bpp, 0, 0, 0);
+    if (bpp <= 8) b.bytes(Palette(1 << bpp).b);
+    b.bytes(Ramp(stride * h).b);
+    r.push_back(b.b);
+  }
+  {  // 12-byte core header, 8 bits, with its 3-byte colour table
+    TRiffBytes b;
+    b.u32(12).u16(4).u16(2).u16(1).u16(8);
+    for (int i = 0; i < 256; ++i) b.u8((uint32_t)i).u8((uint32_t)(255 - i)).u8(0);
+    b.bytes(Ramp(8).b);
+    r.push_back(b.b);
+  }
+  for (uint16_t bpp : {16, 32}) {  // bit fields
+    TRiffBytes b = InfoHeader(3, 2, bpp, 3, 0, 0);
+    if (bpp == 16) b.u32(0xF800).u32(0x07E0).u32(0x001F);
+    else b.u32(0xFF0000).u32(0xFF00).u32(0xFF);
+    b.bytes(Ramp(bpp == 16 ? 16 : 24).b);
+    r.push_back(b.b);
+  }
+  {  // RLE8 and RLE4
+    TRiffBytes rle8;
+    rle8.u8(3).u8(1).u8(0).u8(3).u8(2).u8(3).u8(4).u8(0).u8(0).u8(0).u8(2).u8(1).u8(0).u8(0).u8(1);
+    TRiffBytes b = InfoHeader(4, 2, 8, 1, (uint32_t)rle8.size(), 4);
+    b.bytes(Palette(4).b).bytes(rle8.b);
+    r.push_back(b.b);
+    TRiffBytes rle4;
+    rle4.u8(4).u8(0x12).u8(0).u8(0).u8(0).u8(4).u8(0x34).u8(0x56).u8(0).u8(1);
+    TRiffBytes c = InfoHeader(4, 2, 4, 2, (uint32_t)rle4.size(), 16);
+    c.bytes(Palette(16).b).bytes(rle4.b);
+    r.push_back(c.b);
+  }
+  return r;
+}
+}  // namespace
+
+std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
+  if (Target == "state_stream") return StateSeeds();
+  if (Target == "envelope_stream") return EnvelopeSeeds();
+  if (Target == "wav") return WavSeeds();
+  if (Target == "registry_store") return RegistrySeeds();
+  if (Target == "dib") return DibSeeds();
+  return {};
+}

@@ -1,0 +1,27 @@
+// Writes the seeds of every target into DIR/NAME/seed-N.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include "foundation/SharedLibs.h"
+#include "fuzz/Checks.h"
+#include "win/WinClock.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz-seeds DIR\n");
+    return 2;
+  }
+  orbit::SetVirtualClock(true);
+  if (SharedDllFolder.empty()) SharedDllFolder = ORBIT_BIN_DIR "/";
+  namespace fs = std::filesystem;
+  for (const TFuzzTarget& t : FuzzTargets()) {
+    const fs::path dir = fs::path(argv[1]) / t.Name;
+    fs::create_directories(dir);
+    int n = 0;
+    for (const auto& seed : FuzzSeeds(t.Name)) {
+      std::ofstream f(dir / ("seed-" + std::to_string(n++)), std::ios::binary | std::ios::trunc);
+      f.write(reinterpret_cast<const char*>(seed.data()), (std::streamsize)seed.size());
+    }
+  }
+  return 0;
+}

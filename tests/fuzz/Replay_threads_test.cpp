@@ -1,0 +1,41 @@
+// Every target's seeds and committed inputs run through its check. Inputs
+// under pending/ show faults still being mended and are not replayed. The
+// WAV check's mapped file starts the sample read-ahead thread.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include "foundation/SharedLibs.h"
+#include "fuzz/Checks.h"
+#include "win/WinClock.h"
+
+void PrintTo(const TFuzzTarget& T, std::ostream* Os) { *Os << T.Name; }
+
+namespace {
+namespace fs = std::filesystem;
+
+class Replay : public ::testing::TestWithParam<TFuzzTarget> {
+ protected:
+  void SetUp() override {
+    orbit::SetVirtualClock(true);
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+  }
+};
+
+TEST_P(Replay, SeedsAndCommittedInputsPassTheCheck) {
+  const TFuzzTarget& t = GetParam();
+  const auto seeds = FuzzSeeds(t.Name);
+  EXPECT_FALSE(seeds.empty()) << "a target without seeds";
+  for (size_t i = 0; i < seeds.size(); ++i) EXPECT_EQ(t.Check(seeds[i].data(), seeds[i].size()), "") << "seed " << i;
+  const fs::path dir = fs::path(ORBIT_FUZZ_INPUTS) / t.Name;
+  if (!fs::is_directory(dir)) return;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::ifstream f(e.path(), std::ios::binary);
+    const std::vector<uint8_t> input((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(t.Check(input.data(), input.size()), "") << e.path().filename();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, Replay, ::testing::ValuesIn(FuzzTargets()),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+}  // namespace
