@@ -43,6 +43,10 @@ constexpr Byte AllRegionTypes = 255;
 extern const char RegionPurposeIds[8][5];
 
 struct TWAVRegion {
+  // Provided, so that new records are not zero-filled before their fields
+  // are set (files can hold a great many).
+  TWAVRegion() {}
+
   Integer Start = -1;
   Integer End = MarkerEnd;
   AnsiString Name;
