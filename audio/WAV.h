@@ -319,4 +319,7 @@ class TWAVSample : public TObject {
   void KeepChannel(Integer From, Integer To, Integer Channel);
   Integer SnapToZeroCrossing(Integer Position, Integer From, Integer To);
   Integer SnapToNearestZeroCrossing(Integer Position) { return SnapToZeroCrossing(Position, -1, -1); }
+  // Each position := SnapToNearestZeroCrossing of it; faster for many
+  // positions in order.
+  void SnapToNearestZeroCrossings(std::vector<Integer>& Positions);
 };

@@ -308,12 +308,15 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
     const float step =
         std::max((float)(S->SampleRate * 60.0 / S->Tempo * 4.0 / std::ldexp(1.0, std::clamp(grid, -64, 64))),
                  std::max((float)tol, 1.0f));
+    std::vector<Integer> lines;
     for (float pos = 0; Round(pos) < S->Length;) {
-      add(S->SnapToNearestZeroCrossing((Integer)Round(pos)));
+      lines.push_back((Integer)Round(pos));
       const float next = pos + step;
       if (!(next > pos)) break;
       pos = next;
     }
+    S->SnapToNearestZeroCrossings(lines);
+    for (Integer p : lines) add(p);
   }
   S->Regions.clear();
   P->RegionsByCueId.clear();
