@@ -181,6 +181,8 @@ void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
   P->CueIdHint = at;
   for (; at < n && index[at].first == Id; ++at) Each(regions[(size_t)index[at].second]);
   P->CueIdHintEnd = at;
+  // The records the next labels most likely name are fetched meanwhile.
+  if (at + 8 < n) __builtin_prefetch(&regions[(size_t)index[at + 8].second], 1);
 }
 
 void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
@@ -197,6 +199,7 @@ void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
   Integer previous = -1;
   for (int64_t i = 0; i < n; ++i) {
     const Byte* e = D + 4 + i * 24;
+    if (i + 8 < n) __builtin_prefetch(S->Regions.data() + i + 8, 1);  // reserved, written soon
     TWAVRegion& r = S->Regions.emplace_back();  // an initialised record
     r.Start = FramePos(Get32(e + 4));
     r.CueId = (Integer)Get32(e);
