@@ -347,7 +347,7 @@ void TWAVSample::SnapToNearestZeroCrossings(std::vector<Integer>& Positions) {
   // Positions in order share one scan of their overlapping windows, a
   // stretch of about StretchFrames at a time; the crossings found there
   // answer each search (a search without any crossing walks its window).
-  constexpr int64_t StretchFrames = 1 << 16;
+  constexpr int64_t StretchFrames = 1 << 18;
   const size_t n = Positions.size();
   if (IsEmpty() || (Channels != 1 && Channels != 2) || !std::is_sorted(Positions.begin(), Positions.end())) {
     for (Integer& p : Positions) p = SnapToNearestZeroCrossing(p);

@@ -698,18 +698,19 @@ void IndexZeroCrossings(const void* Data, Integer Frames, Integer Channels, bool
       Down |= (uint64_t)(v[k] < -1) << (k - At);
     }
   };
-  const uint64_t frameBits = Channels == 2 ? 3 : 1;
   uint64_t up, down, nextUp, nextDown;
   masks(0, up, down);
   for (Int64 at = 0; at < values; at += 64) {
     masks(at + 64, nextUp, nextDown);
     const uint64_t steady = (up & ((up >> Channels) | (nextUp << (64 - Channels)))) |
                             (down & ((down >> Channels) | (nextDown << (64 - Channels))));
-    if (steady != ~uint64_t{0}) {
-      const Int64 frame = at / Channels;
-      for (Integer k = 0; k < 64 / Channels; ++k)
-        if (((steady >> (k * Channels)) & frameBits) != frameBits && frame + k + 1 < Frames)
-          classify((Integer)(frame + k), sign);
+    // One bit per frame whose pair is not steady, the first bit of its
+    // values.
+    uint64_t open = ~steady;
+    if (Channels == 2) open = (open | (open >> 1)) & 0x5555555555555555u;
+    for (; open; open &= open - 1) {
+      const Int64 frame = (at + __builtin_ctzll(open)) / Channels;
+      if (frame + 1 < Frames) classify((Integer)frame, sign);
     }
     up = nextUp;
     down = nextDown;

@@ -225,7 +225,7 @@ TEST(WAVEdit, SnappingManyPositionsMatchesSnappingEach) {
   // Signals whose crossings fall in one channel, both, or none (quietest
   // frame), with values near the 2^-14 zero threshold; longer than one
   // shared scan, so that several are needed.
-  constexpr Integer Frames = 150000;
+  constexpr Integer Frames = 300000;
   uint32_t seed = 12345;
   auto noise = [&] {
     seed = seed * 1664525u + 1013904223u;
@@ -245,7 +245,7 @@ TEST(WAVEdit, SnappingManyPositionsMatchesSnappingEach) {
         for (Integer f = 0; f < Frames; ++f)
           for (Integer c = 0; c < channels; ++c) s.SetValue(f, c, (Single)signal(f, c, noise()));
         std::vector<Integer> positions = {-5, 0, 1};
-        for (Integer p = 3; p < Frames; p += 97) positions.push_back(p);
+        for (Integer p = 3; p < Frames; p += 197) positions.push_back(p);
         positions.insert(positions.end(), {Frames - 1, Frames, Frames + 9});
         std::vector<Integer> expected;
         for (Integer p : positions) expected.push_back(s.SnapToNearestZeroCrossing(p));
