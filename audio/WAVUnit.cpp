@@ -151,14 +151,14 @@ void ReadAcid(TParseWAV* P, const Byte* D, Integer Size) {
   S->IsLoop = !(flags & 1) && WAVLoadSettings.ReadAcidLoop != 0;
 }
 
-// Calls Each(region) for every region whose cue id is Id, through the
-// parser's index (built on first use after the regions were replaced).
 void SortCueIndex(TParseWAV* P) {
   auto& index = P->RegionsByCueId;
   if (!std::is_sorted(index.begin(), index.end())) std::sort(index.begin(), index.end());
   P->CueIdHint = P->CueIdHintEnd = 0;
 }
 
+// Calls Each(region) for every region whose cue id is Id, through the
+// parser's index (built on first use after the regions were replaced).
 template <typename TEach>
 void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
   TWAVRegions& regions = P->Sample->Regions;
@@ -311,15 +311,21 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
     const float step =
         std::max((float)(S->SampleRate * 60.0 / S->Tempo * 4.0 / std::ldexp(1.0, std::clamp(grid, -64, 64))),
                  std::max((float)tol, 1.0f));
+    // The lines are snapped a block at a time.
     std::vector<Integer> lines;
-    for (float pos = 0; Round(pos) < S->Length;) {
-      lines.push_back((Integer)Round(pos));
-      const float next = pos + step;
-      if (!(next > pos)) break;
-      pos = next;
+    float pos = 0;
+    bool more = Round(pos) < S->Length;
+    while (more) {
+      lines.clear();
+      while (more && lines.size() < 65536) {
+        lines.push_back((Integer)Round(pos));
+        const float next = pos + step;
+        more = next > pos && Round(next) < S->Length;
+        pos = next;
+      }
+      S->SnapToNearestZeroCrossings(lines);
+      for (Integer p : lines) add(p);
     }
-    S->SnapToNearestZeroCrossings(lines);
-    for (Integer p : lines) add(p);
   }
   S->Regions.clear();
   P->RegionsByCueId.clear();
