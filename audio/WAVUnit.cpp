@@ -182,7 +182,7 @@ void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
   for (; at < n && index[at].first == Id; ++at) Each(regions[(size_t)index[at].second]);
   P->CueIdHintEnd = at;
   // The records the next labels most likely name are fetched meanwhile.
-  if (at + 8 < n) __builtin_prefetch(&regions[(size_t)index[at + 8].second], 1);
+  if (at + 32 < n) __builtin_prefetch(&regions[(size_t)index[at + 32].second], 1);
 }
 
 void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
