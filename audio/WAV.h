@@ -43,6 +43,10 @@ constexpr Byte AllRegionTypes = 255;
 extern const char RegionPurposeIds[8][5];
 
 struct TWAVRegion {
+  // Provided, so that new records are not zero-filled before their fields
+  // are set (files can hold a great many).
+  TWAVRegion() {}
+
   Integer Start = -1;
   Integer End = MarkerEnd;
   AnsiString Name;
@@ -315,4 +319,7 @@ class TWAVSample : public TObject {
   void KeepChannel(Integer From, Integer To, Integer Channel);
   Integer SnapToZeroCrossing(Integer Position, Integer From, Integer To);
   Integer SnapToNearestZeroCrossing(Integer Position) { return SnapToZeroCrossing(Position, -1, -1); }
+  // Each position := SnapToNearestZeroCrossing of it; faster for many
+  // positions in order.
+  void SnapToNearestZeroCrossings(std::vector<Integer>& Positions);
 };

@@ -382,13 +382,17 @@ Integer TParseWAV::Walk() {
   if (Size < 16 || std::memcmp(Base, "RIFF", 4) != 0 || std::memcmp(Base + 8, "WAVE", 4) != 0) return pwNotWAV;
   State = 0;
   RegionsByCueId.clear();
+  OrderedRegions = -1;
   const uint32_t field = Get32(Base + 4);
   int64_t end = (int64_t)field + 8;
   if (end > Size || field == 0xFFFFFFF8u) end = Size;
   Integer r = WalkChunks(12, end, 0);
   if (r == pwOK && State != 2 && !AudioDecoded) r = pwNotWAV;
   if (Sample) {
-    Sample->ValidateRegions(false, true, 255);
+    const TWAVRegions& regions = Sample->Regions;
+    const bool ordered = OrderedRegions == Sample->RegionCount() &&
+                         (regions.empty() || regions.back().Start < Sample->Length);
+    Sample->ValidateRegions(false, true, ordered ? 1 : 255);
     Sample->ResolveTempo();
   }
   return r;

@@ -65,9 +65,14 @@ class TParseWAV : public TObject {
   bool AudioDecoded = false;
   // The chunk readers' index of the sample's regions: (cue id, region
   // index) in id order, cleared whenever a reader replaces the regions; and
-  // where the last look-up ended (labels mostly follow in id order).
+  // where the last look-up started and ended (labels mostly follow in id
+  // order).
   std::vector<std::pair<Integer, Integer>> RegionsByCueId;
-  size_t CueIdHint = 0;
+  size_t CueIdHint = 0, CueIdHintEnd = 0;
+  // The number of regions a reader left as markers at increasing starts
+  // (nothing changed them since), else -1: validation then only has to
+  // check the last start against the length.
+  Integer OrderedRegions = -1;
   const WAVEFORMATEX* WaveFormat() const { return reinterpret_cast<const WAVEFORMATEX*>(Format); }
   Integer FormatBytes() const { return FFormatBytes; }
 

@@ -151,6 +151,12 @@ void ReadAcid(TParseWAV* P, const Byte* D, Integer Size) {
   S->IsLoop = !(flags & 1) && WAVLoadSettings.ReadAcidLoop != 0;
 }
 
+void SortCueIndex(TParseWAV* P) {
+  auto& index = P->RegionsByCueId;
+  if (!std::is_sorted(index.begin(), index.end())) std::sort(index.begin(), index.end());
+  P->CueIdHint = P->CueIdHintEnd = 0;
+}
+
 // Calls Each(region) for every region whose cue id is Id, through the
 // parser's index (built on first use after the regions were replaced).
 template <typename TEach>
@@ -161,23 +167,22 @@ void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
     index.clear();
     index.reserve(regions.size());
     for (size_t i = 0; i < regions.size(); ++i) index.emplace_back(regions[i].CueId, (Integer)i);
-    if (!std::is_sorted(index.begin(), index.end())) std::sort(index.begin(), index.end());
-    P->CueIdHint = 0;
+    SortCueIndex(P);
   }
   // The first entry of Id: where the last look-up started (the same id
-  // again), just after that id (the next one), else searched.
+  // again), where it ended (the next id), else searched.
   const size_t n = index.size();
   auto firstOf = [&](size_t i) { return i < n && index[i].first == Id && (i == 0 || index[i - 1].first != Id); };
   size_t at = P->CueIdHint;
-  if (!firstOf(at)) {
-    size_t next = at;
-    while (next < n && index[next].first == index[at].first) ++next;
-    at = firstOf(next) ? next
-                       : (size_t)(std::lower_bound(index.begin(), index.end(), std::make_pair(Id, INT32_MIN)) -
-                                  index.begin());
-  }
+  if (!firstOf(at))
+    at = firstOf(P->CueIdHintEnd)
+             ? P->CueIdHintEnd
+             : (size_t)(std::lower_bound(index.begin(), index.end(), std::make_pair(Id, INT32_MIN)) - index.begin());
   P->CueIdHint = at;
   for (; at < n && index[at].first == Id; ++at) Each(regions[(size_t)index[at].second]);
+  P->CueIdHintEnd = at;
+  // The records the next labels most likely name are fetched meanwhile.
+  if (at + 32 < n) __builtin_prefetch(&regions[(size_t)index[at + 32].second], 1);
 }
 
 void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
@@ -185,25 +190,42 @@ void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
   if (!S->ReadRegions || Size < 4) return;
   const int64_t n = std::min<int64_t>(Get32(D), (Size - 4) / 24);
   S->Regions.clear();
-  P->RegionsByCueId.clear();
   S->Regions.reserve((size_t)n);
+  // The cue id index is built from the chunk along with the records.
+  auto& index = P->RegionsByCueId;
+  index.clear();
+  index.reserve((size_t)n);
+  bool ordered = true;
+  Integer previous = -1;
   for (int64_t i = 0; i < n; ++i) {
     const Byte* e = D + 4 + i * 24;
+    if (i + 8 < n) __builtin_prefetch(S->Regions.data() + i + 8, 1);  // reserved, written soon
     TWAVRegion& r = S->Regions.emplace_back();  // an initialised record
     r.Start = FramePos(Get32(e + 4));
     r.CueId = (Integer)Get32(e);
+    index.emplace_back(r.CueId, (Integer)i);
+    ordered = ordered && r.Start > previous;
+    previous = r.Start;
   }
+  P->OrderedRegions = ordered ? (Integer)n : -1;
+  SortCueIndex(P);
 }
 
 void ReadLabel(TParseWAV* P, const char* Id, const Byte* D, Integer Size) {
   if (Size < 4) return;
   TWAVSample* S = P->Sample;
   const Integer id = (Integer)Get32(D);
-  const String text = ChunkText(D + 4, Size - 4);
+  const char* text = reinterpret_cast<const char*>(D + 4);
+  const size_t length = strnlen(text, (size_t)Size - 4);
   const bool isName = IsId(Id, "labl");
-  if (S->Loop.CueId == id) (isName ? S->Loop.Name : S->Loop.Note) = text;
+  auto set = [&](TWAVRegion& r) {
+    String& t = isName ? r.Name : r.Note;
+    t.clear();
+    t.append(text, length);
+  };
+  if (S->Loop.CueId == id) set(S->Loop);
   if (!S->ReadRegions) return;
-  ForRegionsWithCueId(P, id, [&](TWAVRegion& r) { (isName ? r.Name : r.Note) = text; });
+  ForRegionsWithCueId(P, id, set);
 }
 
 void ReadLtxt(TParseWAV* P, const Byte* D, Integer Size) {
@@ -215,6 +237,7 @@ void ReadLtxt(TParseWAV* P, const Byte* D, Integer Size) {
   for (Byte t = 0; t < 8; ++t)
     if (std::memcmp(D + 8, RegionPurposeIds[t], 4) == 0) type = t;
   ForRegionsWithCueId(P, id, [&](TWAVRegion& r) {
+    if (length > 0) P->OrderedRegions = -1;
     if (length > 0 && r.Start >= 0) r.End = (Integer)std::min<int64_t>((int64_t)r.Start + length - 1, INT32_MAX - 1);
     r.RegionType = type;
   });
@@ -250,6 +273,14 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
   std::set<Integer> taken;
   const int64_t tol = Round(S->SampleRate * 0.01);
   auto add = [&](Integer p) {
+    // Positions mostly come in order: past the greatest one collected, that
+    // one is the only one that can be near.
+    if (!taken.empty() && p > *taken.rbegin()) {
+      if ((int64_t)p - *taken.rbegin() <= tol) return;
+      taken.insert(taken.end(), p);
+      positions.push_back(p);
+      return;
+    }
     const auto near = taken.lower_bound((Integer)std::max<int64_t>((int64_t)p - tol, INT32_MIN));
     if (near != taken.end() && (int64_t)*near <= (int64_t)p + tol) return;
     taken.insert(p);
@@ -280,15 +311,25 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
     const float step =
         std::max((float)(S->SampleRate * 60.0 / S->Tempo * 4.0 / std::ldexp(1.0, std::clamp(grid, -64, 64))),
                  std::max((float)tol, 1.0f));
-    for (float pos = 0; Round(pos) < S->Length;) {
-      add(S->SnapToNearestZeroCrossing((Integer)Round(pos)));
-      const float next = pos + step;
-      if (!(next > pos)) break;
-      pos = next;
+    // The lines are snapped a block at a time.
+    std::vector<Integer> lines;
+    float pos = 0;
+    bool more = Round(pos) < S->Length;
+    while (more) {
+      lines.clear();
+      while (more && lines.size() < 65536) {
+        lines.push_back((Integer)Round(pos));
+        const float next = pos + step;
+        more = next > pos && Round(next) < S->Length;
+        pos = next;
+      }
+      S->SnapToNearestZeroCrossings(lines);
+      for (Integer p : lines) add(p);
     }
   }
   S->Regions.clear();
   P->RegionsByCueId.clear();
+  P->OrderedRegions = -1;
   S->Regions.reserve(positions.size());
   for (Integer p : positions) S->Regions.emplace_back().Start = p;
 }
@@ -302,7 +343,8 @@ Integer WAVChunkCallback(TParseWAV* Parser, const char* Id, const Byte* Data, In
       ReadLabel(Parser, Id, Data, Size);
     else if (IsId(Id, "ltxt"))
       ReadLtxt(Parser, Data, Size);
-    ReadInfo(Parser, Id, Data, Size);
+    else
+      ReadInfo(Parser, Id, Data, Size);
     return 0;
   }
   if (IsId(Id, "data")) return ReadData(Parser, Data, Size);

@@ -309,26 +309,84 @@ void TWAVSample::KeepChannel(Integer From, Integer To, Integer Channel) {
   DataChanged(false);
 }
 
-Integer TWAVSample::SnapToZeroCrossing(Integer Position, Integer From, Integer To) {
-  if (IsEmpty() || !IsValidFrame(Position)) return Position;
+namespace {
+
+// The limits of a zero-crossing search at Position (From < 0: 50 ms either
+// way), clamped into the sample and around Position.
+void ZeroCrossingLimits(const TWAVSample& S, Integer Position, Integer& From, Integer& To) {
   if (From < 0) {
-    const Integer d = (Integer)Round(SampleRate * 0.05);
+    const Integer d = (Integer)Round(S.SampleRate * 0.05);
     From = (Integer)std::max<int64_t>((int64_t)Position - d, 0);
     To = (Integer)std::min<int64_t>((int64_t)Position + d, INT32_MAX);
   }
   From = std::clamp(From, 0, Position);
-  To = std::clamp(To, Position, Length - 1);
+  To = std::clamp(To, Position, S.Length - 1);
+}
+
+Integer FindZeroCrossing(const TWAVSample& S, const Byte* At, Integer Back, Integer Forward) {
+  const bool isFloat = S.SampleFormat == sfFloat32;
+  return S.Channels == 2 ? FindZeroCrossingStereo(At, Back, Forward, isFloat)
+                         : FindZeroCrossingMono(At, Back, Forward, isFloat);
+}
+
+}  // namespace
+
+Integer TWAVSample::SnapToZeroCrossing(Integer Position, Integer From, Integer To) {
+  if (IsEmpty() || !IsValidFrame(Position)) return Position;
+  ZeroCrossingLimits(*this, Position, From, To);
   TMappedWindow w;
   ClearMappedWindow(w);
   const Byte* p = static_cast<const Byte*>(MapSampleWindow(w, this, From, To));
   Integer result = Position;
-  if (p) {
-    const Byte* at = p + ((intptr_t)(Position - From) << FrameShift);
-    const bool isFloat = SampleFormat == sfFloat32;
-    const Integer off = Channels == 2 ? FindZeroCrossingStereo(at, From - Position, To - Position, isFloat)
-                                      : FindZeroCrossingMono(at, From - Position, To - Position, isFloat);
-    result = Position + off;
-  }
+  if (p) result = Position + FindZeroCrossing(*this, p + ((intptr_t)(Position - From) << FrameShift), From - Position, To - Position);
   ReleaseMappedWindow(w);
   return result;
+}
+
+void TWAVSample::SnapToNearestZeroCrossings(std::vector<Integer>& Positions) {
+  // Positions in order share one scan of their overlapping windows, a
+  // stretch of about StretchFrames at a time; the crossings found there
+  // answer each search (a search without any crossing walks its window).
+  constexpr int64_t StretchFrames = 1 << 18;
+  const size_t n = Positions.size();
+  if (IsEmpty() || (Channels != 1 && Channels != 2) || !std::is_sorted(Positions.begin(), Positions.end())) {
+    for (Integer& p : Positions) p = SnapToNearestZeroCrossing(p);
+    return;
+  }
+  auto limits = [&](Integer Position, Integer& From, Integer& To) {
+    From = To = -1;
+    ZeroCrossingLimits(*this, Position, From, To);
+  };
+  TZeroCrossingIndex index;
+  TMappedWindow w;
+  ClearMappedWindow(w);
+  for (size_t i = 0; i < n;) {
+    if (!IsValidFrame(Positions[i])) {
+      ++i;
+      continue;
+    }
+    Integer first, last, from, to;
+    limits(Positions[i], first, last);
+    size_t k = i + 1;
+    for (; k < n && IsValidFrame(Positions[k]); ++k) {
+      limits(Positions[k], from, to);
+      if ((int64_t)to - first >= StretchFrames) break;
+      last = to;
+    }
+    const Byte* p = static_cast<const Byte*>(MapSampleWindow(w, this, first, last));
+    if (!p) {
+      for (; i < k; ++i) Positions[i] = SnapToNearestZeroCrossing(Positions[i]);
+      continue;
+    }
+    IndexZeroCrossings(p, last - first + 1, Channels, SampleFormat == sfFloat32, index);
+    for (; i < k; ++i) {
+      const Integer at = Positions[i];
+      limits(at, from, to);
+      Integer off;
+      if (!IndexedZeroCrossing(index, at - first, from - at, to - at, off))
+        off = FindZeroCrossing(*this, p + ((intptr_t)(at - first) << FrameShift), from - at, to - at);
+      Positions[i] = at + off;
+    }
+  }
+  ReleaseMappedWindow(w);
 }

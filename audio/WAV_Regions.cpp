@@ -47,6 +47,21 @@ void GroupEqualRegions(const TWAVRegions& Regions, std::vector<Integer>& Group, 
   }
 }
 
+// The last step of validation on sorted regions; the result is the last end.
+Integer FinishRegions(TWAVRegions& Regions, Integer Length, bool FixMarkerEnds) {
+  // A marker ends before the next greater start (GetRegionEnd), found
+  // walking back over the sorted regions.
+  if (FixMarkerEnds) {
+    Integer nextEnd = Length - 1;
+    for (size_t i = Regions.size(); i-- > 0;) {
+      TWAVRegion& r = Regions[i];
+      if (i + 1 < Regions.size() && Regions[i + 1].Start > r.Start) nextEnd = Regions[i + 1].Start - 1;
+      if (r.IsMarker()) r.End = nextEnd;
+    }
+  }
+  return Regions.empty() ? 0 : Regions.back().End;
+}
+
 }  // namespace
 
 void TWAVSample::SetLoop(Integer Start, Integer End) {
@@ -225,6 +240,20 @@ Integer TWAVSample::ValidateRegions(bool FixMarkerEnds, bool RemoveDuplicates, B
     if (Loop.Start > Loop.End) Loop.Start = Loop.End;
   }
   if (!(Mask & ~1)) return Mask & ~1;
+  // Most region lists are valid already, with distinct starts in order: one
+  // look finds that, and only the ends remain to be fixed.
+  bool plain = true, clamp = false;
+  for (size_t i = 0; i < Regions.size() && plain; ++i) {
+    const TWAVRegion& r = Regions[i];
+    plain = r.Start >= 0 && r.Start < r.End && r.Start < Length && (i == 0 || Regions[i - 1].Start < r.Start);
+    clamp = clamp || (r.End >= Length && !r.IsMarker());
+  }
+  if (plain) {
+    if (clamp)
+      for (TWAVRegion& r : Regions)
+        if (r.End >= Length && !r.IsMarker()) r.End = Length - 1;
+    return FinishRegions(Regions, Length, FixMarkerEnds);
+  }
   // A region that equals a later one is a duplicate: with the regions
   // grouped by content once, that is "another member of its group is still
   // ahead", a count per group. Equal regions share a start: with every
@@ -257,8 +286,5 @@ Integer TWAVSample::ValidateRegions(bool FixMarkerEnds, bool RemoveDuplicates, B
     }
   }
   if (!sorted) SortRegions();
-  if (FixMarkerEnds)
-    for (Integer i = 0; i < RegionCount(); ++i)
-      if (Regions[(size_t)i].IsMarker()) Regions[(size_t)i].End = GetRegionEnd(i);
-  return Regions.empty() ? 0 : Regions.back().End;
+  return FinishRegions(Regions, Length, FixMarkerEnds);
 }

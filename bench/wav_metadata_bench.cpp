@@ -5,7 +5,8 @@
 //   slices: a slice chunk of 100,000 entries (slices read);
 //   grid:   a slice chunk without entries at a tempo of 10^7 BPM (a bar
 //           grid of about one frame, walked at the 10 ms marker spacing:
-//           its cost is one zero-crossing search per 10 ms of audio).
+//           a zero-crossing search every 10 ms, whose 50 ms windows
+//           overlap and share one scan of the audio).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
@@ -579,15 +580,21 @@ Integer FindZeroCrossingMono(const void* Data, Integer Back, Integer Forward, bo
 }
 
 Integer FindZeroCrossingStereo(const void* Data, Integer Back, Integer Forward, bool IsFloat) {
-  double best = 2147483648.0;
+  // The square root is monotonic: only a square below the best one's can
+  // give a smaller magnitude.
+  double best = 2147483648.0, bestSquare = best * best;
   Integer quietest = 0;
   auto visit = [&](Integer off, int (&sg)[2]) {
     const Single l = ReadValue(Data, 2 * (Int64)off, IsFloat);
     const Single r = ReadValue(Data, 2 * (Int64)off + 1, IsFloat);
-    const double mag = std::sqrt(((double)l * l + (double)r * r) * 0.5);
-    if (mag < best) {
-      best = mag;
-      quietest = off;
+    const double square = ((double)l * l + (double)r * r) * 0.5;
+    if (square < bestSquare) {
+      const double mag = std::sqrt(square);
+      if (mag < best) {
+        best = mag;
+        bestSquare = square;
+        quietest = off;
+      }
     }
     sg[0] = SignOf(l);
     sg[1] = SignOf(r);
@@ -626,6 +633,119 @@ Integer FindZeroCrossingStereo(const void* Data, Integer Back, Integer Forward, 
   if (haveBoth) return both;
   if (haveOne) return one;
   return quietest;
+}
+
+void IndexZeroCrossings(const void* Data, Integer Frames, Integer Channels, bool IsFloat, TZeroCrossingIndex& Index) {
+  Index.Stereo = Channels == 2;
+  Index.ForwardAny.clear();
+  Index.ForwardBoth.clear();
+  Index.BackwardAny.clear();
+  Index.BackwardBoth.clear();
+  if (Frames < 2 || (Channels != 1 && Channels != 2)) return;
+  auto record = [&](Integer i, int Forward, int Backward) {
+    if (Forward) {
+      Index.ForwardAny.push_back(i);
+      if (Forward == 2) Index.ForwardBoth.push_back(i);
+    }
+    if (Backward) {
+      Index.BackwardAny.push_back(i);
+      if (Backward == 2) Index.BackwardBoth.push_back(i);
+    }
+  };
+  // Forward: the sign at i is 0, or the one at i + 1 is its negative;
+  // backward the same from i + 1.
+  auto classify = [&](Integer i, auto&& SignAt) {
+    int forward = 0, backward = 0;
+    for (int c = 0; c < Channels; ++c) {
+      const int a = SignAt((Int64)i * Channels + c), b = SignAt(((Int64)i + 1) * Channels + c);
+      forward += a == 0 || b == -a;
+      backward += b == 0 || a == -b;
+    }
+    record(i, forward, backward);
+  };
+  Integer i = 0;
+  if (IsFloat) {
+    const Single* v = static_cast<const Single*>(Data);
+    auto sign = [v](Int64 k) { return SignOf(v[k]); };
+    for (; i + 1 < Frames; ++i) classify(i, sign);
+    return;
+  }
+  // 16-bit values: the sign is 0 below 2 steps (2^-14). A pair crosses
+  // nowhere when each channel keeps one sign, both values at least 2 away
+  // from 0. Bit masks of the values above 1 and below -1, 64 values a word,
+  // against themselves one frame later show such pairs; only the others
+  // are looked at.
+  const int16_t* v = static_cast<const int16_t*>(Data);
+  auto sign = [v](Int64 k) { return v[k] > 1 ? 1 : v[k] < -1 ? -1 : 0; };
+  const Int64 values = (Int64)Frames * Channels;
+  const __m128i one = _mm_set1_epi16(1), minusOne = _mm_set1_epi16(-1);
+  auto masks = [&](Int64 At, uint64_t& Up, uint64_t& Down) {
+    Up = Down = 0;
+    if (At + 64 <= values) {
+      for (int q = 0; q < 4; ++q) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + At + 16 * q));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + At + 16 * q + 8));
+        const uint64_t up = (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(x, one), _mm_cmpgt_epi16(y, one)));
+        const uint64_t down =
+            (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(_mm_cmplt_epi16(x, minusOne), _mm_cmplt_epi16(y, minusOne)));
+        Up |= up << (16 * q);
+        Down |= down << (16 * q);
+      }
+      return;
+    }
+    for (Int64 k = At; k < values && k < At + 64; ++k) {
+      Up |= (uint64_t)(v[k] > 1) << (k - At);
+      Down |= (uint64_t)(v[k] < -1) << (k - At);
+    }
+  };
+  uint64_t up, down, nextUp, nextDown;
+  masks(0, up, down);
+  for (Int64 at = 0; at < values; at += 64) {
+    masks(at + 64, nextUp, nextDown);
+    const uint64_t steady = (up & ((up >> Channels) | (nextUp << (64 - Channels)))) |
+                            (down & ((down >> Channels) | (nextDown << (64 - Channels))));
+    // One bit per frame whose pair is not steady, the first bit of its
+    // values.
+    uint64_t open = ~steady;
+    if (Channels == 2) open = (open | (open >> 1)) & 0x5555555555555555u;
+    for (; open; open &= open - 1) {
+      const Int64 frame = (at + __builtin_ctzll(open)) / Channels;
+      if (frame + 1 < Frames) classify((Integer)frame, sign);
+    }
+    up = nextUp;
+    down = nextDown;
+  }
+}
+
+bool IndexedZeroCrossing(const TZeroCrossingIndex& Index, Integer At, Integer Back, Integer Forward, Integer& Offset) {
+  // The walks stop at the nearest pair in their direction: backward the
+  // last of At + Back .. At - 1 (the candidate is the frame after it),
+  // forward the first of At .. At + Forward - 1.
+  auto nearest = [&](const std::vector<Integer>& Backward, const std::vector<Integer>& Forwards) {
+    bool haveBack = false, haveForward = false;
+    Integer back = 0, forward = 0;
+    if (Back < 0) {
+      auto it = std::upper_bound(Backward.begin(), Backward.end(), At - 1);
+      if (it != Backward.begin() && *--it >= At + Back) {
+        haveBack = true;
+        back = *it + 1 - At;
+      }
+    }
+    if (Forward > 0) {
+      auto it = std::lower_bound(Forwards.begin(), Forwards.end(), At);
+      if (it != Forwards.end() && *it <= At + Forward - 1) {
+        haveForward = true;
+        forward = *it - At;
+      }
+    }
+    if (haveBack && haveForward) Offset = Closer(back, forward);
+    else if (haveBack || haveForward) Offset = haveBack ? back : forward;
+    return haveBack || haveForward;
+  };
+  if (!Index.Stereo) return nearest(Index.BackwardAny, Index.ForwardAny);
+  // Stereo: a both-channel crossing on either side wins; without one the
+  // walks run to their limits and the nearest one-channel crossings count.
+  return nearest(Index.BackwardBoth, Index.ForwardBoth) || nearest(Index.BackwardAny, Index.ForwardAny);
 }
 
 // ---- fixed-point cursor -----------------------------------------------------

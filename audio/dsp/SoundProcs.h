@@ -4,6 +4,7 @@
 // sample conversions, peaks, pan laws and curve generators.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "vcl/SysTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -144,6 +145,22 @@ void FlushTinyDoubles(double* Values, Integer Count);
 
 Integer FindZeroCrossingMono(const void* Data, Integer Back, Integer Forward, bool IsFloat);
 Integer FindZeroCrossingStereo(const void* Data, Integer Back, Integer Forward, bool IsFloat);
+
+// The crossings of a stretch of frames, for many zero-crossing searches
+// inside it: the neighbouring frame pairs (i, i + 1), by i, in which the
+// walk of FindZeroCrossingMono/Stereo reports a crossing stepping forward
+// (from i to i + 1) or backward (from i + 1 to i); *Any: at least one
+// channel crossed, *Both: both channels (a mono stretch keeps only *Any).
+struct TZeroCrossingIndex {
+  bool Stereo = false;
+  std::vector<Integer> ForwardAny, ForwardBoth, BackwardAny, BackwardBoth;
+};
+void IndexZeroCrossings(const void* Data, Integer Frames, Integer Channels, bool IsFloat, TZeroCrossingIndex& Index);
+// The result of FindZeroCrossingMono/Stereo at frame At of the indexed
+// stretch with the same Back and Forward (both inside the stretch) into
+// Offset, when that search finds a crossing; false when it would return
+// the quietest frame.
+bool IndexedZeroCrossing(const TZeroCrossingIndex& Index, Integer At, Integer Back, Integer Forward, Integer& Offset);
 
 void SetFixedStep(TFixedCursor& Cursor, Double Step);
 void ResetFixedPos(TFixedCursor& Cursor);

@@ -435,6 +435,43 @@ TEST(WAVReader, MetadataFindsRegionsByCueId) {
   for (Integer i = 0; i < 4; ++i) EXPECT_EQ(s.Regions[(size_t)i].Name, names[i]) << i;
 }
 
+// Cue points in order are still validated against the length and against
+// the region lengths read after them.
+TEST(WAVReader, OrderedCuePointsAreValidated) {
+  struct Case {
+    const char* Name;
+    uint32_t Data, LastStart, LastLength;
+    std::vector<Integer> Starts, Ends;
+  } cases[] = {
+      {"data first, last point at the end", 1000, 1000, 0, {100, 300}, {MarkerEnd, MarkerEnd}},
+      {"data last, last point at the end", 0, 1000, 0, {100, 300}, {MarkerEnd, MarkerEnd}},
+      {"last point inside", 1000, 999, 0, {100, 300, 999}, {MarkerEnd, MarkerEnd, MarkerEnd}},
+      {"one-frame region", 1000, 500, 1, {100, 300}, {MarkerEnd, MarkerEnd}},
+      {"region past the end", 1000, 500, 900, {100, 300, 500}, {MarkerEnd, MarkerEnd, 999}},
+  };
+  for (const Case& c : cases) {
+    TRiffBytes cue, ltxt, adtl, body;
+    cue.u32(3);
+    const uint32_t starts[] = {100, 300, c.LastStart};
+    for (uint32_t i = 0; i < 3; ++i) cue.u32(i + 1).u32(starts[i]).id("data").u32(0).u32(0).u32(starts[i]);
+    ltxt.u32(3).u32(c.LastLength).id("rgn ").zeros(8);
+    adtl.id("adtl").chunk("ltxt", ltxt);
+    body.chunk("fmt ", PcmFmt(1, 1, 8000, 16, 2));
+    if (c.Data) body.chunk("data", Silence16(c.Data));
+    body.chunk("cue ", cue).chunk("LIST", adtl);
+    if (!c.Data) body.chunk("data", Silence16(1000));
+    TWAVSample s;
+    ASSERT_EQ(Parse(s, RiffImage(body)), 0) << c.Name;
+    std::vector<Integer> starts2, ends;
+    for (const TWAVRegion& r : s.Regions) {
+      starts2.push_back(r.Start);
+      ends.push_back(r.End);
+    }
+    EXPECT_EQ(starts2, c.Starts) << c.Name;
+    EXPECT_EQ(ends, c.Ends) << c.Name;
+  }
+}
+
 // Slice positions within 10 ms (441 frames at 44100 Hz) of one collected
 // before are dropped, whatever their order.
 TEST(WAVReader, SlicePositionsKeepTheirDistance) {

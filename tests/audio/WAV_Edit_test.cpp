@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "audio/WAV.h"
 #include "audio/WAVFiles.h"
@@ -218,6 +219,39 @@ TEST(WAVEdit, SnapToZeroCrossing) {
   EXPECT_NEAR(p, 500, 1);
   TWAVSample empty;
   EXPECT_EQ(empty.SnapToNearestZeroCrossing(5), 5);
+}
+
+TEST(WAVEdit, SnappingManyPositionsMatchesSnappingEach) {
+  // Signals whose crossings fall in one channel, both, or none (quietest
+  // frame), with values near the 2^-14 zero threshold; longer than one
+  // shared scan, so that several are needed.
+  constexpr Integer Frames = 300000;
+  uint32_t seed = 12345;
+  auto noise = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (Integer)(seed >> 16) % 7 - 3;
+  };
+  using TSignal = double (*)(Integer, Integer, Integer);
+  const TSignal signals[] = {
+      [](Integer f, Integer c, Integer) { return std::sin(f * (c ? 0.013 : 0.01)); },
+      [](Integer, Integer, Integer n) { return n / 32768.0; },
+      [](Integer f, Integer c, Integer n) { return f % 5000 < 2500 ? 0.25 + c * 0.1 : n / 65536.0; },
+      [](Integer f, Integer c, Integer) { return (f / 3 % 2 ? 1 : -1) * (c ? 0.5 : 0.001); },
+  };
+  for (Integer channels : {1, 2})
+    for (Byte format : {sfInt16, sfFloat32})
+      for (TSignal signal : signals) {
+        TWAVSample s(channels, format, Frames, true);
+        for (Integer f = 0; f < Frames; ++f)
+          for (Integer c = 0; c < channels; ++c) s.SetValue(f, c, (Single)signal(f, c, noise()));
+        std::vector<Integer> positions = {-5, 0, 1};
+        for (Integer p = 3; p < Frames; p += 197) positions.push_back(p);
+        positions.insert(positions.end(), {Frames - 1, Frames, Frames + 9});
+        std::vector<Integer> expected;
+        for (Integer p : positions) expected.push_back(s.SnapToNearestZeroCrossing(p));
+        s.SnapToNearestZeroCrossings(positions);
+        EXPECT_EQ(positions, expected) << "channels " << channels << ", format " << (int)format;
+      }
 }
 
 TEST(WAVEdit, CopyAndPasteThroughTheClipboard) {

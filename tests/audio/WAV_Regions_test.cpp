@@ -111,6 +111,11 @@ TEST(WAVRegions, ValidationTable) {
   } cases[] = {
       {"markers become regions", {{10, M}, {50, M}}, true, false, {{10, 49}, {50, 99}}},
       {"markers kept", {{50, M}, {10, M}}, false, false, {{10, M}, {50, M}}},
+      {"markers end before the next greater start",
+       {{10, M}, {10, 30}, {10, M}, {40, M}},
+       true,
+       false,
+       {{10, 39}, {10, 30}, {10, 39}, {40, 99}}},
       {"free and empty entries go", {{-1, 20}, {30, 30}, {40, 35}, {100, M}, {5, 9}}, false, false, {{5, 9}}},
       {"ends clamped", {{90, 150}}, false, false, {{90, 99}}},
       // The removed entry's place is taken by the last one; equal starts stay as they are.
