@@ -17,32 +17,14 @@
 #include "audio/WAVWriter.h"
 #include "audio/dsp/DSP_Resample.h"
 #include "audio/dsp/SoundProcs.h"
+#include "support/ResampleSamples.h"
 
 namespace {
-
-// A sample holding Values (interleaved) in the given format.
-TWAVSample* MakeSample(Integer Channels, Byte Format, const std::vector<double>& Values) {
-  const Integer frames = (Integer)(Values.size() / (size_t)Channels);
-  auto* s = new TWAVSample(Channels, Format, frames, true);
-  for (size_t i = 0; i < Values.size(); ++i) {
-    if (Format == sfInt16) reinterpret_cast<int16_t*>(s->Data)[i] = (int16_t)std::lround(Values[i] * 32767);
-    else reinterpret_cast<Single*>(s->Data)[i] = (Single)Values[i];
-  }
-  return s;
-}
 
 double Stored(const TWAVSample* S, Integer Frame, Integer Channel) {
   const intptr_t i = (intptr_t)Frame * S->Channels + Channel;
   return S->SampleFormat == sfInt16 ? reinterpret_cast<const int16_t*>(S->Data)[i] / 32768.0
                                     : reinterpret_cast<const Single*>(S->Data)[i];
-}
-
-std::vector<double> Noise(size_t N, unsigned Seed) {
-  std::mt19937 g(Seed);
-  std::uniform_real_distribution<double> u(-0.9, 0.9);
-  std::vector<double> v(N);
-  for (double& x : v) x = u(g);
-  return v;
 }
 
 // The 6-point, 5th-order polynomial through s[-2] .. s[3] in z = f - 0.5
@@ -378,44 +360,6 @@ TEST(Resampler, ResampleSourcePath) {
   // Past the end of a range nothing is rendered.
   r.Position = in + 10;
   EXPECT_EQ(r.RenderSample(out.data(), 100, false), 0);
-}
-
-// A memory-mapped sample renders exactly as its resident copy, also where
-// blocks cross the mapped views.
-TEST(Resampler, MappedSampleRendersAsItsResidentCopy) {
-  char dir[] = "/tmp/orbit-resample-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string file = std::string(dir) + "/m.wav";
-  const Integer frames = 200000;
-  std::unique_ptr<TWAVSample> src(MakeSample(2, sfInt16, Noise((size_t)frames * 2, 11)));
-  SaveWAVToFile(src.get(), file, 0, frames - 1, wfNoMetadata, false);
-  TWAVSample mapped;
-  mapped.MapFile = true;
-  ASSERT_EQ(LoadWAVFile(&mapped, file), 0);
-  ASSERT_FALSE(mapped.IsResident());
-  struct {
-    Integer Taps;
-    Double Ratio;
-    bool Loop;
-  } cases[] = {{12, 1.0, false}, {12, 0.913, false}, {64, 3.7, false}, {1, 1.25, true}, {3, 0.5, true}};
-  for (auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "taps " << c.Taps << " ratio " << c.Ratio);
-    TResampler a, b;
-    for (TResampler* r : {&a, &b}) {
-      r->SetQuality(c.Taps);
-      r->SetSource(r == &a ? &mapped : src.get(), c.Loop, 1000, 180000, 30000, 170000);
-      r->SetRatio(c.Ratio);
-      r->Position = 20000.5;
-    }
-    std::vector<Single> x(2 * 5000), y(2 * 5000);
-    for (int block = 0; block < 40; ++block) {
-      const Integer n1 = a.RenderSample(x.data(), 5000, false);
-      const Integer n2 = b.Render(y.data(), 5000, false);
-      ASSERT_EQ(n1, n2) << block;
-      ASSERT_EQ(std::memcmp(x.data(), y.data(), (size_t)n1 * 2 * sizeof(Single)), 0) << block;
-    }
-  }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// The WAV writer against hand-worked bytes, and saves that fail or replace
+// the file of a mapped sample (which starts the read-ahead thread).
 #include "audio/WAVWriter.h"
 
 #include <gtest/gtest.h>
