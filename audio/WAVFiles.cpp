@@ -413,7 +413,9 @@ Integer TParseWAV::WalkChunks(int64_t From, int64_t To, Integer Depth) {
       FFormatBytes = (Integer)size;
       Format = new Byte[(size_t)std::max<int64_t>(size, 40)]();
       std::memcpy(Format, data, (size_t)size);
-      if (size < 18) reinterpret_cast<WAVEFORMATEX*>(Format)->cbSize = 0;
+      // The extra bytes are only those the chunk holds past byte 18.
+      WAVEFORMATEX* f = reinterpret_cast<WAVEFORMATEX*>(Format);
+      f->cbSize = size < 18 ? 0 : (Word)std::min<int64_t>(f->cbSize, size - 18);
       State = 1;
     }
     if (Callback) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "audio/SmpLoader_Ogg.h"
 #include "win/WinClipboard.h"
 #include "win/WinMMap.h"
 
@@ -324,12 +325,13 @@ Integer WAVChunkCallback(TParseWAV* Parser, const char* Id, const Byte* Data, In
 
 Integer LoadWAVFile(TWAVSample* Sample, const String& FileName) {
   Sample->ResetSample(false);
-  // The codec library is tried first once it is bound; until then the
-  // audio is always read here.
+  // The codec library is tried first: when it decodes the file, the walk
+  // only adds the metadata.
+  const bool decoded = LoadOggFile(FileName, Sample) == oggOK;
   TParseWAV parser;
   parser.Sample = Sample;
   parser.Callback = WAVChunkCallback;
-  parser.AudioDecoded = false;
+  parser.AudioDecoded = decoded;
   return parser.ParseFile(FileName);
 }
 
