@@ -49,7 +49,9 @@ Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
   S->FreeData(true);
   const WAVEFORMATEX* f = P->WaveFormat();
   const Integer ch = f->nChannels, bits = f->wBitsPerSample, align = f->nBlockAlign, tag = f->wFormatTag;
-  if (ch == 0 || align == 0 || f->nSamplesPerSec == 0 || bits == 0) return pwCannotConvert;
+  // Codecs such as GSM 6.10 give no bit depth; PCM and float data must.
+  const bool plain = tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT || tag == WAVE_FORMAT_EXTENSIBLE;
+  if (ch == 0 || align == 0 || f->nSamplesPerSec == 0 || (bits == 0 && plain)) return pwCannotConvert;
   const TWAVLoadSettings& L = WAVLoadSettings;
   const bool packed24 = (bits == 20 || bits == 24) && align == ch * 3;
   const bool wide32 = bits == 32 && align == ch * 4;

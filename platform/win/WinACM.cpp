@@ -1,9 +1,13 @@
 #include "win/WinACM.h"
 
+#include "win/WinACMCodecs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -33,9 +37,41 @@ bool GetShape(const WAVEFORMATEX* f, PCMShape& s) {
   return true;
 }
 
+// A PCM conversion, or a codec's decode (codec -> 16-bit PCM) or encode
+// (16-bit PCM -> codec) at the same rate and channels.
 struct AcmStream {
   PCMShape src, dst;
+  std::unique_ptr<orbit::acm::TCodecState> codec;
+  orbit::acm::TCodecFormat format;
+  bool encode = false;
+  std::vector<int16_t> frames;  // one block of frames
 };
+
+bool IsPCM16(const PCMShape& s, const orbit::acm::TCodecFormat& f) {
+  return s.bytes == 2 && s.channels == f.Channels && s.rate == f.Rate;
+}
+
+// The codec stream between Src and Dst, or nullptr when neither side is a
+// codec's format the other side matches.
+AcmStream* NewCodecStream(const WAVEFORMATEX* Src, const WAVEFORMATEX* Dst) {
+  orbit::acm::TCodecFormat f;
+  PCMShape pcm;
+  bool encode;
+  if (orbit::acm::ParseCodecFormat(Src, f) && GetShape(Dst, pcm) && IsPCM16(pcm, f))
+    encode = false;
+  else if (orbit::acm::ParseCodecFormat(Dst, f) && GetShape(Src, pcm) && IsPCM16(pcm, f))
+    encode = true;
+  else
+    return nullptr;
+  auto st = std::make_unique<AcmStream>();
+  st->codec = orbit::acm::NewCodecState(f);
+  if (!st->codec) return nullptr;
+  st->src = st->dst = pcm;
+  st->encode = encode;
+  st->frames.resize((size_t)f.FramesPerBlock * f.Channels);
+  st->format = std::move(f);
+  return st.release();
+}
 
 std::mutex StreamLock;
 std::set<AcmStream*>& Streams() {
@@ -69,17 +105,26 @@ MMRESULT acmStreamOpen(LPHACMSTREAM phas, HACMDRIVER, LPWAVEFORMATEX pwfxSrc, LP
                        DWORD_PTR, DWORD_PTR, DWORD fdwOpen) {
   if (!pwfxSrc || !pwfxDst) return MMSYSERR_INVALPARAM;
   if (fdwOpen & ACM_STREAMOPENF_ASYNC) return MMSYSERR_INVALFLAG;
+  if (pwfltr) return ACMERR_NOTPOSSIBLE;
   PCMShape s, d;
-  if (pwfltr || !GetShape(pwfxSrc, s) || !GetShape(pwfxDst, d) || s.rate != d.rate) return ACMERR_NOTPOSSIBLE;
+  std::unique_ptr<AcmStream> st;
+  if (GetShape(pwfxSrc, s) && GetShape(pwfxDst, d) && s.rate == d.rate) {
+    st.reset(new AcmStream);
+    st->src = s;
+    st->dst = d;
+  } else {
+    st.reset(NewCodecStream(pwfxSrc, pwfxDst));
+    if (!st) return ACMERR_NOTPOSSIBLE;
+  }
   if (fdwOpen & ACM_STREAMOPENF_QUERY) {
     if (phas) *phas = nullptr;
     return MMSYSERR_NOERROR;
   }
   if (!phas) return MMSYSERR_INVALPARAM;
-  auto* st = new AcmStream{s, d};
+  AcmStream* raw = st.release();
   std::lock_guard<std::mutex> g(StreamLock);
-  Streams().insert(st);
-  *phas = reinterpret_cast<HACMSTREAM>(st);
+  Streams().insert(raw);
+  *phas = reinterpret_cast<HACMSTREAM>(raw);
   return MMSYSERR_NOERROR;
 }
 
@@ -95,6 +140,16 @@ MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, LPDWORD pdwOutputBytes, DW
   AcmStream* st = FindStream(has);
   if (!st) return MMSYSERR_INVALHANDLE;
   if (!pdwOutputBytes) return MMSYSERR_INVALPARAM;
+  if (fdwSize != ACM_STREAMSIZEF_SOURCE && fdwSize != ACM_STREAMSIZEF_DESTINATION) return MMSYSERR_INVALFLAG;
+  if (st->codec) {
+    // Whole blocks; the encoder's last block is padded.
+    const uint64_t block = (uint64_t)st->format.BlockAlign;
+    const uint64_t pcmBlock = (uint64_t)st->format.FramesPerBlock * st->format.Channels * 2;
+    const bool toPCM = st->encode == (fdwSize == ACM_STREAMSIZEF_DESTINATION);
+    const uint64_t n = toPCM ? cbInput / block * pcmBlock : (cbInput + pcmBlock - 1) / pcmBlock * block;
+    *pdwOutputBytes = (DWORD)std::min<uint64_t>(n, 0xFFFFFFFFu);
+    return *pdwOutputBytes ? MMSYSERR_NOERROR : ACMERR_NOTPOSSIBLE;
+  }
   const DWORD sa = (DWORD)(st->src.channels * st->src.bytes), da = (DWORD)(st->dst.channels * st->dst.bytes);
   if (fdwSize == ACM_STREAMSIZEF_SOURCE)
     *pdwOutputBytes = (DWORD)std::min<uint64_t>((uint64_t)(cbInput / sa) * da, 0xFFFFFFFFu);
@@ -120,11 +175,57 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD)
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD) {
+namespace {
+
+// Whole blocks through the codec, never past either buffer. At the end a
+// partial block of frames is encoded padded with silence; a partial block
+// of encoded bytes cannot be decoded and is dropped.
+void ConvertCodec(AcmStream* st, LPACMSTREAMHEADER h, DWORD flags) {
+  const orbit::acm::TCodecFormat& f = st->format;
+  const DWORD block = (DWORD)f.BlockAlign, pcmBlock = (DWORD)(f.FramesPerBlock * f.Channels * 2);
+  const DWORD inUnit = st->encode ? pcmBlock : block, outUnit = st->encode ? block : pcmBlock;
+  DWORD used = 0, made = 0;
+  while (h->cbDstLength - made >= outUnit) {
+    const DWORD left = h->cbSrcLength - used;
+    if (left == 0) break;
+    if (left < inUnit) {
+      if (!(flags & ACM_STREAMCONVERTF_END)) break;
+      if (st->encode && left >= (DWORD)f.Channels * 2) {
+        const DWORD whole = left / (f.Channels * 2) * (f.Channels * 2);
+        std::fill(st->frames.begin(), st->frames.end(), (int16_t)0);
+        std::memcpy(st->frames.data(), h->pbSrc + used, whole);
+        st->codec->Encode(st->frames.data(), h->pbDst + made);
+        made += outUnit;
+      }
+      used = h->cbSrcLength;
+      break;
+    }
+    if (st->encode) {
+      std::memcpy(st->frames.data(), h->pbSrc + used, inUnit);
+      st->codec->Encode(st->frames.data(), h->pbDst + made);
+    } else {
+      st->codec->Decode(h->pbSrc + used, st->frames.data());
+      std::memcpy(h->pbDst + made, st->frames.data(), outUnit);
+    }
+    used += inUnit;
+    made += outUnit;
+  }
+  h->cbSrcLengthUsed = used;
+  h->cbDstLengthUsed = made;
+}
+
+}  // namespace
+
+MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConvert) {
   AcmStream* st = FindStream(has);
   if (!st) return MMSYSERR_INVALHANDLE;
   if (!pash) return MMSYSERR_INVALPARAM;
   if (!(pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
+  if (st->codec) {
+    ConvertCodec(st, pash, fdwConvert);
+    pash->fdwStatus |= ACMSTREAMHEADER_STATUSF_DONE;
+    return MMSYSERR_NOERROR;
+  }
   const int sc = st->src.channels, sb = st->src.bytes, dc = st->dst.channels, db = st->dst.bytes;
   const DWORD frames = std::min(pash->cbSrcLength / (DWORD)(sc * sb), pash->cbDstLength / (DWORD)(dc * db));
   const uint8_t* s = pash->pbSrc;
@@ -155,9 +256,24 @@ MMRESULT acmFormatSuggest(HACMDRIVER, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwf
                           DWORD fdwSuggest) {
   if (!pwfxSrc || !pwfxDst || cbwfxDst < 16) return MMSYSERR_INVALPARAM;
   PCMShape s;
-  if (!GetShape(pwfxSrc, s)) return ACMERR_NOTPOSSIBLE;
-  if ((fdwSuggest & ACM_FORMATSUGGESTF_WFORMATTAG) && pwfxDst->wFormatTag != WAVE_FORMAT_PCM)
+  orbit::acm::TCodecFormat cf;
+  if (orbit::acm::ParseCodecFormat(pwfxSrc, cf)) {
+    // A codec's format decodes to 16-bit PCM.
+    s = PCMShape{cf.Channels, 2, cf.Rate};
+  } else if (!GetShape(pwfxSrc, s)) {
     return ACMERR_NOTPOSSIBLE;
+  }
+  if ((fdwSuggest & ACM_FORMATSUGGESTF_WFORMATTAG) && pwfxDst->wFormatTag != WAVE_FORMAT_PCM) {
+    if (s.bytes != 2 || !orbit::acm::IsCodecTag(pwfxDst->wFormatTag)) return ACMERR_NOTPOSSIBLE;
+    const int ch = (fdwSuggest & ACM_FORMATSUGGESTF_NCHANNELS) ? pwfxDst->nChannels : s.channels;
+    if (ch != s.channels || ((fdwSuggest & ACM_FORMATSUGGESTF_NSAMPLESPERSEC) && pwfxDst->nSamplesPerSec != s.rate))
+      return ACMERR_NOTPOSSIBLE;
+    const std::vector<uint8_t> r = orbit::acm::SuggestCodecFormat(pwfxDst->wFormatTag, ch, s.rate);
+    if (r.empty()) return ACMERR_NOTPOSSIBLE;
+    if (cbwfxDst < r.size()) return MMSYSERR_INVALPARAM;
+    std::memcpy(pwfxDst, r.data(), r.size());
+    return MMSYSERR_NOERROR;
+  }
   if ((fdwSuggest & ACM_FORMATSUGGESTF_NSAMPLESPERSEC) && pwfxDst->nSamplesPerSec != s.rate)
     return ACMERR_NOTPOSSIBLE;
   WAVEFORMATEX r{};
@@ -183,10 +299,11 @@ MMRESULT acmMetrics(HACMOBJ, UINT uMetric, LPVOID pMetric) {
       *out = 1;
       return MMSYSERR_NOERROR;
     case ACM_METRIC_COUNT_CODECS:
-      *out = 0;
+      *out = 5;
       return MMSYSERR_NOERROR;
     case ACM_METRIC_MAX_SIZE_FORMAT:
-      *out = sizeof(WAVEFORMATEX);
+      // MS ADPCM's record with its seven coefficient pairs.
+      *out = sizeof(WAVEFORMATEX) + 32;
       return MMSYSERR_NOERROR;
     default:
       return MMSYSERR_NOTSUPPORTED;
