@@ -3,6 +3,7 @@
 #include "win/WinACMCodecs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <memory>
@@ -308,4 +309,16 @@ MMRESULT acmMetrics(HACMOBJ, UINT uMetric, LPVOID pMetric) {
     default:
       return MMSYSERR_NOTSUPPORTED;
   }
+}
+
+namespace {
+std::atomic<TFormatChooseHook> ChooseHook{nullptr};
+}  // namespace
+
+void SetFormatChooseHook(TFormatChooseHook Hook) { ChooseHook.store(Hook); }
+
+MMRESULT acmFormatChoose(LPACMFORMATCHOOSE pafmtc) {
+  if (!pafmtc || pafmtc->cbStruct < sizeof(ACMFORMATCHOOSE) || !pafmtc->pwfx) return MMSYSERR_INVALPARAM;
+  const TFormatChooseHook hook = ChooseHook.load();
+  return hook ? hook(pafmtc) : ACMERR_CANCELED;
 }

@@ -107,3 +107,23 @@ LRESULT acmStreamMessage(HACMSTREAM has, UINT uMsg, LPARAM lParam1, LPARAM lPara
 MMRESULT acmFormatSuggest(HACMDRIVER had, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwfxDst, DWORD cbwfxDst,
                           DWORD fdwSuggest);
 MMRESULT acmMetrics(HACMOBJ hao, UINT uMetric, LPVOID pMetric);
+
+// The format chooser. The dialog belongs to the toolkit, which registers it
+// with SetFormatChooseHook; without a hook the chooser answers cancelled.
+#define ACMERR_CANCELED 515
+#define ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT 0x00000040u
+#define ACM_FORMATENUMF_CONVERT 0x00100000u
+struct ACMFORMATCHOOSE {
+  DWORD cbStruct;
+  DWORD fdwStyle;
+  HWND hwndOwner;
+  LPWAVEFORMATEX pwfx;  // in: the start (with INITTOWFXSTRUCT); out: the choice
+  DWORD cbwfx;          // bytes at pwfx
+  LPCSTR pszTitle;
+  DWORD fdwEnum;            // ACM_FORMATENUMF_CONVERT: only formats pwfxEnum converts to
+  LPWAVEFORMATEX pwfxEnum;
+};
+typedef ACMFORMATCHOOSE* LPACMFORMATCHOOSE;
+typedef MMRESULT (*TFormatChooseHook)(LPACMFORMATCHOOSE Choose);
+void SetFormatChooseHook(TFormatChooseHook Hook);
+MMRESULT acmFormatChoose(LPACMFORMATCHOOSE pafmtc);

@@ -15,6 +15,7 @@
 
 #include "audio/WAVFiles.h"
 #include "audio/WAVUnit.h"
+#include "audio/WAVWriter.h"
 #include "support/RiffBytes.h"
 #include "support/ScratchDir.h"
 #include "win/WinACMCodecs.h"
@@ -201,4 +202,129 @@ TEST(WAVCompressed, FormatsThatDoNotFitAreRefused) {
     EXPECT_EQ(parser.ParseMemory(image.data(), (Integer)image.size()), pwCannotConvert);
     EXPECT_EQ(s.Length, 0);
   }
+}
+
+TEST(WAVCompressed, CompressedSavesDecodeInFfmpegAndSox) {
+  const bool sox = Shell("sox --version");
+  if (!Shell("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
+  TScratchDir dir;
+  for (const TCodecCase& c : Codecs) {
+    const int channels = c.Tag == WAVE_FORMAT_GSM610 ? 1 : 2;
+    SCOPED_TRACE(c.Ffmpeg);
+    const std::vector<int16_t> tone = Tone(channels, 30000);
+    TCompressedWAVSample s(channels, sfInt16, 30000, false);
+    std::memcpy(s.Data, tone.data(), tone.size() * 2);
+    s.SetSampleRate(0, c.Rate);
+    s.Loop.Start = 1000;
+    s.Loop.End = 20000;
+    EXPECT_FALSE(s.Compress());  // no target yet
+    WAVEFORMATEX pcm = SampleWaveFormat(&s);
+    std::vector<uint8_t> target(64);
+    reinterpret_cast<WAVEFORMATEX*>(target.data())->wFormatTag = c.Tag;
+    ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, reinterpret_cast<WAVEFORMATEX*>(target.data()), 64,
+                               ACM_FORMATSUGGESTF_WFORMATTAG),
+              MMSYSERR_NOERROR);
+    s.SetTargetFormat(reinterpret_cast<const WAVEFORMATEX*>(target.data()));
+    const std::string file = dir.Path("saved.wav");
+    SaveWAVFile(&s, file);  // encodes on the way
+    ASSERT_NE(s.CompressedData, nullptr);
+    EXPECT_EQ(s.Loop.Start, 1000);  // the rate is kept: no scaling
+    // The format record as written, extra bytes included.
+    const std::vector<uint8_t> bytes = ReadAll(file);
+    ASSERT_GT(bytes.size(), 20u + target.size());
+    const size_t fmtSize = bytes[16] | bytes[17] << 8, extra = reinterpret_cast<const WAVEFORMATEX*>(target.data())->cbSize;
+    ASSERT_EQ(fmtSize, extra ? 18 + extra : 16);
+    EXPECT_EQ(std::memcmp(bytes.data() + 20, target.data(), fmtSize), 0);
+    TWAVSample back;
+    ASSERT_EQ(LoadWAVFile(&back, file), 0);
+    EXPECT_EQ(back.Loop.Start, 1000);
+    EXPECT_EQ(back.Loop.End, 20000);
+    const std::vector<int16_t> ref = FfmpegDecode(file, dir.Path("out.raw"));
+    ASSERT_EQ(ref.size(), (size_t)back.Length * channels);
+    EXPECT_LE(MaxDiff(reinterpret_cast<const int16_t*>(back.Data), ref), 1);
+    if (sox) {
+      const std::string raw = dir.Path("sox.raw");
+      ASSERT_TRUE(Shell("sox '" + file + "' -t s16 '" + raw + "'"));
+      const std::vector<uint8_t> b = ReadAll(raw);
+      std::vector<int16_t> v(b.size() / 2);
+      std::memcpy(v.data(), b.data(), v.size() * 2);
+      ASSERT_GE(v.size(), tone.size());
+      v.resize(tone.size());
+      // sox decodes as we do, but for IMA ADPCM's steps, which it sums
+      // from shifted parts: there the two decodes are close.
+      const int16_t* d = reinterpret_cast<const int16_t*>(back.Data);
+      if (c.Tag != WAVE_FORMAT_IMA_ADPCM) {
+        EXPECT_LE(MaxDiff(d, v), 1);
+      } else {
+        double err = 0, sig = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+          err += std::pow(d[i] - v[i], 2.0);
+          sig += std::pow((double)d[i], 2.0);
+        }
+        EXPECT_GT(10 * std::log10(sig / std::max(err, 1.0)), 30.0);
+      }
+    }
+  }
+}
+
+namespace {
+std::vector<uint8_t> HookStart;
+DWORD HookEnum = 0, HookStyle = 0;
+WAVEFORMATEX HookRestrict{};
+std::string HookTitle;
+MMRESULT ChooseAlaw(LPACMFORMATCHOOSE c) {
+  HookStart.assign(reinterpret_cast<uint8_t*>(c->pwfx), reinterpret_cast<uint8_t*>(c->pwfx) + c->cbwfx);
+  HookEnum = c->fdwEnum;
+  HookStyle = c->fdwStyle;
+  HookTitle = c->pszTitle;
+  if (c->pwfxEnum) HookRestrict = *c->pwfxEnum;
+  const std::vector<uint8_t> a = orbit::acm::SuggestCodecFormat(WAVE_FORMAT_ALAW, 2, 8000);
+  std::memset(c->pwfx, 0, c->cbwfx);
+  std::memcpy(c->pwfx, a.data(), a.size());
+  return MMSYSERR_NOERROR;
+}
+MMRESULT Cancel(LPACMFORMATCHOOSE) { return ACMERR_CANCELED; }
+}  // namespace
+
+TEST(WAVCompressed, TheChooserStartsFromTheRememberedFormat) {
+  TCompressedWAVSample s(1, sfInt16, 100, true);
+  s.SetSampleRate(0, 22050);
+  // Without a dialog the chooser answers cancelled.
+  SetFormatChooseHook(nullptr);
+  EXPECT_FALSE(s.ChooseFormat(true));
+  EXPECT_EQ(s.TargetFormat, nullptr);
+  // The default remembered format: Ogg Vorbis, restricted to the sample's
+  // channels and rate, listing only what its 16-bit PCM converts to.
+  const std::vector<uint8_t> initial = RememberedCompressedFormat();
+  const uint8_t ogg[26] = {0x4F, 0x67, 2, 0, 0x44, 0xAC, 0, 0, 0x80, 0x3E, 0, 0, 1, 0, 16, 0, 8, 0,
+                           0x08, 0x07, 0x09, 0x20, 0x31, 0x12, 0x01, 0x20};
+  ASSERT_GE(initial.size(), 26u);
+  EXPECT_EQ(std::memcmp(initial.data(), ogg, 26), 0);
+  SetFormatChooseHook(ChooseAlaw);
+  ASSERT_TRUE(s.ChooseFormat(true));
+  EXPECT_EQ(HookTitle, "Select compressed format");
+  EXPECT_EQ(HookStyle, ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT);
+  EXPECT_EQ(HookEnum, ACM_FORMATENUMF_CONVERT);
+  EXPECT_EQ(HookRestrict.wFormatTag, 1);
+  EXPECT_EQ(HookRestrict.wBitsPerSample, 16);
+  EXPECT_EQ(HookRestrict.nChannels, 1);
+  EXPECT_EQ(HookRestrict.nSamplesPerSec, 22050u);
+  ASSERT_GE(HookStart.size(), 26u);
+  EXPECT_EQ(HookStart[2], 1);                            // channels from the sample
+  EXPECT_EQ(HookStart[4] | HookStart[5] << 8, 22050);    // rate from the sample
+  EXPECT_EQ(std::memcmp(HookStart.data() + 6, ogg + 6, 20), 0);
+  ASSERT_NE(s.TargetFormat, nullptr);
+  EXPECT_EQ(s.TargetFormat->wFormatTag, WAVE_FORMAT_ALAW);
+  // The choice is remembered; without Restrict there is no listing limit.
+  ASSERT_TRUE(s.ChooseFormat(false));
+  EXPECT_EQ(HookEnum, 0u);
+  EXPECT_EQ(HookStart[0], WAVE_FORMAT_ALAW);
+  EXPECT_EQ(HookStart[4] | HookStart[5] << 8, 8000);
+  // Cancel keeps the target and the remembered format.
+  SetFormatChooseHook(Cancel);
+  EXPECT_FALSE(s.ChooseFormat(true));
+  EXPECT_EQ(s.TargetFormat->wFormatTag, WAVE_FORMAT_ALAW);
+  EXPECT_EQ(RememberedCompressedFormat()[0], WAVE_FORMAT_ALAW);
+  SetFormatChooseHook(nullptr);
+  RememberedCompressedFormat() = initial;
 }
