@@ -9,6 +9,8 @@
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,13 +42,25 @@ struct TChannels {
     if (!Data) return false;
     return Reserve(std::max<int64_t>(Expected, 4096));
   }
+  // Large buffers are 2 MiB aligned and ask for huge pages: filling them
+  // then takes a fraction of the page faults.
+  static float* Allocate(int64_t Frames_) {
+    constexpr size_t Huge = (size_t)2 << 20;
+    const size_t bytes = (size_t)Frames_ * sizeof(float);
+    if (bytes < Huge) return static_cast<float*>(std::malloc(std::max<size_t>(bytes, 1)));
+    void* p = std::aligned_alloc(Huge, (bytes + Huge - 1) / Huge * Huge);
+    if (p) madvise(p, (bytes + Huge - 1) / Huge * Huge, MADV_HUGEPAGE);
+    return static_cast<float*>(p);
+  }
   bool Reserve(int64_t Frames_) {
     if (Frames_ <= Capacity) return true;
     if (Frames_ > ((int64_t)1 << 40)) return false;
     for (int c = 0; c < Count; ++c) {
-      void* p = std::realloc(Data[c], (size_t)Frames_ * sizeof(float));
+      float* p = Allocate(Frames_);
       if (!p) return false;
-      Data[c] = static_cast<float*>(p);
+      if (Data[c]) std::memcpy(p, Data[c], (size_t)Frames * sizeof(float));
+      std::free(Data[c]);
+      Data[c] = p;
     }
     Capacity = Frames_;
     return true;
