@@ -43,6 +43,7 @@ bool GetShape(const WAVEFORMATEX* f, PCMShape& s) {
 struct AcmStream {
   PCMShape src, dst;
   std::unique_ptr<orbit::acm::TCodecState> codec;
+  std::unique_ptr<orbit::acm::TStreamDecoder> decoder;  // Layer-3
   orbit::acm::TCodecFormat format;
   bool encode = false;
   std::vector<int16_t> frames;  // one block of frames
@@ -65,8 +66,14 @@ AcmStream* NewCodecStream(const WAVEFORMATEX* Src, const WAVEFORMATEX* Dst) {
   else
     return nullptr;
   auto st = std::make_unique<AcmStream>();
-  st->codec = orbit::acm::NewCodecState(f);
-  if (!st->codec) return nullptr;
+  if (f.FramesPerBlock == 0) {
+    if (encode) return nullptr;
+    st->decoder = orbit::acm::NewStreamDecoder(f);
+    if (!st->decoder) return nullptr;
+  } else {
+    st->codec = orbit::acm::NewCodecState(f);
+    if (!st->codec) return nullptr;
+  }
   st->src = st->dst = pcm;
   st->encode = encode;
   st->frames.resize((size_t)f.FramesPerBlock * f.Channels);
@@ -142,6 +149,12 @@ MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, LPDWORD pdwOutputBytes, DW
   if (!st) return MMSYSERR_INVALHANDLE;
   if (!pdwOutputBytes) return MMSYSERR_INVALPARAM;
   if (fdwSize != ACM_STREAMSIZEF_SOURCE && fdwSize != ACM_STREAMSIZEF_DESTINATION) return MMSYSERR_INVALFLAG;
+  if (st->decoder) {
+    const uint64_t n = fdwSize == ACM_STREAMSIZEF_SOURCE ? orbit::acm::StreamDecodedBound(st->format, cbInput)
+                                                         : std::max<uint64_t>(cbInput / 8, 1);
+    *pdwOutputBytes = (DWORD)std::min<uint64_t>(n, 0x7FFFFFFFu);
+    return MMSYSERR_NOERROR;
+  }
   if (st->codec) {
     // Whole blocks; the encoder's last block is padded.
     const uint64_t block = (uint64_t)st->format.BlockAlign;
@@ -222,6 +235,16 @@ MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConve
   if (!st) return MMSYSERR_INVALHANDLE;
   if (!pash) return MMSYSERR_INVALPARAM;
   if (!(pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
+  if (st->decoder) {
+    // Everything given is fed; the output waiting beyond the buffer comes
+    // with the next calls.
+    if (!st->decoder->Feed(pash->pbSrc, pash->cbSrcLength)) return MMSYSERR_ERROR;
+    pash->cbSrcLengthUsed = pash->cbSrcLength;
+    const size_t frame = (size_t)st->format.Channels * 2;
+    pash->cbDstLengthUsed = (DWORD)st->decoder->Read(pash->pbDst, pash->cbDstLength / frame * frame);
+    pash->fdwStatus |= ACMSTREAMHEADER_STATUSF_DONE;
+    return MMSYSERR_NOERROR;
+  }
   if (st->codec) {
     ConvertCodec(st, pash, fdwConvert);
     pash->fdwStatus |= ACMSTREAMHEADER_STATUSF_DONE;

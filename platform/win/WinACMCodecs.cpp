@@ -1,6 +1,7 @@
 #include "win/WinACMCodecs.h"
 
 #include <gsm.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <cstring>
@@ -300,11 +301,65 @@ class TGsm : public TCodecState {
   gsm g_;
 };
 
+// ---- MPEG Layer-3 over libmpg123 ----
+
+class TMp3 : public TStreamDecoder {
+ public:
+  explicit TMp3(const TCodecFormat& F) {
+    int err = 0;
+    h_ = mpg123_new(nullptr, &err);
+    if (!h_) return;
+    // Always the format's rate and channels, 16-bit.
+    mpg123_param(h_, MPG123_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(h_);
+    if (mpg123_format(h_, (long)F.Rate, F.Channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
+            MPG123_OK ||
+        mpg123_open_feed(h_) != MPG123_OK) {
+      mpg123_delete(h_);
+      h_ = nullptr;
+    }
+  }
+  ~TMp3() override {
+    if (h_) mpg123_delete(h_);
+  }
+  bool Valid() const { return h_ != nullptr; }
+  bool Feed(const uint8_t* In, size_t Bytes) override {
+    return Bytes == 0 || mpg123_feed(h_, In, Bytes) == MPG123_OK;
+  }
+  size_t Read(uint8_t* Out, size_t Bytes) override {
+    size_t made = 0;
+    while (made < Bytes) {
+      size_t done = 0;
+      const int r = mpg123_read(h_, Out + made, Bytes - made, &done);
+      made += done;
+      if (r == MPG123_NEW_FORMAT) continue;
+      if (r != MPG123_OK || done == 0) break;
+    }
+    return made;
+  }
+
+ private:
+  mpg123_handle* h_ = nullptr;
+};
+
 }  // namespace
+
+std::unique_ptr<TStreamDecoder> NewStreamDecoder(const TCodecFormat& F) {
+  if (F.Tag != WAVE_FORMAT_MPEGLAYER3) return nullptr;
+  auto d = std::make_unique<TMp3>(F);
+  if (!d->Valid()) return nullptr;
+  return d;
+}
+
+uint64_t StreamDecodedBound(const TCodecFormat& F, uint64_t Bytes) {
+  // The lowest Layer-3 rate, 8 kbit/s, against 16-bit PCM of the format.
+  const uint64_t pcmPerSecond = (uint64_t)F.Rate * F.Channels * 2;
+  return Bytes * pcmPerSecond / 1000 + 1152 * 2 * (uint64_t)F.Channels * 4;
+}
 
 bool IsCodecTag(WORD Tag) {
   return Tag == WAVE_FORMAT_ADPCM || Tag == WAVE_FORMAT_ALAW || Tag == WAVE_FORMAT_MULAW ||
-         Tag == WAVE_FORMAT_IMA_ADPCM || Tag == WAVE_FORMAT_GSM610;
+         Tag == WAVE_FORMAT_IMA_ADPCM || Tag == WAVE_FORMAT_GSM610 || Tag == WAVE_FORMAT_MPEGLAYER3;
 }
 
 bool ParseCodecFormat(const WAVEFORMATEX* F, TCodecFormat& Out) {
@@ -345,6 +400,14 @@ bool ParseCodecFormat(const WAVEFORMATEX* F, TCodecFormat& Out) {
       if (ch != 1 || align != 65 || cb < 2) return false;
       if ((extra[0] | extra[1] << 8) != 320) return false;
       r.FramesPerBlock = 320;
+      break;
+    }
+    case WAVE_FORMAT_MPEGLAYER3: {
+      // MPEGLAYER3WAVEFORMAT: id, flags, block size, frames per block, codec delay.
+      static const DWORD rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+      if (cb < 12 || std::find(std::begin(rates), std::end(rates), F->nSamplesPerSec) == std::end(rates))
+        return false;
+      r.FramesPerBlock = 0;
       break;
     }
     default:

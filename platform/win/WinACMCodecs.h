@@ -14,6 +14,7 @@
 #define WAVE_FORMAT_MULAW 0x0007
 #define WAVE_FORMAT_IMA_ADPCM 0x0011
 #define WAVE_FORMAT_GSM610 0x0031
+#define WAVE_FORMAT_MPEGLAYER3 0x0055
 
 namespace orbit::acm {
 
@@ -40,6 +41,18 @@ class TCodecState {
   virtual void Encode(const int16_t* In, uint8_t* Out) = 0;
 };
 std::unique_ptr<TCodecState> NewCodecState(const TCodecFormat& Format);
+
+// MPEG Layer-3, decoding only: a stream of frames with no fixed block. Feed
+// hands in encoded bytes; Read takes up to Bytes of 16-bit PCM out.
+class TStreamDecoder {
+ public:
+  virtual ~TStreamDecoder() = default;
+  virtual bool Feed(const uint8_t* In, size_t Bytes) = 0;
+  virtual size_t Read(uint8_t* Out, size_t Bytes) = 0;
+};
+std::unique_ptr<TStreamDecoder> NewStreamDecoder(const TCodecFormat& Format);
+// The PCM bytes that Bytes of encoded Layer-3 data give at most.
+uint64_t StreamDecodedBound(const TCodecFormat& Format, uint64_t Bytes);
 
 // The complete format record a codec suggests for 16-bit PCM of Channels
 // and Rate (extra bytes included); empty when the codec cannot encode it.

@@ -178,6 +178,12 @@ TEST(WAVCompressed, FormatsThatDoNotFitAreRefused) {
       {"GSM with another block align", rec(0x31, 1, 66, 0, {0x40, 0x01})},
       {"A-law of 16 bits", rec(0x06, 1, 2, 16, {})},
       {"mu-law with three channels", rec(0x07, 3, 3, 8, {})},
+      {"Layer-3 with a short cbSize", rec(0x55, 1, 1, 0, {1, 0, 2, 0, 0, 0, 0x0D, 0x02})},
+      {"Layer-3 at an impossible rate", [&] {
+         auto r = rec(0x55, 1, 1, 0, {1, 0, 2, 0, 0, 0, 0x0D, 0x02, 1, 0, 0x71, 0x05});
+         r[4] = 0x23;
+         return r;
+       }()},
   };
   const std::vector<int16_t> pcm(4096, 0);
   for (const TCase& c : cases) {
@@ -327,4 +333,41 @@ TEST(WAVCompressed, TheChooserStartsFromTheRememberedFormat) {
   EXPECT_EQ(RememberedCompressedFormat()[0], WAVE_FORMAT_ALAW);
   SetFormatChooseHook(nullptr);
   RememberedCompressedFormat() = initial;
+}
+
+TEST(WAVCompressed, Layer3InWAVLoadsThroughItsDriver) {
+  if (!Shell("ffmpeg -version") || !Shell("ffmpeg -v quiet -h encoder=libmp3lame | grep -q libmp3lame"))
+    GTEST_SKIP() << "ffmpeg without an MP3 encoder";
+  TScratchDir dir;
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const std::string in = dir.Path("in.wav"), file = dir.Path("mp3.wav");
+    const std::vector<int16_t> tone = Tone(channels, 44100);
+    WriteAll(in, PcmWav(tone, channels, 44100));
+    ASSERT_TRUE(Shell("ffmpeg -v quiet -y -i '" + in + "' -c:a libmp3lame -b:a 128k '" + file + "'"));
+    const std::vector<uint8_t> b = ReadAll(file);
+    ASSERT_GT(b.size(), 40u);
+    ASSERT_EQ(b[20] | b[21] << 8, WAVE_FORMAT_MPEGLAYER3);
+    const std::vector<int16_t> ref = FfmpegDecode(file, dir.Path("out.raw"));
+    TWAVSample s;
+    ASSERT_EQ(LoadWAVFile(&s, file), 0);
+    EXPECT_EQ(s.Channels, channels);
+    EXPECT_DOUBLE_EQ(s.SampleRate, 44100);
+    // Another decoder than ffmpeg's: the same length within a frame, and
+    // the same signal once aligned.
+    ASSERT_NEAR((double)s.Length, (double)ref.size() / channels, 1152 * 2);
+    const int16_t* d = reinterpret_cast<const int16_t*>(s.Data);
+    double best = 0;
+    for (int lag = -1200; lag <= 1200; ++lag) {
+      double err = 0, sig = 0;
+      for (size_t i = 4000; i < 30000; ++i) {
+        const int64_t j = (int64_t)i + lag;
+        const double a = d[i * channels], r = ref[(size_t)j * channels];
+        err += (a - r) * (a - r);
+        sig += r * r;
+      }
+      best = std::max(best, 10 * std::log10(sig / std::max(err, 1.0)));
+    }
+    EXPECT_GT(best, 30.0);
+  }
 }

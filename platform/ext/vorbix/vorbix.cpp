@@ -9,7 +9,10 @@
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -320,8 +323,19 @@ int32_t Load(const std::string& Name, TVorbixInfo* Info, TVorbixProgress Progres
   const float limit = Info->LengthLimit;
   std::memset(Info, 0, sizeof *Info);
   Info->LengthLimit = std::isfinite(limit) && limit > 0 ? limit : 0;
-  FILE* f = std::fopen(Name.c_str(), "rb");
-  if (!f) return vxCannotOpen;
+  // Regular files only: a FIFO or a device would block or never end.
+  const int fd = open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return vxCannotOpen;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return vxCannotOpen;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return vxCannotOpen;
+  }
   try {
     switch (Sniff(f)) {
       case TKind::Vorbis: return LoadVorbis(f, Info, Progress, User);
