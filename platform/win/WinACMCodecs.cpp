@@ -10,7 +10,6 @@ namespace orbit::acm {
 
 namespace {
 
-inline int16_t Clamp16(int v) { return (int16_t)std::clamp(v, -32768, 32767); }
 inline int16_t Get16(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
 inline void Put16(uint8_t* p, int v) {
   p[0] = (uint8_t)(v & 0xFF);
