@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <memory>
@@ -38,12 +39,82 @@ bool GetShape(const WAVEFORMATEX* f, PCMShape& s) {
   return true;
 }
 
+
+// The drivers: the built-in ones, then those added (asked first).
+struct DriverEntry {
+  const char* ShortName;
+  const char* LongName;
+  DWORD Support;
+  std::vector<WORD> Tags;
+  ACMDRIVERPROC Proc = nullptr;  // added drivers
+  DWORD_PTR Id = 0;
+  bool Local = false;
+};
+
+DriverEntry* BuiltInDrivers() {
+  static DriverEntry d[] = {
+      {"PCM", "PCM converter", ACMDRIVERDETAILS_SUPPORTF_CONVERTER, {WAVE_FORMAT_PCM}},
+      {"MS ADPCM", "MS ADPCM codec", ACMDRIVERDETAILS_SUPPORTF_CODEC, {WAVE_FORMAT_ADPCM}},
+      {"IMA ADPCM", "IMA ADPCM codec", ACMDRIVERDETAILS_SUPPORTF_CODEC, {WAVE_FORMAT_IMA_ADPCM}},
+      {"G.711", "CCITT G.711 A-law and u-law codec", ACMDRIVERDETAILS_SUPPORTF_CODEC,
+       {WAVE_FORMAT_ALAW, WAVE_FORMAT_MULAW}},
+      {"GSM 6.10", "GSM 6.10 audio codec", ACMDRIVERDETAILS_SUPPORTF_CODEC, {WAVE_FORMAT_GSM610}},
+      {"MPEG Layer-3", "MPEG Layer-3 decoder (Fraunhofer IIS compatible)", ACMDRIVERDETAILS_SUPPORTF_CODEC,
+       {WAVE_FORMAT_MPEGLAYER3}},
+  };
+  return d;
+}
+constexpr int BuiltInCount = 6;
+
+std::mutex DriverLock;
+std::vector<DriverEntry*>& AddedDrivers() {
+  static auto* v = new std::vector<DriverEntry*>;
+  return *v;
+}
+std::set<DriverEntry**>& OpenDrivers() {
+  static auto* v = new std::set<DriverEntry**>;
+  return *v;
+}
+
+// Every driver, added ones first, as a snapshot.
+std::vector<DriverEntry*> AllDrivers() {
+  std::vector<DriverEntry*> all;
+  {
+    std::lock_guard<std::mutex> g(DriverLock);
+    all = AddedDrivers();
+  }
+  for (int i = 0; i < BuiltInCount; ++i) all.push_back(&BuiltInDrivers()[i]);
+  return all;
+}
+
+DriverEntry* FindDriver(HACMDRIVERID id) {
+  auto* e = reinterpret_cast<DriverEntry*>(id);
+  for (int i = 0; i < BuiltInCount; ++i)
+    if (e == &BuiltInDrivers()[i]) return e;
+  std::lock_guard<std::mutex> g(DriverLock);
+  for (DriverEntry* a : AddedDrivers())
+    if (a == e) return e;
+  return nullptr;
+}
+
+DriverEntry* OpenedDriver(HACMDRIVER had) {
+  std::lock_guard<std::mutex> g(DriverLock);
+  auto* p = reinterpret_cast<DriverEntry**>(had);
+  return OpenDrivers().count(p) ? *p : nullptr;
+}
+
+LRESULT Send(DriverEntry* d, UINT msg, LPARAM a, LPARAM b) {
+  return d->Proc(d->Id, reinterpret_cast<HACMDRIVERID>(d), msg, a, b);
+}
+
 // A PCM conversion, or a codec's decode (codec -> 16-bit PCM) or encode
 // (16-bit PCM -> codec) at the same rate and channels.
 struct AcmStream {
   PCMShape src, dst;
   std::unique_ptr<orbit::acm::TCodecState> codec;
   std::unique_ptr<orbit::acm::TStreamDecoder> decoder;  // Layer-3
+  struct DriverEntry* added = nullptr;                 // a stream of an added driver
+  ACMDRVSTREAMINSTANCE instance{};
   orbit::acm::TCodecFormat format;
   bool encode = false;
   std::vector<int16_t> frames;  // one block of frames
@@ -109,13 +180,45 @@ inline void WriteValue(uint8_t* p, int bytes, int v) {
 
 }  // namespace
 
-MMRESULT acmStreamOpen(LPHACMSTREAM phas, HACMDRIVER, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwfxDst, void* pwfltr,
+MMRESULT acmStreamOpen(LPHACMSTREAM phas, HACMDRIVER had, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwfxDst, void* pwfltr,
                        DWORD_PTR, DWORD_PTR, DWORD fdwOpen) {
   if (!pwfxSrc || !pwfxDst) return MMSYSERR_INVALPARAM;
   if (fdwOpen & ACM_STREAMOPENF_ASYNC) return MMSYSERR_INVALFLAG;
   if (pwfltr) return ACMERR_NOTPOSSIBLE;
   PCMShape s, d;
   std::unique_ptr<AcmStream> st;
+  // Added drivers first (the one given, or any); no lock is held while
+  // they are asked.
+  DriverEntry* given = had ? OpenedDriver(had) : nullptr;
+  if (had && !given) return MMSYSERR_INVALHANDLE;
+  std::vector<DriverEntry*> candidates;
+  if (given && given->Proc) candidates.push_back(given);
+  if (!given) {
+    std::lock_guard<std::mutex> g(DriverLock);
+    candidates = AddedDrivers();
+  }
+  for (DriverEntry* drv : candidates) {
+    auto added = std::make_unique<AcmStream>();
+    added->added = drv;
+    added->instance = ACMDRVSTREAMINSTANCE{sizeof(ACMDRVSTREAMINSTANCE), pwfxSrc, pwfxDst, fdwOpen, 0,
+                                           reinterpret_cast<HACMSTREAM>(added.get())};
+    if (Send(drv, ACMDM_STREAM_OPEN, reinterpret_cast<LPARAM>(&added->instance), 0) != MMSYSERR_NOERROR) continue;
+    if (fdwOpen & ACM_STREAMOPENF_QUERY) {
+      if (phas) *phas = nullptr;
+      return MMSYSERR_NOERROR;
+    }
+    if (!phas) {
+      Send(drv, ACMDM_STREAM_CLOSE, reinterpret_cast<LPARAM>(&added->instance), 0);
+      return MMSYSERR_INVALPARAM;
+    }
+    added->instance.pwfxSrc = added->instance.pwfxDst = nullptr;  // the caller's records
+    AcmStream* raw = added.release();
+    std::lock_guard<std::mutex> g(StreamLock);
+    Streams().insert(raw);
+    *phas = reinterpret_cast<HACMSTREAM>(raw);
+    return MMSYSERR_NOERROR;
+  }
+  if (given && given->Proc) return ACMERR_NOTPOSSIBLE;
   if (GetShape(pwfxSrc, s) && GetShape(pwfxDst, d) && s.rate == d.rate) {
     st.reset(new AcmStream);
     st->src = s;
@@ -137,9 +240,12 @@ MMRESULT acmStreamOpen(LPHACMSTREAM phas, HACMDRIVER, LPWAVEFORMATEX pwfxSrc, LP
 }
 
 MMRESULT acmStreamClose(HACMSTREAM has, DWORD) {
-  std::lock_guard<std::mutex> g(StreamLock);
   auto* p = reinterpret_cast<AcmStream*>(has);
-  if (!Streams().erase(p)) return MMSYSERR_INVALHANDLE;
+  {
+    std::lock_guard<std::mutex> g(StreamLock);
+    if (!Streams().erase(p)) return MMSYSERR_INVALHANDLE;
+  }
+  if (p->added) Send(p->added, ACMDM_STREAM_CLOSE, reinterpret_cast<LPARAM>(&p->instance), 0);
   delete p;
   return MMSYSERR_NOERROR;
 }
@@ -149,6 +255,15 @@ MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, LPDWORD pdwOutputBytes, DW
   if (!st) return MMSYSERR_INVALHANDLE;
   if (!pdwOutputBytes) return MMSYSERR_INVALPARAM;
   if (fdwSize != ACM_STREAMSIZEF_SOURCE && fdwSize != ACM_STREAMSIZEF_DESTINATION) return MMSYSERR_INVALFLAG;
+  if (st->added) {
+    ACMDRVSTREAMSIZE z{sizeof z, fdwSize, fdwSize == ACM_STREAMSIZEF_SOURCE ? cbInput : 0,
+                       fdwSize == ACM_STREAMSIZEF_SOURCE ? 0 : cbInput};
+    const LRESULT r = Send(st->added, ACMDM_STREAM_SIZE, reinterpret_cast<LPARAM>(&st->instance),
+                           reinterpret_cast<LPARAM>(&z));
+    if (r != MMSYSERR_NOERROR) return (MMRESULT)r;
+    *pdwOutputBytes = fdwSize == ACM_STREAMSIZEF_SOURCE ? z.cbDstLength : z.cbSrcLength;
+    return MMSYSERR_NOERROR;
+  }
   if (st->decoder) {
     const uint64_t n = fdwSize == ACM_STREAMSIZEF_SOURCE ? orbit::acm::StreamDecodedBound(st->format, cbInput)
                                                          : std::max<uint64_t>(cbInput / 8, 1);
@@ -235,6 +350,17 @@ MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConve
   if (!st) return MMSYSERR_INVALHANDLE;
   if (!pash) return MMSYSERR_INVALPARAM;
   if (!(pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
+  if (st->added) {
+    pash->dwReservedDriver[0] = fdwConvert;
+    const LRESULT r = Send(st->added, ACMDM_STREAM_CONVERT, reinterpret_cast<LPARAM>(&st->instance),
+                           reinterpret_cast<LPARAM>(pash));
+    if (r != MMSYSERR_NOERROR) return (MMRESULT)r;
+    // Never more than the buffers hold, whatever the driver reports.
+    pash->cbSrcLengthUsed = std::min(pash->cbSrcLengthUsed, pash->cbSrcLength);
+    pash->cbDstLengthUsed = std::min(pash->cbDstLengthUsed, pash->cbDstLength);
+    pash->fdwStatus |= ACMSTREAMHEADER_STATUSF_DONE;
+    return MMSYSERR_NOERROR;
+  }
   if (st->decoder) {
     // Everything given is fed; the output waiting beyond the buffer comes
     // with the next calls.
@@ -272,8 +398,12 @@ MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConve
   return MMSYSERR_NOERROR;
 }
 
-LRESULT acmStreamMessage(HACMSTREAM has, UINT, LPARAM, LPARAM) {
-  return FindStream(has) ? MMSYSERR_NOTSUPPORTED : MMSYSERR_INVALHANDLE;
+LRESULT acmStreamMessage(HACMSTREAM has, UINT uMsg, LPARAM lParam1, LPARAM lParam2) {
+  AcmStream* st = FindStream(has);
+  if (!st) return MMSYSERR_INVALHANDLE;
+  // Only an added driver knows messages of its own.
+  if (!st->added || uMsg < ACMDM_USER) return MMSYSERR_NOTSUPPORTED;
+  return Send(st->added, uMsg, lParam1, lParam2);
 }
 
 MMRESULT acmFormatSuggest(HACMDRIVER, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwfxDst, DWORD cbwfxDst,
@@ -319,12 +449,19 @@ MMRESULT acmMetrics(HACMOBJ, UINT uMetric, LPVOID pMetric) {
   DWORD* out = static_cast<DWORD*>(pMetric);
   switch (uMetric) {
     case ACM_METRIC_COUNT_DRIVERS:
-    case ACM_METRIC_COUNT_CONVERTERS:
-      *out = 1;
-      return MMSYSERR_NOERROR;
     case ACM_METRIC_COUNT_CODECS:
-      *out = 5;
+    case ACM_METRIC_COUNT_CONVERTERS: {
+      DWORD n = 0;
+      for (DriverEntry* d : AllDrivers()) {
+        const DWORD support = d->Support;
+        if (uMetric == ACM_METRIC_COUNT_DRIVERS || (uMetric == ACM_METRIC_COUNT_CODECS &&
+                                                    (support & ACMDRIVERDETAILS_SUPPORTF_CODEC)) ||
+            (uMetric == ACM_METRIC_COUNT_CONVERTERS && (support & ACMDRIVERDETAILS_SUPPORTF_CONVERTER)))
+          ++n;
+      }
+      *out = n;
       return MMSYSERR_NOERROR;
+    }
     case ACM_METRIC_MAX_SIZE_FORMAT:
       // MS ADPCM's record with its seven coefficient pairs.
       *out = sizeof(WAVEFORMATEX) + 32;
@@ -344,4 +481,130 @@ MMRESULT acmFormatChoose(LPACMFORMATCHOOSE pafmtc) {
   if (!pafmtc || pafmtc->cbStruct < sizeof(ACMFORMATCHOOSE) || !pafmtc->pwfx) return MMSYSERR_INVALPARAM;
   const TFormatChooseHook hook = ChooseHook.load();
   return hook ? hook(pafmtc) : ACMERR_CANCELED;
+}
+
+// ---- drivers -----------------------------------------------------------------
+
+MMRESULT acmDriverEnum(ACMDRIVERENUMCB fnCallback, DWORD_PTR dwInstance, DWORD fdwEnum) {
+  if (!fnCallback) return MMSYSERR_INVALPARAM;
+  for (DriverEntry* d : AllDrivers()) {
+    if (d->Local && (fdwEnum & ACM_DRIVERENUMF_NOLOCAL)) continue;
+    const DWORD support = d->Support | (d->Local ? ACMDRIVERDETAILS_SUPPORTF_LOCAL : 0);
+    if (!fnCallback(reinterpret_cast<HACMDRIVERID>(d), dwInstance, support)) break;
+  }
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT acmDriverDetails(HACMDRIVERID hadid, LPACMDRIVERDETAILS padd, DWORD) {
+  DriverEntry* d = FindDriver(hadid);
+  if (!d) return MMSYSERR_INVALHANDLE;
+  if (!padd || padd->cbStruct < sizeof(ACMDRIVERDETAILS)) return MMSYSERR_INVALPARAM;
+  std::memset(padd, 0, sizeof *padd);
+  padd->cbStruct = sizeof *padd;
+  if (d->Proc) return (MMRESULT)Send(d, ACMDM_DRIVER_DETAILS, reinterpret_cast<LPARAM>(padd), 0);
+  padd->fccType = 0x63647561;  // "audc"
+  padd->fdwSupport = d->Support;
+  padd->cFormatTags = (DWORD)d->Tags.size();
+  std::snprintf(padd->szShortName, sizeof padd->szShortName, "%s", d->ShortName);
+  std::snprintf(padd->szLongName, sizeof padd->szLongName, "%s", d->LongName);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT acmDriverOpen(HACMDRIVER* phad, HACMDRIVERID hadid, DWORD) {
+  if (!phad) return MMSYSERR_INVALPARAM;
+  DriverEntry* d = FindDriver(hadid);
+  if (!d) return MMSYSERR_INVALHANDLE;
+  auto* h = new DriverEntry*(d);
+  std::lock_guard<std::mutex> g(DriverLock);
+  OpenDrivers().insert(h);
+  *phad = reinterpret_cast<HACMDRIVER>(h);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT acmDriverClose(HACMDRIVER had, DWORD) {
+  std::lock_guard<std::mutex> g(DriverLock);
+  auto* p = reinterpret_cast<DriverEntry**>(had);
+  if (!OpenDrivers().erase(p)) return MMSYSERR_INVALHANDLE;
+  delete p;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT acmDriverAdd(LPHACMDRIVERID phadid, HINSTANCE, LPARAM lParam, DWORD dwPriority, DWORD fdwAdd) {
+  if (!phadid || !lParam || (fdwAdd & 0x7) != ACM_DRIVERADDF_FUNCTION) return MMSYSERR_INVALPARAM;
+  auto* d = new DriverEntry{"", "", ACMDRIVERDETAILS_SUPPORTF_CODEC, {}};
+  d->Proc = reinterpret_cast<ACMDRIVERPROC>(lParam);
+  d->Id = dwPriority;
+  d->Local = !(fdwAdd & 0x8);  // ACM_DRIVERADDF_GLOBAL
+  std::lock_guard<std::mutex> g(DriverLock);
+  AddedDrivers().insert(AddedDrivers().begin(), d);
+  *phadid = reinterpret_cast<HACMDRIVERID>(d);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT acmDriverRemove(HACMDRIVERID hadid, DWORD) {
+  std::lock_guard<std::mutex> g(DriverLock);
+  auto& v = AddedDrivers();
+  auto it = std::find(v.begin(), v.end(), reinterpret_cast<DriverEntry*>(hadid));
+  if (it == v.end()) return MMSYSERR_INVALHANDLE;
+  // The entry stays allocated: streams and handles of it may still exist.
+  static auto* retired = new std::vector<DriverEntry*>;
+  retired->push_back(*it);
+  v.erase(it);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT acmFormatEnum(HACMDRIVER, LPACMFORMATDETAILS pafd, ACMFORMATENUMCB fnCallback, DWORD_PTR dwInstance,
+                       DWORD fdwEnum) {
+  if (!pafd || !fnCallback || pafd->cbStruct < sizeof(ACMFORMATDETAILS) || !pafd->pwfx ||
+      pafd->cbwfx < sizeof(WAVEFORMATEX))
+    return MMSYSERR_INVALPARAM;
+  if (!(fdwEnum & ACM_FORMATENUMF_CONVERT)) return MMSYSERR_NOTSUPPORTED;
+  const WAVEFORMATEX* src = pafd->pwfx;
+  std::vector<uint8_t> source(reinterpret_cast<const uint8_t*>(src),
+                              reinterpret_cast<const uint8_t*>(src) + 18 + std::min<DWORD>(src->cbSize,
+                                                                                           pafd->cbwfx - 18));
+  reinterpret_cast<WAVEFORMATEX*>(source.data())->cbSize = (WORD)(source.size() - 18);
+  auto* sf = reinterpret_cast<WAVEFORMATEX*>(source.data());
+  // Candidates: PCM of 8 and 16 bits at the source's rate, and each codec's
+  // format for the source's channels and rate; those a stream opens for.
+  PCMShape s;
+  orbit::acm::TCodecFormat cf;
+  DWORD rate;
+  int ch;
+  if (GetShape(sf, s)) {
+    rate = s.rate;
+    ch = s.channels;
+  } else if (orbit::acm::ParseCodecFormat(sf, cf)) {
+    rate = cf.Rate;
+    ch = cf.Channels;
+  } else {
+    return ACMERR_NOTPOSSIBLE;
+  }
+  std::vector<std::pair<std::vector<uint8_t>, DriverEntry*>> list;
+  for (int bits : {8, 16})
+    for (int c : {1, 2}) {
+      WAVEFORMATEX p{WAVE_FORMAT_PCM, (WORD)c, rate, rate * c * bits / 8, (WORD)(c * bits / 8), (WORD)bits, 0};
+      const auto* b = reinterpret_cast<const uint8_t*>(&p);
+      list.emplace_back(std::vector<uint8_t>(b, b + 18), &BuiltInDrivers()[0]);
+    }
+  for (int i = 1; i < BuiltInCount; ++i)
+    for (WORD tag : BuiltInDrivers()[i].Tags) {
+      std::vector<uint8_t> r = orbit::acm::SuggestCodecFormat(tag, ch, rate);
+      if (!r.empty()) list.emplace_back(std::move(r), &BuiltInDrivers()[i]);
+    }
+  DWORD index = 0;
+  for (auto& [rec, drv] : list) {
+    auto* f = reinterpret_cast<WAVEFORMATEX*>(rec.data());
+    if (rec.size() > pafd->cbwfx ||
+        acmStreamOpen(nullptr, nullptr, sf, f, nullptr, 0, 0, ACM_STREAMOPENF_QUERY) != MMSYSERR_NOERROR)
+      continue;
+    std::memcpy(pafd->pwfx, rec.data(), rec.size());
+    pafd->dwFormatIndex = index++;
+    pafd->dwFormatTag = f->wFormatTag;
+    pafd->fdwSupport = drv->Support;
+    std::snprintf(pafd->szFormat, sizeof pafd->szFormat, "%u Hz, %s, %s", (unsigned)f->nSamplesPerSec,
+                  f->nChannels == 1 ? "mono" : "stereo", drv->ShortName);
+    if (!fnCallback(reinterpret_cast<HACMDRIVERID>(drv), pafd, dwInstance, drv->Support)) break;
+  }
+  return MMSYSERR_NOERROR;
 }

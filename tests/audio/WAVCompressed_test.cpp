@@ -78,72 +78,77 @@ const TCodecCase Codecs[] = {
     {"gsm_ms", WAVE_FORMAT_GSM610, 8000},
 };
 
+// Each codec in mono and stereo (GSM 6.10 is mono only).
+std::vector<std::pair<TCodecCase, int>> CodecShapes() {
+  std::vector<std::pair<TCodecCase, int>> r;
+  for (const TCodecCase& c : Codecs)
+    for (int channels : {1, 2})
+      if (c.Tag != WAVE_FORMAT_GSM610 || channels == 1) r.emplace_back(c, channels);
+  return r;
+}
+
 }  // namespace
 
 TEST(WAVCompressed, FfmpegFilesLoadAsFfmpegDecodesThem) {
   if (!Shell("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
   TScratchDir dir;
-  for (const TCodecCase& c : Codecs)
-    for (int channels : {1, 2}) {
-      if (c.Tag == WAVE_FORMAT_GSM610 && channels == 2) continue;
-      SCOPED_TRACE(std::string(c.Ffmpeg) + " channels " + std::to_string(channels));
-      const std::string in = dir.Path("in.wav"), file = dir.Path("c.wav");
-      WriteAll(in, PcmWav(Tone(channels, 20000), channels, c.Rate));
-      ASSERT_TRUE(Shell("ffmpeg -v quiet -y -i '" + in + "' -c:a " + c.Ffmpeg + " '" + file + "'"));
-      const std::vector<int16_t> ref = FfmpegDecode(file, dir.Path("out.raw"));
-      ASSERT_FALSE(ref.empty());
-      TWAVSample s;
-      ASSERT_EQ(LoadWAVFile(&s, file), 0);
-      EXPECT_EQ(s.Channels, channels);
-      EXPECT_DOUBLE_EQ(s.SampleRate, c.Rate);
-      ASSERT_EQ(s.SampleFormat, sfInt16);
-      ASSERT_EQ((size_t)s.Length * channels, ref.size());
-      EXPECT_LE(MaxDiff(reinterpret_cast<const int16_t*>(s.Data), ref), 1);
-    }
+  for (auto [c, channels] : CodecShapes()) {
+    SCOPED_TRACE(std::string(c.Ffmpeg) + " channels " + std::to_string(channels));
+    const std::string in = dir.Path("in.wav"), file = dir.Path("c.wav");
+    WriteAll(in, PcmWav(Tone(channels, 20000), channels, c.Rate));
+    ASSERT_TRUE(Shell("ffmpeg -v quiet -y -i '" + in + "' -c:a " + c.Ffmpeg + " '" + file + "'"));
+    const std::vector<int16_t> ref = FfmpegDecode(file, dir.Path("out.raw"));
+    ASSERT_FALSE(ref.empty());
+    TWAVSample s;
+    ASSERT_EQ(LoadWAVFile(&s, file), 0);
+    EXPECT_EQ(s.Channels, channels);
+    EXPECT_DOUBLE_EQ(s.SampleRate, c.Rate);
+    ASSERT_EQ(s.SampleFormat, sfInt16);
+    ASSERT_EQ((size_t)s.Length * channels, ref.size());
+    EXPECT_LE(MaxDiff(reinterpret_cast<const int16_t*>(s.Data), ref), 1);
+  }
 }
 
 TEST(WAVCompressed, OurEncodingsDecodeInFfmpegAsHere) {
   if (!Shell("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
   TScratchDir dir;
-  for (const TCodecCase& c : Codecs)
-    for (int channels : {1, 2}) {
-      if (c.Tag == WAVE_FORMAT_GSM610 && channels == 2) continue;
-      SCOPED_TRACE(std::string(c.Ffmpeg) + " channels " + std::to_string(channels));
-      const std::vector<int16_t> tone = Tone(channels, 70000);
-      WAVEFORMATEX pcm{1, (WORD)channels, (DWORD)c.Rate, (DWORD)(c.Rate * channels * 2), (WORD)(channels * 2), 16, 0};
-      std::vector<uint8_t> target(64);
-      reinterpret_cast<WAVEFORMATEX*>(target.data())->wFormatTag = c.Tag;
-      ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, reinterpret_cast<WAVEFORMATEX*>(target.data()), 64,
-                                 ACM_FORMATSUGGESTF_WFORMATTAG),
-                MMSYSERR_NOERROR);
-      const auto* fmt = reinterpret_cast<const WAVEFORMATEX*>(target.data());
-      Byte* enc = nullptr;
-      Integer encBytes = 0;
-      ASSERT_EQ(ConvertACM(tone.data(), enc, (Integer)tone.size() * 2, encBytes, &pcm, fmt, 0, nullptr, nullptr), 0);
-      std::unique_ptr<Byte[]> hold(enc);
-      ASSERT_GT(encBytes, 0);
-      ASSERT_EQ(encBytes % fmt->nBlockAlign, 0);
-      TRiffBytes f, data, body;
-      f.b.assign(target.begin(), target.begin() + 18 + fmt->cbSize);
-      data.b.assign(enc, enc + encBytes);
-      body.chunk("fmt ", f).chunk("data", data);
-      const std::string file = dir.Path("ours.wav");
-      WriteAll(file, RiffImage(body));
-      const std::vector<int16_t> ref = FfmpegDecode(file, dir.Path("out.raw"));
-      TWAVSample s;
-      ASSERT_EQ(LoadWAVFile(&s, file), 0);
-      ASSERT_EQ((size_t)s.Length * channels, ref.size());
-      ASSERT_GE(ref.size(), tone.size());
-      const int16_t* d = reinterpret_cast<const int16_t*>(s.Data);
-      EXPECT_LE(MaxDiff(d, ref), 1);
-      // And the encoding is close to the source.
-      double err = 0, sig = 0;
-      for (size_t i = 0; i < tone.size(); ++i) {
-        err += std::pow(d[i] - tone[i], 2.0);
-        sig += std::pow((double)tone[i], 2.0);
-      }
-      EXPECT_GT(10 * std::log10(sig / std::max(err, 1.0)), 12.0);
+  for (auto [c, channels] : CodecShapes()) {
+    SCOPED_TRACE(std::string(c.Ffmpeg) + " channels " + std::to_string(channels));
+    const std::vector<int16_t> tone = Tone(channels, 70000);
+    WAVEFORMATEX pcm{1, (WORD)channels, (DWORD)c.Rate, (DWORD)(c.Rate * channels * 2), (WORD)(channels * 2), 16, 0};
+    std::vector<uint8_t> target(64);
+    reinterpret_cast<WAVEFORMATEX*>(target.data())->wFormatTag = c.Tag;
+    ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, reinterpret_cast<WAVEFORMATEX*>(target.data()), 64,
+                               ACM_FORMATSUGGESTF_WFORMATTAG),
+              MMSYSERR_NOERROR);
+    const auto* fmt = reinterpret_cast<const WAVEFORMATEX*>(target.data());
+    Byte* enc = nullptr;
+    Integer encBytes = 0;
+    ASSERT_EQ(ConvertACM(tone.data(), enc, (Integer)tone.size() * 2, encBytes, &pcm, fmt, 0, nullptr, nullptr), 0);
+    std::unique_ptr<Byte[]> hold(enc);
+    ASSERT_GT(encBytes, 0);
+    ASSERT_EQ(encBytes % fmt->nBlockAlign, 0);
+    TRiffBytes f, data, body;
+    f.b.assign(target.begin(), target.begin() + 18 + fmt->cbSize);
+    data.b.assign(enc, enc + encBytes);
+    body.chunk("fmt ", f).chunk("data", data);
+    const std::string file = dir.Path("ours.wav");
+    WriteAll(file, RiffImage(body));
+    const std::vector<int16_t> ref = FfmpegDecode(file, dir.Path("out.raw"));
+    TWAVSample s;
+    ASSERT_EQ(LoadWAVFile(&s, file), 0);
+    ASSERT_EQ((size_t)s.Length * channels, ref.size());
+    ASSERT_GE(ref.size(), tone.size());
+    const int16_t* d = reinterpret_cast<const int16_t*>(s.Data);
+    EXPECT_LE(MaxDiff(d, ref), 1);
+    // And the encoding is close to the source.
+    double err = 0, sig = 0;
+    for (size_t i = 0; i < tone.size(); ++i) {
+      err += std::pow(d[i] - tone[i], 2.0);
+      sig += std::pow((double)tone[i], 2.0);
     }
+    EXPECT_GT(10 * std::log10(sig / std::max(err, 1.0)), 12.0);
+  }
 }
 
 TEST(WAVCompressed, FormatsThatDoNotFitAreRefused) {
@@ -370,4 +375,65 @@ TEST(WAVCompressed, Layer3InWAVLoadsThroughItsDriver) {
     }
     EXPECT_GT(best, 30.0);
   }
+}
+
+namespace {
+// A driver for the Ogg Vorbis tag 0x674F that records the protected ranges
+// it is sent and "encodes" by copying.
+std::vector<TProtectedRange> Recorded;
+HACMSTREAM RecordedStream = nullptr;
+LRESULT Recording(DWORD_PTR, HACMDRIVERID, UINT msg, LPARAM lParam1, LPARAM lParam2) {
+  switch (msg) {
+    case ACMDM_STREAM_OPEN: {
+      auto* in = reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1);
+      if (in->pwfxDst->wFormatTag != 0x674F || in->pwfxSrc->wFormatTag != WAVE_FORMAT_PCM) return ACMERR_NOTPOSSIBLE;
+      RecordedStream = in->has;
+      return MMSYSERR_NOERROR;
+    }
+    case ACMDM_STREAM_CLOSE: return MMSYSERR_NOERROR;
+    case ACMDM_STREAM_SIZE: {
+      auto* z = reinterpret_cast<ACMDRVSTREAMSIZE*>(lParam2);
+      if (z->fdwSize == ACM_STREAMSIZEF_SOURCE) z->cbDstLength = z->cbSrcLength;
+      else z->cbSrcLength = z->cbDstLength;
+      return MMSYSERR_NOERROR;
+    }
+    case ACMDM_STREAM_CONVERT: {
+      auto* h = reinterpret_cast<ACMSTREAMHEADER*>(lParam2);
+      const DWORD n = std::min(h->cbSrcLength, h->cbDstLength);
+      std::memcpy(h->pbDst, h->pbSrc, n);
+      h->cbSrcLengthUsed = h->cbDstLengthUsed = n;
+      return MMSYSERR_NOERROR;
+    }
+    case ProtectRangeMessage:
+      Recorded.push_back(*reinterpret_cast<const TProtectedRange*>(lParam1));
+      return MMSYSERR_NOERROR;
+    default: return MMSYSERR_NOTSUPPORTED;
+  }
+}
+}  // namespace
+
+TEST(WAVCompressed, TheOggVorbisDriverIsToldTheProtectedRanges) {
+  HACMDRIVERID id = nullptr;
+  ASSERT_EQ(acmDriverAdd(&id, nullptr, reinterpret_cast<LPARAM>(&Recording), 0, ACM_DRIVERADDF_FUNCTION),
+            MMSYSERR_NOERROR);
+  TCompressedWAVSample s(2, sfInt16, 100000, true);
+  s.SetSampleRate(0, 44100);
+  s.Loop.Start = 1000;
+  s.Loop.End = 50000;
+  s.SetTargetFormat(reinterpret_cast<const WAVEFORMATEX*>(RememberedCompressedFormat().data()));
+  ASSERT_EQ(s.TargetFormat->wFormatTag, 0x674F);
+  Recorded.clear();
+  ASSERT_TRUE(s.Compress());
+  EXPECT_EQ(s.CompressedSize, 400000);
+  ASSERT_EQ(Recorded.size(), 2u);
+  for (const TProtectedRange& r : Recorded) {
+    EXPECT_EQ(r.Size, sizeof(TProtectedRange));
+    EXPECT_EQ(r.Stream, RecordedStream);
+    EXPECT_EQ(r.Count, 2 * 662 + 2205);
+    EXPECT_EQ(r.FadeIn, 662);
+    EXPECT_EQ(r.FadeOut, 662);
+  }
+  EXPECT_EQ(Recorded[0].First, 338);
+  EXPECT_EQ(Recorded[1].First, 47133);
+  EXPECT_EQ(acmDriverRemove(id, 0), MMSYSERR_NOERROR);
 }
