@@ -2,6 +2,8 @@
 
 #include "win/WinACMCodecs.h"
 
+#include <soxr.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -114,6 +116,12 @@ struct AcmStream {
   std::unique_ptr<orbit::acm::TCodecState> codec;
   std::unique_ptr<orbit::acm::TStreamDecoder> decoder;  // Layer-3
   struct DriverEntry* added = nullptr;                 // a stream of an added driver
+  soxr_t resampler = nullptr;                          // PCM at another rate
+  bool flushed = false;
+  std::vector<int16_t> mapped, resampled;
+  ~AcmStream() {
+    if (resampler) soxr_delete(resampler);
+  }
   ACMDRVSTREAMINSTANCE instance{};
   orbit::acm::TCodecFormat format;
   bool encode = false;
@@ -219,10 +227,18 @@ MMRESULT acmStreamOpen(LPHACMSTREAM phas, HACMDRIVER had, LPWAVEFORMATEX pwfxSrc
     return MMSYSERR_NOERROR;
   }
   if (given && given->Proc) return ACMERR_NOTPOSSIBLE;
-  if (GetShape(pwfxSrc, s) && GetShape(pwfxDst, d) && s.rate == d.rate) {
+  if (GetShape(pwfxSrc, s) && GetShape(pwfxDst, d)) {
     st.reset(new AcmStream);
     st->src = s;
     st->dst = d;
+    if (s.rate != d.rate) {
+      // Rates change through libsoxr, on 16-bit frames of the destination's channels.
+      const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+      const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
+      soxr_error_t err = nullptr;
+      st->resampler = soxr_create(s.rate, d.rate, (unsigned)d.channels, &err, &io, &q, nullptr);
+      if (!st->resampler || err) return ACMERR_NOTPOSSIBLE;
+    }
   } else {
     st.reset(NewCodecStream(pwfxSrc, pwfxDst));
     if (!st) return ACMERR_NOTPOSSIBLE;
@@ -280,6 +296,14 @@ MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, LPDWORD pdwOutputBytes, DW
     return *pdwOutputBytes ? MMSYSERR_NOERROR : ACMERR_NOTPOSSIBLE;
   }
   const DWORD sa = (DWORD)(st->src.channels * st->src.bytes), da = (DWORD)(st->dst.channels * st->dst.bytes);
+  if (st->resampler) {
+    // The frames at the other rate, and room for the filter's tail.
+    const bool fromSource = fdwSize == ACM_STREAMSIZEF_SOURCE;
+    const uint64_t frames = cbInput / (fromSource ? sa : da);
+    const uint64_t other = frames * (fromSource ? st->dst.rate : st->src.rate) / (fromSource ? st->src.rate : st->dst.rate);
+    *pdwOutputBytes = (DWORD)std::min<uint64_t>((other + 4096) * (fromSource ? da : sa), 0x7FFFFFFFu);
+    return MMSYSERR_NOERROR;
+  }
   if (fdwSize == ACM_STREAMSIZEF_SOURCE)
     *pdwOutputBytes = (DWORD)std::min<uint64_t>((uint64_t)(cbInput / sa) * da, 0xFFFFFFFFu);
   else if (fdwSize == ACM_STREAMSIZEF_DESTINATION)
@@ -377,6 +401,41 @@ MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConve
     return MMSYSERR_NOERROR;
   }
   const int sc = st->src.channels, sb = st->src.bytes, dc = st->dst.channels, db = st->dst.bytes;
+  if (st->resampler) {
+    // Source frames mapped to the destination's channels, resampled, then
+    // written in the destination's width; the filter is flushed at the end.
+    const DWORD inFrames = pash->cbSrcLength / (DWORD)(sc * sb), room = pash->cbDstLength / (DWORD)(dc * db);
+    st->mapped.resize((size_t)inFrames * dc);
+    st->resampled.resize((size_t)room * dc);
+    const uint8_t* s = pash->pbSrc;
+    for (DWORD i = 0; i < inFrames; ++i, s += sc * sb) {
+      const int l = ReadValue(s, sb), r = sc == 2 ? ReadValue(s + sb, sb) : l;
+      if (dc == 1) {
+        st->mapped[i] = (int16_t)(sc == 2 ? (l + r) >> 1 : l);
+      } else {
+        st->mapped[2 * i] = (int16_t)l;
+        st->mapped[2 * i + 1] = (int16_t)r;
+      }
+    }
+    size_t used = 0, made = 0;
+    if (inFrames > 0 && soxr_process(st->resampler, st->mapped.data(), inFrames, &used, st->resampled.data(), room,
+                                     &made) != nullptr)
+      return MMSYSERR_ERROR;
+    if ((fdwConvert & ACM_STREAMCONVERTF_END) && used == inFrames && !st->flushed) {
+      size_t more = 0;
+      if (soxr_process(st->resampler, nullptr, 0, nullptr, st->resampled.data() + made * dc, room - made, &more) !=
+          nullptr)
+        return MMSYSERR_ERROR;
+      made += more;
+      if (more == 0) st->flushed = true;
+    }
+    uint8_t* d = pash->pbDst;
+    for (size_t i = 0; i < made * dc; ++i, d += db) WriteValue(d, db, st->resampled[i]);
+    pash->cbSrcLengthUsed = (DWORD)used * (DWORD)(sc * sb);
+    pash->cbDstLengthUsed = (DWORD)made * (DWORD)(dc * db);
+    pash->fdwStatus |= ACMSTREAMHEADER_STATUSF_DONE;
+    return MMSYSERR_NOERROR;
+  }
   const DWORD frames = std::min(pash->cbSrcLength / (DWORD)(sc * sb), pash->cbDstLength / (DWORD)(dc * db));
   const uint8_t* s = pash->pbSrc;
   uint8_t* d = pash->pbDst;

@@ -1,7 +1,8 @@
 // The Audio Compression Manager subset: stream conversion between wave
-// formats, size queries, format suggestions and metrics. The one driver
-// offered is the PCM converter: integer PCM of 8 or 16 bits, mono or
-// stereo, to integer PCM of 8 or 16 bits, mono or stereo, at the same rate.
+// formats, size queries, format suggestions and metrics. The drivers are
+// the PCM converter (integer PCM of 8 or 16 bits, mono or stereo, to
+// integer PCM of 8 or 16 bits, mono or stereo, at any rate), the codecs of
+// WinACMCodecs and the drivers added with acmDriverAdd.
 #pragma once
 #include "win/WinTypes.h"
 

@@ -437,3 +437,38 @@ TEST(WAVCompressed, TheOggVorbisDriverIsToldTheProtectedRanges) {
   EXPECT_EQ(Recorded[1].First, 47133);
   EXPECT_EQ(acmDriverRemove(id, 0), MMSYSERR_NOERROR);
 }
+
+TEST(WAVCompressed, AnotherRateGoesThroughTheConverterAndScalesPositions) {
+  if (!Shell("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
+  TScratchDir dir;
+  const std::vector<int16_t> tone = Tone(2, 44100);
+  TCompressedWAVSample s(2, sfInt16, 44100, false);
+  std::memcpy(s.Data, tone.data(), tone.size() * 2);
+  s.SetSampleRate(0, 44100);
+  s.Loop.Start = 1000;
+  s.Loop.End = 30000;
+  const std::vector<uint8_t> ima = orbit::acm::SuggestCodecFormat(WAVE_FORMAT_IMA_ADPCM, 2, 22050);
+  s.SetTargetFormat(reinterpret_cast<const WAVEFORMATEX*>(ima.data()));
+  ASSERT_TRUE(s.Compress());
+  EXPECT_EQ(s.Loop.Start, 500);
+  EXPECT_EQ(s.Loop.End, 14999);  // the end frame's end scales: (30000 + 1) / 2 - 1, rounded
+  const std::string file = dir.Path("half.wav");
+  SaveWAVFile(&s, file);
+  TWAVSample back;
+  ASSERT_EQ(LoadWAVFile(&back, file), 0);
+  EXPECT_DOUBLE_EQ(back.SampleRate, 22050);
+  EXPECT_NEAR(back.Length, 22050, 2041);  // within one block
+  const std::vector<int16_t> ref = FfmpegDecode(file, dir.Path("out.raw"));
+  ASSERT_EQ(ref.size(), (size_t)back.Length * 2);
+  EXPECT_LE(MaxDiff(reinterpret_cast<const int16_t*>(back.Data), ref), 1);
+  // The tone at half the rate: every other source frame, closely.
+  double err = 0, sig = 0;
+  const int16_t* d = reinterpret_cast<const int16_t*>(back.Data);
+  for (size_t i = 200; i < 20000; ++i)
+    for (int c = 0; c < 2; ++c) {
+      const double a = d[2 * i + c], b = tone[4 * i + c];
+      err += (a - b) * (a - b);
+      sig += b * b;
+    }
+  EXPECT_GT(10 * std::log10(sig / err), 10.0);
+}
