@@ -309,3 +309,22 @@ TEST(SmpLoaderOgg, WithoutTheLibraryWAVsStillLoad) {
   EXPECT_EQ(std::memcmp(t.Data, tone.data(), 2000), 0);
   EXPECT_EQ(SaveOggVorbisFile(&t, dir.Path("b.ogg"), 0.3f), oggSaveFailed);
 }
+
+TEST(SmpLoaderOgg, AFrameCountPastTheLimitIsOutOfMemory) {
+  TScratchDir dir;
+  const std::string wav = dir.Path("in.wav");
+  WriteTone(wav, 2, 8000, 100);
+  TWAVSample s;
+  ASSERT_EQ(LoadWAVFile(&s, wav), 0);
+  ASSERT_EQ(SaveFLACFile(&s, dir.Path("a.flac"), 16, 0.5f), 0);
+  // The library reports 2^32 + 100 frames: sized in 32 bits that would be
+  // a block of 800 bytes for all of them.
+  TLibraryFolder huge(ORBIT_BIN_DIR "/../testlibs/vorbix_huge/");
+  TWAVSample t;
+  EXPECT_EQ(LoadOggFile(dir.Path("a.flac"), &t), oggOutOfMemory);
+  EXPECT_EQ(t.Length, 0);
+  EXPECT_EQ(t.Data, nullptr);
+  // A WAV still loads through the program's parser.
+  EXPECT_EQ(LoadWAVFile(&t, wav), 0);
+  EXPECT_EQ(t.Length, 100);
+}

@@ -337,17 +337,21 @@ int32_t Load(const std::string& Name, TVorbixInfo* Info, TVorbixProgress Progres
     return vxCannotOpen;
   }
   try {
+    int32_t r = vxUnknownFormat;
     switch (Sniff(f)) {
-      case TKind::Vorbis: return LoadVorbis(f, Info, Progress, User);
-      case TKind::Flac: return LoadFlac(f, false, Info, Progress, User);
-      case TKind::OggFlac: return LoadFlac(f, true, Info, Progress, User);
-      case TKind::Unknown: break;
+      case TKind::Vorbis: r = LoadVorbis(f, Info, Progress, User); break;
+      case TKind::Flac: r = LoadFlac(f, false, Info, Progress, User); break;
+      case TKind::OggFlac: r = LoadFlac(f, true, Info, Progress, User); break;
+      case TKind::Unknown: std::fclose(f); return vxUnknownFormat;
     }
+#ifdef VORBIX_HUGE_COUNT
+    // The build for tests: a frame count past 32 bits (the buffers stay short).
+    if (r == 0) Info->Frames += (int64_t)1 << 32;
+#endif
+    return r;
   } catch (const std::bad_alloc&) {
     return vxOutOfMemory;
   }
-  std::fclose(f);
-  return vxUnknownFormat;
 }
 
 // ---- encoding ----------------------------------------------------------------
