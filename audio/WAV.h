@@ -166,6 +166,8 @@ class TWAVSample : public TObject {
 
   // Virtual operations.
   virtual TWaveFormatRecord GetWaveFormat();
+  // The ExtraSize bytes that follow GetWaveFormat's record, or nil (zeros).
+  virtual const Byte* GetWaveFormatExtra() { return nullptr; }
   virtual void WriteRawRange(TStream* Stream, Integer First, Integer Last);
   virtual void Validate();
 

@@ -526,3 +526,141 @@ Integer TParseWAV::ParseClipboard() {
   cb->Close();
   return r;
 }
+
+// ---- compressed WAV ----------------------------------------------------------------
+
+namespace {
+
+// The remembered format starts as Ogg Vorbis, stereo, 44100 Hz.
+std::vector<Byte> InitialCompressedFormat() {
+  DWORD size = 0;
+  if (acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &size) != MMSYSERR_NOERROR) size = 0;
+  std::vector<Byte> b(size, 0);
+  if (size >= 26) {
+    WAVEFORMATEX f{0x674F, 2, 44100, 16000, 1, 16, 8};
+    std::memcpy(b.data(), &f, 18);
+    const uint32_t extra[2] = {0x20090708, 0x20011231};
+    for (int i = 0; i < 2; ++i)
+      for (int k = 0; k < 4; ++k) b[18 + 4 * i + k] = (Byte)(extra[i] >> (8 * k));
+  }
+  return b;
+}
+
+size_t FormatBytes(const WAVEFORMATEX* F) { return 18 + (size_t)F->cbSize; }
+
+}  // namespace
+
+std::vector<Byte>& RememberedCompressedFormat() {
+  static std::vector<Byte> remembered = InitialCompressedFormat();
+  return remembered;
+}
+
+Integer ChooseCompressedFormat(const String& Title, std::vector<Byte>& Format, const WAVEFORMATEX* Restrict) {
+  DWORD size = 0;
+  if (acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &size) != MMSYSERR_NOERROR || size < sizeof(WAVEFORMATEX))
+    return MMSYSERR_ERROR;
+  std::vector<Byte> block(size, 0);
+  std::vector<Byte>& remembered = RememberedCompressedFormat();
+  ACMFORMATCHOOSE c{};
+  c.cbStruct = sizeof c;
+  auto* f = reinterpret_cast<WAVEFORMATEX*>(block.data());
+  if (remembered.size() == size && size >= 26) {
+    block = remembered;
+    f = reinterpret_cast<WAVEFORMATEX*>(block.data());
+    if (Restrict) {
+      f->nChannels = Restrict->nChannels;
+      f->nSamplesPerSec = Restrict->nSamplesPerSec;
+    }
+    c.fdwStyle = ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT;
+  }
+  c.hwndOwner = nullptr;
+  c.pwfx = f;
+  c.cbwfx = size;
+  c.pszTitle = Title.c_str();
+  if (Restrict) {
+    c.fdwEnum = ACM_FORMATENUMF_CONVERT;
+    c.pwfxEnum = const_cast<WAVEFORMATEX*>(Restrict);
+  }
+  const MMRESULT r = acmFormatChoose(&c);
+  if (r == MMSYSERR_NOERROR) {
+    remembered = block;
+    Format = block;
+  }
+  return (Integer)r;
+}
+
+TCompressedWAVSample::~TCompressedWAVSample() {
+  FreeCompressed();
+  delete[] reinterpret_cast<Byte*>(TargetFormat);
+}
+
+void TCompressedWAVSample::FreeCompressed() {
+  delete[] CompressedData;
+  CompressedData = nullptr;
+  CompressedSize = 0;
+}
+
+void TCompressedWAVSample::SetTargetFormat(const WAVEFORMATEX* Format) {
+  delete[] reinterpret_cast<Byte*>(TargetFormat);
+  TargetFormat = nullptr;
+  if (!Format) return;
+  Byte* b = new Byte[FormatBytes(Format)];
+  std::memcpy(b, Format, FormatBytes(Format));
+  TargetFormat = reinterpret_cast<WAVEFORMATEX*>(b);
+}
+
+TWaveFormatRecord TCompressedWAVSample::GetWaveFormat() {
+  // The writer asks for the format before the data: the encoding happens
+  // here, so that the record and the bytes written agree.
+  if (!CompressedData && TargetFormat) Compress();
+  if (!CompressedData || !TargetFormat) return TWAVSample::GetWaveFormat();
+  const WAVEFORMATEX& f = *TargetFormat;
+  return TWaveFormatRecord{f.wFormatTag, f.nChannels, f.nSamplesPerSec, f.nAvgBytesPerSec,
+                           f.nBlockAlign, f.wBitsPerSample, f.cbSize};
+}
+
+const Byte* TCompressedWAVSample::GetWaveFormatExtra() {
+  if (!CompressedData || !TargetFormat) return nullptr;
+  return reinterpret_cast<const Byte*>(TargetFormat) + 18;
+}
+
+void TCompressedWAVSample::WriteRawRange(TStream* Stream, Integer First, Integer Last) {
+  // Without compressed bytes GetWaveFormat gave the PCM record: PCM follows.
+  if (!CompressedData) {
+    TWAVSample::WriteRawRange(Stream, First, Last);
+    return;
+  }
+  Stream->WriteBuffer(CompressedData, CompressedSize);
+}
+
+bool TCompressedWAVSample::ChooseFormat(bool Restrict) {
+  const WAVEFORMATEX own = SampleWaveFormat(this);
+  const WAVEFORMATEX pcm = PCM16(&own);
+  std::vector<Byte> chosen;
+  if (ChooseCompressedFormat("Select compressed format", chosen, Restrict ? &pcm : nullptr) != 0) return false;
+  const auto* f = reinterpret_cast<const WAVEFORMATEX*>(chosen.data());
+  if (chosen.size() < 18 || FormatBytes(f) > chosen.size()) return false;
+  SetTargetFormat(f);
+  return true;
+}
+
+bool TCompressedWAVSample::Compress() {
+  if (!TargetFormat) return false;
+  FreeCompressed();
+  if (IsEmpty()) return false;
+  ChangeFormat(Channels, sfInt16, false, false);
+  if (!MakeResident() || !Data) return false;
+  const WAVEFORMATEX src = SampleWaveFormat(this);
+  Byte* dest = nullptr;
+  Integer destBytes = 0;
+  if (ConvertACM(Data, dest, DataBytes(), destBytes, &src, TargetFormat, 0, this, nullptr) != acmOK ||
+      destBytes < 1) {
+    delete[] dest;
+    return false;
+  }
+  CompressedData = dest;
+  CompressedSize = destBytes;
+  if ((Double)TargetFormat->nSamplesPerSec != SampleRate && SampleRate > 0)
+    ScalePositions(TargetFormat->nSamplesPerSec / SampleRate);
+  return true;
+}

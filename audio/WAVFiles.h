@@ -4,6 +4,7 @@
 // converted here, everything else goes through the Audio Compression
 // Manager.
 #pragma once
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,10 @@ struct TProtectedRange {
   Integer FadeIn;
   Integer FadeOut;
 };
+static_assert(offsetof(TProtectedRange, Stream) == sizeof(void*), "protected range layout");
+static_assert(offsetof(TProtectedRange, First) == 2 * sizeof(void*), "protected range layout");
+static_assert(offsetof(TProtectedRange, FadeOut) == 2 * sizeof(void*) + 12, "protected range layout");
+static_assert(sizeof(TProtectedRange) == (sizeof(void*) == 4 ? 24 : 32), "protected range size");
 constexpr UINT ProtectRangeMessage = 0x4001;
 // The merged protected ranges of a sample's loop and regions at Rate.
 std::vector<TProtectedRange> GetProtectedRanges(TWAVSample* Sample, Double Rate);
@@ -127,3 +132,33 @@ Integer RunACMStream(const void* Source, Byte*& Dest, Integer SourceBytes, const
 
 // The format record of a sample's own layout (PCM 16-bit or IEEE float).
 WAVEFORMATEX SampleWaveFormat(const TWAVSample* Sample);
+
+// A sample that saves as compressed WAV: Compress encodes it into
+// TargetFormat, and the WAV writer then writes those bytes with that format.
+class TCompressedWAVSample : public TWAVSample {
+ public:
+  using TWAVSample::TWAVSample;
+  ~TCompressedWAVSample() override;
+  Byte* CompressedData = nullptr;
+  Integer CompressedSize = 0;
+  WAVEFORMATEX* TargetFormat = nullptr;  // with its extra bytes
+
+  TWaveFormatRecord GetWaveFormat() override;
+  const Byte* GetWaveFormatExtra() override;
+  void WriteRawRange(TStream* Stream, Integer First, Integer Last) override;
+  // The chooser titled "Select compressed format"; with Restrict only what
+  // 16-bit PCM of the sample's rate and channels converts to.
+  bool ChooseFormat(bool Restrict);
+  bool Compress();
+  // Takes a copy of Format (18 + cbSize bytes) as TargetFormat.
+  void SetTargetFormat(const WAVEFORMATEX* Format);
+
+ private:
+  void FreeCompressed();
+};
+
+// The format chooser starting from the remembered format (with Restrict's
+// channels and rate); 0 when confirmed, the choice then remembered.
+Integer ChooseCompressedFormat(const String& Title, std::vector<Byte>& Format, const WAVEFORMATEX* Restrict);
+// The remembered compressed format (a block of the ACM's maximum format size).
+std::vector<Byte>& RememberedCompressedFormat();

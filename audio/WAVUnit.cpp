@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "audio/SmpLoader_Ogg.h"
 #include "win/WinClipboard.h"
 #include "win/WinMMap.h"
 
@@ -48,7 +49,9 @@ Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
   S->FreeData(true);
   const WAVEFORMATEX* f = P->WaveFormat();
   const Integer ch = f->nChannels, bits = f->wBitsPerSample, align = f->nBlockAlign, tag = f->wFormatTag;
-  if (ch == 0 || align == 0 || f->nSamplesPerSec == 0 || bits == 0) return pwCannotConvert;
+  // Codecs such as GSM 6.10 give no bit depth; PCM and float data must.
+  const bool plain = tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT || tag == WAVE_FORMAT_EXTENSIBLE;
+  if (ch == 0 || align == 0 || f->nSamplesPerSec == 0 || (bits == 0 && plain)) return pwCannotConvert;
   const TWAVLoadSettings& L = WAVLoadSettings;
   const bool packed24 = (bits == 20 || bits == 24) && align == ch * 3;
   const bool wide32 = bits == 32 && align == ch * 4;
@@ -366,12 +369,13 @@ Integer WAVChunkCallback(TParseWAV* Parser, const char* Id, const Byte* Data, In
 
 Integer LoadWAVFile(TWAVSample* Sample, const String& FileName) {
   Sample->ResetSample(false);
-  // The codec library is tried first once it is bound; until then the
-  // audio is always read here.
+  // The codec library is tried first: when it decodes the file, the walk
+  // only adds the metadata.
+  const bool decoded = LoadOggFile(FileName, Sample) == oggOK;
   TParseWAV parser;
   parser.Sample = Sample;
   parser.Callback = WAVChunkCallback;
-  parser.AudioDecoded = false;
+  parser.AudioDecoded = decoded;
   return parser.ParseFile(FileName);
 }
 

@@ -125,9 +125,10 @@ void WriteFormat(TWriter& W, TWAVSample* Sample, bool Use24Bit, TWaveFormatRecor
   W.U16(F.BitsPerSample);
   if (F.ExtraSize) {
     W.U16(F.ExtraSize);
-    // The record carries no extra bytes of its own: they are written zero.
-    std::vector<Byte> zero(F.ExtraSize, 0);
-    W.Bytes(zero.data(), (int64_t)zero.size());
+    // Without extra bytes of the sample's own they are written zero.
+    const Byte* extra = Use24Bit ? nullptr : Sample->GetWaveFormatExtra();
+    std::vector<Byte> zero(extra ? 0 : F.ExtraSize, 0);
+    W.Bytes(extra ? extra : zero.data(), (int64_t)F.ExtraSize);
   }
   W.End(at);
 }

@@ -1,7 +1,8 @@
 // The Audio Compression Manager subset: stream conversion between wave
-// formats, size queries, format suggestions and metrics. The one driver
-// offered is the PCM converter: integer PCM of 8 or 16 bits, mono or
-// stereo, to integer PCM of 8 or 16 bits, mono or stereo, at the same rate.
+// formats, size queries, format suggestions and metrics. The drivers are
+// the PCM converter (integer PCM of 8 or 16 bits, mono or stereo, to
+// integer PCM of 8 or 16 bits, mono or stereo, at any rate), the codecs of
+// WinACMCodecs and the drivers added with acmDriverAdd.
 #pragma once
 #include "win/WinTypes.h"
 
@@ -107,3 +108,110 @@ LRESULT acmStreamMessage(HACMSTREAM has, UINT uMsg, LPARAM lParam1, LPARAM lPara
 MMRESULT acmFormatSuggest(HACMDRIVER had, LPWAVEFORMATEX pwfxSrc, LPWAVEFORMATEX pwfxDst, DWORD cbwfxDst,
                           DWORD fdwSuggest);
 MMRESULT acmMetrics(HACMOBJ hao, UINT uMetric, LPVOID pMetric);
+
+// The format chooser. The dialog belongs to the toolkit, which registers it
+// with SetFormatChooseHook; without a hook the chooser answers cancelled.
+#define ACMERR_CANCELED 515
+#define ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT 0x00000040u
+#define ACM_FORMATENUMF_CONVERT 0x00100000u
+struct ACMFORMATCHOOSE {
+  DWORD cbStruct;
+  DWORD fdwStyle;
+  HWND hwndOwner;
+  LPWAVEFORMATEX pwfx;  // in: the start (with INITTOWFXSTRUCT); out: the choice
+  DWORD cbwfx;          // bytes at pwfx
+  LPCSTR pszTitle;
+  DWORD fdwEnum;            // ACM_FORMATENUMF_CONVERT: only formats pwfxEnum converts to
+  LPWAVEFORMATEX pwfxEnum;
+};
+typedef ACMFORMATCHOOSE* LPACMFORMATCHOOSE;
+typedef MMRESULT (*TFormatChooseHook)(LPACMFORMATCHOOSE Choose);
+void SetFormatChooseHook(TFormatChooseHook Hook);
+MMRESULT acmFormatChoose(LPACMFORMATCHOOSE pafmtc);
+
+// ---- drivers ----
+// The built-in drivers (the PCM converter and the codecs) and drivers added
+// with acmDriverAdd. An added driver is a function that answers the
+// messages below; it takes streams of the formats it accepts in
+// ACMDM_STREAM_OPEN and is asked before the built-in drivers.
+ORBIT_DECLARE_HANDLE(HACMDRIVERID);
+typedef HACMDRIVERID* LPHACMDRIVERID;
+typedef BOOL (*ACMDRIVERENUMCB)(HACMDRIVERID hadid, DWORD_PTR dwInstance, DWORD fdwSupport);
+typedef LRESULT (*ACMDRIVERPROC)(DWORD_PTR dwId, HACMDRIVERID hadid, UINT uMsg, LPARAM lParam1, LPARAM lParam2);
+
+#define ACM_DRIVERENUMF_NOLOCAL 0x40000000u
+#define ACM_DRIVERENUMF_DISABLED 0x80000000u
+#define ACM_DRIVERADDF_FUNCTION 0x00000003u
+#define ACM_DRIVERADDF_LOCAL 0x00000000u
+#define ACMDRIVERDETAILS_SUPPORTF_CODEC 0x00000001u
+#define ACMDRIVERDETAILS_SUPPORTF_CONVERTER 0x00000002u
+#define ACMDRIVERDETAILS_SUPPORTF_LOCAL 0x40000000u
+
+struct ACMDRIVERDETAILS {
+  DWORD cbStruct;
+  DWORD fccType;
+  DWORD fccComp;
+  WORD wMid;
+  WORD wPid;
+  DWORD vdwACM;
+  DWORD vdwDriver;
+  DWORD fdwSupport;
+  DWORD cFormatTags;
+  DWORD cFilterTags;
+  void* hicon;
+  char szShortName[32];
+  char szLongName[128];
+  char szCopyright[80];
+  char szLicensing[128];
+  char szFeatures[512];
+};
+typedef ACMDRIVERDETAILS* LPACMDRIVERDETAILS;
+
+// Messages to an added driver. ACMDM_DRIVER_DETAILS: lParam1 is an
+// ACMDRIVERDETAILS to fill. ACMDM_STREAM_OPEN, _CLOSE: lParam1 is the
+// stream's ACMDRVSTREAMINSTANCE (0 from OPEN accepts the formats).
+// ACMDM_STREAM_SIZE: lParam2 an ACMDRVSTREAMSIZE. ACMDM_STREAM_CONVERT:
+// lParam2 the ACMSTREAMHEADER, the conversion flags in its dwReservedDriver[0].
+// Messages from ACMDM_USER on come from acmStreamMessage unchanged.
+#define ACMDM_DRIVER_DETAILS 0x2000A
+#define ACMDM_STREAM_OPEN 0x2004C
+#define ACMDM_STREAM_CLOSE 0x2004D
+#define ACMDM_STREAM_SIZE 0x2004E
+#define ACMDM_STREAM_CONVERT 0x2004F
+struct ACMDRVSTREAMINSTANCE {
+  DWORD cbStruct;
+  LPWAVEFORMATEX pwfxSrc;
+  LPWAVEFORMATEX pwfxDst;
+  DWORD fdwOpen;
+  DWORD_PTR dwDriver;  // the driver's own per-stream value
+  HACMSTREAM has;
+};
+struct ACMDRVSTREAMSIZE {
+  DWORD cbStruct;
+  DWORD fdwSize;
+  DWORD cbSrcLength;
+  DWORD cbDstLength;
+};
+
+MMRESULT acmDriverEnum(ACMDRIVERENUMCB fnCallback, DWORD_PTR dwInstance, DWORD fdwEnum);
+MMRESULT acmDriverDetails(HACMDRIVERID hadid, LPACMDRIVERDETAILS padd, DWORD fdwDetails);
+MMRESULT acmDriverOpen(HACMDRIVER* phad, HACMDRIVERID hadid, DWORD fdwOpen);
+MMRESULT acmDriverClose(HACMDRIVER had, DWORD fdwClose);
+MMRESULT acmDriverAdd(LPHACMDRIVERID phadid, HINSTANCE hinstModule, LPARAM lParam, DWORD dwPriority, DWORD fdwAdd);
+MMRESULT acmDriverRemove(HACMDRIVERID hadid, DWORD fdwRemove);
+
+// Formats a source converts to (ACM_FORMATENUMF_CONVERT with pwfx the
+// source): the callback gets each in pafd->pwfx.
+struct ACMFORMATDETAILS {
+  DWORD cbStruct;
+  DWORD dwFormatIndex;
+  DWORD dwFormatTag;
+  DWORD fdwSupport;
+  LPWAVEFORMATEX pwfx;
+  DWORD cbwfx;
+  char szFormat[128];
+};
+typedef ACMFORMATDETAILS* LPACMFORMATDETAILS;
+typedef BOOL (*ACMFORMATENUMCB)(HACMDRIVERID hadid, LPACMFORMATDETAILS pafd, DWORD_PTR dwInstance, DWORD fdwSupport);
+MMRESULT acmFormatEnum(HACMDRIVER had, LPACMFORMATDETAILS pafd, ACMFORMATENUMCB fnCallback, DWORD_PTR dwInstance,
+                       DWORD fdwEnum);

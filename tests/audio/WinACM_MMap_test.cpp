@@ -29,7 +29,11 @@ WAVEFORMATEX Pcm(WORD Channels, WORD Bits, DWORD Rate = 8000) {
 TEST(WinACM, PCMConverterStreams) {
   WAVEFORMATEX m8 = Pcm(1, 8), s16 = Pcm(2, 16), other = Pcm(2, 16, 11025);
   HACMSTREAM has = nullptr;
-  EXPECT_EQ(acmStreamOpen(&has, nullptr, &m8, &other, nullptr, 0, 0, 0), (MMRESULT)ACMERR_NOTPOSSIBLE);
+  // Rates change too; widths other than 8 and 16 bits are not converted.
+  ASSERT_EQ(acmStreamOpen(&has, nullptr, &m8, &other, nullptr, 0, 0, 0), 0u);
+  EXPECT_EQ(acmStreamClose(has, 0), 0u);
+  WAVEFORMATEX m24 = Pcm(1, 24);
+  EXPECT_EQ(acmStreamOpen(&has, nullptr, &m24, &s16, nullptr, 0, 0, 0), (MMRESULT)ACMERR_NOTPOSSIBLE);
   ASSERT_EQ(acmStreamOpen(&has, nullptr, &m8, &s16, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME), 0u);
   DWORD out = 0;
   ASSERT_EQ(acmStreamSize(has, 100, &out, ACM_STREAMSIZEF_SOURCE), 0u);
