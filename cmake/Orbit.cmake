@@ -81,3 +81,12 @@ function(orbit_wire_runtime_targets)
     endforeach()
   endif()
 endfunction()
+
+# A shared library links with every symbol defined, except in clang's
+# sanitizer and fuzz builds: clang links its sanitizer runtimes into the
+# program, so such a library has undefined runtime symbols until it is loaded.
+function(orbit_no_undefined target)
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (ORBIT_SANITIZE_ADDRESS OR ORBIT_SANITIZE_THREAD OR ORBIT_FUZZ)))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()

@@ -3,7 +3,8 @@
 const std::vector<TFuzzTarget>& FuzzTargets() {
   static const std::vector<TFuzzTarget> targets = {
       {"state_stream", CheckStateStream}, {"envelope_stream", CheckEnvelopeStream}, {"wav", CheckWav},
-      {"registry_store", CheckRegistryStore}, {"dib", CheckDib},
+      {"registry_store", CheckRegistryStore}, {"dib", CheckDib}, {"acm_decode", CheckAcmDecode},
+      {"vorbix", CheckVorbix},
   };
   return targets;
 }

@@ -232,8 +232,14 @@ Inputs DibSeeds() {
 std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "state_stream") return StateSeeds();
   if (Target == "envelope_stream") return EnvelopeSeeds();
-  if (Target == "wav") return WavSeeds();
+  if (Target == "wav") {
+    std::vector<std::vector<uint8_t>> seeds = WavSeeds();
+    for (auto& s : WavCodecSeeds()) seeds.push_back(std::move(s));
+    return seeds;
+  }
   if (Target == "registry_store") return RegistrySeeds();
   if (Target == "dib") return DibSeeds();
+  if (Target == "acm_decode") return AcmDecodeSeeds();
+  if (Target == "vorbix") return VorbixSeeds();
   return {};
 }

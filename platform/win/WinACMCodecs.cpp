@@ -4,6 +4,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace orbit::acm {
@@ -177,17 +178,20 @@ const int16_t MsCoefs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0
 
 struct TMsChannel {
   int C1 = 256, C2 = 0, Delta = 16, S1 = 0, S2 = 0;
+  // Wider than the data needs: a block's header may hold any coefficients
+  // and step, and the step grows by up to 3x a nibble.
+  int Prediction() const { return (int)(((int64_t)S1 * C1 + (int64_t)S2 * C2) / 256); }
   int Step(int n) {
-    const int pred = (S1 * C1 + S2 * C2) / 256;
+    const int64_t pred = Prediction();
     const int sn = n >= 8 ? n - 16 : n;
-    const int v = std::clamp(pred + sn * Delta, -32768, 32767);
+    const int v = (int)std::clamp<int64_t>(pred + (int64_t)sn * Delta, -32768, 32767);
     S2 = S1;
     S1 = v;
-    Delta = std::max((Delta * MsAdapt[n]) >> 8, 16);
+    Delta = (int)std::clamp<int64_t>(((int64_t)Delta * MsAdapt[n]) >> 8, 16, INT32_MAX / 768);
     return v;
   }
   int Quantize(int x) {
-    const int pred = (S1 * C1 + S2 * C2) / 256;
+    const int pred = Prediction();
     const int err = x - pred;
     int q = err >= 0 ? (err + Delta / 2) / Delta : -((-err + Delta / 2) / Delta);
     q = std::clamp(q, -8, 7);

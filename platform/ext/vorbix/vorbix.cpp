@@ -39,11 +39,13 @@ struct TChannels {
   int64_t Limit = -1;  // frames kept at most, -1 for all
   bool Failed = false;
 
+  // Expected is the length a header claims: trusted up to 2^22 frames, past
+  // that the buffers grow as frames really arrive.
   bool Init(int Channels, int64_t Expected) {
     Count = Channels;
     Data = static_cast<float**>(std::calloc((size_t)Channels, sizeof(float*)));
     if (!Data) return false;
-    return Reserve(std::max<int64_t>(Expected, 4096));
+    return Reserve(std::clamp<int64_t>(Expected, 4096, (int64_t)1 << 22));
   }
   // Large buffers are 2 MiB aligned and ask for huge pages: filling them
   // then takes a fraction of the page faults.
