@@ -173,6 +173,28 @@ bool TryConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Int
   }
 }
 
+// ---- non-finite floats ------------------------------------------------------
+
+bool FiniteFloats(const void* Values, intptr_t Count) {
+  const Byte* p = static_cast<const Byte*>(Values);
+  bool finite = true;
+  for (intptr_t i = 0; i < Count; ++i) {
+    Single v;
+    std::memcpy(&v, p + i * 4, 4);
+    finite &= std::isfinite(v);
+  }
+  return finite;
+}
+
+void ZeroNonFiniteFloats(void* Values, intptr_t Count) {
+  Byte* p = static_cast<Byte*>(Values);
+  for (intptr_t i = 0; i < Count; ++i) {
+    Single v;
+    std::memcpy(&v, p + i * 4, 4);
+    if (!std::isfinite(v)) std::memset(p + i * 4, 0, 4);
+  }
+}
+
 // ---- mapped windows ---------------------------------------------------------
 
 void ClearMappedWindow(TMappedWindow& Window) { Window = TMappedWindow(); }
@@ -404,6 +426,7 @@ Byte* TWAVSample::GetFramesPtr(Integer First, Integer Last, bool& Copied) {
       if (const void* p = MapSampleWindow(w, this, f, l)) {
         std::memcpy(dst, p, n);
         if (MappedViewFaulted(w.ViewBase)) std::memset(dst, 0, n);
+        if (SampleFormat == sfFloat32) ZeroNonFiniteFloats(dst, (intptr_t)(n / 4));
       }
       if (l == b) break;
       f = l + 1;
@@ -495,10 +518,19 @@ void TWAVSample::WriteRawRange(TStream* Stream, Integer First, Integer Last) {
     return;
   }
   TMappedWindow w;
+  std::vector<Single> finite;
   try {
     for (Integer f = First; f <= Last;) {
       const Integer l = (Integer)std::min<int64_t>((int64_t)f + WindowFrames - 1, Last);
-      Stream->WriteBuffer(WriteWindow(w, this, f, l), (l - f + 1) << FrameShift);
+      const void* p = WriteWindow(w, this, f, l);
+      const intptr_t values = (intptr_t)(l - f + 1) * Channels;
+      if (SampleFormat == sfFloat32 && !FiniteFloats(p, values)) {
+        finite.resize((size_t)values);
+        std::memcpy(finite.data(), p, (size_t)values * sizeof(Single));
+        ZeroNonFiniteFloats(finite.data(), values);
+        p = finite.data();
+      }
+      Stream->WriteBuffer(p, (l - f + 1) << FrameShift);
       CheckWindow(w);
       if (l == Last) break;
       f = l + 1;
@@ -522,10 +554,12 @@ void TWAVSample::Write24BitRange(TStream* Stream, Integer First, Integer Last) {
       const void* p = WriteWindow(w, this, f, l);
       const Integer n = (l - f + 1) * Channels;
       values.resize((size_t)n);
-      if (SampleFormat == sfInt16)
+      if (SampleFormat == sfInt16) {
         Int16ToFloat(static_cast<const int16_t*>(p), values.data(), n, 1.0f / 32767.0f);
-      else
+      } else {
         std::memcpy(values.data(), p, (size_t)n * sizeof(Single));
+        ZeroNonFiniteFloats(values.data(), n);
+      }
       CheckWindow(w);
       out.resize((size_t)n * 3);
       FloatTo24Bit(values.data(), out.data(), n);

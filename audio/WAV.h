@@ -139,6 +139,13 @@ void ConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Intege
 bool TryConvertSampleFormat(const void* Source, void*& Dest, Integer Frames, Integer SrcChannels,
                             Integer DstChannels, Byte SrcFormat, Byte DstFormat, bool Normalize);
 
+// Float data read from a file can hold NaN or infinite values; every read
+// takes them as 0. FiniteFloats: none of the Count values is NaN or
+// infinite. ZeroNonFiniteFloats sets those that are to 0. The values need
+// not be aligned (a file's data can start at any byte).
+bool FiniteFloats(const void* Values, intptr_t Count);
+void ZeroNonFiniteFloats(void* Values, intptr_t Count);
+
 // Mapped windows (the memory-mapped path reads through them).
 void ClearMappedWindow(TMappedWindow& Window);
 void ReleaseMappedWindow(TMappedWindow& Window);
@@ -147,8 +154,9 @@ void* WindowFramePtr(const TWAVSample* Sample, const TMappedWindow& Window, Inte
 // The allocation granularity of file views (read at start).
 void InitMappingGranularity();
 Integer MappingGranularity();
-// One value of a frame through Window: a float as stored, 16-bit x 2^-15;
-// 0 when the frame cannot be mapped or its file was cut.
+// One value of a frame through Window: a float as stored (0 when it is not
+// finite), 16-bit x 2^-15; 0 when the frame cannot be mapped or its file
+// was cut.
 Single ReadMappedValue(TWAVSample* Sample, TMappedWindow& Window, Integer Frame, Integer Channel);
 // Frames First..Last converted into Buffer (allocated when nil); nothing when
 // the range cannot be mapped.

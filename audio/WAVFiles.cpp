@@ -115,7 +115,7 @@ bool ConvertWide(const void*& Src, Integer& SrcBytes, const WAVEFORMATEX*& SrcFo
         float v;
         std::memcpy(&v, p + (size_t)i * 4, 4);
         double x = scaled16 ? v : (double)v * 32767.0;
-        x = std::isnan(x) ? 0.0 : std::clamp((double)Round(std::clamp(x, -1e9, 1e9)), -32768.0, 32767.0);
+        x = std::isfinite(x) ? std::clamp((double)Round(std::clamp(x, -1e9, 1e9)), -32768.0, 32767.0) : 0.0;
         d[i] = (int16_t)x;
       } else {
         d[i] = (int16_t)((int32_t)Get32(p + (size_t)i * 4) >> 16);

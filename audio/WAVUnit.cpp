@@ -96,6 +96,7 @@ Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
       delete[] block;
       return pwCannotConvert;
     }
+    if (format == sfFloat32) ZeroNonFiniteFloats(block, (intptr_t)(want / 4));
     S->SetData(block, frames);
     return pwOK;
   }
@@ -317,13 +318,15 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
     // The lines are snapped a block at a time.
     std::vector<Integer> lines;
     float pos = 0;
-    bool more = Round(pos) < S->Length;
+    bool more = S->Length > 0;
     while (more) {
       lines.clear();
       while (more && lines.size() < 65536) {
         lines.push_back((Integer)Round(pos));
+        // The next line is compared with the length before it is rounded:
+        // past the sample it can lie beyond every integer.
         const float next = pos + step;
-        more = next > pos && Round(next) < S->Length;
+        more = next > pos && (double)next < (double)S->Length && Round(next) < S->Length;
         pos = next;
       }
       S->SnapToNearestZeroCrossings(lines);

@@ -175,7 +175,9 @@ void WriteInst(TWriter& W, TWAVSample* S) {
 void WriteAcid(TWriter& W, TWAVSample* S, Integer First, Integer Last) {
   const double n = (double)Last - First + 1;
   const double t = S->Tempo > 0 ? S->Tempo : 120.0;
-  const Int64 beats = Round(n * t / (S->SampleRate * 60.0));
+  // The count is held to its 32-bit field before it is rounded (a tempo
+  // near the single range gives more beats than any integer holds).
+  const Int64 beats = Round(std::clamp(n * t / (S->SampleRate * 60.0), 0.0, (double)UINT32_MAX));
   const Int64 n2 = Round(beats * S->SampleRate * 60.0 / t);
   uint32_t flags = 0;
   if (std::fabs((double)n2 - n) > 2 && !S->NoStretch) flags |= 4;

@@ -34,7 +34,10 @@ void CopySourceFrames(TWAVSample* Source, int64_t First, int64_t Count, Byte* De
   for (int64_t f = a; f <= b; f += RunFrames) {
     const int64_t l = std::min<int64_t>(f + RunFrames - 1, b);
     const void* p = MapSampleWindow(w, Source, (Integer)f, (Integer)l);
-    if (p) std::memcpy(Dest + ((f - First) << shift), p, (size_t)((l - f + 1) << shift));
+    if (!p) continue;
+    Byte* to = Dest + ((f - First) << shift);
+    std::memcpy(to, p, (size_t)((l - f + 1) << shift));
+    if (Source->SampleFormat == sfFloat32) ZeroNonFiniteFloats(to, (l - f + 1) * Source->Channels);
   }
   ReleaseMappedWindow(w);
 }

@@ -1,7 +1,9 @@
 // The memory-mapped data path of TWAVSample: views of the sample's file
 // mapping, reads through them, and turning a mapped sample resident.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "audio/WAV.h"
@@ -72,10 +74,17 @@ Single ReadMappedValue(TWAVSample* Sample, TMappedWindow& Window, Integer Frame,
   // sample would read outside the view.
   if (!Sample->IsValidFrame(Frame) || Channel < 0 || Channel >= Sample->Channels) return 0;
   if (!MapSampleWindow(Window, Sample, Frame, Frame)) return 0;
+  // A file's data can start at any byte: the value is copied out.
   const intptr_t i = (intptr_t)Frame * Sample->Channels + Channel;
-  const Single v = Sample->SampleFormat == sfInt16 ? reinterpret_cast<const int16_t*>(Window.FrameBase)[i] * (1.0f / 32768.0f)
-                                                    : reinterpret_cast<const Single*>(Window.FrameBase)[i];
-  if (Window.ViewBase && MappedViewFaulted(Window.ViewBase)) return 0;
+  Single v;
+  if (Sample->SampleFormat == sfInt16) {
+    int16_t x;
+    std::memcpy(&x, Window.FrameBase + i * 2, 2);
+    v = x * (1.0f / 32768.0f);
+  } else {
+    std::memcpy(&v, Window.FrameBase + i * 4, 4);
+  }
+  if ((Window.ViewBase && MappedViewFaulted(Window.ViewBase)) || !std::isfinite(v)) return 0;
   return v;
 }
 
@@ -87,9 +96,19 @@ void ReadMappedFrames(TWAVSample* Sample, TMappedWindow& Window, void*& Buffer, 
   // outside it read as 0.
   const Integer a = std::max(First, 0), b = std::min(Last, Sample->Length - 1);
   const void* p = nullptr;
+  std::unique_ptr<Single[]> finite;
   if (a <= b) {
     p = MapSampleWindow(Window, Sample, a, b);
     if (!p) return;
+    // Non-finite floats are converted as the 0 that a resident sample holds.
+    const intptr_t values = ((intptr_t)b - a + 1) * Sample->Channels;
+    if (Sample->SampleFormat == sfFloat32 && !FiniteFloats(p, values)) {
+      finite.reset(new (std::nothrow) Single[(size_t)values]);
+      if (!finite) return;
+      std::memcpy(finite.get(), p, (size_t)values * sizeof(Single));
+      ZeroNonFiniteFloats(finite.get(), values);
+      p = finite.get();
+    }
   }
   const int64_t frameBytes = (int64_t)AChannels * SampleFormatBytes[AFormat];
   const int64_t bytes = ((int64_t)Last - First + 1) * frameBytes;
@@ -137,6 +156,8 @@ bool TWAVSample::MakeResident() {
       const size_t bytes = (size_t)(l - f + 1) << FrameShift;
       std::memcpy(block + ((size_t)f << FrameShift), p, bytes);
       if (MappedViewFaulted(w.ViewBase)) failed = true;
+      if (SampleFormat == sfFloat32)
+        ZeroNonFiniteFloats(block + ((size_t)f << FrameShift), (intptr_t)(bytes / 4));
       if (failed) break;
     }
     ReleaseMappedWindow(w);

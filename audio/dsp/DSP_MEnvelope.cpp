@@ -1160,15 +1160,29 @@ TEnvStreamStatus TCustomMEnvelope::LoadStream(TStream* S) {
     for (TMEnvPoint& p : pts) p.PointFlag = 0;
   if (!(Options & envLoopAllowed)) idx[2] = idx[3] = idx[4] = -1;
   if (!(Options & envKeepMark)) idx[2] = -1;
+  // Fitting to the length can take a delta past the single range: such a
+  // record is bad too, and the envelope is put back as it was.
+  TMEnvPoints before = std::move(Points);
+  const Integer indexesBefore[5] = {EnvFlags, FourthIndex, MarkIndex, LoopStart, LoopEnd};
+  auto setIndexes = [&](const Integer* v) {
+    EnvFlags = v[0];
+    FourthIndex = v[1];
+    MarkIndex = v[2];
+    LoopStart = v[3];
+    LoopEnd = v[4];
+  };
   Points = std::move(pts);
-  EnvFlags = idx[0];
-  FourthIndex = idx[1];
-  MarkIndex = idx[2];
-  LoopStart = idx[3];
-  LoopEnd = idx[4];
+  setIndexes(idx);
   FitToLength();
   Recalculate();
-  return esOk;
+  const bool finite = std::all_of(Points.begin(), Points.end(), [](const TMEnvPoint& p) {
+    return IsFiniteSingle(p.Delta) && IsFiniteSingle(p.Level);
+  });
+  if (finite) return esOk;
+  Points = std::move(before);
+  setIndexes(indexesBefore);
+  Recalculate();
+  return esBadRecord;
 }
 
 TEnvStreamStatus TCustomMEnvelope::LoadOrSaveFile(const std::string& FileName, bool Save) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "support/TestStreams.h"
@@ -316,25 +317,34 @@ TEST(EnvelopeStream, FittingToTheLengthHoldsAcrossReloads) {
   }
 }
 
-// Deltas and levels that are not finite singles refuse the record and leave
-// the envelope unchanged; tensions far outside -1..1 load and are held to
+// Deltas and levels that are not finite singles, as stored or once fitted to
+// the map's length, refuse the record and leave the envelope unchanged (so
+// what loads always saves and loads again); tensions far outside -1..1 load and are held to
 // it, so the map never answers NaN.
 TEST(EnvelopeStream, NonFiniteValuesAreRefused) {
   const double inf = INFINITY, nan = NAN;
+  // The deltas 3e38, -3e38 and 1e-30 last 1e-30: fitted to the length of 1,
+  // the first becomes infinite.
+  const std::vector<std::pair<double, double>> past = {{0, 0}, {3e38, 0.5}, {-3e38, 0.5}, {1e-30, 0.5}};
   struct Case {
     const char* name;
     Integer version;
-    double delta, level;
+    std::vector<std::pair<double, double>> points;  // delta, level
   } bad[] = {
-      {"delta 1e300", 3, 1e300, 0.5}, {"delta inf", 3, inf, 0.5}, {"delta -inf", 3, -inf, 0.5},
-      {"level NaN", 3, 0.5, nan},     {"level 1e39", 2, 0.5, 1e39}, {"single delta inf", 1, inf, 0.5},
-      {"single level NaN", 0, 0.5, nan},
+      {"delta 1e300", 3, {{0, 0}, {1e300, 0.5}}},
+      {"delta inf", 3, {{0, 0}, {inf, 0.5}}},
+      {"delta -inf", 3, {{0, 0}, {-inf, 0.5}}},
+      {"level NaN", 3, {{0, 0}, {0.5, nan}}},
+      {"level 1e39", 2, {{0, 0}, {0.5, 1e39}}},
+      {"single delta inf", 1, {{0, 0}, {inf, 0.5}}},
+      {"single level NaN", 0, {{0, 0}, {0.5, nan}}},
+      {"fitted delta past the single range", 3, past},
+      {"single fitted delta past the single range", 0, past},
   };
   for (const Case& c : bad) {
     TByteBuilder w;
-    w.I32(3).I32(c.version).I32(2);
-    for (int i = 0; i < 2; ++i) {
-      const double d = i == 1 ? c.delta : 0, l = i == 1 ? c.level : 0;
+    w.I32(3).I32(c.version).I32((Integer)c.points.size());
+    for (const auto& [d, l] : c.points) {
       if (c.version >= 2)
         w.F64(d).F64(l);
       else

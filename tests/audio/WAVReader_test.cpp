@@ -204,6 +204,34 @@ TEST(WAVReader, SliceGridAlwaysEnds) {
   EXPECT_LE(s.RegionCount(), 300);
 }
 
+// Grid lines at the extremes: a step far past any integer ends after the
+// line at 0 (its position is never rounded), a step of one frame (no 10 ms
+// spacing below 50 Hz) gives a line on every frame and ends.
+TEST(WAVReader, SliceGridAtExtremeSteps) {
+  struct Case {
+    const char* name;
+    uint32_t rate, grid;
+    float tempo;
+    size_t frames;
+    Integer regions;
+  } cases[] = {
+      {"step past 64 bits", 44100, (uint32_t)-64, 1e-30f, 3000, 1},
+      {"one-frame steps", 40, 60, 1e30f, 3000, 3000},
+  };
+  for (const Case& c : cases) {
+    TRiffBytes strc, acid, body;
+    strc.u32(28).u32(0).u32(0).u32(0).u32(1).u32(10).u32(c.grid);
+    acid.u32(4).u16(60).u16(128).f32(0).u32(0).u16(4).u16(4).f32(c.tempo);
+    body.chunk("fmt ", PcmFmt(1, 1, c.rate, 16, 2)).chunk("data", Silence16(c.frames)).chunk("acid", acid);
+    body.chunk("strc", strc);
+    TWAVSample s;
+    s.ReadSlices = true;
+    s.ReadRegions = false;
+    ASSERT_EQ(Parse(s, RiffImage(body)), 0) << c.name;
+    EXPECT_EQ(s.RegionCount(), c.regions) << c.name;
+  }
+}
+
 // Damaged images: an error code or partial audio, never a read outside
 // the image (run under AddressSanitizer).
 TEST(WAVReader, MalformedImages) {

@@ -275,15 +275,17 @@ TEST(WAVWriter, NegativeFineTuneInSmplAndInst) {
   EXPECT_EQ((int8_t)b[inst + 9], -30);
 }
 
+// A tempo near the single range gives the most beats the field holds.
 TEST(WAVWriter, AcidStretchBitByWholeBeats) {
   struct Case {
     Integer frames;
+    double tempo;
     uint32_t beats;
     bool stretch;
-  } cases[] = {{88200, 4, false}, {88300, 4, true}};
+  } cases[] = {{88200, 120, 4, false}, {88300, 120, 4, true}, {88200, 3e38, UINT32_MAX, true}};
   for (const Case& c : cases) {
     TWAVSample s(1, sfInt16, c.frames, true);
-    s.Tempo = 120;
+    s.Tempo = c.tempo;
     s.IsLoop = true;
     const auto b = Save(s, 0, c.frames - 1, 0);
     const long acid = FindChunk(b, "acid");

@@ -2,16 +2,21 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "audio/WAV.h"
 #include "audio/WAVFiles.h"
 #include "audio/WAVUnit.h"
 #include "audio/WAVWriter.h"
 #include "audio/WAV_Streaming.h"
+#include "support/RiffBytes.h"
+#include "vcl/Classes.h"
 #include "win/WinMMap.h"
 
 namespace {
@@ -327,4 +332,82 @@ TEST(WAVMapped, FramesOutsideTheSampleReadAsZero) {
   EXPECT_EQ(out[0], 1990);
   EXPECT_EQ(out[9], 1999);
   for (int i = 10; i < 20; ++i) EXPECT_EQ(out[i], 0) << i;
+}
+
+// Float data holding NaN and infinities reads as 0 on every path: parsed
+// from memory (converted), read from the file into memory, memory-mapped
+// (values, conversions, saving, pasting, turning resident). The mapped
+// sample reads as the resident ones do.
+TEST(WAVMapped, NonFiniteFloatsReadAsZeroOnEveryPath) {
+  auto bits = [](uint32_t b) {
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+  };
+  const float inf = INFINITY;
+  const float stored[] = {0.5f, NAN, inf, -0.25f, -inf, 1.0f, bits(0x7FC00001u), 0.125f,
+                          -0.5f, bits(0x7F800001u), 0.75f, -inf, bits(0xFFC00000u), 0.0625f, 0.375f, inf};
+  std::vector<float> want;
+  for (float v : stored) want.push_back(std::isfinite(v) ? v : 0.0f);
+  const Integer frames = (Integer)std::size(stored) / 2;
+  TRiffBytes data, body;
+  for (float v : stored) data.f32(v);
+  body.chunk("fmt ", PcmFmt(3, 2, 44100, 32, 8)).chunk("data", data);
+  const std::vector<uint8_t> image = RiffImage(body);
+  TTempDir t;
+  const std::string file = t.Path("nan.wav");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.data()), (std::streamsize)image.size());
+  }
+  TWAVSample parsed, read, mapped;
+  TParseWAV p;
+  p.Sample = &parsed;
+  p.Callback = WAVChunkCallback;
+  ASSERT_EQ(p.ParseMemory(image.data(), (Integer)image.size()), 0);
+  ASSERT_EQ(LoadWAVFile(&read, file), 0);
+  mapped.MapFile = true;
+  ASSERT_EQ(LoadWAVFile(&mapped, file), 0);
+  ASSERT_TRUE(read.IsResident());
+  ASSERT_FALSE(mapped.IsResident());
+
+  auto converted = [&](TWAVSample& s, Integer Channels, Byte Format, bool ThroughWindow) {
+    std::vector<Byte> out((size_t)frames * Channels * SampleFormatBytes[Format]);
+    void* buf = out.data();
+    if (ThroughWindow) {
+      TMappedWindow w;
+      ReadMappedFrames(&s, w, buf, 0, frames - 1, Channels, Format);
+      ReleaseMappedWindow(w);
+    } else {
+      s.ReadFramesAs(buf, 0, frames - 1, Channels, Format);
+    }
+    return out;
+  };
+  auto saved = [](TWAVSample& s, bool Use24Bit) {
+    TMemoryStream m;
+    SaveWAVToStream(&s, &m, 0, s.Length - 1, wfNoMetadata, Use24Bit);
+    const Byte* b = static_cast<const Byte*>(m.Memory());
+    return std::vector<Byte>(b, b + m.Size());
+  };
+  for (TWAVSample* s : {&parsed, &read, &mapped}) {
+    const char* name = s == &parsed ? "parsed" : s == &read ? "read" : "mapped";
+    ASSERT_EQ(s->Length, frames) << name;
+    for (Integer i = 0; i < 2 * frames; ++i) EXPECT_EQ(s->GetValue(i / 2, i % 2), want[(size_t)i]) << name << " @" << i;
+    for (Integer ch : {1, 2})
+      for (Byte f : {sfInt16, sfFloat32}) {
+        const auto resident = converted(parsed, ch, f, false);
+        EXPECT_EQ(converted(*s, ch, f, false), resident) << name << " " << ch << " channels, format " << (int)f;
+        EXPECT_EQ(converted(*s, ch, f, true), resident) << name << " " << ch << " channels, format " << (int)f;
+      }
+    for (bool use24 : {false, true}) EXPECT_EQ(saved(*s, use24), saved(parsed, use24)) << name << " 24-bit " << use24;
+  }
+  TWAVSample pasted(2, sfFloat32, 1, true);
+  pasted.SampleRate = mapped.SampleRate;
+  Integer at = 1, end = -1;
+  pasted.PasteWholeSample(&mapped, at, end, 0);
+  ASSERT_EQ(pasted.Length, frames + 1);
+  for (Integer i = 0; i < 2 * frames; ++i) EXPECT_EQ(pasted.GetValue(1 + i / 2, i % 2), want[(size_t)i]) << "pasted @" << i;
+  ASSERT_TRUE(mapped.MakeResident());
+  const auto* v = reinterpret_cast<const Single*>(mapped.Data);
+  EXPECT_EQ(std::vector<float>(v, v + 2 * frames), want);
 }
