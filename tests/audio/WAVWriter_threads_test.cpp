@@ -165,7 +165,10 @@ TEST(WAVWriter, UnreadableFramesOrAShortStreamRaiseTheWriteError) {
     if (c.fault == CutFile) {
       ASSERT_EQ(truncate(file.c_str(), 200000), 0);
     }
-    if (c.fault == BeyondMapping) s.Length = length + 100000;  // more frames than the mapping holds
+    if (c.fault == BeyondMapping) {
+      s.DetachStreaming();  // the read-ahead thread reads Length
+      s.Length = length + 100000;  // more frames than the mapping holds
+    }
     TShortStream out(c.fault == ShortStream ? 300000 : INT64_MAX);
     EXPECT_THROW(SaveWAVToStream(&s, &out, 0, s.Length - 1, wfNoMetadata, c.use24), EWriteError)
         << c.fault << c.use24;
