@@ -20,7 +20,9 @@ inline TRect Meet(const TRect& a, const TRect& b) {
 }
 inline bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 inline IppiRect RoiOf(const TRect& r) { return IppiRect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top}; }
-inline uint8_t* BitmapRow(TDIB* D, Integer Y) { return static_cast<uint8_t*>(D->Image->Bits) + (intptr_t)Y * D->Stride; }
+// Pixel (0, 0) of the bitmap, own or foreign.
+inline uint8_t* BitmapBase(TDIB* D) { return static_cast<uint8_t*>(D->External ? D->ExternalBits : D->Image->Bits); }
+inline uint8_t* BitmapRow(TDIB* D, Integer Y) { return BitmapBase(D) + (intptr_t)Y * D->Stride; }
 
 }  // namespace
 
@@ -35,7 +37,7 @@ void TDIB::FillMargins(const TRect& Margins, Integer Mode, uint32_t Colour) {
     return;
   }
   // Replicated edges need an inner pixel to repeat.
-  if (Mode != 1 || BitCount != 32 || External || !Image->Bits || L < 0 || T < 0 || R < 0 || B < 0 || L + R >= W ||
+  if (Mode != 1 || BitCount != 32 || !BitmapBase(this) || L < 0 || T < 0 || R < 0 || B < 0 || L + R >= W ||
       T + B >= H)
     return;
   BeginWrite();
@@ -90,7 +92,7 @@ void TDIB::TrimTransparentEdges() {
 
 void TDIB::ResizeRectTo(TDIB* Destination, const TRect& SourceRect, Integer Interpolation, double XFactor,
                         double YFactor, double XShift, double YShift, const TRect& DestRect) {
-  if (!Destination || Destination->External || External) return;
+  if (!Destination || !BitmapBase(this) || !BitmapBase(Destination)) return;
   if (BitCount != Destination->BitCount || (BitCount != 8 && BitCount != 24 && BitCount != 32)) return;
   Decompress();
   TDIB* src = this;
@@ -122,8 +124,8 @@ void TDIB::ResizeRectTo(TDIB* Destination, const TRect& SourceRect, Integer Inte
   Destination->BeginWrite();
   auto resize = ch == 1 ? ippiResizeSqrPixel_8u_C1R : ch == 3 ? ippiResizeSqrPixel_8u_C3R : ippiResizeSqrPixel_8u_C4R;
   if (resize)
-    resize(static_cast<const Ipp8u*>(src->Image->Bits), IppiSize{src->Width, src->Height}, src->Stride, RoiOf(sr),
-           static_cast<Ipp8u*>(Destination->Image->Bits), Destination->Stride, RoiOf(dr), XFactor, YFactor, xs, ys,
+    resize(BitmapBase(src), IppiSize{src->Width, src->Height}, src->Stride, RoiOf(sr), BitmapBase(Destination),
+           Destination->Stride, RoiOf(dr), XFactor, YFactor, xs, ys,
            Interpolation, buffer.data());
 }
 
@@ -183,13 +185,13 @@ namespace {
 template <class Warp>
 void WarpQuad(TDIB* S, TDIB* D, const TRect& SourceRect, const TRect& DestRect, const double SQ[4][2],
               const double DQ[4][2], Integer Interpolation, Warp W) {
-  if (!D || !W || S->BitCount != 32 || D->BitCount != 32 || S->External || D->External) return;
+  if (!D || !W || S->BitCount != 32 || D->BitCount != 32 || !BitmapBase(S) || !BitmapBase(D)) return;
   S->Decompress();
   const TRect sr = Meet(SourceRect, S->GetBoundsRect()), dr = Meet(DestRect, D->GetBoundsRect());
   if (IsEmpty(sr) || IsEmpty(dr)) return;
   D->BeginWrite();
-  W(static_cast<const Ipp8u*>(S->Image->Bits), IppiSize{S->Width, S->Height}, S->Stride, RoiOf(sr), SQ,
-    static_cast<Ipp8u*>(D->Image->Bits), D->Stride, RoiOf(dr), DQ, Interpolation);
+  W(BitmapBase(S), IppiSize{S->Width, S->Height}, S->Stride, RoiOf(sr), SQ, BitmapBase(D), D->Stride, RoiOf(dr), DQ,
+    Interpolation);
 }
 
 }  // namespace
@@ -207,7 +209,7 @@ void TDIB::WarpPerspectiveQuadTo(TDIB* Destination, const TRect& SourceRect, con
 
 void TDIB::BoxBlur(const TRect& Rect, TPoint MaskSize, TPoint Anchor) {
   const Integer mw = MaskSize.X, mh = MaskSize.Y, ax = Anchor.X, ay = Anchor.Y;
-  if (External || !Image->Bits || (BitCount != 24 && BitCount != 32)) return;
+  if (!BitmapBase(this) || (BitCount != 24 && BitCount != 32)) return;
   if (Width < Rect.Left + mw + 2 * ax || Height < Rect.Top + mh + 2 * ay) return;
   // The filter reads the whole of Rect: it must lie inside the bitmap and
   // hold the mask, with the anchor inside the mask.
@@ -224,14 +226,14 @@ void TDIB::BoxBlur(const TRect& Rect, TPoint MaskSize, TPoint Anchor) {
 
 void TDIB::BoxBlurTo(TDIB* Destination, Integer X, Integer Y, TPoint MaskSize, const TRect& SourceRect,
                      Integer BorderType) {
-  if (!Destination || BitCount != 32 || Destination->BitCount != 32 || External || Destination->External) return;
+  if (!Destination || BitCount != 32 || Destination->BitCount != 32) return;
   if (!ippiFilterBoxBorderGetBufferSize || !ippiFilterBoxBorder_8u_C4R) return;
   Decompress();
   // The source's clip in bitmap coordinates, held to the bitmap.
   TRect clip = GetSafeClip();
   clip.Left += OriginX, clip.Right += OriginX, clip.Top += OriginY, clip.Bottom += OriginY;
   const TRect r = Meet(SourceRect, clip);
-  if (IsEmpty(r) || !Image->Bits || !Destination->Image->Bits) return;
+  if (IsEmpty(r) || !BitmapBase(this) || !BitmapBase(Destination)) return;
   const IppiSize roi{r.Right - r.Left, r.Bottom - r.Top}, mask{MaskSize.X, MaskSize.Y};
   int size = 0;
   if (ippiFilterBoxBorderGetBufferSize(roi, mask, ipp8u, 4, &size) != ippStsNoErr) return;
