@@ -1,0 +1,60 @@
+#include "fuzz/ImageFuzz.h"
+
+#include <memory>
+#include <vector>
+
+namespace fuzz {
+
+namespace {
+
+std::unique_ptr<TDIB> KnownPicture() {
+  std::unique_ptr<TDIB> d(TDIB::CreateSized(7, 5, 32, true));
+  for (Integer y = 0; y < d->Height; ++y)
+    for (Integer x = 0; x < d->Width; ++x) d->PutPixel(x, y, 0xFF000000u | (uint32_t)(x * 0x2311 + y * 0x1F0307));
+  return d;
+}
+
+struct TSnapshot {
+  Integer Width, Height, BitCount;
+  std::vector<uint8_t> Pixels;
+  bool operator==(const TSnapshot&) const = default;
+};
+
+TSnapshot Take(TDIB* D) {
+  TSnapshot s{D->Width, D->Height, D->BitCount, {}};
+  const auto* bits = static_cast<const uint8_t*>(D->Image->Bits);
+  if (bits) s.Pixels.assign(bits, bits + D->Image->ImageSize);
+  return s;
+}
+
+// Reads every pixel through the colour query, which decodes compressed
+// pictures and reads indexed ones through their colour table.
+void ReadEveryPixel(TDIB* D) {
+  uint32_t sum = 0;
+  for (Integer y = 0; y < D->Height; ++y)
+    for (Integer x = 0; x < D->Width; ++x) sum += (uint32_t)D->GetPixelColor(x, y);
+  volatile uint32_t sink = sum;
+  (void)sink;
+}
+
+}  // namespace
+
+std::string AttemptImageLoad(const char* How, TRefusal Refusal, const TAllowed& Allowed,
+                             const std::function<void(TDIB*)>& Load) {
+  std::unique_ptr<TDIB> d = KnownPicture();
+  const TSnapshot before = Take(d.get());
+  const std::string how(How);
+  try {
+    Load(d.get());
+  } catch (const std::exception& e) {
+    if (!Allowed(e)) return how + ": an exception the reader does not name: " + typeid(e).name() + ": " + e.what();
+    if (Refusal == TRefusal::KeepsPicture && !(Take(d.get()) == before)) return how + ": a refused file changed the picture";
+    if (Refusal == TRefusal::Clears && d->Height * d->Stride != 0 && Take(d.get()) == before)
+      return how + ": a refused file left the old picture";
+    return "";
+  }
+  ReadEveryPixel(d.get());
+  return "";
+}
+
+}  // namespace fuzz
