@@ -238,13 +238,7 @@ void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   const size_t stride = ((size_t)FWidth * 3 + 3) & ~(size_t)3;
   std::vector<uint8_t> bits(stride * FHeight);
   for (Integer y = 0; y < FHeight; ++y) std::memcpy(&bits[y * stride], Scanline(y), (size_t)FWidth * 3);
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = 40;
-  bmi.bmiHeader.biWidth = FWidth;
-  bmi.bmiHeader.biHeight = -FHeight;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 24;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bmi = TopDownBitmapInfo(FWidth, FHeight, 24);
   StretchDIBits(ACanvas->GetHandle(), Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top, 0, 0,
                 FWidth, FHeight, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
 }

@@ -57,13 +57,7 @@ class TPicture final : public IPicture {
     const LONG top = cySrc < 0 ? HmH_ - ySrc : ySrc;
     const LONG sx = MulDiv(xSrc, W_, HmW_), sy = MulDiv(top, H_, HmH_);
     const LONG sw = MulDiv(cxSrc < 0 ? -cxSrc : cxSrc, W_, HmW_), sh = MulDiv(cySrc < 0 ? -cySrc : cySrc, H_, HmH_);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = 40;
-    bmi.bmiHeader.biWidth = W_;
-    bmi.bmiHeader.biHeight = -H_;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bmi = TopDownBitmapInfo(W_, H_, 32);
     StretchDIBits(hdc, x, y, cx, cy, sx, sy, sw, sh, Pixels_.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
     return S_OK;
   }
