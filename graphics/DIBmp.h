@@ -399,7 +399,9 @@ class TDIB : public TGraphic {
   void SavePNGStream(TStream* Stream, Integer Options);
   void LoadTGAFile(const String& FileName);
   // The TGA reader: the surface is cleared first; uncompressed true colour
-  // at 8, 15, 16, 24 or 32 bits, else EInvalidGraphic.
+  // at 8, 15, 16, 24 or 32 bits, else EInvalidGraphic. Other image types
+  // are sized without pixels; a stream too short for the size raises its
+  // read error.
   void LoadTGAStream(TStream* Stream);
 
  protected:

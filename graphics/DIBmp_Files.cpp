@@ -144,12 +144,11 @@ void TDIB::LoadTGAStream(TStream* Stream) {
     throw EInvalidGraphic("TGA pixel depth is not supported");
   const Integer bpp = bits == 15 ? 2 : bits / 8;
   if (w == 0 || ht == 0) return;
+  // Pixels the stream cannot hold are refused before anything is made
+  // (also for the types whose pixels are not read).
   const int64_t need = (int64_t)w * bpp * ht;
-  if (type == 2) {
-    // Pixels the stream cannot hold are refused before anything is made.
-    const int64_t pos = Stream->Position(), size = Stream->Size();
-    if (pos >= 0 && size >= pos && need > size - pos) throw EReadError("Stream read error");
-  }
+  const int64_t pos = Stream->Position(), size = Stream->Size();
+  if (pos >= 0 && size >= pos && need > size - pos) throw EReadError("Stream read error");
   SetDimensions(w, ht, bits == 15 ? 16 : bits);
   if (type != 2) return;
   BeginWrite();

@@ -60,6 +60,10 @@ bool DecodePng(TPngRead* r) {
     return false;
   }
   png_set_read_fn(png, r, ReadFn);
+  // A chunk is never buffered beyond the file's own size (at least 8 MiB
+  // for the text and profile chunks it inflates), nor kept beyond 1000 of them.
+  png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(r->Size, 8u << 20));
+  png_set_chunk_cache_max(png, 1000);
   png_read_info(png, info);
   r->Width = png_get_image_width(png, info);
   r->Height = png_get_image_height(png, info);

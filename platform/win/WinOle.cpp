@@ -101,9 +101,9 @@ HRESULT OleLoadPicture(IStream* lpstream, LONG lSize, BOOL, REFIID riid, void** 
   if (tjDecompressHeader3(tj, data.data(), (unsigned long)data.size(), &w, &h, &sub, &space) == 0 && w > 0 && h > 0 &&
       (uint64_t)w * (uint64_t)h * 4 <= MaxPixelBytes) {
     std::vector<uint8_t> pixels((size_t)w * h * 4);
-    // Data cut short decodes with a warning: the rest stays grey.
-    if (tjDecompress2(tj, data.data(), (unsigned long)data.size(), pixels.data(), w, w * 4, h, TJPF_BGRX, 0) == 0 ||
-        tjGetErrorCode(tj) == TJERR_WARNING) {
+    // Corrupt or cut-short data stops at the decoder's first warning.
+    if (tjDecompress2(tj, data.data(), (unsigned long)data.size(), pixels.data(), w, w * 4, h, TJPF_BGRX,
+                      TJFLAG_STOPONWARNING) == 0) {
       for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
       *lplpvObj = static_cast<IPicture*>(new TPicture(w, h, std::move(pixels)));
       hr = S_OK;

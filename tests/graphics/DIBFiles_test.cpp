@@ -337,10 +337,14 @@ TEST(DIBFiles, TgaFiles) {
   FillFrom(m, Cat(header(2, 4, 4, 24), Bytes(10, 0)));
   EXPECT_THROW(d->LoadTGAStream(&m), EReadError);
   EXPECT_TRUE(d->GetEmpty());
-  // Other image types are sized without pixels.
-  FillFrom(m, header(10, 5, 4, 24));
+  // Other image types are sized without pixels, but never beyond what the
+  // stream could hold.
+  FillFrom(m, Cat(header(10, 5, 4, 24), Bytes(60, 0)));
   d->LoadTGAStream(&m);
   EXPECT_EQ(d->Width, 5);
+  FillFrom(m, Cat(header(10, 60000, 60000, 24), Bytes(60, 0)));
+  EXPECT_THROW(d->LoadTGAStream(&m), EReadError);
+  EXPECT_TRUE(d->GetEmpty());
 }
 
 TEST(DIBFiles, PngAlphaResolutionAndSaving) {

@@ -256,6 +256,12 @@ TEST_F(ImagePeers, JpegSizesFollowTheScreen) {
   bad.SetPosition(0);
   EXPECT_THROW(jpeg.LoadFromStream(&bad), EOleSysError);
   EXPECT_EQ(jpeg.GetWidth(), 96);
+  // So is a JPEG cut short.
+  const auto whole = ReadAll(Dir / "base.jpg");
+  TMemoryStream cut;
+  cut.WriteBuffer(whole.data(), (int32_t)whole.size() / 2);
+  cut.SetPosition(0);
+  EXPECT_THROW(jpeg.LoadFromStream(&cut), EOleSysError);
   // Registered for both extensions.
   EXPECT_EQ(TPicture::FileFormatDescription("jpeg"), "JPEG Image");
   EXPECT_EQ(TPicture::FileFormatDescription("JPG"), "JPEG Image");
