@@ -27,11 +27,16 @@ TSnapshot Take(TDIB* D) {
   return s;
 }
 
-// Reads every pixel through the colour query, which decodes compressed
-// pictures and reads indexed ones through their colour table.
+// Reads every pixel: the colour query first (it decodes compressed
+// pictures), then every byte of the pixels, and the colour query of every
+// pixel of pictures up to a million pixels (of the first and last rows of
+// larger ones).
 void ReadEveryPixel(TDIB* D) {
-  uint32_t sum = 0;
-  for (Integer y = 0; y < D->Height; ++y)
+  uint32_t sum = (uint32_t)D->GetPixelColor(0, 0);
+  const auto* bits = static_cast<const uint8_t*>(D->Image->Bits);
+  for (Integer i = 0; bits && i < D->Image->ImageSize; ++i) sum += bits[i];
+  const bool all = (int64_t)D->Width * D->Height <= 1000000;
+  for (Integer y = 0; y < D->Height; y = all || y == D->Height - 1 ? y + 1 : D->Height - 1)
     for (Integer x = 0; x < D->Width; ++x) sum += (uint32_t)D->GetPixelColor(x, y);
   volatile uint32_t sink = sum;
   (void)sink;

@@ -164,6 +164,14 @@ void TPngImage::LoadFromStream(TStream* Stream) {
   if (left > 0x7FFFFFFF) throw EPngError("PNG image is too large");
   std::vector<uint8_t> data((size_t)left);
   Stream->ReadBuffer(data.data(), (int32_t)left);
+  // Every chunk up to IEND must lie inside the data: the library would
+  // otherwise allocate for what a length field claims.
+  for (size_t at = 8; at + 8 <= data.size();) {
+    const uint32_t len = (uint32_t)data[at] << 24 | (uint32_t)data[at + 1] << 16 | (uint32_t)data[at + 2] << 8 | data[at + 3];
+    if (len > data.size() - at - 8) throw EPngError("PNG data ends early");
+    if (std::memcmp(&data[at + 4], "IEND", 4) == 0) break;
+    at += 12 + (size_t)len;
+  }
   TPngRead r{};
   r.Data = data.data();
   r.Size = data.size();

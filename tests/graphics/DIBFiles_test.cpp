@@ -403,4 +403,12 @@ TEST(DIBFiles, PngAlphaResolutionAndSaving) {
   FillFrom(bad, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
   EXPECT_THROW(k->LoadPNGStream(&bad), EInvalidGraphic);
   EXPECT_EQ(Picture(k.get()), before);
+  // A chunk claiming more bytes than the file holds is refused before
+  // anything is allocated for it.
+  Bytes claim{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  claim.insert(claim.end(), {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0, 0x90, 0x77, 0x53, 0xDE});
+  claim.insert(claim.end(), {0x7A, 0, 0, 0, 'z', 'T', 'X', 't', 'k', 0, 0});
+  FillFrom(bad, claim);
+  EXPECT_THROW(k->LoadPNGStream(&bad), EInvalidGraphic);
+  EXPECT_EQ(Picture(k.get()), before);
 }
