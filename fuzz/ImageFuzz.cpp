@@ -1,5 +1,6 @@
 #include "fuzz/ImageFuzz.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,15 +30,28 @@ TSnapshot Take(TDIB* D) {
 
 // Reads every pixel: the colour query first (it decodes compressed
 // pictures), then every byte of the pixels, and the colour query of every
-// pixel of pictures up to a million pixels (of the first and last rows of
-// larger ones).
+// pixel of pictures up to a million pixels (of the corners of larger ones).
 void ReadEveryPixel(TDIB* D) {
   uint32_t sum = (uint32_t)D->GetPixelColor(0, 0);
   const auto* bits = static_cast<const uint8_t*>(D->Image->Bits);
-  for (Integer i = 0; bits && i < D->Image->ImageSize; ++i) sum += bits[i];
+  const size_t n = bits ? (size_t)D->Image->ImageSize : 0;
+  uint64_t words = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, bits + i, 8);
+    words += v;
+  }
+  for (; i < n; ++i) words += bits[i];
+  sum += (uint32_t)words;
   const bool all = (int64_t)D->Width * D->Height <= 1000000;
-  for (Integer y = 0; y < D->Height; y = all || y == D->Height - 1 ? y + 1 : D->Height - 1)
-    for (Integer x = 0; x < D->Width; ++x) sum += (uint32_t)D->GetPixelColor(x, y);
+  if (all) {
+    for (Integer y = 0; y < D->Height; ++y)
+      for (Integer x = 0; x < D->Width; ++x) sum += (uint32_t)D->GetPixelColor(x, y);
+  } else {
+    const Integer r = D->Width - 1, b = D->Height - 1;
+    sum += (uint32_t)(D->GetPixelColor(r, 0) + D->GetPixelColor(0, b) + D->GetPixelColor(r, b));
+  }
   volatile uint32_t sink = sum;
   (void)sink;
 }

@@ -7,28 +7,23 @@
 #include "graphics/jpeg.h"
 
 namespace {
-// The frame size of the first SOF marker, when the markers up to it can be
-// walked.
-bool FrameSize(const uint8_t* D, size_t N, uint32_t& W, uint32_t& H) {
-  size_t i = 2;
-  while (i + 9 <= N && D[i] == 0xFF) {
+// The largest frame any SOF marker in the data announces: the decoder finds
+// markers past bytes it skips, so every candidate counts.
+void LargestFrame(const uint8_t* D, size_t N, uint64_t& W, uint64_t& H) {
+  for (size_t i = 0; i + 9 <= N; ++i) {
     const uint8_t m = D[i + 1];
-    const size_t len = (size_t)(D[i + 2] << 8 | D[i + 3]);
-    if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-      H = (uint32_t)(D[i + 5] << 8 | D[i + 6]);
-      W = (uint32_t)(D[i + 7] << 8 | D[i + 8]);
-      return true;
-    }
-    i += 2 + len;
+    if (D[i] != 0xFF || m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) continue;
+    const uint64_t h = (uint64_t)(D[i + 5] << 8 | D[i + 6]), w = (uint64_t)(D[i + 7] << 8 | D[i + 8]);
+    if (w * h > W * H) W = w, H = h;
   }
-  return false;
 }
 }  // namespace
 
 std::string CheckJpeg(const uint8_t* Data, size_t Size) {
   // A frame asking for more than 512 MiB of pixels is skipped.
-  uint32_t w = 0, h = 0;
-  if (FrameSize(Data, Size, w, h) && fuzz::TooLarge(w, h)) return "";
+  uint64_t w = 0, h = 0;
+  LargestFrame(Data, Size, w, h);
+  if (fuzz::TooLarge(w, h)) return "";
   try {
     return fuzz::AttemptImageLoad(
         "jpeg", fuzz::TRefusal::KeepsPicture,
