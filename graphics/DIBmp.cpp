@@ -17,9 +17,10 @@
 
 TDIBPixelFormat MakeDIBPixelFormat(Integer r, Integer g, Integer b) {
   TDIBPixelFormat f;
-  f.RedMask = (Integer)((((uint32_t)1 << r) - 1) << (g + b));
-  f.GreenMask = (Integer)((((uint32_t)1 << g) - 1) << b);
-  f.BlueMask = (Integer)(((uint32_t)1 << b) - 1);
+  auto ones = [](Integer n) { return n <= 0 ? 0u : n >= 32 ? 0xFFFFFFFFu : (((uint32_t)1 << n) - 1); };
+  f.RedMask = (Integer)(g + b >= 32 ? 0u : ones(r) << (g + b));
+  f.GreenMask = (Integer)(b >= 32 ? 0u : ones(g) << b);
+  f.BlueMask = (Integer)ones(b);
   f.RedBits = r;
   f.GreenBits = g;
   f.BlueBits = b;
@@ -52,10 +53,9 @@ inline uint32_t ShiftBy(uint32_t v, Integer s) {
 }  // namespace
 
 TDIBPixelFormat DIBPixelFormatFromMasks(uint32_t RedMask, uint32_t GreenMask, uint32_t BlueMask) {
-  Integer r = std::min<Integer>(RunOfBits(RedMask), 8);
-  Integer g = std::min<Integer>(RunOfBits(GreenMask), 8);
-  Integer b = std::min<Integer>(RunOfBits(BlueMask), 8);
-  return MakeDIBPixelFormat(r, g, b);
+  // Channels wider than 8 bits keep their width: their shifts then run the
+  // other way and unpacking takes the top 8 bits.
+  return MakeDIBPixelFormat(RunOfBits(RedMask), RunOfBits(GreenMask), RunOfBits(BlueMask));
 }
 
 uint32_t PackDIBPixel(const TDIBPixelFormat& F, Byte R, Byte G, Byte B) {
@@ -88,7 +88,9 @@ Integer CoverageCurves[4][257];
 
 namespace {
 // The unit's start-up, after the constants above: the coverage curves, the
-// rasteriser's factory and the surface's links to its rasteriser.
+// rasteriser's factory, the surface's links to its rasteriser, the RLE
+// decoder, the scratch pool and the picture registry's TDIBmp; the
+// finalization undoes the last two.
 struct TDIBInit {
   TDIBInit() {
     const double powers[4] = {1.0, 5.0 / 6.0, 2.0 / 3.0, 0.5};
@@ -96,7 +98,10 @@ struct TDIBInit {
       for (int j = 0; j <= 256; ++j) CoverageCurves[k][j] = (Integer)Round(256.0 * std::pow(j / 256.0, powers[k]));
     LoadVectorFactory();
     dib_internal::ConnectVectorHooks();
+    DIBRLEDecoder = dib_internal::DecodeRLEImage;
+    dib_internal::CreateScratchPoolAtStartup();
   }
+  ~TDIBInit() { dib_internal::FreeScratchPoolAtExit(); }
 } DIBInit;
 }  // namespace
 
@@ -290,9 +295,14 @@ TDIB* TDIB::CreateCopy(TDIB* Source, bool CopyPixels) {
         d->SetDimensions(d->Width, d->Height, d->BitCount);
       }
       if (Source->GetColorCount() > 0) d->SetColorTable(Source->Image->ColorTable);
-      const uint8_t* s = static_cast<const uint8_t*>(Source->Image->Bits);
-      uint8_t* t = static_cast<uint8_t*>(d->Image->Bits);
-      std::memcpy(t, s, (size_t)std::min(d->Image->ImageSize, Source->Image->ImageSize));
+      if (Source->BytesPerPixel > 0) {
+        Source->CopyRectTo(d, 0, 0, Source->GetViewBounds());
+      } else {
+        // Below one byte a pixel the copy path moves nothing: whole rows.
+        const uint8_t* s = static_cast<const uint8_t*>(Source->Image->Bits);
+        uint8_t* t = static_cast<uint8_t*>(d->Image->Bits);
+        std::memcpy(t, s, (size_t)std::min(d->Image->ImageSize, Source->Image->ImageSize));
+      }
     }
   } catch (...) {
     delete d;

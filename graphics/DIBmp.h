@@ -23,7 +23,7 @@ struct TDIBPixelFormat {
 
 TDIBPixelFormat MakeDIBPixelFormat(Integer RedBits, Integer GreenBits, Integer BlueBits);
 // From BI_BITFIELDS masks: each count is the run of set bits from the
-// mask's lowest set bit.
+// mask's lowest set bit (channels placed by width, blue lowest).
 TDIBPixelFormat DIBPixelFormatFromMasks(uint32_t RedMask, uint32_t GreenMask, uint32_t BlueMask);
 uint32_t PackDIBPixel(const TDIBPixelFormat& F, Byte R, Byte G, Byte B);
 void UnpackDIBPixel(const TDIBPixelFormat& F, uint32_t Value, Byte& R, Byte& G, Byte& B);
@@ -331,6 +331,79 @@ class TDIB : public TGraphic {
   void FillPattern(const TRect& Rect, uint32_t ColourA, uint32_t ColourC, uint32_t ColourB, Integer PatternType);
   void FillRectAA(const TSingleRect& Rect, uint32_t Colour, Integer Alpha, Integer CurveIndex);
 
+  // ---- copying and blending between surfaces (DIBmp_Copy.cpp) ----
+  // Surface-to-surface calls trim the rectangle to both bitmaps and to the
+  // destination's clip, moving the position along; nothing happens when
+  // nothing is left.
+  void CopyRectTo(TDIB* Destination, Integer X, Integer Y, const TRect& SourceRect);
+  void CopyBoundsTo(TDIB* Destination, Integer X, Integer Y, Integer Left, Integer Top, Integer AWidth,
+                    Integer AHeight);
+  void CopyRectToDC(HDC DC, Integer X, Integer Y, const TRect& SourceRect);
+  // The rectangle inside a frame of Borders (left, top, right, bottom
+  // widths), replicated edge pixels or zero bytes. Nothing when either area
+  // leaves its bitmap.
+  void CopyRectWithBorder(TDIB* Destination, Integer X, Integer Y, const TRect& SourceRect, const TRect& Borders,
+                          bool Replicate);
+  void BlendRectTo(TDIB* Destination, Integer X, Integer Y, const TRect& SourceRect, Integer Opacity);
+  void AlphaBlendRectToDC(HDC DC, Integer X, Integer Y, const TRect& SourceRect, Integer Opacity);
+  // 32 bpp both, premultiplied source: 1..255 scaled over, 256 and above
+  // full over, negative a cross-fade by -Opacity/256.
+  void AlphaBlendRectTo(TDIB* Destination, Integer X, Integer Y, const TRect& SourceRect, Integer Opacity);
+  void AlphaComposeTo(TDIB* Source2, Integer X2, Integer Y2, TDIB* Destination, Integer DestX, Integer DestY,
+                      const TRect& SourceRect, Integer AlphaType, Byte Alpha1, Byte Alpha2);
+
+  // ---- resizing, resampling and filtering (DIBmp_Resize.cpp) ----
+  void GrowCanvas(const TRect& Margins, Integer Mode, uint32_t Colour);
+  void FillMargins(const TRect& Margins, Integer Mode, uint32_t Colour);
+  void TrimTransparentEdges();
+  void ResizeRectTo(TDIB* Destination, const TRect& SourceRect, Integer Interpolation, double XFactor,
+                    double YFactor, double XShift, double YShift, const TRect& DestRect);
+  void SetDPI(Integer NewDPI, Integer Flags);
+  void ScaleImage(Integer Flags, double Factor) { ScaleImageXY(Flags, Factor, Factor); }
+  void ScaleImageXY(Integer Flags, double XFactor, double YFactor);
+  void WarpAffineQuadTo(TDIB* Destination, const TRect& SourceRect, const TRect& DestRect,
+                        const double SourceQuad[4][2], const double DestQuad[4][2], Integer Interpolation);
+  void WarpPerspectiveQuadTo(TDIB* Destination, const TRect& SourceRect, const TRect& DestRect,
+                             const double SourceQuad[4][2], const double DestQuad[4][2], Integer Interpolation);
+  void BoxBlur(const TRect& Rect, TPoint MaskSize, TPoint Anchor);
+  void BoxBlurTo(TDIB* Destination, Integer X, Integer Y, TPoint MaskSize, const TRect& SourceRect,
+                 Integer BorderType);
+
+  // ---- glows, soft rings and angular patterns (DIBmp_Glows.cpp) ----
+  void DrawSoftDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single Outer, Single Alpha,
+                    Single Steepness);
+  void DrawRadialGlow(uint32_t Colour, Single CX, Single CY, Single Radius, Single Aspect, Single Alpha,
+                      Single Falloff);
+  void DrawFeatheredDisc(uint32_t Colour, bool Steep, Single CX, Single CY, Single Inner, Single Outer,
+                         Single Alpha);
+  void DrawRingSector(uint32_t Colour, Single InnerCX, Single InnerCY, Single InnerRadius, Single InnerAspect,
+                      Single OuterCX, Single OuterCY, Single OuterRadius, Single OuterAspect, Single AngleA,
+                      Single AngleB, Single AngleCX, Single AngleCY, Single Alpha);
+  void DrawArc(uint32_t Colour, Integer Repeats, Single CX, Single CY, Single Inner, Single Outer, Single Alpha,
+               Integer Flags, Single Phase, Single StripeFrequency, Single StripeDepth, Single Bias);
+
+  // ---- image files (DIBmp_Files.cpp) ----
+  // The BMP file: "BM" header, then the DIB stream. Nothing is read from an
+  // empty stream; a short header or another type is "DIB is invalid".
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream) override;
+  // By the upper-cased extension: ".BMP" and ".DIB" BMP, ".PNG", ".TGA",
+  // else the picture registry.
+  void LoadFromFile(const String& FileName) override;
+  // ".PNG" PNG, any other name BMP.
+  void SaveToFile(const String& FileName) override;
+  void LoadPNGFile(const String& FileName);
+  void LoadPNGStream(TStream* Stream);
+  // Options bit 0: stored without compression.
+  void SavePNGFile(const String& FileName, Integer Options);
+  void SavePNGStream(TStream* Stream, Integer Options);
+  void LoadTGAFile(const String& FileName);
+  // The TGA reader: the surface is cleared first; uncompressed true colour
+  // at 8, 15, 16, 24 or 32 bits, else EInvalidGraphic. Other image types
+  // are sized without pixels; a stream too short for the size raises its
+  // read error.
+  void LoadTGAStream(TStream* Stream);
+
  protected:
   void AssignTo(TPersistent* Dest) override;
 
@@ -363,6 +436,44 @@ class TDIB : public TGraphic {
   void BlendSub32(Integer X, Integer Y, uint32_t C, Integer A);
   void BlendChannel(Integer X, Integer Y, uint32_t C, Integer A);
 };
+
+enum TDIBmpDrawMode { dmNormal, dmTransparent, dmBlend, dmAlphaBlend };
+
+// A horizontal strip of equally wide glyphs: ILCount glyphs when positive,
+// glyphs of -ILCount pixels when negative.
+class TDIBmp : public TDIB {
+ public:
+  TDIBmp() = default;
+  TDIBmp(Integer AWidth, Integer AHeight, Integer ABitCount, bool AMemoryOnly)
+      : TDIB(AWidth, AHeight, ABitCount, AMemoryOnly) {}
+  static TDIBmp* Create() { return new TDIBmp(); }
+  static TDIBmp* CreateSized(Integer AWidth, Integer AHeight, Integer ABitCount, bool AMemoryOnly) {
+    return new TDIBmp(AWidth, AHeight, ABitCount, AMemoryOnly);
+  }
+
+  Integer ILCount = 1;
+  TDIBmpDrawMode DrawMode = dmNormal;
+
+  void Assign(TPersistent* Source) override;
+  using TDIB::Assign;
+  void SetILCount(Integer Value);
+  Integer GetGlyphCount() const;
+  // (left, 0, width, Height): the width in the Right field. A zero or
+  // negative Index is a pixel offset.
+  void GetGlyphBounds(Integer Index, TRect& Rect) const;
+  TRect GetGlyphRect(Integer Index) const;
+  Integer GetGlyphWidth() const;
+  void DrawRectTo(TDIB* Destination, Integer X, Integer Y, const TRect& Rect);
+  void DrawRectToDC(HDC DC, Integer X, Integer Y, Integer Left, Integer Top, Integer AWidth, Integer AHeight);
+};
+
+// The scratch pool: 32-bpp surfaces lent for one paint. Borrowed surfaces
+// may be larger than asked; their clip gives the usable area. One thread at
+// a time; FreeScratchDIBs must not run while a surface is lent out.
+TDIB* AcquireScratchDIB(Integer AWidth, Integer AHeight, bool MemoryOnly);
+void ReleaseScratchDIB(TDIB* Surface);
+void CreateScratchDIBPool();
+void FreeScratchDIBs();
 
 // A read stream over a global memory block: locked while the stream lives,
 // never freed by it.

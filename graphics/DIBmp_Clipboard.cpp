@@ -85,7 +85,11 @@ TDIBSharedImage* ReadBitmapData(TStream* Stream, bool MemoryOnly) {
   TDIBPixelFormat format = bitCount == 16 ? DIBFormat555 : DIBFormat888;
   if (compression == BI_BITFIELDS) {
     Stream->ReadBuffer(b, 12);
-    format = DIBPixelFormatFromMasks(U32(b), U32(b + 4), U32(b + 8));
+    // A zero mask, or masks wider together than the pixel, have no layout.
+    const uint32_t m[3] = {U32(b), U32(b + 4), U32(b + 8)};
+    if (!m[0] || !m[1] || !m[2]) InvalidDIB();
+    format = DIBPixelFormatFromMasks(m[0], m[1], m[2]);
+    if (format.RedBits + format.GreenBits + format.BlueBits > bitCount) InvalidDIB();
   }
 
   // Colour table: at most 256 entries are kept; any further ones are

@@ -17,6 +17,20 @@ inline TDIBPixelFormat ImageFormatFor(const TDIBPixelFormat& Own, Integer BitCou
   return DIBFormat888;
 }
 
+// Trims R (view coordinates) to the surface's bitmap, moving (X, Y) by what
+// the left and top edges lose; false when nothing is left.
+bool TrimToBitmap(const TDIB* Surface, Integer& X, Integer& Y, TRect& R);
+// Trims to the source's bitmap and the destination's clip and bitmap.
+bool TrimCopy(TDIB* Source, TDIB* Destination, Integer& X, Integer& Y, TRect& R);
+// Decoded source pixels and private destination pixels before a copy.
+void PrepareCopy(TDIB* Source, TDIB* Destination);
+
+// The RLE8 / RLE4 decoder of file data (DIBRLEDecoder).
+void DecodeRLEImage(const TDIBSharedImage& Source, TDIBSharedImage& Dest);
+// The scratch pool's start-up and finalization.
+void CreateScratchPoolAtStartup();
+void FreeScratchPoolAtExit();
+
 // GDI side of an image.
 void MakeSection(TDIBSharedImage& Img);
 void FreeSection(TDIBSharedImage& Img);

@@ -98,6 +98,18 @@ struct BLENDFUNCTION {
 #define CF_DIB 8
 #define CF_PALETTE 9
 
+// The header of a top-down, uncompressed DIB of Width x Height at BitCount.
+inline BITMAPINFO TopDownBitmapInfo(LONG Width, LONG Height, WORD BitCount) {
+  BITMAPINFO b{};
+  b.bmiHeader.biSize = 40;
+  b.bmiHeader.biWidth = Width;
+  b.bmiHeader.biHeight = -Height;
+  b.bmiHeader.biPlanes = 1;
+  b.bmiHeader.biBitCount = BitCount;
+  b.bmiHeader.biCompression = BI_RGB;
+  return b;
+}
+
 // The sizes GetObject reports, as on 32-bit Windows: a DIB section fills an
 // 84-byte DIBSECTION, a device-dependent bitmap a 24-byte BITMAP.
 #define GETOBJECT_DIBSECTION_SIZE 84

@@ -7,42 +7,13 @@
 #include <vector>
 
 #include "graphics/DIBmp.h"
+#include "graphics/support/DibBytes.h"
 #include "vcl/Classes.h"
 #include "win/WinClipboard.h"
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back((uint8_t)v);
-  b.push_back((uint8_t)(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back((uint8_t)(v >> (8 * i)));
-}
-
-// A BITMAPINFOHEADER written field by field.
-Bytes InfoHeader(int32_t w, int32_t h, uint16_t bpp, uint32_t compression, uint32_t sizeImage, uint32_t used) {
-  Bytes b;
-  Put32(b, 40);
-  Put32(b, (uint32_t)w);
-  Put32(b, (uint32_t)h);
-  Put16(b, 1);
-  Put16(b, bpp);
-  Put32(b, compression);
-  Put32(b, sizeImage);
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, used);
-  Put32(b, 0);
-  return b;
-}
-
-Bytes Cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using namespace dibbytes;
 
 void PutOnClipboard(const Bytes& data) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, data.size());

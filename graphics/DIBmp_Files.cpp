@@ -1,0 +1,158 @@
+// Image files of TDIB: the BMP file form, RLE8 and RLE4 decoding,
+// uncompressed TGA, and loading and saving by file extension.
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/DIBmp_Internal.h"
+#include "graphics/jpeg.h"
+#include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
+
+namespace {
+
+[[noreturn]] void InvalidDIB() { throw EInvalidGraphic("DIB is invalid"); }
+
+inline uint16_t U16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+inline void Put16(uint8_t* p, uint32_t v) {
+  p[0] = (uint8_t)v;
+  p[1] = (uint8_t)(v >> 8);
+}
+inline void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+
+// Writes the pixel at (X, Y) of an 8- or 4-bpp image when it lies inside.
+inline void PutIndex(TDIBSharedImage& D, Integer X, Integer Y, Byte Index) {
+  if (X < 0 || X >= D.Width || Y < 0 || Y >= D.Height) return;
+  uint8_t* row = static_cast<uint8_t*>(D.Bits) + (intptr_t)Y * D.Stride;
+  if (D.BitCount == 8) {
+    row[X] = Index;
+  } else {
+    uint8_t& b = row[X >> 1];
+    b = (X & 1) ? (uint8_t)((b & 0xF0) | (Index & 0x0F)) : (uint8_t)((b & 0x0F) | (Index << 4));
+  }
+}
+
+// RLE8 and RLE4 (by the destination's depth): bottom-up rows, runs and
+// escapes; nothing outside the data is read, nothing outside the pixels
+// written.
+void DecodeRLE(const TDIBSharedImage& Source, TDIBSharedImage& Dest) {
+  if (!Dest.Bits || !Source.Bits) return;
+  const uint8_t* p = static_cast<const uint8_t*>(Source.Bits);
+  const size_t n = (size_t)std::max<Integer>(Source.ImageSize, 0);
+  const bool four = Dest.BitCount == 4;
+  size_t i = 0;
+  int64_t x = 0, y = Dest.Height - 1;
+  auto inside = [&]() { return y >= 0; };
+  while (i + 1 < n && inside()) {
+    const Byte count = p[i], code = p[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (Integer k = 0; k < count; ++k, ++x) {
+        if (x >= Dest.Width) continue;
+        PutIndex(Dest, (Integer)x, (Integer)y, four ? (Byte)((k & 1) ? (code & 0x0F) : (code >> 4)) : code);
+      }
+      continue;
+    }
+    if (code == 0) {
+      x = 0;
+      --y;
+    } else if (code == 1) {
+      break;
+    } else if (code == 2) {
+      if (i + 1 >= n) break;
+      x += p[i];
+      y -= p[i + 1];
+      i += 2;
+    } else {
+      const size_t bytes = four ? ((size_t)code + 1) / 2 : code;
+      for (Integer k = 0; k < code; ++k, ++x) {
+        const size_t at = i + (four ? (size_t)k / 2 : (size_t)k);
+        if (at >= n) break;
+        const Byte v = four ? (Byte)((k & 1) ? (p[at] & 0x0F) : (p[at] >> 4)) : p[at];
+        if (x < Dest.Width) PutIndex(Dest, (Integer)x, (Integer)y, v);
+      }
+      i += bytes;
+      i += i & 1;
+    }
+  }
+}
+
+}  // namespace
+
+namespace dib_internal {
+void DecodeRLEImage(const TDIBSharedImage& Source, TDIBSharedImage& Dest) { DecodeRLE(Source, Dest); }
+}  // namespace dib_internal
+
+void TDIB::LoadFromStream(TStream* Stream) {
+  uint8_t h[14];
+  const int32_t n = Stream->Read(h, 14);
+  if (n <= 0) return;
+  if (n < 14 || U16(h) != 0x4D42) InvalidDIB();
+  ReadData(Stream);
+}
+
+void TDIB::SaveToStream(TStream* Stream) {
+  if (Image->ImageSize == 0) return;
+  uint8_t h[14] = {'B', 'M'};
+  Put32(h + 2, (uint32_t)(14 + Image->BitmapInfoSize + Image->ImageSize));
+  Put32(h + 10, (uint32_t)(14 + Image->BitmapInfoSize));
+  Stream->WriteBuffer(h, 14);
+  WriteData(Stream);
+}
+
+void TDIB::LoadFromFile(const String& FileName) {
+  const String ext = UpperCase(ExtractFileExt(FileName));
+  // ".DIB" is what SaveToFile writes as BMP; the picture registry would
+  // hand it straight back here.
+  if (ext == ".BMP" || ext == ".DIB") {
+    TGraphic::LoadFromFile(FileName);
+  } else if (ext == ".PNG") {
+    LoadPNGFile(FileName);
+  } else if (ext == ".TGA") {
+    LoadTGAFile(FileName);
+  } else {
+    // The registry's JPEG class comes from the jpeg unit, linked in here.
+    (void)JpegUnitRegistered();
+    TPicture picture;
+    picture.LoadFromFile(FileName);
+    Assign(&picture);
+    MakeMemoryOnly();
+  }
+}
+
+void TDIB::SaveToFile(const String& FileName) {
+  if (UpperCase(ExtractFileExt(FileName)) == ".PNG")
+    SavePNGFile(FileName, 0);
+  else
+    TGraphic::SaveToFile(FileName);
+}
+
+void TDIB::LoadTGAFile(const String& FileName) {
+  TFileStream s(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadTGAStream(&s);
+}
+
+void TDIB::LoadTGAStream(TStream* Stream) {
+  Clear();
+  uint8_t h[18];
+  Stream->ReadBuffer(h, 18);
+  const Byte type = h[2];
+  const Integer w = U16(h + 12), ht = U16(h + 14), bits = h[16];
+  if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
+    throw EInvalidGraphic("TGA pixel depth is not supported");
+  const Integer bpp = bits == 15 ? 2 : bits / 8;
+  if (w == 0 || ht == 0) return;
+  // Pixels the stream cannot hold are refused before anything is made
+  // (also for the types whose pixels are not read).
+  const int64_t need = (int64_t)w * bpp * ht;
+  const int64_t pos = Stream->Position(), size = Stream->Size();
+  if (pos >= 0 && size >= pos && need > size - pos) throw EReadError("Stream read error");
+  SetDimensions(w, ht, bits == 15 ? 16 : bits);
+  if (type != 2) return;
+  BeginWrite();
+  auto* bitsOut = static_cast<uint8_t*>(Image->Bits);
+  for (Integer y = ht - 1; y >= 0; --y) Stream->ReadBuffer(bitsOut + (intptr_t)y * Image->Stride, w * bpp);
+  Changed(this);
+}
