@@ -13,6 +13,7 @@ std::string CheckWav(const uint8_t* Data, size_t Size);
 std::string CheckRegistryStore(const uint8_t* Data, size_t Size);
 std::string CheckDib(const uint8_t* Data, size_t Size);
 #include "fuzz/CodecChecks.h"
+#include "fuzz/ImageChecks.h"
 
 typedef std::string (*TFuzzCheck)(const uint8_t* Data, size_t Size);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include "fuzz/Checks.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ImageFuzz.h"
 #include "graphics/DIBmp.h"
 #include "vcl/GraphicsImage.h"
 #include "win/WinClipboard.h"
@@ -50,16 +51,9 @@ std::string Attempt(const char* How, const std::function<void(TDIB*)>& Load) {
     if (!(Take(d.get()) == before)) return how + ": a DIB cut short changed the picture";
     return "";
   }
-  // Accepted: every byte of the new picture reads (the pixel callbacks
-  // serve only 24 and 32 bits; compressed data is kept as read).
-  const uint8_t* bits = static_cast<const uint8_t*>(d->Image->Bits);
-  uint32_t sum = 0;
-  for (Integer i = 0; bits && i < d->Image->ImageSize; ++i) sum += bits[i];
-  if ((d->BitCount == 24 || d->BitCount == 32) && d->Image->ImageSize >= d->Stride * d->Height)
-    for (Integer y = 0; y < d->Height; ++y)
-      for (Integer x = 0; x < d->Width; ++x) sum += d->ReadPixel(x, y);
-  volatile uint32_t sink = sum;
-  (void)sink;
+  // Accepted: every pixel of the new picture reads (the colour query decodes
+  // compressed data).
+  fuzz::ReadEveryPixel(d.get());
   return "";
 }
 }  // namespace

@@ -28,6 +28,8 @@ TSnapshot Take(TDIB* D) {
   return s;
 }
 
+}  // namespace
+
 // Reads every pixel: the colour query first (it decodes compressed
 // pictures), then every byte of the pixels, and the colour query of every
 // pixel of pictures up to a million pixels (of the corners of larger ones).
@@ -55,8 +57,6 @@ void ReadEveryPixel(TDIB* D) {
   volatile uint32_t sink = sum;
   (void)sink;
 }
-
-}  // namespace
 
 std::string AttemptImageLoad(const char* How, TRefusal Refusal, const TAllowed& Allowed,
                              const std::function<void(TDIB*)>& Load) {

@@ -20,6 +20,10 @@ typedef std::function<const char*(const std::exception&)> TAllowed;
 std::string AttemptImageLoad(const char* How, TRefusal Refusal, const TAllowed& Allowed,
                              const std::function<void(TDIB*)>& Load);
 
+// Reads every pixel of an accepted picture: the colour query first (it
+// decodes compressed pictures), then every byte of the pixels.
+void ReadEveryPixel(TDIB* D);
+
 // Width x height x 4 of a header above 512 MiB: such inputs are skipped.
 inline bool TooLarge(uint64_t Width, uint64_t Height) { return Width * Height * 4 > (512ull << 20); }
 

@@ -4,7 +4,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
   static const std::vector<TFuzzTarget> targets = {
       {"state_stream", CheckStateStream}, {"envelope_stream", CheckEnvelopeStream}, {"wav", CheckWav},
       {"registry_store", CheckRegistryStore}, {"dib", CheckDib}, {"acm_decode", CheckAcmDecode},
-      {"vorbix", CheckVorbix},
+      {"vorbix", CheckVorbix}, {"bmp", CheckBmp}, {"png", CheckPng}, {"tga", CheckTga}, {"jpeg", CheckJpeg},
   };
   return targets;
 }

@@ -241,5 +241,5 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "dib") return DibSeeds();
   if (Target == "acm_decode") return AcmDecodeSeeds();
   if (Target == "vorbix") return VorbixSeeds();
-  return {};
+  return ImageFuzzSeeds(Target);
 }

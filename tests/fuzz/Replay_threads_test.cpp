@@ -24,7 +24,15 @@ class Replay : public ::testing::TestWithParam<TFuzzTarget> {
 
 TEST_P(Replay, SeedsAndCommittedInputsPassTheCheck) {
   const TFuzzTarget& t = GetParam();
-  const auto seeds = FuzzSeeds(t.Name);
+  // The seeds made in code, and those the build made with outside tools.
+  auto seeds = FuzzSeeds(t.Name);
+  const fs::path made = fs::path(ORBIT_FUZZ_SEED_DIR) / t.Name;
+  if (fs::is_directory(made))
+    for (const auto& e : fs::directory_iterator(made)) {
+      if (e.path().filename().string().rfind("seed-", 0) == 0) continue;  // those of FuzzSeeds
+      std::ifstream f(e.path(), std::ios::binary);
+      seeds.emplace_back((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
   EXPECT_FALSE(seeds.empty()) << "a target without seeds";
   for (size_t i = 0; i < seeds.size(); ++i) EXPECT_EQ(t.Check(seeds[i].data(), seeds[i].size()), "") << "seed " << i;
   const fs::path dir = fs::path(ORBIT_FUZZ_INPUTS) / t.Name;

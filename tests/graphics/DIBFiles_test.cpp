@@ -222,7 +222,7 @@ TEST(DIBFiles, MalformedFilesKeepThePicture) {
       {"zero width", BmpFile(InfoHeader(0, 1, 24, 0, 4, 0), {}, Bytes(4, 0)), true},
       {"truncated pixels", Bytes(good.begin(), good.end() - 3), false},
       {"truncated table", Bytes(indexed.begin(), indexed.begin() + 300), false},
-      {"huge size", BmpFile(InfoHeader(60000, 60000, 32, 0, 0, 0), {}, Bytes(16, 0)), false},
+      {"pixels past the 32-bit image size", BmpFile(InfoHeader(60000, 60000, 32, 0, 0, 0), {}, Bytes(16, 0)), true},
       {"huge rle", BmpFile(InfoHeader(4, 4, 8, 1, 0x7FFFFFF0, 0), Table(256), Bytes(16, 0)), false},
   };
   for (const Case& c : cases) {
