@@ -1,6 +1,7 @@
 // DIB streams into a surface holding a known picture, read from a stream
 // and from a CF_DIB memory block: only "DIB is invalid" or the stream's read
 // error is raised, and a refused stream leaves the picture as it was.
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -52,8 +53,8 @@ std::string Attempt(const char* How, const std::function<void(TDIB*)>& Load) {
     return "";
   }
   // Accepted: every pixel of the new picture reads (the colour query decodes
-  // compressed data).
-  fuzz::ReadEveryPixel(d.get());
+  // compressed data, so pictures over the allocation limit are not read).
+  if (!fuzz::TooLarge((uint64_t)d->Width, (uint64_t)std::abs(d->Height))) fuzz::ReadEveryPixel(d.get());
   return "";
 }
 }  // namespace
