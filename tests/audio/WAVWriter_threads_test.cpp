@@ -172,7 +172,7 @@ TEST(WAVWriter, UnreadableFramesOrAShortStreamRaiseTheWriteError) {
     TShortStream out(c.fault == ShortStream ? 300000 : INT64_MAX);
     EXPECT_THROW(SaveWAVToStream(&s, &out, 0, s.Length - 1, wfNoMetadata, c.use24), EWriteError)
         << c.fault << c.use24;
-    s.Length = length;
+    if (c.fault == BeyondMapping) s.Length = length;
   }
 }
 
