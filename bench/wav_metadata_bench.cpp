@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "audio/WAVUnit.h"
+#include "win/WinSafeSave.h"
 
 namespace {
 
@@ -121,11 +122,7 @@ std::string MakeFile(TKind Kind) {
   }
   TBytes riff;
   riff.Chunk("RIFF", body);
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return file;
-  std::fwrite(riff.B.data(), 1, riff.B.size(), f);
-  std::fclose(f);
-  return file;
+  return orbit::win::SaveFileWhole(file, riff.B.data(), riff.B.size()) ? file : std::string();
 }
 
 double LoadSeconds(const std::string& File, bool Slices) {
@@ -142,6 +139,10 @@ void BM_LoadWithMetadata(benchmark::State& state) {
   const TKind kind = (TKind)state.range(0);
   const bool slices = kind != kCues;
   const std::string file = MakeFile(kind), plain = MakeFile(kPlain);
+  if (file.empty() || plain.empty()) {
+    state.SkipWithError("cannot write the test files");
+    return;
+  }
   double ours = 0, ref = 0;
   bool metaFirst = true;
   for (auto _ : state) {

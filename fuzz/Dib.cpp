@@ -13,43 +13,20 @@
 #include "win/WinClipboard.h"
 
 namespace {
-using fuzz::Blob;
-
-std::unique_ptr<TDIB> Picture() {
-  std::unique_ptr<TDIB> d(TDIB::CreateSized(7, 5, 32, true));
-  for (Integer y = 0; y < d->Height; ++y)
-    for (Integer x = 0; x < d->Width; ++x) d->PutPixel(x, y, 0xFF000000u | (uint32_t)(x * 0x2311 + y * 0x1F0307));
-  return d;
-}
-
-struct Snapshot {
-  Integer Width, Height, BitCount;
-  Blob Pixels;
-  bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Take(TDIB* D) {
-  Snapshot s{D->Width, D->Height, D->BitCount, {}};
-  for (Integer y = 0; y < D->Height; ++y) {
-    const uint8_t* row = D->GetRowAddress(y);
-    s.Pixels.insert(s.Pixels.end(), row, row + (size_t)D->Stride);
-  }
-  return s;
-}
 
 // Reads through Load; "" when it was accepted or refused as the reader should.
 std::string Attempt(const char* How, const std::function<void(TDIB*)>& Load) {
-  std::unique_ptr<TDIB> d = Picture();
-  const Snapshot before = Take(d.get());
+  std::unique_ptr<TDIB> d = fuzz::KnownPicture();
+  const fuzz::TSnapshot before = fuzz::Take(d.get());
   const std::string how(How);
   try {
     Load(d.get());
   } catch (const EInvalidGraphic& e) {
     if (std::string(e.what()) != "DIB is invalid") return how + ": an unexpected graphic error: " + e.what();
-    if (!(Take(d.get()) == before)) return how + ": a refused DIB changed the picture";
+    if (!(fuzz::Take(d.get()) == before)) return how + ": a refused DIB changed the picture";
     return "";
   } catch (const EReadError&) {
-    if (!(Take(d.get()) == before)) return how + ": a DIB cut short changed the picture";
+    if (!(fuzz::Take(d.get()) == before)) return how + ": a DIB cut short changed the picture";
     return "";
   }
   // Accepted: every pixel of the new picture reads (the colour query decodes

@@ -6,8 +6,6 @@
 
 namespace fuzz {
 
-namespace {
-
 std::unique_ptr<TDIB> KnownPicture() {
   std::unique_ptr<TDIB> d(TDIB::CreateSized(7, 5, 32, true));
   for (Integer y = 0; y < d->Height; ++y)
@@ -15,20 +13,12 @@ std::unique_ptr<TDIB> KnownPicture() {
   return d;
 }
 
-struct TSnapshot {
-  Integer Width, Height, BitCount;
-  std::vector<uint8_t> Pixels;
-  bool operator==(const TSnapshot&) const = default;
-};
-
 TSnapshot Take(TDIB* D) {
   TSnapshot s{D->Width, D->Height, D->BitCount, {}};
   const auto* bits = static_cast<const uint8_t*>(D->Image->Bits);
   if (bits) s.Pixels.assign(bits, bits + D->Image->ImageSize);
   return s;
 }
-
-}  // namespace
 
 // Reads every pixel: the colour query first (it decodes compressed
 // pictures), then every byte of the pixels, and the colour query of every

@@ -5,8 +5,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "graphics/DIBmp.h"
 
@@ -19,6 +21,16 @@ typedef std::function<const char*(const std::exception&)> TAllowed;
 
 std::string AttemptImageLoad(const char* How, TRefusal Refusal, const TAllowed& Allowed,
                              const std::function<void(TDIB*)>& Load);
+
+// A 7 x 5 32-bpp picture of known pixels, and what a refused load must
+// leave of it: size, depth and every byte of the image.
+std::unique_ptr<TDIB> KnownPicture();
+struct TSnapshot {
+  Integer Width, Height, BitCount;
+  std::vector<uint8_t> Pixels;
+  bool operator==(const TSnapshot&) const = default;
+};
+TSnapshot Take(TDIB* D);
 
 // Reads every pixel of an accepted picture: the colour query first (it
 // decodes compressed pictures), then every byte of the pixels.

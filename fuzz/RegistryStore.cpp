@@ -11,6 +11,7 @@
 #include "fuzz/Checks.h"
 #include "fuzz/FuzzSupport.h"
 #include "win/WinRegistry.h"
+#include "win/WinSafeSave.h"
 #include "win/WinSync.h"
 
 namespace {
@@ -66,9 +67,8 @@ std::string ReadFile(const fs::path& P) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& P, const uint8_t* Data, size_t Size) {
-  std::ofstream f(P, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(Data), (std::streamsize)Size);
+bool WriteFile(const fs::path& P, const uint8_t* Data, size_t Size) {
+  return orbit::win::SaveFileWhole(P.string(), Data, Size);
 }
 
 // Makes the store write itself out unchanged: a value the root does not
@@ -104,10 +104,10 @@ std::string CheckRegistryStore(const uint8_t* Data, size_t Size) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder.Dir, ec)) fs::remove(e.path(), ec);
     // An empty store first: it clears what the reader remembers of the last input.
-    WriteFile(store, nullptr, 0);
+    if (!WriteFile(store, nullptr, 0)) return "cannot write the empty store";
     Tree none;
     Walk(none);
-    WriteFile(store, Data, Size);
+    if (!WriteFile(store, Data, Size)) return "cannot write the store";
     g_warnings = 0;
     Tree first;
     if (!Walk(first)) return "the store does not read back through the keys it lists";

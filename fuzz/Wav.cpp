@@ -15,6 +15,7 @@
 #include "vcl/SysUtils.h"
 #include "win/WinClipboard.h"
 #include "win/WinFiles.h"
+#include "win/WinSafeSave.h"
 #include "win/WinSync.h"
 
 namespace {
@@ -149,10 +150,7 @@ std::string CheckWav(const uint8_t* Data, size_t Size) {
     if (std::string e = Examine(&b, ParseInto(&b, Data, Size), false, "slices"); !e.empty()) return e;
 
     const std::string name = TempName();
-    {
-      TFileStream f(name, fmCreate);
-      if (Size) f.WriteBuffer(Data, (int32_t)Size);
-    }
+    if (!orbit::win::SaveFileWhole(name, Data, Size)) return "mapped file: cannot write the input";
     std::string e;
     {
       TWAVSample c;

@@ -1,10 +1,10 @@
 // Writes the seeds of every target into DIR/NAME/seed-N.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include "foundation/SharedLibs.h"
 #include "fuzz/Checks.h"
 #include "win/WinClock.h"
+#include "win/WinSafeSave.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     int n = 0;
     for (const auto& seed : FuzzSeeds(t.Name)) {
-      std::ofstream f(dir / ("seed-" + std::to_string(n++)), std::ios::binary | std::ios::trunc);
-      f.write(reinterpret_cast<const char*>(seed.data()), (std::streamsize)seed.size());
+      const fs::path file = dir / ("seed-" + std::to_string(n++));
+      if (!orbit::win::SaveFileWhole(file.string(), seed.data(), seed.size())) {
+        std::fprintf(stderr, "fuzz-seeds: cannot write %s\n", file.c_str());
+        return 1;
+      }
     }
   }
   return 0;
