@@ -1,9 +1,14 @@
 // The codec library's files: LoadOggFile of the input as a temporary file.
 // Only the loader's codes and the library's own come back; a loaded sample
 // has one or two channels of finite values and a rate above 0.
+// Silent blocks of a few bytes each decode to thousands of frames, so a small
+// input can hold hours of sound: a first load of one frame gives the rate,
+// and the checked load stops, through the loader's length limit, at
+// MaxCheckedFrames.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +16,17 @@
 #include "audio/SmpLoader_Ogg.h"
 #include "ext/vorbix/vorbix.h"
 #include "fuzz/CodecChecks.h"
+
+namespace {
+
+constexpr double MaxCheckedFrames = 1 << 22;
+
+struct TLengthLimit {
+  Single Kept = OggDecodeLengthLimit;
+  ~TLengthLimit() { OggDecodeLengthLimit = Kept; }
+};
+
+}  // namespace
 
 std::string CheckVorbix(const uint8_t* Data, size_t Size) {
   char name[] = "/tmp/orbit-fuzz-vorbix-XXXXXX";
@@ -21,8 +37,14 @@ std::string CheckVorbix(const uint8_t* Data, size_t Size) {
   std::string e;
   if (written) {
     try {
+      TLengthLimit keep;
       TWAVSample s;
-      const Integer r = LoadOggFile(name, &s);
+      OggDecodeLengthLimit = 1e-9f;
+      Integer r = LoadOggFile(name, &s);
+      if (r == oggOK && s.SampleRate > 0) {
+        OggDecodeLengthLimit = (Single)std::min(600.0, MaxCheckedFrames / s.SampleRate);
+        r = LoadOggFile(name, &s);
+      }
       const bool known = r == oggOK || r == oggNoLibrary || r == oggTooManyChannels || r == oggOutOfMemory ||
                          (r >= vxCannotOpen && r <= vxEncodeFailed);
       if (!known) {

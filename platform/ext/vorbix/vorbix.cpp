@@ -138,6 +138,12 @@ void SetTags(TVorbixInfo* Info, const char* Title, const char* Comment) {
   Info->Comment = CopyText(Comment);
 }
 
+void FreeTags(TVorbixInfo* Info) {
+  std::free(Info->Title);
+  std::free(Info->Comment);
+  Info->Title = Info->Comment = nullptr;
+}
+
 int32_t LoadVorbis(FILE* f, TVorbixInfo* Info, TVorbixProgress Progress, intptr_t User) {
   OggVorbis_File vf;
   if (ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
@@ -350,8 +356,11 @@ int32_t Load(const std::string& Name, TVorbixInfo* Info, TVorbixProgress Progres
     // The build for tests: a frame count past 32 bits (the buffers stay short).
     if (r == 0) Info->Frames += (int64_t)1 << 32;
 #endif
+    // A failed load hands nothing back: tags read before the failure go too.
+    if (r != 0) FreeTags(Info);
     return r;
   } catch (const std::bad_alloc&) {
+    FreeTags(Info);
     return vxOutOfMemory;
   }
 }
@@ -511,10 +520,8 @@ VORBIX_EXPORT void VorbixFreeInfo(TVorbixInfo* Info) {
   if (Info->Buffers)
     for (int c = 0; c < Info->Channels; ++c) std::free(Info->Buffers[c]);
   std::free(Info->Buffers);
-  std::free(Info->Title);
-  std::free(Info->Comment);
   Info->Buffers = nullptr;
-  Info->Title = Info->Comment = nullptr;
+  FreeTags(Info);
   Info->Frames = 0;
 }
 
