@@ -13,6 +13,7 @@
 
 #include "graphics/DIBmp.h"
 #include "graphics/DIBmp_AGG.h"
+#include "graphics/DispMetricsBase.h"
 #include "support/VectorSupport.h"
 
 using namespace vectest;
@@ -620,17 +621,17 @@ class RecordedVectorContext : public ::testing::Test {
   }
   void TearDown() override {
     VectorFactory = saved_;
-    DIBMainTruePPI = nullptr;
+    MainDispMetricsHook = nullptr;
   }
   std::vector<std::string> log;
   std::vector<double> numbers;
   TAggCreateInstance saved_ = nullptr;
 };
 
-Integer gPPI = 96;
+TDispMetricsBase gMain;
 
 TEST_F(RecordedVectorContext, DisplayScaleIsSetOnlyAbove144PPI) {
-  DIBMainTruePPI = [] { return gPPI; };
+  MainDispMetricsHook = [] { return &gMain; };
   struct Case {
     Integer ppi;
     bool called;
@@ -639,7 +640,7 @@ TEST_F(RecordedVectorContext, DisplayScaleIsSetOnlyAbove144PPI) {
   for (const Case& c : {Case{96, false, 0}, Case{144, false, 0}, Case{192, true, 1.5}}) {
     log.clear();
     numbers.clear();
-    gPPI = c.ppi;
+    gMain.SetPPI(96, c.ppi, true);
     std::unique_ptr<TDIB> d(TDIB::CreateSized(8, 8, 32, true));
     d->GetVectorContext();
     EXPECT_EQ(!log.empty() && log[0] == "scale", c.called) << c.ppi;
