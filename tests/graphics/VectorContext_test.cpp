@@ -463,6 +463,12 @@ TEST_F(VectorContext, GradientsReachTheirEndsAndTablesAreClamped) {
   EXPECT_EQ(s.Pixel(0, 4), 0xFF000000u);
   EXPECT_EQ(s.Pixel(255, 4), 0xFFFFFFFFu);
   EXPECT_EQ(ByteOf(s.Pixel(128, 4), 0), 129);  // centre 128.5 of 255 units: entry 129
+  // A vertical gradient (a quarter-turn mapping) is a gradient too.
+  v->LinearGradient(0, 0, 0, 8, 1);
+  v->Rectangle(0, 0, 4, 8);
+  EXPECT_EQ(s.Pixel(1, 0), 0xFF101010u);  // centre 0.5 of 8 units: entry 16
+  EXPECT_EQ(s.Pixel(1, 7), 0xFFF0F0F0u);  // 7.5: entry 240
+  v->LinearGradient(0, 0, 255, 0, 1);
   // Lanes beyond 0..32640 are clamped.
   uint64_t* w = v->PaintTable(1);
   for (int i = 0; i < 256; ++i) w[i] = 0x7FFF7FFF80007FFFull;  // A, R over; G under; B over
