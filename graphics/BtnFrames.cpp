@@ -543,11 +543,11 @@ class TFrameRenderer {
     } else {
       if (Has(bsxMiter) && !dbl) v_->LineJoin(0);
       if (u > 0) {
-        const Integer alpha = (Integer)(Q >> 24);
+        const Integer alpha = (Integer)((uint32_t)Q >> 24);
         const TColor outer = WithAlpha(Q, alpha * 3 / 8);
         if (alpha < 255) Q = WithAlpha(Q, alpha * 3 / 4);
         if (L_.HasFrame2)
-          Gradient(WithAlpha(L_.Frame2, (Integer)(L_.Frame2 >> 24) * 3 / 8), outer, 0, 0);
+          Gradient(WithAlpha(L_.Frame2, (Integer)((uint32_t)L_.Frame2 >> 24) * 3 / 8), outer, 0, 0);
         else
           v_->LineColor(outer);
         Band(fw + t_, fw + kHalfDiagonal + u);
