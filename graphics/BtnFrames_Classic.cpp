@@ -61,6 +61,14 @@ Integer BorderLineCount(TQuickBorderStyleEx Flags) {
 // ---- GDI routines --------------------------------------------------------------
 
 namespace {
+// Painters step edges by a pixel or two and count rows: far-off edges are
+// brought within a range where that cannot overflow (no surface reaches
+// them).
+constexpr Integer kFar = 1 << 28;
+TRect Held(const TRect& R) {
+  auto h = [](Integer V) { return std::clamp(V, -kFar, kFar); };
+  return TRect{h(R.Left), h(R.Top), h(R.Right), h(R.Bottom)};
+}
 RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 TRect Shrunk(const TRect& R, Integer D) { return TRect{R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
@@ -76,7 +84,8 @@ void FillRectSolid(HDC DC, const TRect& Rect, TColor Colour) {
   FillRectOpaque(DC, Rect);
 }
 
-void DrawEdgeLines(HDC DC, const TRect& R, TColor TopLeft, TColor BottomRight) {
+void DrawEdgeLines(HDC DC, const TRect& Rect, TColor TopLeft, TColor BottomRight) {
+  const TRect R = Held(Rect);
   HPEN pen = CreatePen(PS_SOLID, 1, (COLORREF)TopLeft);
   HGDIOBJ old = SelectObject(DC, pen);
   MoveToEx(DC, R.Left, R.Bottom - 1, nullptr);
@@ -128,12 +137,15 @@ void ReplaceSolidBrush(HBRUSH& Brush, TColor Colour) {
 }
 
 namespace {
-// Row i of h in BlendColors(Bottom, Top, i x 256 div (h - 1)).
+// Row i of h in BlendColors(Bottom, Top, i x 256 div (h - 1)), for the
+// rows that lie within Visible.
 template <class F>
-void ForGradientRows(const TRect& R, TColor Bottom, TColor Top, F&& FillRow) {
+void ForGradientRows(const TRect& R, TColor Bottom, TColor Top, const TRect& Visible, F&& FillRow) {
   const int64_t h = (int64_t)R.Bottom - R.Top;
   if (h <= 1) return;
-  for (int64_t i = 0; i < h; ++i)
+  const int64_t first = std::max<int64_t>(0, (int64_t)Visible.Top - R.Top);
+  const int64_t last = std::min<int64_t>(h, (int64_t)Visible.Bottom - R.Top);
+  for (int64_t i = first; i < last; ++i)
     FillRow(TRect{R.Left, (Integer)(R.Top + i), R.Right, (Integer)(R.Top + i + 1)},
             BlendColors(Bottom, Top, (Integer)(i * 256 / (h - 1))));
 }
@@ -141,7 +153,7 @@ void ForGradientRows(const TRect& R, TColor Bottom, TColor Top, F&& FillRow) {
 
 void FillGradientRows(TCanvas* Canvas, const TRect& Rect, TColor Bottom, TColor Top) {
   if (!Canvas) return;
-  ForGradientRows(Rect, Bottom, Top, [&](const TRect& Row, TColor C) {
+  ForGradientRows(Rect, Bottom, Top, Canvas->ClipRect(), [&](const TRect& Row, TColor C) {
     Canvas->Brush()->SetColor(C);
     Canvas->FillRect(Row);
   });
@@ -158,6 +170,8 @@ constexpr TColor kBlack = 0;
 class TPaintTarget {
  public:
   virtual ~TPaintTarget() = default;
+  // Where writes can land; rows outside it are not worth counting.
+  virtual TRect Visible() const = 0;
   virtual void Fill(const TRect& R, TColor C) = 0;
   virtual void Pixel(Integer X, Integer Y, TColor C) = 0;
   // Top row and left column in TL, then bottom row and right column in BR.
@@ -168,6 +182,11 @@ class TPaintTarget {
 class TDCTarget final : public TPaintTarget {
  public:
   explicit TDCTarget(HDC DC) : dc_(DC) {}
+  TRect Visible() const override {
+    RECT r{0, 0, 0, 0};
+    GetClipBox(dc_, &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
   void Fill(const TRect& R, TColor C) override { FillRectSolid(dc_, R, C); }
   void Pixel(Integer X, Integer Y, TColor C) override { SetPixel(dc_, X, Y, (COLORREF)C); }
   void Edges(const TRect& R, TColor TL, TColor BR) override { DrawEdgeLines(dc_, R, TL, BR); }
@@ -190,6 +209,7 @@ class TSurfaceTarget final : public TPaintTarget {
  public:
   TSurfaceTarget(TDIB* D, uint32_t Alpha) : d_(D), alpha_(Alpha << 24) {}
   uint32_t Px(TColor C) const { return (SwapRB(C) & 0xFFFFFFu) | alpha_; }
+  TRect Visible() const override { return d_->GetSafeClip(); }
   void Fill(const TRect& R, TColor C) override { d_->FillRect(R, Px(C), 256); }
   void Pixel(Integer X, Integer Y, TColor C) override { d_->PutPixelClipped(X, Y, Px(C)); }
   void Edges(const TRect& R, TColor TL, TColor BR) override { d_->FrameRect3D(R, Px(TL), Px(BR), 256); }
@@ -276,7 +296,7 @@ void FlatFace(TPaintTarget& T, TRect r, const TColorShades& S) {
 }
 
 void GradientRows(TPaintTarget& T, const TRect& R, TColor Bottom, TColor Top) {
-  ForGradientRows(R, Bottom, Top, [&](const TRect& Row, TColor C) { T.Fill(Row, C); });
+  ForGradientRows(R, Bottom, Top, T.Visible(), [&](const TRect& Row, TColor C) { T.Fill(Row, C); });
 }
 
 struct TClassicContext {
@@ -387,7 +407,9 @@ void PaintGlass(TClassicContext& c) {
   const Integer n = r.Bottom - r.Top - 1, D = c.Pressed ? 1 : 0;
   const TColor base = LightenColor(c.S.Color, (SmallInt)(16 * D));
   const Single f = n * 0.8f;
-  for (Integer i = 0; i <= n; ++i) {
+  const TRect vis = c.Surface.Visible();
+  const Integer first = std::max(0, vis.Top - r.Top), last = std::min(n, vis.Bottom - 1 - r.Top);
+  for (Integer i = first; i <= last; ++i) {
     // One row gives f = 0: its i / f is taken as 0.
     const Single q = f > 0 ? i / f : 0;
     const Single g = 1 - q * 0.5f;
@@ -438,20 +460,20 @@ static_assert(sizeof(kClassicPainters) / sizeof(kClassicPainters[0]) == FS_VekFl
 void DrawQuickBorder(TQuickBorderStyle Style, TCanvas* Canvas, const TRect& Rect, const TColorShades& Shades) {
   OnCanvas(Canvas, [&](HDC dc) {
     TDCTarget t(dc);
-    QuickBorder(Style, t, Rect, Shades);
+    QuickBorder(Style, t, Held(Rect), Shades);
   });
 }
 
 void DrawQuickBorderDIB(TQuickBorderStyle Style, TDIB* DIB, const TRect& Rect, const TColorShades& Shades) {
   if (!DIB) return;
   TSurfaceTarget t(DIB, 0xFF);
-  QuickBorder(Style, t, Rect, Shades);
+  QuickBorder(Style, t, Held(Rect), Shades);
 }
 
 void DrawClassicBtnFrame(Byte Style, TDIB* DIB, const TRect& Rect, const TColorShades& Shades, Byte Down) {
   if (!DIB || Style < FS_Vek3D || Style > FS_VekFlatOld) return;
   TSurfaceTarget gdi(DIB, 0), surface(DIB, 0xFF);
-  TClassicContext c{DIB, gdi, surface, Rect, Shades, Down == 1};
+  TClassicContext c{DIB, gdi, surface, Held(Rect), Shades, Down == 1};
   kClassicPainters[Style - FS_Vek3D](c);
 }
 

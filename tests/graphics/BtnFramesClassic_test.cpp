@@ -2,6 +2,7 @@
 // worked out from their tables, the GDI fill routines and the arrow head.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -336,4 +337,26 @@ TEST(ArrowHead, PointsDownAtThreeHalfTurns) {
   EXPECT_TRUE(green);
   EXPECT_FALSE(red);
   EXPECT_TRUE(g.MarginsIntact());
+}
+
+TEST(ClassicFrames, HugeAndInvertedRectanglesStayOnTheSurface) {
+  MainDispMetricsHook = MainMetrics;
+  const TRect rects[] = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {6, 4, 2, 1}, {3, 3, 3, 5}, {-5, 2, 3, INT_MAX}};
+  for (const TRect& r : rects)
+    for (Byte style = 0; style < FirstVectorFrameStyle; ++style)
+      for (Byte down : {0, 1}) {
+        vectest::TGuardedSurface g(8, 6);
+        DrawClassicBtnFrame(style, &g.Dib(), r, Letters().S, down);
+        EXPECT_TRUE(g.MarginsIntact()) << (int)style;
+      }
+  for (const TRect& r : rects)
+    for (int style = 0; style < QuickBorderStyleCount; ++style) {
+      vectest::TGuardedSurface g(8, 6);
+      DrawQuickBorderDIB((B)style, &g.Dib(), r, Letters().S);
+      EXPECT_TRUE(g.MarginsIntact()) << style;
+      std::unique_ptr<TDIB> gdi(TDIB::CreateSized(8, 6, 32, false));
+      DrawQuickBorder((B)style, gdi->GetCanvas(), r, Letters().S);
+      FillGradientRows(gdi->GetCanvas(), r, 0, 0xFFFFFF);
+    }
+  MainDispMetricsHook = nullptr;
 }

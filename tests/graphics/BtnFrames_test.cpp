@@ -641,6 +641,18 @@ TEST_F(FrameShapePixels, BadShapesDrawNothing) {
   }
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(g.Pixel(x, y), kPoison) << x << "," << y;
+  // Faces far larger than the surface cover it and nothing beyond.
+  for (Byte style = FirstVectorFrameStyle; style < FrameStyleCount; ++style) {
+    TGuardedSurface h(16, 8);
+    TFrameShape s = Face(0, 0, BC_Pad_Full);
+    s.Left = -1e9f, s.Top = -1e9f, s.Right = 1e9f, s.Bottom = 1e9f;
+    s.Style = style;
+    s.Color = kFace;
+    s.Down = 1;
+    s.BorderStyleEx = {bsxBlackFill, bsxSingle};
+    RenderFrameShape(s, &h.Dib());
+    EXPECT_TRUE(h.MarginsIntact()) << (int)style;
+  }
   // NaN amounts and a face too small for its offsets stay in the rectangle.
   for (Byte style = FirstVectorFrameStyle; style < FrameStyleCount; ++style) {
     TFrameShape s = Face(0, 0, BC_Rounded_Medium);
