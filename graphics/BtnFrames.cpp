@@ -255,6 +255,7 @@ TFrameLook ComputeFrameLook(const TFrameShape& S) {
   const bool pressed = down > 0;
   const TQuickBorderStyleEx& bx = S.BorderStyleEx;
   TFrameLook L;
+  L.Under = S.BackColor;
 
   // 1. Face colour and brightness.
   TColor F = S.Color | 0xFF000000u;

@@ -70,7 +70,7 @@ struct TFrameShape {
   // Top-left, top-right, bottom-right, bottom-left; CornerNoOutline in all
   // four lays no outline.
   Byte Corners[4] = {};
-  Byte Style = FS_Sober;  // TBtnFrameStyle
+  Byte Style = FS_Bitmap;  // TBtnFrameStyle
   TQuickBorderStyleEx BorderStyleEx;
   const TDispMetricsBase* DispMetrics = nullptr;  // nil: 96 pixels per inch
 };

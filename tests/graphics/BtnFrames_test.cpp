@@ -334,6 +334,7 @@ TEST(FrameLook, SoberOverWhiteAndBlackAt96And192) {
 TEST(FrameLook, BlackFaceGetsAnOpaqueFrame) {
   // z = 0 asks for alpha 256; the frame is opaque black, not invisible.
   TFrameShape s = Face(48, 24, BC_Square);
+  s.Style = FS_Sober;
   s.Color = 0;
   s.BackColor = 0xFFFFFF;
   s.BorderStyleEx = {bsxSingle};
