@@ -142,6 +142,9 @@ TEST(ClassicFrames, EveryPainterPressedAndNot) {
       {FS_Vek3D, 0, {"Ellllldk", "lPPPPBdk", "lMMMMBdk", "lBBBBDdk", "dddddddk", "kkkkkkkk"}},
       {FS_Vek3D, 1, {"kkkkkkkk", "kddddddk", "kdQQQQFk", "kdMMMMFk", "kdFFFFFk", "kkkkkkkk"}},
       {FS_Vek3D2, 0, {"Ellllldk", "lPPPPBdk", "lMMMMBdk", "lBBBBDdk", "dddddddk", "kkkkkkkk"}},
+      {FS_Vek3D2, 1, {"kkkkkkkk", "kddddddk", "kdQQQQFk", "kdMMMMFk", "kdFFFFFk", "kkkkkkkk"}},
+      // The face rows of (2, 2, 5, 3) are one row: none are drawn.
+      {FS_VekGradient, 0, {"lllllldk", "lCCCCBdk", "lCpppBdk", "lBBBBGdk", "dddddddk", "kkkkkkkk"}},
       {FS_VekFlat2, 0, {"Elllllld", "lPPPPPBd", "lPPPPPBd", "lMMMMMBd", "lBBBBBDd", "dddddddd"}},
       {FS_VekFlat2, 1, {"dddddddd", "dQQQQQQF", "dQQQQQQF", "dQQQQQQF", "dMMMMMMF", "dFFFFFFF"}},
       {FS_Glass2, 0, {"TSSSSSSk", "SkkkkkUk", "SkkkkkUk", "SkkkkkUk", "SUUUUUbk", "kkkkkkkk"}},

@@ -426,6 +426,88 @@ TEST(FrameLook, FaceColours) {
   EXPECT_NEAR(L.Stroke, 1, 1e-6);
 }
 
+TEST(FrameLook, FrameColoursOfTheOtherLooks) {
+  // Over white at 96 pixels per inch; each look's k, p, g and w as its row
+  // of the style table gives them (FS_Pad2Color on its own face colour).
+  struct Row {
+    Byte Style;
+    Integer Down;
+    TSetName Set;
+    uint64_t Q, Q2;
+  } rows[] = {
+      {FS_SoberCombo, 0, S, 0x71000000u, kNone},
+      {FS_SoberCombo, 0, OS, 0xFF8E8E8Eu, kNone},
+      {FS_SoberCombo, 0, CG, 0xFFCE9666u, 0xFFD4BE8Eu},
+      {FS_SoberCombo, 1, S, 0x58000000u, kNone},
+      {FS_SoberCombo, 1, OS, 0xFFA7A7A7u, kNone},
+      {FS_SoberCombo, 1, CG, 0xFFD7B181u, 0xFFD0D0ABu},
+      {FS_SoberDarkBottom, 0, S, 0xB1000000u, kNone},
+      {FS_SoberDarkBottom, 0, OS, 0xFF4F4F4Fu, kNone},
+      {FS_SoberDarkBottom, 0, CG, 0xFF864E1Eu, 0xFFC68E5Eu},
+      {FS_SoberDarkBottom, 1, S, 0xB8000000u, kNone},
+      {FS_SoberDarkBottom, 1, OS, 0xFF484848u, kNone},
+      {FS_SoberDarkBottom, 1, CG, 0xFF804818u, 0xFF8C5424u},
+      {FS_Channel, 0, S, 0xB6000000u, kNone},
+      {FS_Channel, 0, OS, 0xFF4A4A4Au, kNone},
+      {FS_Channel, 0, CG, 0xFF864E1Eu, 0xFFB47C4Cu},
+      {FS_Channel, 1, S, 0xBC000000u, kNone},
+      {FS_Channel, 1, OS, 0xFF444444u, kNone},
+      {FS_Channel, 1, CG, 0xFF804818u, 0xFF854D1Du},
+      {FS_SoberFlat, 0, S, 0x81000000u, kNone},
+      {FS_SoberFlat, 0, OS, 0xFF7F7F7Fu, kNone},
+      {FS_SoberFlat, 0, CG, 0xFFBF8757u, 0xFFA97141u},
+      {FS_SoberFlat, 1, S, 0xAB000000u, kNone},
+      {FS_SoberFlat, 1, OS, 0xFF545454u, kNone},
+      {FS_SoberFlat, 1, CG, 0xFF8B5323u, 0xFFA16939u},
+      {FS_SoberLight, 0, S, 0x81000000u, kNone},
+      {FS_SoberLight, 0, OS, 0xFF7F7F7Fu, kNone},
+      {FS_SoberLight, 0, CG, 0xFFBF8757u, 0xFFA97141u},
+      {FS_SoberLight, 1, S, 0x67000000u, kNone},
+      {FS_SoberLight, 1, OS, 0xFF999999u, kNone},
+      {FS_SoberLight, 1, CG, 0xFFD1A272u, 0xFFB88050u},
+      {FS_SoberGlass, 0, S, 0x81000000u, kNone},
+      {FS_SoberGlass, 0, OS, 0xFF7F7F7Fu, kNone},
+      {FS_SoberGlass, 0, CG, 0xFFBF8757u, 0xFFA97141u},
+      {FS_SoberGlass, 1, S, 0x71000000u, kNone},
+      {FS_SoberGlass, 1, OS, 0xFF8E8E8Eu, kNone},
+      {FS_SoberGlass, 1, CG, 0xFFCE9666u, 0xFFB88050u},
+      {FS_PanelTab, 0, S, 0x8E000000u, kNone},
+      {FS_PanelTab, 0, OS, 0xFF727272u, kNone},
+      {FS_PanelTab, 0, CG, 0xFFA97141u, 0xFFA97141u},
+      {FS_PanelTab, 1, S, 0x97000000u, kNone},
+      {FS_PanelTab, 1, OS, 0xFF696969u, kNone},
+      {FS_PanelTab, 1, CG, 0xFFA97141u, 0xFFA97141u},
+      {FS_DigiWheel, 0, S, 0xB6000000u, kNone},
+      {FS_DigiWheel, 0, OS, 0xFF494949u, kNone},
+      {FS_DigiWheel, 0, CG, 0xFF895121u, 0xFFA97141u},
+      {FS_DigiWheel, 1, S, 0xB6000000u, kNone},
+      {FS_DigiWheel, 1, OS, 0xFF494949u, kNone},
+      {FS_DigiWheel, 1, CG, 0xFF895121u, 0xFFA97141u},
+      {FS_Pad2Color, 0, S, 0xDA000000u, kNone},
+      {FS_Pad2Color, 0, OS, 0xFF262626u, kNone},
+      {FS_Pad2Color, 0, CG, 0xFF28231Bu, 0xFF464139u},
+      {FS_Pad2Color, 1, S, 0xDA000000u, kNone},
+      {FS_Pad2Color, 1, OS, 0xFF262626u, kNone},
+      {FS_Pad2Color, 1, CG, 0xFF28231Bu, 0xFF464139u},
+  };
+  for (const Row& r : rows) {
+    TFrameShape s = Face(48, 24, BC_Square);
+    s.Color = kFace;
+    s.BackColor = 0xFFFFFF;
+    s.Style = r.Style;
+    s.Down = (Single)r.Down;
+    s.BorderStyleEx = SetOf(r.Set);
+    const TFrameLook L = ComputeFrameLook(s);
+    SCOPED_TRACE(testing::Message() << "style " << (int)r.Style << " down " << r.Down << " set " << r.Set);
+    ASSERT_TRUE(L.HasFrame);
+    EXPECT_EQ((uint32_t)L.Frame, (uint32_t)r.Q);
+    EXPECT_EQ(L.HasFrame2, r.Q2 != kNone);
+    if (r.Q2 != kNone) {
+      EXPECT_EQ((uint32_t)L.Frame2, (uint32_t)r.Q2);
+    }
+  }
+}
+
 // ---- hit tests and outlines ----------------------------------------------------
 
 class FrameShapePixels : public ::testing::Test {

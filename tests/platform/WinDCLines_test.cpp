@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/Graphics.h"
 #include "win/WinDC.h"
 
 namespace {
@@ -106,4 +107,22 @@ TEST(WinDCLines, OpaqueTextFillsInTheBackgroundColour) {
   SetBkColor(b.dc(), RGB(0, 255, 0));
   EXPECT_TRUE(ExtTextOutW(b.dc(), 0, 0, 0, &r, nullptr, 0, nullptr));
   EXPECT_EQ(GetPixel(b.dc(), 1, 0), RGB(0, 0, 255));
+}
+
+TEST(WinDCLines, CanvasFramesAndLinesInItsBrushAndPen) {
+  TBitmapDC b(5, 4);
+  TCanvas c;
+  c.SetHandle(b.dc());
+  c.Brush()->SetColor(clBlue);
+  c.FrameRect(TRect{0, 0, 3, 3});
+  c.Pen()->SetColor(clRed);
+  c.MoveTo(4, 0);
+  c.LineTo(4, 4);
+  c.SetHandle(nullptr);
+  EXPECT_EQ(GetPixel(b.dc(), 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(b.dc(), 2, 2), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(b.dc(), 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(b.dc(), 4, 3), RGB(255, 0, 0));
+  const std::vector<std::string> want = {"###.#", "#.#.#", "###.#", "....#"};
+  EXPECT_EQ(b.Map(), want);
 }
