@@ -5,7 +5,6 @@
 #include "win/WinLibrary.h"
 
 TAggCreateInstance VectorFactory = nullptr;
-Integer (*DIBMainTruePPI)() = nullptr;
 
 bool LoadVectorFactory() {
   VectorFactory = nullptr;
@@ -16,8 +15,6 @@ bool LoadVectorFactory() {
   if (module) VectorFactory = reinterpret_cast<TAggCreateInstance>(GetProcAddress(module, "AggCreateInstance"));
   return VectorFactory != nullptr;
 }
-
-Integer MainTruePPI() { return DIBMainTruePPI ? DIBMainTruePPI() : 96; }
 
 namespace {
 class TInertVectorContext final : public IVectorContext {

@@ -1,5 +1,4 @@
-// The vector rasteriser's factory, found in the vector-math library, and
-// the display resolution the surfaces' rasterisers are set up for.
+// The vector rasteriser's factory, found in the vector-math library.
 #pragma once
 #include "ext/vecmath_v2/vecmath_agg.h"
 #include "vcl/SysTypes.h"
@@ -11,10 +10,6 @@ extern TAggCreateInstance VectorFactory;
 // Clears the factory and looks it up again in the vector-math library;
 // true when it was found.
 bool LoadVectorFactory();
-
-// The main display metrics' TruePPI, set by the toolkit; nil reads as 96.
-extern Integer (*DIBMainTruePPI)();
-Integer MainTruePPI();
 
 // The object every surface uses when no factory exists: it draws nothing,
 // hit-tests nothing and gives one scratch table that nothing reads.

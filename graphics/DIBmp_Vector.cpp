@@ -8,6 +8,7 @@
 
 #include "audio/dsp/DSP_IPP.h"
 #include "graphics/DIBmp_AGG.h"
+#include "graphics/DispMetricsBase.h"
 #include "graphics/DIBmp_Internal.h"
 #include "graphics/RGBAlphaColorFillDIBRect.h"
 
@@ -66,7 +67,8 @@ void TDIB::CreateVectorContext() {
   if (VectorContext || !VectorFactory) return;
   VectorContext = VectorFactory();
   if (!VectorContext) return;
-  const Single scaled = (Single)MainTruePPI() * 2.0f / 3.0f;
+  const TDispMetricsBase* main = GetMainDispMetricsBase();
+  const Single scaled = (Single)(main ? main->TruePPI : 96) * 2.0f / 3.0f;
   if (scaled > 96.0f) VectorContext->DisplayScale(192.0 / scaled);
   BindVectorPixels();
   SetClipRect(ClipRect, 3);

@@ -98,6 +98,33 @@ void TCanvas::FillRect(const TRect& Rect) {
   if (OnChange) OnChange(this);
 }
 
+void TCanvas::FrameRect(const TRect& Rect) {
+  HDC dc = GetHandle();
+  if (!dc || FBrush.Style() == bsClear) return;
+  if (OnChanging) OnChanging(this);
+  HBRUSH b = CreateSolidBrush((COLORREF)ColorToRGB(FBrush.Color()));
+  RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  ::FrameRect(dc, &r, b);
+  DeleteObject(b);
+  if (OnChange) OnChange(this);
+}
+
+void TCanvas::MoveTo(Integer X, Integer Y) {
+  if (HDC dc = GetHandle()) MoveToEx(dc, X, Y, nullptr);
+}
+
+void TCanvas::LineTo(Integer X, Integer Y) {
+  HDC dc = GetHandle();
+  if (!dc) return;
+  if (OnChanging) OnChanging(this);
+  HPEN pen = CreatePen(FPen.Style() == psClear ? PS_NULL : PS_SOLID, 1, (COLORREF)ColorToRGB(FPen.Color()));
+  HGDIOBJ old = SelectObject(dc, pen);
+  ::LineTo(dc, X, Y);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  if (OnChange) OnChange(this);
+}
+
 TRect TCanvas::ClipRect() {
   RECT r{0, 0, 0, 0};
   if (HDC dc = GetHandle()) GetClipBox(dc, &r);

@@ -151,6 +151,11 @@ class TCanvas : public TPersistent {
   TBrush* Brush() { return &FBrush; }
   TPen* Pen() { return &FPen; }
   void FillRect(const TRect& Rect);
+  // A one-pixel frame in the brush's colour.
+  void FrameRect(const TRect& Rect);
+  // Lines in the pen's colour, one pixel wide, each without its end point.
+  void MoveTo(Integer X, Integer Y);
+  void LineTo(Integer X, Integer Y);
   TRect ClipRect();
   void Lock() { FLock.lock(); }
   void Unlock() { FLock.unlock(); }

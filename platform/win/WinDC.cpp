@@ -18,6 +18,7 @@ struct SavedState {
   HGDIOBJ brush, pen, font, bitmap;
   COLORREF text, bk, dcBrush;
   int bkMode;
+  POINT pos;
 };
 
 struct DCObject : GdiObject {
@@ -34,6 +35,7 @@ struct DCObject : GdiObject {
   HGDIOBJ brush = nullptr, pen = nullptr, font = nullptr;
   COLORREF text = 0, bk = 0xFFFFFF, dcBrush = 0xFFFFFF;
   int bkMode = OPAQUE;
+  POINT pos{};  // current position of MoveToEx and LineTo
   std::vector<SavedState> saved;
 };
 
@@ -53,6 +55,15 @@ BrushObject* MakeStockBrush(COLORREF c, bool null = false) {
   return b;
 }
 
+PenObject* MakeStockPen(COLORREF c, bool null = false) {
+  auto* p = new PenObject();
+  p->color = c;
+  p->null = null;
+  p->stock = true;
+  RegisterGdiObject(p);
+  return p;
+}
+
 HGDIOBJ Stock(int index) {
   static HGDIOBJ objs[19] = {};
   static std::once_flag once;
@@ -64,6 +75,9 @@ HGDIOBJ Stock(int index) {
     objs[BLACK_BRUSH] = MakeStockBrush(RGB(0, 0, 0));
     objs[NULL_BRUSH] = MakeStockBrush(0, true);
     objs[DC_BRUSH] = MakeStockBrush(RGB(255, 255, 255));
+    objs[WHITE_PEN] = MakeStockPen(RGB(255, 255, 255));
+    objs[BLACK_PEN] = MakeStockPen(RGB(0, 0, 0));
+    objs[NULL_PEN] = MakeStockPen(0, true);
     auto* bm = new StockBitmap();
     bm->stock = true;
     RegisterGdiObject(bm);
@@ -156,6 +170,7 @@ POINT LogicalOffset(DCObject* dc) { return POINT{dc->vpOrg.x - dc->winOrg.x, dc-
 
 HDC NewDC(DCObject* dc) {
   dc->brush = Stock(WHITE_BRUSH);
+  dc->pen = Stock(BLACK_PEN);
   RegisterGdiObject(dc);
   return (HDC)dc;
 }
@@ -531,7 +546,7 @@ int SaveDC(HDC hDC) {
   DCObject* dc = DCOf(hDC);
   if (!dc) return 0;
   dc->saved.push_back(SavedState{dc->hasClip, dc->clip, dc->winOrg, dc->vpOrg, dc->brush, dc->pen, dc->font,
-                                 dc->bitmap, dc->text, dc->bk, dc->dcBrush, dc->bkMode});
+                                 dc->bitmap, dc->text, dc->bk, dc->dcBrush, dc->bkMode, dc->pos});
   return (int)dc->saved.size();
 }
 
@@ -555,6 +570,7 @@ BOOL RestoreDC(HDC hDC, int Saved) {
   dc->bk = s.bk;
   dc->dcBrush = s.dcBrush;
   dc->bkMode = s.bkMode;
+  dc->pos = s.pos;
   return TRUE;
 }
 
@@ -643,6 +659,74 @@ COLORREF SetPixel(HDC hDC, int X, int Y, COLORREF Color) {
   if (!dc) return CLR_INVALID;
   FillLogical(dc, X, Y, (int64_t)X + 1, (int64_t)Y + 1, ColorToPixel(Color));
   return Color & 0xFFFFFF;
+}
+
+int FrameRect(HDC hDC, const RECT* Rect, HBRUSH Brush) {
+  DCObject* dc = DCOf(hDC);
+  if (!dc || !Rect) return 0;
+  COLORREF c;
+  if (!BrushColor(Brush, dc, &c)) return 1;
+  const int64_t l = Rect->left, t = Rect->top, r = Rect->right, b = Rect->bottom;
+  if (r <= l || b <= t) return 1;
+  const uint32_t px = ColorToPixel(c);
+  FillLogical(dc, l, t, r, t + 1, px);
+  FillLogical(dc, l, b - 1, r, b, px);
+  FillLogical(dc, l, t + 1, l + 1, b - 1, px);
+  FillLogical(dc, r - 1, t + 1, r, b - 1, px);
+  return 1;
+}
+
+BOOL ExtTextOutW(HDC hDC, int, int, UINT Options, const RECT* Rect, LPCWSTR, UINT, const INT*) {
+  DCObject* dc = DCOf(hDC);
+  if (!dc) return FALSE;
+  if ((Options & ETO_OPAQUE) && Rect) FillLogical(dc, *Rect, ColorToPixel(dc->bk));
+  return TRUE;
+}
+
+HPEN CreatePen(int Style, int, COLORREF Color) {
+  auto* p = new PenObject();
+  p->color = Color & 0xFFFFFF;
+  p->null = Style == PS_NULL;
+  RegisterGdiObject(p);
+  return (HPEN)(GdiObject*)p;
+}
+
+BOOL MoveToEx(HDC hDC, int X, int Y, LPPOINT Old) {
+  DCObject* dc = DCOf(hDC);
+  if (!dc) return FALSE;
+  if (Old) *Old = dc->pos;
+  dc->pos = POINT{X, Y};
+  return TRUE;
+}
+
+BOOL LineTo(HDC hDC, int X, int Y) {
+  DCObject* dc = DCOf(hDC);
+  if (!dc) return FALSE;
+  const POINT from = dc->pos;
+  dc->pos = POINT{X, Y};
+  auto* pen = static_cast<PenObject*>(LookupGdiObject(dc->pen, gkPen));
+  if (!pen || pen->null) return TRUE;
+  const uint32_t px = ColorToPixel(pen->color);
+  const int64_t x0 = from.x, y0 = from.y, x1 = X, y1 = Y;
+  if (y0 == y1 || x0 == x1) {
+    // One span: the end point is left out.
+    const int64_t l = x0 == x1 ? x0 : (x1 > x0 ? x0 : x1 + 1), r = x0 == x1 ? x0 + 1 : (x1 > x0 ? x1 : x0 + 1);
+    const int64_t t = y0 == y1 ? y0 : (y1 > y0 ? y0 : y1 + 1), b = y0 == y1 ? y0 + 1 : (y1 > y0 ? y1 : y0 + 1);
+    if (x0 != x1 || y0 != y1) FillLogical(dc, l, t, r, b, px);
+    return TRUE;
+  }
+  // Bresenham along the major axis, stopping before the end point.
+  const int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+  const int64_t sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+  const int64_t steps = std::max(dx, dy);
+  int64_t x = x0, y = y0, err = dx - dy;
+  for (int64_t i = 0; i < steps; ++i) {
+    FillLogical(dc, x, y, x + 1, y + 1, px);
+    const int64_t e2 = 2 * err;
+    if (e2 > -dy) { err -= dy; x += sx; }
+    if (e2 < dx) { err += dx; y += sy; }
+  }
+  return TRUE;
 }
 
 COLORREF GetPixel(HDC hDC, int X, int Y) {

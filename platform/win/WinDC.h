@@ -66,6 +66,14 @@
 #define TRANSPARENT 1
 #define OPAQUE 2
 
+// ExtTextOutW options.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+// Pen styles: this layer's pens are one pixel wide, solid or null.
+#define PS_SOLID 0
+#define PS_NULL 5
+
 // System colours.
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
@@ -139,6 +147,17 @@ BOOL PatBlt(HDC hDC, int X, int Y, int Width, int Height, DWORD Rop);
 int FillRect(HDC hDC, const RECT* Rect, HBRUSH Brush);
 BOOL FillRgn(HDC hDC, HRGN Rgn, HBRUSH Brush);
 COLORREF SetPixel(HDC hDC, int X, int Y, COLORREF Color);
+// A one-logical-unit frame of Rect in the brush (nothing for an empty rect).
+int FrameRect(HDC hDC, const RECT* Rect, HBRUSH Brush);
+// With ETO_OPAQUE fills Rect in the background colour; the layer draws no
+// glyphs, so only the opaque fill of an empty text has an effect.
+BOOL ExtTextOutW(HDC hDC, int X, int Y, UINT Options, const RECT* Rect, LPCWSTR String, UINT Count, const INT* Dx);
+// One-pixel pens; any width is drawn as one pixel.
+HPEN CreatePen(int Style, int Width, COLORREF Color);
+BOOL MoveToEx(HDC hDC, int X, int Y, LPPOINT Old);
+// A line from the current position to (X, Y) without that end point, which
+// becomes the current position.
+BOOL LineTo(HDC hDC, int X, int Y);
 COLORREF GetPixel(HDC hDC, int X, int Y);
 int GetDeviceCaps(HDC hDC, int Index);
 COLORREF SetTextColor(HDC hDC, COLORREF Color);
@@ -158,6 +177,12 @@ struct BrushObject : GdiObject {
   COLORREF color = 0;
   bool null = false;
   int sysIndex = -1;  // system colour brush
+};
+
+struct PenObject : GdiObject {
+  PenObject() : GdiObject(gkPen) {}
+  COLORREF color = 0;
+  bool null = false;
 };
 
 // A plain 32-bit memory bitmap (CreateCompatibleBitmap).

@@ -13,6 +13,7 @@
 
 #include "graphics/DIBmp.h"
 #include "graphics/DIBmp_AGG.h"
+#include "graphics/DispMetricsBase.h"
 #include "support/VectorSupport.h"
 
 using namespace vectest;
@@ -462,6 +463,12 @@ TEST_F(VectorContext, GradientsReachTheirEndsAndTablesAreClamped) {
   EXPECT_EQ(s.Pixel(0, 4), 0xFF000000u);
   EXPECT_EQ(s.Pixel(255, 4), 0xFFFFFFFFu);
   EXPECT_EQ(ByteOf(s.Pixel(128, 4), 0), 129);  // centre 128.5 of 255 units: entry 129
+  // A vertical gradient (a quarter-turn mapping) is a gradient too.
+  v->LinearGradient(0, 0, 0, 8, 1);
+  v->Rectangle(0, 0, 4, 8);
+  EXPECT_EQ(s.Pixel(1, 0), 0xFF101010u);  // centre 0.5 of 8 units: entry 16
+  EXPECT_EQ(s.Pixel(1, 7), 0xFFF0F0F0u);  // 7.5: entry 240
+  v->LinearGradient(0, 0, 255, 0, 1);
   // Lanes beyond 0..32640 are clamped.
   uint64_t* w = v->PaintTable(1);
   for (int i = 0; i < 256; ++i) w[i] = 0x7FFF7FFF80007FFFull;  // A, R over; G under; B over
@@ -620,17 +627,17 @@ class RecordedVectorContext : public ::testing::Test {
   }
   void TearDown() override {
     VectorFactory = saved_;
-    DIBMainTruePPI = nullptr;
+    MainDispMetricsHook = nullptr;
   }
   std::vector<std::string> log;
   std::vector<double> numbers;
   TAggCreateInstance saved_ = nullptr;
 };
 
-Integer gPPI = 96;
+TDispMetricsBase gMain;
 
 TEST_F(RecordedVectorContext, DisplayScaleIsSetOnlyAbove144PPI) {
-  DIBMainTruePPI = [] { return gPPI; };
+  MainDispMetricsHook = [] { return &gMain; };
   struct Case {
     Integer ppi;
     bool called;
@@ -639,7 +646,7 @@ TEST_F(RecordedVectorContext, DisplayScaleIsSetOnlyAbove144PPI) {
   for (const Case& c : {Case{96, false, 0}, Case{144, false, 0}, Case{192, true, 1.5}}) {
     log.clear();
     numbers.clear();
-    gPPI = c.ppi;
+    gMain.SetPPI(96, c.ppi, true);
     std::unique_ptr<TDIB> d(TDIB::CreateSized(8, 8, 32, true));
     d->GetVectorContext();
     EXPECT_EQ(!log.empty() && log[0] == "scale", c.called) << c.ppi;

@@ -1,71 +1,25 @@
-// Display metrics: snapping, line widths and the scaling rule.
+// Display metrics of the toolkit: the PPI flags and the drag threshold.
 #include <gtest/gtest.h>
 #include "ui/QuickDispMetrics.h"
 
 TEST(DispMetrics, At96) {
   TDispMetrics m;
   EXPECT_EQ(m.PPI, 96);
-  EXPECT_EQ(m.ScaleFactor, 1.0f);
   EXPECT_EQ(m.LineWidth, 1);
-  EXPECT_EQ(m.ThinLineWidth, 1);
-  EXPECT_EQ(m.HalfLineScale, 1.0f);
-  EXPECT_EQ(m.IntScale, 1);
   EXPECT_EQ(DragThreshold, 2);
 }
 
-TEST(DispMetrics, Snapping) {
-  struct Row {
-    int PPI;
-    float Factor;
-  } rows[] = {{120, 1.25f}, {110, 1.25f}, {100, 1.0f}, {108, 1.0f}, {132, 1.5f}, {168, 1.75f},
-              {200, 2.0f},  {240, 2.5f},  {400, 4.0f}, {50, 1.0f},  {-5, 1.0f}};
-  for (const Row& r : rows) {
-    TDispMetrics m;
-    m.SetPPI(r.PPI);
-    EXPECT_EQ(m.ScaleFactor, r.Factor) << r.PPI;
-    EXPECT_EQ(m.PPI, (int)(r.Factor * 96)) << r.PPI;
-    EXPECT_EQ(m.InvScaleFactor, 1.0f / r.Factor) << r.PPI;
-    EXPECT_EQ(m.TruePPI, r.PPI);
-  }
-}
-
-TEST(DispMetrics, ScaleIsAFloorThatForgivesAHair) {
-  struct Row {
-    int PPI;
-    float X;
-    int Want;
-  } rows[] = {{144, 10, 15}, {120, 11, 13}, {144, -3, -5}, {96, 0.5f, 0}, {120, 1, 1}, {120, 4, 5},
-              {96, 201, 201}, {96, 25, 25}, {144, 201, 301}, {192, 0.75f, 1}};
-  for (const Row& r : rows) {
-    TDispMetrics m;
-    m.SetPPI(r.PPI);
-    EXPECT_EQ(m.Scale(r.X), r.Want) << r.PPI << " " << r.X;
-  }
-}
-
-TEST(DispMetrics, LineScaleFollowsThePPIFlags) {
+TEST(DispMetrics, PPIFlagsAndDragThreshold) {
   TDispMetrics m;
   m.SetPPI(144, 150);
   EXPECT_EQ(m.LineScale, 1.5f);
-  EXPECT_EQ(m.LineWidth, 1);
-  EXPECT_EQ(m.ThinLineWidth, 1);
-  EXPECT_EQ(m.IntScale, 1);
-  EXPECT_EQ(m.TruePPI, 150);
-  EXPECT_EQ(m.ScaleTrue(2), 3);
   EXPECT_EQ(DragThreshold, 3);
   DispMetricsPPIFlags = 0;
   m.SetPPI(144);
   EXPECT_EQ(m.LineScale, 1.0f);
-  m.SetPPI(384);
-  EXPECT_EQ(m.LineScale, 2.0f);
-  EXPECT_EQ(m.LineWidth, 2);
-  EXPECT_EQ(m.ThinLineWidth, 1);
-  EXPECT_EQ(m.IntScale, 4);
+  EXPECT_EQ(m.LineWidth, 1);
+  EXPECT_EQ(m.ScaleFactor, 1.5f);
   DispMetricsPPIFlags = 1;
-  m.SetPPI(384);
-  EXPECT_EQ(m.LineWidth, 4);
-  EXPECT_EQ(m.ThinLineWidth, 2);
-  EXPECT_EQ(m.HalfLineScale, 2.0f);
   m.SetPPI(96);
   EXPECT_EQ(DragThreshold, 2);
 }

@@ -364,8 +364,10 @@ class AggContext final : public IVectorContext {
   }
   void SetGradient(Paint& p, Paint::Kind kind, agg::trans_affine toUser, double length) {
     toUser *= mtx_;
+    // A singular mapping has no inverse; a rotation by a quarter turn has
+    // a zero diagonal and is fine.
+    if (!(std::fabs(toUser.determinant()) > 1e-12)) return;
     toUser.invert();
-    if (!toUser.is_valid()) return;
     p.kind = kind;
     p.toGradient = toUser;
     p.length = std::max(length, 1.0 / 16);
