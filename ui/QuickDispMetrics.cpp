@@ -5,6 +5,7 @@
 
 Integer DispMetricsPPIFlags = 1;
 Integer DragThreshold = 2;
+TDispMetrics* MainDispMetrics = nullptr;
 
 namespace {
 // 0.5 - 2^-25, subtracted before rounding to nearest (ties to even).

@@ -42,3 +42,5 @@ extern Integer DispMetricsPPIFlags;
 extern Integer DragThreshold;
 // The metrics that stay at 96 PPI: the default of every control canvas.
 TDispMetrics* GetDispMetrics96();
+// The metrics of main windows and their controls (nil until created).
+extern TDispMetrics* MainDispMetrics;
