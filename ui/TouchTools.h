@@ -61,7 +61,11 @@ class TTouchEngine : public TComponent {
   // Touch hardware was found and the system's touch functions are bound.
   static bool TouchAvailable();
   void EnableTouch(TControl* Control, Integer Flags);
-  // The WM_TOUCH handler of the toolkit's windowed controls and forms.
+  // The WM_TOUCH handler of the toolkit's windowed controls and forms:
+  //   TouchEngine->HandleTouch(this, Message);
+  //   if (TouchEngine->WindowControl == this) <the default handling>
+  // A DoTouch may free WinControl (or release it): WindowControl is then no
+  // longer it. The input handle is closed in every case.
   void HandleTouch(TWinControl* WinControl, TMessage& Message);
 
   // During DoTouch: record FirstIndex + Index, and operations on it.
@@ -127,3 +131,8 @@ void DetectTouchHardware();
 // Stores a changed type (flags bit 0: keep the cursors) and re-applies the
 // default popup-menu style.
 void SetInputDeviceType(Integer Type, Integer Flags);
+// Set by the units that own them: rebuilding the program's cursors, and
+// applying the default style to the global popup-menu style when one exists.
+// Nil while neither exists; SetInputDeviceType then only stores the type.
+extern void (*CreateProgramCursorsHook)();
+extern void (*ApplyDefaultMenuStyleHook)();

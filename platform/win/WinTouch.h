@@ -158,6 +158,11 @@ BOOL EvaluateProximityToRect(const RECT* controlBoundingBox, const TOUCH_HIT_TES
                              TOUCH_HIT_TESTING_PROXIMITY_EVALUATION* pProximityEval);
 LRESULT PackTouchHitTestingProximityEvaluation(const TOUCH_HIT_TESTING_INPUT* pHitTestingInput,
                                                const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION* pProximityEval);
-// The extra information of the message taken last by GetMessage/PeekMessage.
-LPARAM GetMessageExtraInfo();
 }
+
+namespace orbit::win {
+// The evaluation a WM_TOUCHHITTESTING answer packs.
+TOUCH_HIT_TESTING_PROXIMITY_EVALUATION UnpackTouchHitTestingProximityEvaluation(LRESULT Packed);
+// The window's RegisterTouchHitTestingWindow value (0: none).
+ULONG TouchHitTestingOf(HWND Wnd);
+}  // namespace orbit::win
