@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/AnimTimerClient.h"
+#include "ui/TouchTools.h"
 #include "vcl/Forms.h"
 #include "win/WinInput.h"
 #include "win/WinPaint.h"
@@ -157,7 +158,7 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
       UpdateClientArea();
       return;
     case WM_RBUTTONDOWN:
-      if (!IsTouchMouseMessage(this, KeysToShiftState((WORD)Message.WParam)))
+      if (!IsTouchMouseMessage(this, KeysToShiftState((WORD)Message.WParam) + MouseOriginToShiftState()))
         g_contextMenuControl = this;
       TGraphicControl::Dispatch(Message);
       return;
@@ -430,6 +431,8 @@ void TQuickWinControl::UpdateWindowStyle() {
   const LONG style = GetWindowLong(Handle(), GWL_STYLE);
   const LONG want = (Flags & qcfPaintRoot) ? (style & ~WS_CLIPCHILDREN) : (style | WS_CLIPCHILDREN);
   if (want != style) SetWindowLong(Handle(), GWL_STYLE, want);
+  if ((ControlStyle.Contains(csAcceptsControls) || (Flags & qcfTouchTarget)) && CheckWin32Version(6, 2))
+    RegisterTouchHitTestingWindow(Handle(), TOUCH_HIT_TESTING_CLIENT);
 }
 
 TRect TQuickWinControl::GetChildrenBounds(Integer Mode) {
@@ -543,6 +546,15 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
       if (Flags & qcfEraseBackground) TWinControl::Dispatch(Message);
       else Message.Result = 1;
       return;
+    case WM_TOUCH:
+      if (!TouchEngine) {
+        TWinControl::Dispatch(Message);
+        return;
+      }
+      // A DoTouch may free this control: the engine then no longer names it.
+      TouchEngine->HandleTouch(this, Message);
+      if (TouchEngine->WindowControl == this) TWinControl::Dispatch(Message);
+      return;
     default:
       TWinControl::Dispatch(Message);
   }
@@ -566,6 +578,29 @@ void TQuickCustomControl::SetFlags(Integer NewFlags) {
   if (TQuickControlCanvasEx* c = QuickCanvas()) c->Flags = Flags;
 }
 
+LRESULT TQuickCustomControl::TouchHitTest(const TOUCH_HIT_TESTING_INPUT* Input) {
+  TOUCH_HIT_TESTING_PROXIMITY_EVALUATION best{TOUCH_HIT_TESTING_PROXIMITY_FARTHEST, POINT{0, 0}};
+  if (!Input) return 0;
+  auto screenRect = [](TControl* C) {
+    const TRect r = C->GetClientRect();
+    const TPoint o = C->ClientOrigin();
+    return RECT{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y};
+  };
+  if ((Flags & (qcfSolid | qcfTouchTarget)) == (qcfSolid | qcfTouchTarget)) {
+    const RECT r = screenRect(this);
+    EvaluateProximityToRect(&r, Input, &best);
+  }
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (dynamic_cast<TWinControl*>(c) || !IsTouchHitTarget(c)) continue;
+    const RECT r = screenRect(c);
+    TOUCH_HIT_TESTING_PROXIMITY_EVALUATION e{};
+    if (!EvaluateProximityToRect(&r, Input, &e)) continue;
+    if (best.score >= e.score) best = e;  // a tie goes to the later child
+  }
+  return PackTouchHitTestingProximityEvaluation(Input, &best);
+}
+
 void TQuickCustomControl::PaintWindow(HDC DC) {
   if (Flags & qcfNoOwnPaint) return;
   TQuickControlCanvasEx* c = QuickCanvas();
@@ -581,6 +616,9 @@ void TQuickCustomControl::Dispatch(TMessage& Message) {
       return;
     case WM_NCHITTEST:
       Message.Result = (Flags & qcfSolid) ? HTCLIENT : HTTRANSPARENT;
+      return;
+    case WM_TOUCHHITTESTING:
+      Message.Result = TouchHitTest(reinterpret_cast<const TOUCH_HIT_TESTING_INPUT*>(Message.LParam));
       return;
     default:
       TQuickWinControl::Dispatch(Message);

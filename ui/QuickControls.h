@@ -207,6 +207,9 @@ class TQuickCustomControl : public TQuickWinControl {
   // Returns the previous state.
   bool SetShowDisabled(bool Value);
   void DimAnimate();
+  // The answer to WM_TOUCHHITTESTING: the nearest of the control and its
+  // windowless touch targets.
+  LRESULT TouchHitTest(const TOUCH_HIT_TESTING_INPUT* Input);
 
  protected:
   void PaintWindow(HDC DC) override;

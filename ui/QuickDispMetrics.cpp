@@ -8,6 +8,7 @@
 #include "graphics/DIBmp.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
+#include "ui/TouchTools.h"
 #include "vcl/Forms.h"
 
 TDispMetrics* DispMetrics96 = nullptr;
@@ -72,12 +73,14 @@ void ApplyDispMetricsPPI(Integer Main, Integer Popups, Integer Toolbars, Integer
   PopupDispMetrics->SetPPI(Popups, True);
   ToolbarDispMetrics->SetPPI(Toolbars, True);
   RoundedDispMetrics->SetPPI(Rounded, True);
+  SetInputDeviceType(InputDeviceType, 0);
   FreeScratchDIBs();
 }
 
 void ReadDispMetricsSettings() {
   TQuickRegIniFile ini(SharedGeneralKey, KEY_READ);
   const String key;  // the ini file's own key
+  SetInputDeviceType(ini.ReadInteger(key, "Input device type", DetectedInputDeviceType), 1);
   SetFancyAnimations(ini.ReadInteger(key, "Fancy animations", 2));
   SetSmoothingFactor(ini.ReadInteger(key, "Smoothing factor", 128));
   SetMenuTransparency(ini.ReadInteger(key, "Menu transparency", 1) != 0);

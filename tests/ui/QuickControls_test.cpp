@@ -197,3 +197,24 @@ TEST_F(BaseControls, DroppedFilesArriveWhole) {
   Application->ProcessMessages();
   EXPECT_EQ(log.Calls, 1);
 }
+
+TEST_F(BaseControls, TouchHitTestingTakesTheLaterChildOnATie) {
+  TProbe* first = new TProbe(root, Rect(10, 10, 50, 50));
+  TProbe* second = new TProbe(root, Rect(59, 10, 100, 50));
+  Show();
+  TOUCH_HIT_TESTING_INPUT in{};
+  in.point = POINT{54, 30};  // 5 pixels from the last column of each
+  in.boundingBox = RECT{44, 25, 65, 35};
+  in.nonOccludedBoundingBox = in.boundingBox;
+  const auto answer = [&] {
+    return orbit::win::UnpackTouchHitTestingProximityEvaluation(
+        root->Perform(WM_TOUCHHITTESTING, 0, reinterpret_cast<LPARAM>(&in)));
+  };
+  const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION tie = answer();
+  EXPECT_LT(tie.score, TOUCH_HIT_TESTING_PROXIMITY_FARTHEST);
+  EXPECT_EQ(tie.adjustedPoint.x, 59);  // on the second child
+  second->SetSolid(false);             // no longer a touch target
+  const TOUCH_HIT_TESTING_PROXIMITY_EVALUATION one = answer();
+  EXPECT_EQ(one.adjustedPoint.x, 49);
+  (void)first;
+}
