@@ -74,6 +74,14 @@ void ScaleQuickFont(TQuickFont* Font, Integer M, Integer D) {
   Font->Changed();
 }
 
+// Flick fallback keys take the gestures away from the control.
+void DropGesturesForFlickKeys(TControl* C) {
+  TTouchManager* t = C->Touch();
+  if (!t->TabletOptions().Contains(toFlickFallbackKeys)) return;
+  t->InteractiveGestures = TInteractiveGestures();
+  t->InteractiveGestureOptions >> igoParentPassthrough;
+}
+
 template <class TControlClass>
 void CopyParentQuickFont(TControlClass* Self, TQuickFont* Font) {
   if (!Self->ParentFont() || Loading(Self) || !Font) return;
@@ -184,6 +192,10 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
     case CM_PARENTFONTCHANGED:
       CopyParentQuickFont(this, FQuickFont);
       TGraphicControl::Dispatch(Message);
+      return;
+    case CM_PARENTTABLETOPTIONSCHANGED:
+      TGraphicControl::Dispatch(Message);
+      DropGesturesForFlickKeys(this);
       return;
     default:
       TGraphicControl::Dispatch(Message);
@@ -523,6 +535,10 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
       CopyParentQuickFont(this, FQuickFont);
       TWinControl::Dispatch(Message);
       return;
+    case CM_PARENTTABLETOPTIONSCHANGED:
+      TWinControl::Dispatch(Message);
+      DropGesturesForFlickKeys(this);
+      return;
     case CM_VISIBLECHANGED:
       TWinControl::Dispatch(Message);
       InvalidatePaintList(this);
@@ -828,6 +844,13 @@ void ForwardWheelToControlAtPoint(TWinControl* Control, TMessage& WheelMessage, 
 
 void ConvertControlPoint(TControl* Target, TControl* Source, TPoint Point, TPoint& Out) {
   Out = Target->ScreenToClient(Source->ClientToScreen(Point));
+}
+
+void ConvertGestureInfo(TControl* Target, TControl* Source, const TGestureEventInfo& Info, bool& Handled) {
+  TGestureEventInfo copy = Info;
+  ConvertControlPoint(Target, Source, Info.Location, copy.Location);
+  if (Info.GestureID == igiPressAndTap) ConvertControlPoint(Target, Source, Info.TapLocation, copy.TapLocation);
+  Target->DoGesture(copy, Handled);
 }
 
 void CallInheritedContextMenu(TControl* Control, TMessage& Message) {

@@ -293,6 +293,9 @@ bool CannotAnimatePanel(TWinControl* Control);
 void ForwardMouseWheel(TControl* Control, TMessage& WheelMessage);
 void ForwardWheelToControlAtPoint(TWinControl* Control, TMessage& WheelMessage, bool AsCMMouseWheel);
 void ConvertControlPoint(TControl* Target, TControl* Source, TPoint Point, TPoint& Out);
+// Hands a gesture to Target with its points moved from Source's client
+// coordinates to Target's.
+void ConvertGestureInfo(TControl* Target, TControl* Source, const TGestureEventInfo& Info, bool& Handled);
 void CallInheritedContextMenu(TControl* Control, TMessage& Message);
 void SetBoundsWhileAligning(TControl* Control, Integer L, Integer T, Integer W, Integer H);
 // A new region of the device context, or nil when it has none.

@@ -103,6 +103,7 @@ void CreateDispMetrics() {
   }
   ReadDispMetricsSettings();
   InitQuickFonts();
+  if (CreateProgramCursorsHook) CreateProgramCursorsHook();
 }
 
 void FreeDispMetrics() {

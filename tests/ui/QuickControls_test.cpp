@@ -218,3 +218,30 @@ TEST_F(BaseControls, TouchHitTestingTakesTheLaterChildOnATie) {
   EXPECT_EQ(one.adjustedPoint.x, 49);
   (void)first;
 }
+
+TEST_F(BaseControls, GesturesMoveToTheTargetsCoordinates) {
+  TProbe* child = new TProbe(root, Rect(10, 20, 60, 70));
+  Show();
+  std::vector<TGestureEventInfo> got;
+  struct TLog {
+    std::vector<TGestureEventInfo>* Got;
+    void On(TObject*, const TGestureEventInfo& I, bool& Handled) {
+      Got->push_back(I);
+      Handled = true;
+    }
+  } log{&got};
+  root->OnGesture = TGestureEvent(&log, &TLog::On);
+  TGestureEventInfo info;
+  info.GestureID = igiPressAndTap;
+  info.Location = TPoint{5, 5};
+  info.TapLocation = TPoint{7, 9};
+  bool handled = false;
+  ConvertGestureInfo(root, child, info, handled);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(got[0].Location, (TPoint{15, 25}));
+  EXPECT_EQ(got[0].TapLocation, (TPoint{17, 29}));
+  info.GestureID = igiZoom;  // only press-and-tap carries a tap location
+  ConvertGestureInfo(root, child, info, handled);
+  EXPECT_EQ(got[1].TapLocation, (TPoint{7, 9}));
+}
