@@ -82,6 +82,50 @@ void DropGesturesForFlickKeys(TControl* C) {
   t->InteractiveGestureOptions >> igoParentPassthrough;
 }
 
+// The own font of both base controls: made unnamed on first use, its
+// changes clear ParentFont and tell the control.
+template <class T>
+TQuickFont* NeedQuickFont(T* Self, TQuickFont*& Font) {
+  if (!Font) {
+    Font = TQuickFont::CreateUnnamed();
+    Font->OnChange = TNotifyEvent(Self, &T::QuickFontChanged);
+  }
+  return Font;
+}
+
+void QuickFontChangedOf(TControl* Self) {
+  if (!Loading(Self)) Self->SetParentFont(false);
+  Self->Perform(CM_FONTCHANGED);
+}
+
+void LoadedQuickFont(TControl* Self, TQuickFont* Font) {
+  if (!Font) return;
+  if (Self->ParentFont()) Self->Perform(CM_PARENTFONTCHANGED);
+  else Font->InheritFont(Self->Font());
+}
+
+// ShowDisabled of both base controls: at once when the control cannot
+// animate, else a fade on the animation timer from the current amount.
+template <class T>
+void SetShowDisabledOf(T* Self, bool Value, bool CannotAnimate) {
+  const TAnimCallback cb = AnimMethod<&T::DimAnimate>(Self);
+  if (CannotAnimate) {
+    Self->DimFactor = Value ? 1.0f : 0.0f;
+    SetPaintAlpha(Self, DimAlpha(Self->DimFactor));
+    AnimTimerRemove(cb);
+    return;
+  }
+  Self->DimFactor = std::fabs(Self->DimFactor);
+  if (!Value) Self->DimFactor = -Self->DimFactor;
+  AnimTimerAdd(true, cb);
+}
+
+template <class T>
+void DimAnimateOf(T* Self) {
+  if (!DimStep(Self->DimFactor)) AnimTimerRemove(AnimMethod<&T::DimAnimate>(Self));
+  SetPaintAlpha(Self, DimAlpha(Self->DimFactor));
+}
+
 template <class TControlClass>
 void CopyParentQuickFont(TControlClass* Self, TQuickFont* Font) {
   if (!Self->ParentFont() || Loading(Self) || !Font) return;
@@ -197,6 +241,11 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
       TGraphicControl::Dispatch(Message);
       DropGesturesForFlickKeys(this);
       return;
+    case CM_VISIBLECHANGED:
+      // The parent's list holds an item for a visible control only.
+      TGraphicControl::Dispatch(Message);
+      InvalidateParentPaintList(this);
+      return;
     default:
       TGraphicControl::Dispatch(Message);
   }
@@ -214,9 +263,7 @@ void TQuickGraphicControl::ChangeScale(Integer M, Integer D) {
 
 void TQuickGraphicControl::Loaded() {
   TGraphicControl::Loaded();
-  if (!FQuickFont) return;
-  if (ParentFont()) Perform(CM_PARENTFONTCHANGED);
-  else FQuickFont->InheritFont(Font());
+  LoadedQuickFont(this, FQuickFont);
 }
 
 void TQuickGraphicControl::UpdateClientArea() {
@@ -228,23 +275,14 @@ void TQuickGraphicControl::UpdateClientArea() {
   }
 }
 
-TQuickFont* TQuickGraphicControl::QuickFont() {
-  if (!FQuickFont) {
-    FQuickFont = TQuickFont::CreateUnnamed();
-    FQuickFont->OnChange = TNotifyEvent(this, &TQuickGraphicControl::QuickFontChanged);
-  }
-  return FQuickFont;
-}
+TQuickFont* TQuickGraphicControl::QuickFont() { return NeedQuickFont(this, FQuickFont); }
 
 void TQuickGraphicControl::SetQuickFont(TQuickFont* Value) {
   QuickFont()->AssignFont(Value);
   Invalidate();
 }
 
-void TQuickGraphicControl::QuickFontChanged(TObject*) {
-  if (!Loading(this)) SetParentFont(false);
-  Perform(CM_FONTCHANGED);
-}
+void TQuickGraphicControl::QuickFontChanged(TObject*) { QuickFontChangedOf(this); }
 
 void TQuickGraphicControl::SetSolid(bool Value) {
   SetFlag(qcfSolid, Value);
@@ -262,23 +300,10 @@ void TQuickGraphicControl::SetFlag(Integer Bit, bool Value) {
 }
 
 void TQuickGraphicControl::SetShowDisabled(bool Value) {
-  if (Value == GetShowDisabled()) return;
-  const TAnimCallback cb = AnimMethod<&TQuickGraphicControl::DimAnimate>(this);
-  if (CannotAnimateControl(this)) {
-    DimFactor = Value ? 1.0f : 0.0f;
-    SetPaintAlpha(this, DimAlpha(DimFactor));
-    AnimTimerRemove(cb);
-    return;
-  }
-  DimFactor = std::fabs(DimFactor);
-  if (!Value) DimFactor = -DimFactor;
-  AnimTimerAdd(true, cb);
+  if (Value != GetShowDisabled()) SetShowDisabledOf(this, Value, CannotAnimateControl(this));
 }
 
-void TQuickGraphicControl::DimAnimate() {
-  if (!DimStep(DimFactor)) AnimTimerRemove(AnimMethod<&TQuickGraphicControl::DimAnimate>(this));
-  SetPaintAlpha(this, DimAlpha(DimFactor));
-}
+void TQuickGraphicControl::DimAnimate() { DimAnimateOf(this); }
 
 void TQuickGraphicControl::PaintStandalone(TMessage& Message) {
   HDC dc = (HDC)Message.WParam;
@@ -499,29 +524,18 @@ void TQuickWinControl::RemoveFocus() {
   else ::SetFocus(nullptr);
 }
 
-TQuickFont* TQuickWinControl::QuickFont() {
-  if (!FQuickFont) {
-    FQuickFont = TQuickFont::CreateUnnamed();
-    FQuickFont->OnChange = TNotifyEvent(this, &TQuickWinControl::QuickFontChanged);
-  }
-  return FQuickFont;
-}
+TQuickFont* TQuickWinControl::QuickFont() { return NeedQuickFont(this, FQuickFont); }
 
 void TQuickWinControl::SetQuickFont(TQuickFont* Value) {
   QuickFont()->AssignFont(Value);
   Invalidate();
 }
 
-void TQuickWinControl::QuickFontChanged(TObject*) {
-  if (!Loading(this)) SetParentFont(false);
-  Perform(CM_FONTCHANGED);
-}
+void TQuickWinControl::QuickFontChanged(TObject*) { QuickFontChangedOf(this); }
 
 void TQuickWinControl::Loaded() {
   TWinControl::Loaded();
-  if (!FQuickFont) return;
-  if (ParentFont()) Perform(CM_PARENTFONTCHANGED);
-  else FQuickFont->InheritFont(Font());
+  LoadedQuickFont(this, FQuickFont);
 }
 
 void TQuickWinControl::ChangeScale(Integer M, Integer D) {
@@ -643,24 +657,11 @@ void TQuickCustomControl::Dispatch(TMessage& Message) {
 
 bool TQuickCustomControl::SetShowDisabled(bool Value) {
   const bool old = GetShowDisabled();
-  if (Value == old) return old;
-  const TAnimCallback cb = AnimMethod<&TQuickCustomControl::DimAnimate>(this);
-  if (CannotAnimatePanel(this)) {
-    DimFactor = Value ? 1.0f : 0.0f;
-    SetPaintAlpha(this, DimAlpha(DimFactor));
-    AnimTimerRemove(cb);
-    return old;
-  }
-  DimFactor = std::fabs(DimFactor);
-  if (!Value) DimFactor = -DimFactor;
-  AnimTimerAdd(true, cb);
+  if (Value != old) SetShowDisabledOf(this, Value, CannotAnimatePanel(this));
   return old;
 }
 
-void TQuickCustomControl::DimAnimate() {
-  if (!DimStep(DimFactor)) AnimTimerRemove(AnimMethod<&TQuickCustomControl::DimAnimate>(this));
-  SetPaintAlpha(this, DimAlpha(DimFactor));
-}
+void TQuickCustomControl::DimAnimate() { DimAnimateOf(this); }
 
 // --- TExtraQuickCustomControl ---------------------------------------------------
 

@@ -109,6 +109,8 @@ class TQuickGraphicControl : public TGraphicControl {
   TQuickFont* QuickFont();  // created on first use
   void SetQuickFont(TQuickFont* Value);
   bool HasQuickFont() const { return FQuickFont != nullptr; }
+  // The font's change callback: clears ParentFont, sends CM_FONTCHANGED.
+  void QuickFontChanged(TObject* Sender);
 
   bool GetNoFlicker() const { return (Flags & qcfNoFlicker) != 0; }
   void SetNoFlicker(bool Value) { SetFlag(qcfNoFlicker, Value); }
@@ -135,7 +137,6 @@ class TQuickGraphicControl : public TGraphicControl {
 
  private:
   void SetFlag(Integer Bit, bool Value);
-  void QuickFontChanged(TObject* Sender);
   TQuickFont* FQuickFont = nullptr;
 };
 
@@ -174,6 +175,8 @@ class TQuickWinControl : public TWinControl {
   TQuickFont* QuickFont();
   void SetQuickFont(TQuickFont* Value);
   bool HasQuickFont() const { return FQuickFont != nullptr; }
+  // The font's change callback: clears ParentFont, sends CM_FONTCHANGED.
+  void QuickFontChanged(TObject* Sender);
   bool GetNoFlicker() const { return (Flags & qcfNoFlicker) != 0; }
   void SetNoFlicker(bool Value) { SetFlags(Value ? (Flags | qcfNoFlicker) : (Flags & ~qcfNoFlicker)); }
   bool GetTransparent() const { return (Flags & qcfTransparent) != 0; }
@@ -188,7 +191,6 @@ class TQuickWinControl : public TWinControl {
   void CreateWindowHandle(const TCreateParams& Params) override;
 
  private:
-  void QuickFontChanged(TObject* Sender);
   TQuickFont* FQuickFont = nullptr;
 };
 

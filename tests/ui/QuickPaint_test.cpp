@@ -199,6 +199,14 @@ TEST_F(PaintRoot, ComposesAsTheNaiveModelInOnePaint) {
     for (int x = 0; x < 200; x += 3) ASSERT_TRUE(Near(PixelAt(dib.get(), x, y), Model(x, y))) << x << "," << y;
 }
 
+TEST_F(PaintRoot, AHiddenControlLeavesThePicture) {
+  A->Hide();
+  Application->ProcessMessages();
+  const orbit::display::Image img = orbit::display::ComposeScreen();
+  EXPECT_EQ(img.At(15, 15) & 0xFFFFFF, 0x404040u);  // the root where A was
+  EXPECT_EQ(img.At(25, 25) & 0xFFFFFF, 0x00FFFFu);  // G, no longer covered
+}
+
 TEST_F(PaintRoot, InvalidationCoversOnlyWhatShows) {
   EnsurePaintList(root);
   HWND w = root->Handle();
