@@ -241,11 +241,6 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
       TGraphicControl::Dispatch(Message);
       DropGesturesForFlickKeys(this);
       return;
-    case CM_VISIBLECHANGED:
-      // The parent's list holds an item for a visible control only.
-      TGraphicControl::Dispatch(Message);
-      InvalidateParentPaintList(this);
-      return;
     default:
       TGraphicControl::Dispatch(Message);
   }
