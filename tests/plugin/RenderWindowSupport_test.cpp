@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin/RenderWindowSupport.h"
+#include "graphics/DIBmp.h"
 #include "ui/QuickControls.h"
 #include "vcl/Forms.h"
 
@@ -63,4 +64,5 @@ TEST(RenderWindowSupport, ToolkitWindowIntoAHostBitmap) {
   TVantelBitmap none = {px.data(), 10, 10, 0, 0, 0};
   RenderControlToBitmap(nullptr, &none);
   EXPECT_EQ(none.OutWidth, 0);
+  FreeScratchDIBs();
 }

@@ -73,6 +73,7 @@ class BaseControls : public ::testing::Test {
   void TearDown() override {
     delete form;
     Application->ProcessMessages();
+    FreeScratchDIBs();
   }
   TForm* form = nullptr;
   TPanel* root = nullptr;

@@ -103,6 +103,7 @@ class PaintRoot : public ::testing::Test {
   void TearDown() override {
     delete form;
     Application->ProcessMessages();
+    FreeScratchDIBs();
   }
 
   // Back to front, as a person would paint it.
