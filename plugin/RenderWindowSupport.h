@@ -5,7 +5,6 @@
 class TControl;
 
 // Paints Control (or its first windowed toolkit child) with its children
-// into Bitmap and sets the record's output size. Until the raster surface's
-// copies, the scratch surfaces and control painting are part of the build,
-// nothing is drawn and the output size stays 0: the host sees no picture.
+// into Bitmap, cut to the record's maximum size, and sets the record's
+// output size. Nothing without a control.
 void RenderControlToBitmap(TControl* Control, TVantelBitmap* Bitmap);

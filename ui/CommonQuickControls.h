@@ -4,6 +4,7 @@
 #include "vcl/Delegate.h"
 #include "vcl/Types.h"
 #include "ui/QuickControls.h"
+#include "vcl/Controls.h"
 
 enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
 
@@ -79,3 +80,40 @@ class TVectorWheel : public TBaseVectorWheel {
   void SetColor(Integer Index, TColor C);
   bool Endless = false;
 };
+
+// --- Relative drag ----------------------------------------------------------
+// One program-wide drag that hides the pointer, reads mouse movement as
+// deltas and wraps the pointer inside the monitor, so a drag never meets the
+// screen's edge. Drags begun by touch or pen never move the pointer and
+// scale their deltas by 3.
+
+// EndlessDragStart.X while no drag runs.
+const Integer NoEndlessDrag = 2147483647;
+
+extern TPoint EndlessDragStart;   // where the drag began (physical screen)
+extern TPoint EndlessDragLast;    // last position the drag saw
+extern TPoint EndlessDragDelta;   // last movement (last - current) * EndlessDragScale
+extern TShiftState EndlessDragShift;
+extern Integer EndlessDragScale;  // 1 mouse, 3 touch or pen
+extern TRect EndlessDragWrap;     // the pointer wraps when it leaves this
+
+// Starts a drag when none runs; false (and nothing done) while one runs.
+// A failure while setting up ends the drag silently, pointer shown.
+bool BeginEndlessDrag(TControl* Control, TPoint ScreenPoint, TShiftState Shift);
+// Reads the pointer into EndlessDragDelta and wraps it.
+void UpdateEndlessDrag();
+// Puts the pointer back (mouse drags), shows it; false when no drag runs.
+bool EndEndlessDrag();
+
+// --- Shared interface preferences ---------------------------------------------
+
+// The "High Visibility" preference, read once at start-up.
+extern bool HighVisibilityEnabled;
+
+// Stores the smoothing factor (256 = 1.0; 0 or less: no display smoothing)
+// and recomputes the per-frame smoothing coefficient.
+void SetSmoothingFactor(Integer S);
+// Stores the fancy-animations level (below 1: no animations).
+void SetFancyAnimations(Integer L);
+void SetMenuTransparency(bool B);
+void ReadHighVisibility();

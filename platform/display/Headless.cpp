@@ -1,5 +1,7 @@
 #include "display/Headless.h"
 
+#include <cmath>
+
 #include "win/WinInput.h"
 #include "win/WinState.h"
 
@@ -59,6 +61,36 @@ void Text(const std::string& Utf8) {
 }
 
 void DropFiles(int X, int Y, const std::vector<std::string>& Files) { win::InputDropFiles(POINT{X, Y}, Files); }
+
+void SetDigitizer(const DigitizerConfig& Config) { orbit::SetDigitizer(Config); }
+
+void Touch(const std::vector<TouchContact>& Frame) {
+  std::vector<TOUCHINPUT> inputs;
+  for (const TouchContact& c : Frame) {
+    TOUCHINPUT in{};
+    in.x = (LONG)std::lround(c.x * 100);
+    in.y = (LONG)std::lround(c.y * 100);
+    in.dwID = c.id;
+    in.dwFlags = c.flags;
+    if (c.cx > 0 || c.cy > 0) {
+      in.dwMask = TOUCHINPUTMASKF_CONTACTAREA;
+      in.cxContact = (DWORD)std::lround(c.cx * 100);
+      in.cyContact = (DWORD)std::lround(c.cy * 100);
+    }
+    inputs.push_back(in);
+  }
+  win::InputTouch(inputs);
+}
+
+void Gesture(DWORD Id, DWORD Flags, int X, int Y, ULONGLONG Arguments) {
+  GESTUREINFO g{};
+  g.cbSize = sizeof g;
+  g.dwID = Id;
+  g.dwFlags = Flags;
+  g.ptsLocation = POINTS{(SHORT)X, (SHORT)Y};
+  g.ullArguments = Arguments;
+  win::InputGesture(g);
+}
 
 HWND ActivateForeignWindow() {
   win::ActivateForeign();

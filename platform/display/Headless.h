@@ -7,6 +7,7 @@
 
 #include "display/Display.h"
 #include "win/WinScreen.h"
+#include "win/WinTouch.h"
 
 namespace orbit::headless {
 enum Button { Left = 0, Right = 1, Middle = 2, X1 = 3, X2 = 4 };
@@ -28,6 +29,28 @@ void KeyPress(int Vk);
 // WM_CHAR for each character of a UTF-8 text.
 void Text(const std::string& Utf8);
 void DropFiles(int X, int Y, const std::vector<std::string>& Files);
+
+// The pen and touch hardware the system metrics report (none until set).
+void SetDigitizer(const DigitizerConfig& Config);
+// One contact of a touch frame: screen position in pixels (with fraction),
+// the touch event flags (TOUCHEVENTF_*), the contact size in pixels (0:
+// none given).
+struct TouchContact {
+  DWORD id;
+  DWORD flags;
+  double x, y;
+  double cx = 0, cy = 0;
+};
+// One frame of contacts. A contact belongs to the window it went down in;
+// a window registered with RegisterTouchWindow gets one WM_TOUCH per frame,
+// and the primary contact moves and presses the mouse with the touch mark
+// (the pen mark for TOUCHEVENTF_PEN).
+void Touch(const std::vector<TouchContact>& Frame);
+// A gesture record (GID_*, GF_*, screen location, arguments). The window at
+// the location gets WM_GESTURENOTIFY when the gesture starts there (GF_BEGIN,
+// or a single record such as a tap), then WM_GESTURE unless its gesture
+// configuration blocks the gesture. No gesture is ever made from contacts.
+void Gesture(DWORD Id, DWORD Flags, int X, int Y, ULONGLONG Arguments = 0);
 // Another client's window becomes active (WM_ACTIVATEAPP FALSE to the
 // process); returns the handle GetForegroundWindow answers meanwhile.
 HWND ActivateForeignWindow();

@@ -31,6 +31,12 @@ TShiftState KeysToShiftState(WORD Keys) {
   return s;
 }
 
+TShiftState MouseOriginToShiftState() {
+  auto e = (ULONG_PTR)GetMessageExtraInfo();
+  if ((e & SIGNATURE_MASK) != MI_WP_SIGNATURE) return {};
+  return (e & MI_WP_TOUCH) ? TShiftState{ssTouch} : TShiftState{ssPen};
+}
+
 TShiftState KeyDataToShiftState(LPARAM KeyData) {
   TShiftState s;
   if (GetKeyState(VK_SHIFT) < 0) s << ssShift;
@@ -210,13 +216,13 @@ void TControl::WndProc(TMessage& M) {
 void TControl::DoMouseDownMsg(TMessage& M, TMouseButton Button, TShiftState Extra) {
   if (ControlStyle.Contains(csNoStdEvents)) return;
   TPoint p = MsgPoint(M);
-  MouseDown(Button, KeysToShiftState(LOWORD(M.WParam)) + Extra, p.X, p.Y);
+  MouseDown(Button, KeysToShiftState(LOWORD(M.WParam)) + MouseOriginToShiftState() + Extra, p.X, p.Y);
 }
 
 void TControl::DoMouseUpMsg(TMessage& M, TMouseButton Button) {
   if (ControlStyle.Contains(csNoStdEvents)) return;
   TPoint p = MsgPoint(M);
-  MouseUp(Button, KeysToShiftState(LOWORD(M.WParam)), p.X, p.Y);
+  MouseUp(Button, KeysToShiftState(LOWORD(M.WParam)) + MouseOriginToShiftState(), p.X, p.Y);
 }
 
 void TControl::Dispatch(TMessage& M) {
@@ -256,7 +262,7 @@ void TControl::Dispatch(TMessage& M) {
     case WM_MOUSEMOVE: {
       if (ControlStyle.Contains(csNoStdEvents)) return;
       TPoint p = MsgPoint(M);
-      MouseMove(KeysToShiftState(LOWORD(M.WParam)), p.X, p.Y);
+      MouseMove(KeysToShiftState(LOWORD(M.WParam)) + MouseOriginToShiftState(), p.X, p.Y);
       return;
     }
     case WM_MOUSEWHEEL:
@@ -333,6 +339,12 @@ void TControl::Dispatch(TMessage& M) {
       }
       return;
     case WM_WINDOWPOSCHANGED:
+      return;
+    case CM_PARENTTABLETOPTIONSCHANGED:
+      if (FTouchManager.FParentTabletOptions && FParent) {
+        FTouchManager.FTabletOptions = FParent->FTouchManager.FTabletOptions;
+        FTouchManager.NotifyChildren();
+      }
       return;
   }
   DefaultHandler(M);
@@ -1460,6 +1472,12 @@ void TWinControl::Dispatch(TMessage& M) {
       return;
     case WM_CAPTURECHANGED:
       DefaultHandler(M);
+      return;
+    case WM_GESTURENOTIFY:
+      WMGestureNotify(M);
+      return;
+    case WM_GESTURE:
+      WMGesture(M);
       return;
     case CM_ENABLEDCHANGED:
       if (FHandle) EnableWindow(FHandle, FEnabled);

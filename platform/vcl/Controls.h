@@ -110,8 +110,64 @@ typedef TDelegate<void(TWinControl*, TControl*, Integer&, Integer&, Integer&, In
 
 // Shift state of mouse key flags (MK_*) and of the keyboard.
 TShiftState KeysToShiftState(WORD Keys);
+// ssTouch or ssPen when the mouse message being handled was made from a
+// touch or pen contact (its extra information carries the mark), else empty.
+TShiftState MouseOriginToShiftState();
 TShiftState KeyDataToShiftState(LPARAM KeyData);
 TShiftState KeyboardStateToShiftState();
+
+// Gestures and tablet options of a control.
+enum TInteractiveGesture { igZoom, igPan, igRotate, igTwoFingerTap, igPressAndTap };
+typedef TSet<TInteractiveGesture> TInteractiveGestures;
+enum TInteractiveGestureOption {
+  igoPanSingleFingerHorizontal, igoPanSingleFingerVertical, igoPanInertia, igoPanGutter, igoParentPassthrough
+};
+typedef TSet<TInteractiveGestureOption> TInteractiveGestureOptions;
+enum TTabletOption {
+  toPressAndHold, toPenTapFeedback, toPenBarrelFeedback, toTouchUIForceOn, toTouchUIForceOff, toTouchSwitch,
+  toFlicks, toSmoothScrolling, toFlickFallbackKeys
+};
+typedef TSet<TTabletOption> TTabletOptions;
+enum TInteractiveGestureFlag { gfBegin, gfInertia, gfEnd };
+typedef TSet<TInteractiveGestureFlag> TInteractiveGestureFlags;
+// Gesture ids of TGestureEventInfo: 256 + the system's GID_*.
+constexpr Integer igiFirst = 256, igiBegin = 257, igiEnd = 258, igiZoom = 259, igiPan = 260, igiRotate = 261,
+                  igiTwoFingerTap = 262, igiPressAndTap = 263, igiLast = 263;
+// A gesture as a control receives it; points in the control's client coordinates.
+struct TGestureEventInfo {
+  Integer GestureID = 0;
+  TPoint Location;
+  TInteractiveGestureFlags Flags;
+  Double Angle = 0;        // rotate: radians
+  Integer Distance = 0;    // zoom, pan, two-finger tap: between the fingers
+  TPoint InertiaVector;    // pan with gfInertia
+  TPoint TapLocation;      // press-and-tap: where the second finger tapped
+};
+typedef TDelegate<void(TObject*, const TGestureEventInfo&, bool&)> TGestureEvent;
+
+// A control's touch settings: the gestures it takes and its tablet options
+// (its parent's while ParentTabletOptions).
+class TTouchManager : public TPersistent {
+ public:
+  explicit TTouchManager(TControl* AControl) : FControl(AControl) {}
+  TInteractiveGestures InteractiveGestures;
+  TInteractiveGestureOptions InteractiveGestureOptions{igoPanSingleFingerHorizontal, igoPanSingleFingerVertical,
+                                                       igoPanInertia, igoPanGutter, igoParentPassthrough};
+  TTabletOptions TabletOptions() const { return FTabletOptions; }
+  // Clears ParentTabletOptions; the children following their parent hear of it.
+  void SetTabletOptions(TTabletOptions Value);
+  bool ParentTabletOptions() const { return FParentTabletOptions; }
+  void SetParentTabletOptions(bool Value);
+  // The kind of a gesture id (igiZoom ...); false for other ids.
+  static bool GestureOf(Integer GestureID, TInteractiveGesture& Gesture);
+
+ private:
+  friend class TControl;
+  void NotifyChildren();
+  TControl* FControl;
+  TTabletOptions FTabletOptions{toPressAndHold, toPenTapFeedback, toPenBarrelFeedback, toSmoothScrolling};
+  bool FParentTabletOptions = true;
+};
 
 // Margins (default 3) and padding (default 0) of a control.
 class TMargins : public TPersistent {
@@ -266,6 +322,10 @@ class TControl : public TComponent {
   Integer FPaintAlpha = 256;
   TNotifyEvent OnTouch;
   virtual void DoTouch();
+  TTouchManager* Touch() { return &FTouchManager; }
+  TGestureEvent OnGesture;
+  // Base: fires OnGesture.
+  virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
   virtual void Paint() = 0;
   virtual void GetRect_Opacity(TRect& R);
   virtual void GetRect_Outside(TRect& R);
@@ -333,6 +393,7 @@ class TControl : public TComponent {
   TCursor FCursor = crDefault;
   TPopupMenu* FPopupMenu = nullptr;
   String FText;
+  TTouchManager FTouchManager{this};
 
  private:
   void FontChanged(TObject* Sender);
@@ -463,6 +524,11 @@ class TWinControl : public TControl {
   static LRESULT CALLBACK InitWndProc(HWND h, UINT m, WPARAM w, LPARAM l);
   static LRESULT CALLBACK MainWndProc(HWND h, UINT m, WPARAM w, LPARAM l);
   void DoPosition(TControl* Control, TAlign A, TRect& Rect);
+  // The control that takes a gesture at a client point: the windowless
+  // child there when it takes gestures, else this one.
+  TControl* GestureTarget(const TPoint& ClientPos);
+  void WMGestureNotify(TMessage& Message);
+  void WMGesture(TMessage& Message);
 };
 
 class TGraphicControl : public TControl {

@@ -118,3 +118,13 @@ String ExtractFileDir(const String& FileName);   // without it
 String ExtractFileName(const String& FileName);
 String ExtractFileExt(const String& FileName);   // with the dot, "" when none
 String ChangeFileExt(const String& FileName, const String& Extension);
+
+// ---- the system ---------------------------------------------------------------
+
+// The Windows version the layer reports: 10.0.
+constexpr Integer Win32MajorVersion = 10;
+constexpr Integer Win32MinorVersion = 0;
+// The reported version is AMajor.AMinor or later.
+constexpr bool CheckWin32Version(Integer AMajor, Integer AMinor = 0) {
+  return Win32MajorVersion > AMajor || (Win32MajorVersion == AMajor && Win32MinorVersion >= AMinor);
+}

@@ -193,7 +193,7 @@ void WindowDestroyed_L(HWND h) {
   }
 }
 
-void InputMouseMove(POINT screen) {
+void InputMouseMove(POINT screen, ULONG_PTR extraInfo) {
   SetCursorPosRaw(screen);
   LRESULT ht = HTNOWHERE;
   HWND h = MouseTarget(screen, &ht);
@@ -207,12 +207,12 @@ void InputMouseMove(POINT screen) {
   if (!captured) SendMessage(h, WM_SETCURSOR, (WPARAM)h, MAKELPARAM((WORD)ht, WM_MOUSEMOVE));
   std::lock_guard<std::mutex> g(S().m);
   if (ht == HTCLIENT)
-    PostInput_L(h, WM_MOUSEMOVE, MouseKeys_L(), Pack(ToClient_L(h, screen)), screen);
+    PostInput_L(h, WM_MOUSEMOVE, MouseKeys_L(), Pack(ToClient_L(h, screen)), screen, -1, false, nullptr, extraInfo);
   else
-    PostInput_L(h, WM_NCMOUSEMOVE, (WPARAM)ht, Pack(screen), screen);
+    PostInput_L(h, WM_NCMOUSEMOVE, (WPARAM)ht, Pack(screen), screen, -1, false, nullptr, extraInfo);
 }
 
-void InputMouseButton(int button, bool down) {
+void InputMouseButton(int button, bool down, ULONG_PTR extraInfo) {
   static const int vks[5] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2};
   static const UINT downMsg[5] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_XBUTTONDOWN, WM_XBUTTONDOWN};
   if (button < 0 || button > 4) return;
@@ -262,11 +262,12 @@ void InputMouseButton(int button, bool down) {
   WPARAM wp = MouseKeys_L();
   if (button >= 3) wp = MAKEWPARAM((WORD)wp, button == 3 ? XBUTTON1 : XBUTTON2);
   if (ht == HTCLIENT || captured) {
-    PostInput_L(h, msg, wp, Pack(ToClient_L(h, pt)), pt, vks[button], down);
+    PostInput_L(h, msg, wp, Pack(ToClient_L(h, pt)), pt, vks[button], down, nullptr, extraInfo);
   } else {
     UINT nc = msg - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
     if (button >= 3) nc = msg - WM_XBUTTONDOWN + WM_NCXBUTTONDOWN;
-    PostInput_L(h, nc, button >= 3 ? MAKEWPARAM((WORD)ht, HIWORD(wp)) : (WPARAM)ht, Pack(pt), pt, vks[button], down);
+    PostInput_L(h, nc, button >= 3 ? MAKEWPARAM((WORD)ht, HIWORD(wp)) : (WPARAM)ht, Pack(pt), pt, vks[button], down,
+                nullptr, extraInfo);
   }
 }
 

@@ -150,6 +150,7 @@ bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
         *out = m.msg;
         q->lastTime = out->time;
         q->lastPos = out->pt;
+        q->lastExtraInfo = m.extraInfo;
         return true;
       }
       if (again) continue;
@@ -225,7 +226,7 @@ void NotifyAll_L() {
 }
 
 void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk, bool keyDown,
-                 const std::u16string* text) {
+                 const std::u16string* text, ULONG_PTR extraInfo) {
   Window* w = W_L(h);
   if (!w) return;
   Queue* q = QueueOf_L(w->thread);
@@ -235,6 +236,7 @@ void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk, bo
   qm.msg.pt = pt;
   qm.keyVk = keyVk;
   qm.keyDown = keyDown;
+  qm.extraInfo = extraInfo;
   if (text) {
     qm.hasText = true;
     qm.text = *text;
@@ -546,6 +548,12 @@ DWORD GetMessageTime() {
   Queue* q = MyQueue();
   std::lock_guard<std::mutex> g(S().m);
   return q->lastTime;
+}
+
+LPARAM GetMessageExtraInfo() {
+  Queue* q = MyQueue();
+  std::lock_guard<std::mutex> g(S().m);
+  return (LPARAM)q->lastExtraInfo;
 }
 
 DWORD GetMessagePos() {

@@ -188,6 +188,9 @@ void PostQuitMessage(int ExitCode);
 UINT RegisterWindowMessage(LPCSTR Name);
 DWORD GetMessageTime();
 DWORD GetMessagePos();
+// The extra information of the input message taken last (the pen or touch
+// mark of mouse input made from contacts, see win/WinTouch.h).
+LPARAM GetMessageExtraInfo();
 DWORD GetQueueStatus(UINT Flags);
 BOOL GetInputState();
 LRESULT CallWindowProc(WNDPROC Proc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

@@ -16,6 +16,7 @@ struct ScreenState {
   std::mutex m;
   std::vector<MonitorConfig> monitors{MonitorConfig{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, 96}};
   int minAnimate = 1;
+  DigitizerConfig digitizer;
 };
 ScreenState& SS() {
   static ScreenState* s = new ScreenState();
@@ -47,6 +48,16 @@ void SetMonitors(const std::vector<MonitorConfig>& Monitors) {
 std::vector<MonitorConfig> GetMonitors() {
   std::lock_guard<std::mutex> g(SS().m);
   return SS().monitors;
+}
+
+void SetDigitizer(const DigitizerConfig& Config) {
+  std::lock_guard<std::mutex> g(SS().m);
+  SS().digitizer = Config;
+}
+
+DigitizerConfig GetDigitizer() {
+  std::lock_guard<std::mutex> g(SS().m);
+  return SS().digitizer;
 }
 
 UINT PrimaryDpi() {
@@ -177,7 +188,10 @@ int GetSystemMetrics(int Index) {
     case SM_CYMAXTRACK: return v.bottom - v.top + 12;
     case SM_CXMAXIMIZED: return ms.front().work.right - ms.front().work.left + 8;
     case SM_CYMAXIMIZED: return ms.front().work.bottom - ms.front().work.top + 8;
-    case SM_TABLETPC: case SM_DIGITIZER: case SM_MAXIMUMTOUCHES: case SM_CONVERTIBLESLATEMODE:
+    case SM_DIGITIZER: return GetDigitizer().digitizer;
+    case SM_MAXIMUMTOUCHES: return GetDigitizer().maxTouches;
+    case SM_TABLETPC: return GetDigitizer().tabletPC ? 1 : 0;
+    case SM_CONVERTIBLESLATEMODE: return GetDigitizer().slateMode ? 0 : 1;
     case SM_REMOTESESSION: case SM_SWAPBUTTON:
       return 0;
   }

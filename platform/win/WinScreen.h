@@ -145,6 +145,15 @@ struct MonitorConfig {
   int rawDpi = -1;   // the panel's own density (-1: as dpi; 0: unknown)
   int refresh = 60;  // Hz
 };
+// The pen and touch hardware the system metrics report (none by default).
+struct DigitizerConfig {
+  int digitizer = 0;   // SM_DIGITIZER: NID_* bits
+  int maxTouches = 0;  // SM_MAXIMUMTOUCHES
+  bool tabletPC = false;
+  bool slateMode = false;  // SM_CONVERTIBLESLATEMODE reads 0 in slate mode
+};
+void SetDigitizer(const DigitizerConfig& Config);
+DigitizerConfig GetDigitizer();
 // Replaces the monitors of the virtual screen (the first is the primary).
 void SetMonitors(const std::vector<MonitorConfig>& Monitors);
 std::vector<MonitorConfig> GetMonitors();

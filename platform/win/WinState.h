@@ -13,6 +13,7 @@
 
 #include "win/WinRegions.h"
 #include "win/WinSysInfo.h"
+#include "win/WinTouch.h"
 #include "win/WinWindows.h"
 
 namespace orbit::win {
@@ -74,6 +75,12 @@ struct Window {
   // Pixels of a top-level window (window rect size); children draw into their root's.
   std::vector<uint32_t> surface;
   int surfW = 0, surfH = 0;
+  // Touch: RegisterTouchWindow flags (registered while touchWindow),
+  // RegisterTouchHitTestingWindow's value, SetGestureConfig by gesture id.
+  bool touchWindow = false;
+  ULONG touchFlags = 0;
+  ULONG touchHitTesting = 0;
+  std::map<DWORD, GESTURECONFIG> gestureConfig;
 };
 
 struct SentMessage {
@@ -95,6 +102,7 @@ struct QueuedMessage {
   // TranslateMessage posts these instead of the layer's own key mapping.
   bool hasText = false;
   std::u16string text;
+  ULONG_PTR extraInfo = 0;  // GetMessageExtraInfo while it is handled
 };
 
 struct Queue {
@@ -111,6 +119,7 @@ struct Queue {
   BYTE keys[256] = {};
   DWORD lastTime = 0;
   POINT lastPos{};
+  ULONG_PTR lastExtraInfo = 0;
   int changes = 0;  // bumped whenever something arrives
   // The text of the key press taken last (see QueuedMessage::text).
   bool keyTextSet = false;
@@ -153,7 +162,7 @@ void NotifyAll_L();
 // other messages); false when that thread has no queue.
 bool PostTask(DWORD Tid, std::function<void()> Task);
 void PostInput_L(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt, int keyVk = -1, bool keyDown = false,
-                 const std::u16string* text = nullptr);
+                 const std::u16string* text = nullptr, ULONG_PTR extraInfo = 0);
 // Invalidate (client coords of w); children per flags.
 void InvalidateRegion_L(Window* w, const Region& r, bool erase, bool children);
 // The region of w's client area that is visible on the screen, in client coords
@@ -186,8 +195,15 @@ void DisplayChanged();           // tell the display backend something changed
 HWND HitTestScreen(POINT pt, bool sendHit, LRESULT* code);
 
 // Input entry points of the display backends (real or injected input).
-void InputMouseMove(POINT screen);
-void InputMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle, 3 X1, 4 X2
+// ExtraInfo: what GetMessageExtraInfo reads for the messages made (the
+// pen or touch mark of mouse input made from contacts).
+void InputMouseMove(POINT screen, ULONG_PTR extraInfo = 0);
+void InputMouseButton(int button, bool down, ULONG_PTR extraInfo = 0);  // 0 left, 1 right, 2 middle, 3 X1, 4 X2
+// One frame of contacts (positions in hundredths of a screen pixel).
+void InputTouch(const std::vector<TOUCHINPUT>& inputs);
+// A gesture record at its screen location: WM_GESTURENOTIFY when a gesture
+// starts there, then WM_GESTURE unless the window's configuration blocks it.
+void InputGesture(const GESTUREINFO& gesture);
 void InputMouseWheel(int delta, bool horizontal);
 // VK_LSHIFT etc. keep left and right apart. Text: what the display typed with
 // a press (nil: TranslateMessage maps the key itself).

@@ -55,6 +55,21 @@ HRESULT WINAPI LayerDwmExtendFrameIntoClientArea(HWND Wnd, const MARGINS* Margin
   return S_OK;
 }
 
+}  // namespace
+
+extern "C" BOOL GetVersionEx(OSVERSIONINFO* Info) {
+  if (!Info || Info->dwOSVersionInfoSize < sizeof(OSVERSIONINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::memset(reinterpret_cast<BYTE*>(Info) + sizeof(DWORD), 0, sizeof(OSVERSIONINFO) - sizeof(DWORD));
+  Info->dwMajorVersion = 10;
+  Info->dwMinorVersion = 0;
+  Info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  return TRUE;
+}
+
+namespace {
 // The layer's implementations of the optional entries, findable by name.
 struct RegisterOptionalEntries {
   RegisterOptionalEntries() {

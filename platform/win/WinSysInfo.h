@@ -51,12 +51,26 @@ struct MARGINS {
   int cyBottomHeight;
 };
 
+// The system version: Windows 10.0 (as the class library's Win32MajorVersion
+// and Win32MinorVersion report it too).
+#define VER_PLATFORM_WIN32_NT 2
+struct OSVERSIONINFO {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+};
+extern "C" BOOL GetVersionEx(OSVERSIONINFO* Info);
+
 // Entries the layer registers (signatures for binding by name):
 //   dwmapi:  DwmIsCompositionEnabled, DwmGetCompositionTimingInfo,
 //            DwmExtendFrameIntoClientArea (records the margins; a sheet of
 //            glass shows its painted alpha while a compositor runs)
 //   user32:  GetPhysicalCursorPos, SetPhysicalCursorPos, UpdateLayeredWindow,
-//            UpdateLayeredWindowIndirect
+//            UpdateLayeredWindowIndirect; the touch and gesture entries of
+//            win/WinTouch.h
 //   shcore:  GetDpiForMonitor
 // Composition is on only when the display backend offers it; the frame
 // timing follows the display's refresh rate (GetDeviceCaps VREFRESH).

@@ -786,6 +786,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_NCCALCSIZE: return 0;
+    case WM_TOUCH: CloseTouchInputHandle((HTOUCHINPUT)lParam); return 0;
+    case WM_GESTURE: CloseGestureInfoHandle((HGESTUREINFO)lParam); return 0;
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_SETTEXT: {
       std::lock_guard<std::mutex> g(S().m);

@@ -10,6 +10,7 @@
 #include "win/WinDC.h"
 #include "win/WinPaint.h"
 #include "win/WinInput.h"
+#include "win/WinTouch.h"
 #include "win/WinCursor.h"
 #include "win/WinScreen.h"
 #include "win/WinSync.h"
