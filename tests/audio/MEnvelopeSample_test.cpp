@@ -8,6 +8,7 @@
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope_Sample.h"
+#include "support/EnvelopePoints.h"
 
 namespace {
 
@@ -89,20 +90,6 @@ TEST(EnvelopeFromSample, EmptySampleChangesNothing) {
   ComputeFromSample(env, &empty, 0, 5, 5);
   EXPECT_EQ(env.Count(), n);
 }
-
-namespace {
-
-void SetTimes(TCustomMEnvelope& e, std::initializer_list<std::pair<double, double>> Points) {
-  e.ClearPoints();
-  double last = 0;
-  for (auto [t, l] : Points) {
-    e.AppendPoint(t - last, l, 0);
-    last = t;
-  }
-  e.Recalculate();
-}
-
-}  // namespace
 
 TEST(EnvelopeFilter, AZeroSumKernelIsAMovingAverage) {
   // Steps of 0.002 (SecondScale 2); a ramp up and a fall, length limit 1.
