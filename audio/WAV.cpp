@@ -786,7 +786,9 @@ void TWAVSample::ChangeSampleRate(Integer QualityStep, void* Target, Double Rati
       const Integer n = std::min(RenderFrames, total - done);
       Single* d = out + (intptr_t)done * chans;
       const Integer written = std::max(r.RenderSample(d, n, false), 0);
-      // Past a range's end the frames are silence.
+      // Past a range's end the frames are silence; frames that could not be
+      // mapped before it fail the change.
+      if (written < n && (r.Loop || r.Position < r.RangeEnd)) throw EReadError("Stream read error");
       if (written < n) std::fill(d + (intptr_t)written * chans, d + (intptr_t)n * chans, 0.0f);
       if (ThreadProgressEvent.Assigned()) ThreadProgressEvent(this, done + n, total);
     }
