@@ -160,8 +160,11 @@ BOOL GetTouchInputInfo(HTOUCHINPUT hTouchInput, UINT cInputs, PTOUCHINPUT pInput
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  UINT n = std::min<UINT>(cInputs, (UINT)it->second.size());
-  std::copy(it->second.begin(), it->second.begin() + n, pInputs);
+  if (cInputs > it->second.size()) {  // more than the message holds: nothing is read
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::copy(it->second.begin(), it->second.begin() + cInputs, pInputs);
   return TRUE;
 }
 

@@ -143,6 +143,7 @@ struct TOUCH_HIT_TESTING_PROXIMITY_EVALUATION {
 };
 
 extern "C" {
+// Reads the first cInputs contacts of the message; fails when it holds fewer.
 BOOL GetTouchInputInfo(HTOUCHINPUT hTouchInput, UINT cInputs, PTOUCHINPUT pInputs, int cbSize);
 BOOL CloseTouchInputHandle(HTOUCHINPUT hTouchInput);
 BOOL RegisterTouchWindow(HWND hWnd, ULONG ulFlags);
