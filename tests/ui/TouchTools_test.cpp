@@ -305,6 +305,26 @@ TEST_F(TouchFixture, StartOffsetIsInPhysicalUnitsOfTheMainMetrics) {
   EXPECT_FLOAT_EQ(dy, -2);
 }
 
+TEST_F(TouchFixture, HoverIsReportedAndNotKept) {
+  Frame({{1, TOUCHEVENTF_INRANGE, SX(20), SY(20)}});
+  Frame({{1, TOUCHEVENTF_INRANGE, SX(22), SY(20)}});
+  ASSERT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[1].flags[0] & 0xF, (DWORD)tpInRange);
+  EXPECT_FALSE(g_seen[1].flags[0] & tpFirstOfControl);  // only a down starts a control's contacts
+  EXPECT_EQ(TouchEngine->Points.Count, 0);
+}
+
+TEST_F(TouchFixture, AFailingControlEndsTheHandlingQuietly) {
+  g_onTouch = [](TControl*) { throw Exception("touch failed"); };
+  Frame({{1, kDown, SX(20), SY(20)}});
+  EXPECT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(TouchEngine->Count, 0);
+  g_onTouch = nullptr;
+  Frame({{2, kDown, SX(120), SY(20)}});
+  ASSERT_GE(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[1].control, "B");
+}
+
 // A DoTouch that frees controls: the records of a freed control are dropped
 // and nothing reaches it; freeing the touch window clears every record.
 TEST_F(TouchFixture, DoTouchFreeingALaterControlSkipsIt) {
