@@ -343,6 +343,20 @@ TEST_F(TouchFixture, DoTouchFreeingALaterControlSkipsIt) {
   EXPECT_EQ(g_seen.size(), 1u);
 }
 
+TEST_F(TouchFixture, DoTouchReleasingTheWindowThenFreeingAControl) {
+  g_onTouch = [&](TControl* c) {
+    if (c == b && a) {
+      TouchEngine->EnableTouch(panel, 0);  // every record goes
+      a->Free();                           // after its records went
+      a = nullptr;
+    }
+  };
+  Frame({{1, kDown, SX(20), SY(20)}, {2, kDown, SX(120), SY(20)}, {3, kDown, SX(25), SY(20)}});
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].control, "B");
+  EXPECT_EQ(TouchEngine->Points.Count, 0);
+}
+
 TEST_F(TouchFixture, DoTouchFreeingItselfMidMessage) {
   g_onTouch = [&](TControl* c) {
     if (c == a) {
