@@ -59,6 +59,22 @@ bool GestureWanted_L(const Window* w, DWORD id) {
   }
   return id != GID_ROTATE;
 }
+// A window registered for touch hit testing may move a landing contact
+// onto the element it finds closest (WM_TOUCHHITTESTING).
+void TargetContact(HWND target, TOUCHINPUT& in) {
+  if (TouchHitTestingOf(target) != TOUCH_HIT_TESTING_CLIENT) return;
+  TOUCH_HIT_TESTING_INPUT h{};
+  h.pointerId = in.dwID;
+  h.point = POINT{PixelOf(in.x), PixelOf(in.y)};
+  const LONG hw = (LONG)(in.cxContact / 200), hh = (LONG)(in.cyContact / 200);
+  h.boundingBox = RECT{h.point.x - hw, h.point.y - hh, h.point.x + hw + 1, h.point.y + hh + 1};
+  h.nonOccludedBoundingBox = h.boundingBox;
+  TOUCH_HIT_TESTING_PROXIMITY_EVALUATION e =
+      UnpackTouchHitTestingProximityEvaluation(SendMessage(target, WM_TOUCHHITTESTING, 0, (LPARAM)&h));
+  if (e.score >= TOUCH_HIT_TESTING_PROXIMITY_FARTHEST) return;
+  in.x += (e.adjustedPoint.x - h.point.x) * 100;
+  in.y += (e.adjustedPoint.y - h.point.y) * 100;
+}
 }  // namespace
 
 void InputTouch(const std::vector<TOUCHINPUT>& inputs) {
@@ -78,6 +94,7 @@ void InputTouch(const std::vector<TOUCHINPUT>& inputs) {
       else T_L().contacts[in.dwID] = target;
     }
     if (!IsWindow(target)) continue;
+    if ((in.dwFlags & TOUCHEVENTF_DOWN) && (in.dwMask & TOUCHINPUTMASKF_CONTACTAREA)) TargetContact(target, in);
     if (in.dwTime == 0) in.dwTime = GetTickCount();
     in.dwMask |= TOUCHINPUTMASKF_TIMEFROMSYSTEM;
     auto g = std::find_if(groups.begin(), groups.end(), [&](auto& e) { return e.first == target; });

@@ -6,7 +6,11 @@
 // with RegisterTouchWindow receives them as WM_TOUCH, whose handle
 // GetTouchInputInfo reads until CloseTouchInputHandle. The primary contact
 // also moves the mouse; those mouse messages carry the touch mark in
-// GetMessageExtraInfo. Gestures arrive as WM_GESTURENOTIFY, then WM_GESTURE
+// GetMessageExtraInfo. A contact landing with a contact area on a window
+// registered with RegisterTouchHitTestingWindow(TOUCH_HIT_TESTING_CLIENT)
+// is first offered to it as WM_TOUCHHITTESTING (lParam: the
+// TOUCH_HIT_TESTING_INPUT); an answer closer than the farthest score moves
+// the contact to its adjusted point. Gestures arrive as WM_GESTURENOTIFY, then WM_GESTURE
 // unless the window's gesture configuration blocks them.
 #pragma once
 #include "win/WinTypes.h"

@@ -20,6 +20,8 @@ struct Got {
 std::vector<Got> g_got;
 // Gesture configuration a window sets on WM_GESTURENOTIFY (none: leave it).
 std::vector<GESTURECONFIG> g_config;
+// How far a window answering WM_TOUCHHITTESTING moves the contact (0: it does not answer).
+int g_hitShift = 0;
 
 LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -45,6 +47,12 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       g_got.push_back(g);
       return DefWindowProc(h, m, w, l);  // closes the handle
     }
+    case WM_TOUCHHITTESTING: {
+      if (!g_hitShift) break;
+      auto* in = reinterpret_cast<const TOUCH_HIT_TESTING_INPUT*>(l);
+      TOUCH_HIT_TESTING_PROXIMITY_EVALUATION e{10, POINT{in->point.x + g_hitShift, in->point.y}};
+      return PackTouchHitTestingProximityEvaluation(in, &e);
+    }
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -58,6 +66,7 @@ struct TouchWindows : ::testing::Test {
   void SetUp() override {
     g_got.clear();
     g_config.clear();
+    g_hitShift = 0;
     orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 280}, 96}});
     WNDCLASS wc{};
     wc.lpfnWndProc = Proc;
@@ -172,6 +181,20 @@ TEST_F(TouchWindows, ContactsOnTwoWindowsMakeTwoMessages) {
   EXPECT_EQ(g_got[0].inputs.size(), 2u);
   EXPECT_EQ(g_got[1].inputs.size(), 1u);
   EXPECT_EQ(g_got[1].inputs[0].dwID, 2u);
+}
+
+TEST_F(TouchWindows, ALandingContactIsOfferedForHitTesting) {
+  RegisterTouchWindow(left, 0);
+  RegisterTouchHitTestingWindow(left, TOUCH_HIT_TESTING_CLIENT);
+  orbit::headless::Touch({{1, kDown, 30.5, 40, 6, 6}, {2, kDown, 80, 40}});  // the second gives no contact area
+  g_hitShift = 5;
+  orbit::headless::Touch({{3, kDown, 30.5, 60, 6, 6}});
+  orbit::headless::ProcessMessages();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_TOUCH, WM_TOUCH}));
+  EXPECT_EQ(g_got[0].inputs[0].x, 3050);  // not answered: where it landed
+  EXPECT_EQ(g_got[0].inputs[1].x, 8000);
+  EXPECT_EQ(g_got[1].inputs[0].x, 3550);  // moved onto the element
+  EXPECT_EQ(g_got[1].inputs[0].y, 6000);
 }
 
 TEST_F(TouchWindows, GesturesFollowTheWindowsConfiguration) {
