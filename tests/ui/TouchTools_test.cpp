@@ -325,6 +325,26 @@ TEST_F(TouchFixture, AFailingControlEndsTheHandlingQuietly) {
   EXPECT_EQ(g_seen[1].control, "B");
 }
 
+// A touch window that is itself the touched control keeps being watched
+// when another window's message takes over: freeing it later drops its
+// record instead of reaching it.
+TEST_F(TouchFixture, AnEarlierTouchWindowFreedWhileItsContactLasts) {
+  auto* other = new TTouchPanel(form, form, "Other", TRect{220, 10, 290, 60});
+  other->HandleNeeded();
+  TouchEngine->EnableTouch(other, etTouch);
+  Frame({{1, kDown, 20 + 230, 10 + 20}});
+  EXPECT_EQ(TouchEngine->WindowControl, other);
+  Frame({{1, kMove, 20 + 230, 10 + 20}, {2, kDown, SX(20), SY(20)}});
+  EXPECT_EQ(TouchEngine->WindowControl, panel);
+  ASSERT_GE(TouchEngine->IndexOfControl(other), 0);
+  other->Free();
+  g_seen.clear();
+  Frame({{2, kMove, SX(22), SY(20)}});
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].control, "A");
+  EXPECT_EQ(TouchEngine->Points.Count, 1);
+}
+
 // A DoTouch that frees controls: the records of a freed control are dropped
 // and nothing reaches it; freeing the touch window clears every record.
 TEST_F(TouchFixture, DoTouchFreeingALaterControlSkipsIt) {
