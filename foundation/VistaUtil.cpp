@@ -20,11 +20,6 @@ namespace {
 HMODULE g_dwmapi = nullptr;
 HMODULE g_shcore = nullptr;
 
-template <class T>
-void Bind(T& Entry, HMODULE Module, const char* Name) {
-  Entry = Module ? reinterpret_cast<T>(GetProcAddress(Module, Name)) : nullptr;
-}
-
 struct VistaUtilUnit {
   VistaUtilUnit() { InitVistaUtil(); }
   ~VistaUtilUnit() { DoneVistaUtil(); }
@@ -35,19 +30,19 @@ struct VistaUtilUnit {
 void InitVistaUtil() {
   DoneVistaUtil();
   g_dwmapi = LoadLibrary("dwmapi");
-  Bind(Vista::DwmEnableBlurBehindWindow, g_dwmapi, "DwmEnableBlurBehindWindow");
-  Bind(Vista::DwmGetCompositionTimingInfo, g_dwmapi, "DwmGetCompositionTimingInfo");
-  Bind(Vista::DwmIsCompositionEnabled, g_dwmapi, "DwmIsCompositionEnabled");
+  BindProc(Vista::DwmEnableBlurBehindWindow, g_dwmapi, "DwmEnableBlurBehindWindow");
+  BindProc(Vista::DwmGetCompositionTimingInfo, g_dwmapi, "DwmGetCompositionTimingInfo");
+  BindProc(Vista::DwmIsCompositionEnabled, g_dwmapi, "DwmIsCompositionEnabled");
   HMODULE user32 = GetModuleHandle("user32");
-  Bind(Vista::SetProcessDPIAware, user32, "SetProcessDPIAware");
-  Bind(Vista::IsProcessDPIAware, user32, "IsProcessDPIAware");
-  Bind(Vista::LogicalToPhysicalPoint, user32, "LogicalToPhysicalPoint");
-  Bind(Vista::PhysicalToLogicalPoint, user32, "PhysicalToLogicalPoint");
-  Bind(Vista::GetPhysicalCursorPos, user32, "GetPhysicalCursorPos");
-  Bind(Vista::SetPhysicalCursorPos, user32, "SetPhysicalCursorPos");
-  Bind(Vista::UpdateLayeredWindowIndirect, user32, "UpdateLayeredWindowIndirect");
+  BindProc(Vista::SetProcessDPIAware, user32, "SetProcessDPIAware");
+  BindProc(Vista::IsProcessDPIAware, user32, "IsProcessDPIAware");
+  BindProc(Vista::LogicalToPhysicalPoint, user32, "LogicalToPhysicalPoint");
+  BindProc(Vista::PhysicalToLogicalPoint, user32, "PhysicalToLogicalPoint");
+  BindProc(Vista::GetPhysicalCursorPos, user32, "GetPhysicalCursorPos");
+  BindProc(Vista::SetPhysicalCursorPos, user32, "SetPhysicalCursorPos");
+  BindProc(Vista::UpdateLayeredWindowIndirect, user32, "UpdateLayeredWindowIndirect");
   g_shcore = LoadLibrary("SHCore.dll");
-  Bind(Vista::GetDpiForMonitor, g_shcore, "GetDpiForMonitor");
+  BindProc(Vista::GetDpiForMonitor, g_shcore, "GetDpiForMonitor");
 }
 
 void DoneVistaUtil() {

@@ -38,6 +38,12 @@ extern TUpdateLayeredWindowIndirect UpdateLayeredWindowIndirect;
 extern TGetDpiForMonitor GetDpiForMonitor;
 }  // namespace Vista
 
+// Entry := the function Name of Module; nil when either is missing.
+template <class T>
+void BindProc(T& Entry, HMODULE Module, const char* Name) {
+  Entry = Module ? reinterpret_cast<T>(GetProcAddress(Module, Name)) : nullptr;
+}
+
 // Binds every entry (the unit's start-up does this once) and, for the
 // finalisation, clears them and frees the libraries the unit loaded.
 void InitVistaUtil();

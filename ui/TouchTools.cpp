@@ -24,11 +24,6 @@ void (*CreateProgramCursorsHook)() = nullptr;
 void (*ApplyDefaultMenuStyleHook)() = nullptr;
 
 namespace {
-template <class T>
-void Bind(T& Entry, HMODULE Module, const char* Name) {
-  Entry = Module ? reinterpret_cast<T>(GetProcAddress(Module, Name)) : nullptr;
-}
-
 struct TouchToolsUnit {
   TouchToolsUnit() { InitTouchSupport(); }
   ~TouchToolsUnit() { DoneTouchSupport(); }
@@ -63,11 +58,11 @@ BOOL SafeUnregisterTouchWindow(HWND Wnd) {
 void InitTouchSupport() {
   DoneTouchSupport();
   HMODULE user32 = GetModuleHandle("user32");
-  Bind(TouchApi::GetTouchInputInfo, user32, "GetTouchInputInfo");
-  Bind(TouchApi::CloseTouchInputHandle, user32, "CloseTouchInputHandle");
-  Bind(TouchApi::RegisterTouchWindow, user32, "RegisterTouchWindow");
-  Bind(TouchApi::UnregisterTouchWindow, user32, "UnregisterTouchWindow");
-  Bind(TouchApi::IsTouchWindow, user32, "IsTouchWindow");
+  BindProc(TouchApi::GetTouchInputInfo, user32, "GetTouchInputInfo");
+  BindProc(TouchApi::CloseTouchInputHandle, user32, "CloseTouchInputHandle");
+  BindProc(TouchApi::RegisterTouchWindow, user32, "RegisterTouchWindow");
+  BindProc(TouchApi::UnregisterTouchWindow, user32, "UnregisterTouchWindow");
+  BindProc(TouchApi::IsTouchWindow, user32, "IsTouchWindow");
   if (!TouchApi::GetTouchInputInfo || !TouchApi::CloseTouchInputHandle || !TouchApi::UnregisterTouchWindow ||
       !TouchApi::IsTouchWindow)
     TouchApi::RegisterTouchWindow = nullptr;

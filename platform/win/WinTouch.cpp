@@ -27,6 +27,21 @@ TouchState& T_L() {
 
 HANDLE NewHandle_L() { return (HANDLE)(T_L().nextHandle += 4); }
 
+BOOL Fail(DWORD Error) {
+  SetLastError(Error);
+  return FALSE;
+}
+
+// Only the window's own thread may register it.
+BOOL SetTouchWindow(HWND h, bool On, ULONG Flags) {
+  std::lock_guard<std::mutex> g(S().m);
+  Window* w = W_L(h);
+  if (!w || w->thread != ThreadId()) return Fail(ERROR_ACCESS_DENIED);
+  w->touchWindow = On;
+  w->touchFlags = On ? Flags & (TWF_FINETOUCH | TWF_WANTPALM) : 0;
+  return TRUE;
+}
+
 LONG PixelOf(LONG Hundredths) { return (LONG)std::floor(Hundredths / 100.0); }
 
 // Whether the window's gesture configuration lets the gesture through.
@@ -44,6 +59,22 @@ bool GestureWanted_L(const Window* w, DWORD id) {
   }
   return id != GID_ROTATE;
 }
+// A window registered for touch hit testing may move a landing contact
+// onto the element it finds closest (WM_TOUCHHITTESTING).
+void TargetContact(HWND target, TOUCHINPUT& in) {
+  if (TouchHitTestingOf(target) != TOUCH_HIT_TESTING_CLIENT) return;
+  TOUCH_HIT_TESTING_INPUT h{};
+  h.pointerId = in.dwID;
+  h.point = POINT{PixelOf(in.x), PixelOf(in.y)};
+  const LONG hw = (LONG)(in.cxContact / 200), hh = (LONG)(in.cyContact / 200);
+  h.boundingBox = RECT{h.point.x - hw, h.point.y - hh, h.point.x + hw + 1, h.point.y + hh + 1};
+  h.nonOccludedBoundingBox = h.boundingBox;
+  TOUCH_HIT_TESTING_PROXIMITY_EVALUATION e =
+      UnpackTouchHitTestingProximityEvaluation(SendMessage(target, WM_TOUCHHITTESTING, 0, (LPARAM)&h));
+  if (e.score >= TOUCH_HIT_TESTING_PROXIMITY_FARTHEST) return;
+  in.x += (e.adjustedPoint.x - h.point.x) * 100;
+  in.y += (e.adjustedPoint.y - h.point.y) * 100;
+}
 }  // namespace
 
 void InputTouch(const std::vector<TOUCHINPUT>& inputs) {
@@ -54,7 +85,7 @@ void InputTouch(const std::vector<TOUCHINPUT>& inputs) {
     {
       std::lock_guard<std::mutex> g(S().m);
       auto it = T_L().contacts.find(in.dwID);
-      if (it != T_L().contacts.end() && !(in.dwFlags & TOUCHEVENTF_DOWN)) target = it->second;
+      if (it != T_L().contacts.end() && !(in.dwFlags & TOUCHEVENTF_DOWN) && W_L(it->second)) target = it->second;
     }
     if (!target) target = HitTestScreen(pt, true, nullptr);
     {
@@ -63,6 +94,7 @@ void InputTouch(const std::vector<TOUCHINPUT>& inputs) {
       else T_L().contacts[in.dwID] = target;
     }
     if (!IsWindow(target)) continue;
+    if ((in.dwFlags & TOUCHEVENTF_DOWN) && (in.dwMask & TOUCHINPUTMASKF_CONTACTAREA)) TargetContact(target, in);
     if (in.dwTime == 0) in.dwTime = GetTickCount();
     in.dwMask |= TOUCHINPUTMASKF_TIMEFROMSYSTEM;
     auto g = std::find_if(groups.begin(), groups.end(), [&](auto& e) { return e.first == target; });
@@ -150,51 +182,24 @@ using namespace orbit::win;
 
 extern "C" {
 BOOL GetTouchInputInfo(HTOUCHINPUT hTouchInput, UINT cInputs, PTOUCHINPUT pInputs, int cbSize) {
-  if (!pInputs || cbSize != (int)sizeof(TOUCHINPUT) || cInputs == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!pInputs || cbSize != (int)sizeof(TOUCHINPUT) || cInputs == 0) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> g(S().m);
   auto it = T_L().touchHandles.find(hTouchInput);
-  if (it == T_L().touchHandles.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  UINT n = std::min<UINT>(cInputs, (UINT)it->second.size());
-  std::copy(it->second.begin(), it->second.begin() + n, pInputs);
+  if (it == T_L().touchHandles.end()) return Fail(ERROR_INVALID_HANDLE);
+  // More than the message holds: nothing is read.
+  if (cInputs > it->second.size()) return Fail(ERROR_INVALID_PARAMETER);
+  std::copy(it->second.begin(), it->second.begin() + cInputs, pInputs);
   return TRUE;
 }
 
 BOOL CloseTouchInputHandle(HTOUCHINPUT hTouchInput) {
   std::lock_guard<std::mutex> g(S().m);
-  if (T_L().touchHandles.erase(hTouchInput)) return TRUE;
-  SetLastError(ERROR_INVALID_HANDLE);
-  return FALSE;
+  return T_L().touchHandles.erase(hTouchInput) ? TRUE : Fail(ERROR_INVALID_HANDLE);
 }
 
-BOOL RegisterTouchWindow(HWND hWnd, ULONG ulFlags) {
-  std::lock_guard<std::mutex> g(S().m);
-  Window* w = W_L(hWnd);
-  if (!w || w->thread != ThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  w->touchWindow = true;
-  w->touchFlags = ulFlags & (TWF_FINETOUCH | TWF_WANTPALM);
-  return TRUE;
-}
+BOOL RegisterTouchWindow(HWND hWnd, ULONG ulFlags) { return SetTouchWindow(hWnd, true, ulFlags); }
 
-BOOL UnregisterTouchWindow(HWND hWnd) {
-  std::lock_guard<std::mutex> g(S().m);
-  Window* w = W_L(hWnd);
-  if (!w || w->thread != ThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  w->touchWindow = false;
-  w->touchFlags = 0;
-  return TRUE;
-}
+BOOL UnregisterTouchWindow(HWND hWnd) { return SetTouchWindow(hWnd, false, 0); }
 
 BOOL IsTouchWindow(HWND hWnd, PULONG pulFlags) {
   std::lock_guard<std::mutex> g(S().m);
@@ -205,38 +210,24 @@ BOOL IsTouchWindow(HWND hWnd, PULONG pulFlags) {
 }
 
 BOOL GetGestureInfo(HGESTUREINFO hGestureInfo, PGESTUREINFO pGestureInfo) {
-  if (!pGestureInfo || pGestureInfo->cbSize != sizeof(GESTUREINFO)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!pGestureInfo || pGestureInfo->cbSize != sizeof(GESTUREINFO)) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> g(S().m);
   auto it = T_L().gestureHandles.find(hGestureInfo);
-  if (it == T_L().gestureHandles.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  if (it == T_L().gestureHandles.end()) return Fail(ERROR_INVALID_HANDLE);
   *pGestureInfo = it->second;
   return TRUE;
 }
 
 BOOL CloseGestureInfoHandle(HGESTUREINFO hGestureInfo) {
   std::lock_guard<std::mutex> g(S().m);
-  if (T_L().gestureHandles.erase(hGestureInfo)) return TRUE;
-  SetLastError(ERROR_INVALID_HANDLE);
-  return FALSE;
+  return T_L().gestureHandles.erase(hGestureInfo) ? TRUE : Fail(ERROR_INVALID_HANDLE);
 }
 
 BOOL SetGestureConfig(HWND hwnd, DWORD, UINT cIDs, PGESTURECONFIG pGestureConfig, UINT cbSize) {
-  if (cbSize != sizeof(GESTURECONFIG) || (cIDs && !pGestureConfig)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (cbSize != sizeof(GESTURECONFIG) || (cIDs && !pGestureConfig)) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> g(S().m);
   Window* w = W_L(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  if (!w) return Fail(ERROR_INVALID_HANDLE);
   for (UINT i = 0; i < cIDs; ++i) {
     const GESTURECONFIG& c = pGestureConfig[i];
     if (c.dwID == 0) w->gestureConfig.clear();  // one entry for all gestures
@@ -246,16 +237,10 @@ BOOL SetGestureConfig(HWND hwnd, DWORD, UINT cIDs, PGESTURECONFIG pGestureConfig
 }
 
 BOOL GetGestureConfig(HWND hwnd, DWORD, DWORD, PUINT pcIDs, PGESTURECONFIG pGestureConfig, UINT cbSize) {
-  if (!pcIDs || cbSize != sizeof(GESTURECONFIG) || (*pcIDs && !pGestureConfig)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!pcIDs || cbSize != sizeof(GESTURECONFIG) || (*pcIDs && !pGestureConfig)) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> g(S().m);
   Window* w = W_L(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  if (!w) return Fail(ERROR_INVALID_HANDLE);
   for (UINT i = 0; i < *pcIDs; ++i) {
     GESTURECONFIG& c = pGestureConfig[i];
     bool wanted = GestureWanted_L(w, c.dwID);
@@ -267,16 +252,10 @@ BOOL GetGestureConfig(HWND hwnd, DWORD, DWORD, PUINT pcIDs, PGESTURECONFIG pGest
 }
 
 BOOL RegisterTouchHitTestingWindow(HWND hwnd, ULONG value) {
-  if (value > TOUCH_HIT_TESTING_NONE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (value > TOUCH_HIT_TESTING_NONE) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> g(S().m);
   Window* w = W_L(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  if (!w) return Fail(ERROR_INVALID_HANDLE);
   w->touchHitTesting = value;
   return TRUE;
 }
@@ -285,10 +264,7 @@ BOOL RegisterTouchHitTestingWindow(HWND hwnd, ULONG value) {
 // size (1..FARTHEST-1) while the contact area touches it, else FARTHEST.
 BOOL EvaluateProximityToRect(const RECT* controlBoundingBox, const TOUCH_HIT_TESTING_INPUT* pHitTestingInput,
                              TOUCH_HIT_TESTING_PROXIMITY_EVALUATION* pProximityEval) {
-  if (!controlBoundingBox || !pHitTestingInput || !pProximityEval) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!controlBoundingBox || !pHitTestingInput || !pProximityEval) return Fail(ERROR_INVALID_PARAMETER);
   const RECT& r = *controlBoundingBox;
   POINT p = pHitTestingInput->point;
   pProximityEval->adjustedPoint = p;

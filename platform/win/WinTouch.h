@@ -6,7 +6,11 @@
 // with RegisterTouchWindow receives them as WM_TOUCH, whose handle
 // GetTouchInputInfo reads until CloseTouchInputHandle. The primary contact
 // also moves the mouse; those mouse messages carry the touch mark in
-// GetMessageExtraInfo. Gestures arrive as WM_GESTURENOTIFY, then WM_GESTURE
+// GetMessageExtraInfo. A contact landing with a contact area on a window
+// registered with RegisterTouchHitTestingWindow(TOUCH_HIT_TESTING_CLIENT)
+// is first offered to it as WM_TOUCHHITTESTING (lParam: the
+// TOUCH_HIT_TESTING_INPUT); an answer closer than the farthest score moves
+// the contact to its adjusted point. Gestures arrive as WM_GESTURENOTIFY, then WM_GESTURE
 // unless the window's gesture configuration blocks them.
 #pragma once
 #include "win/WinTypes.h"
@@ -143,6 +147,7 @@ struct TOUCH_HIT_TESTING_PROXIMITY_EVALUATION {
 };
 
 extern "C" {
+// Reads the first cInputs contacts of the message; fails when it holds fewer.
 BOOL GetTouchInputInfo(HTOUCHINPUT hTouchInput, UINT cInputs, PTOUCHINPUT pInputs, int cbSize);
 BOOL CloseTouchInputHandle(HTOUCHINPUT hTouchInput);
 BOOL RegisterTouchWindow(HWND hWnd, ULONG ulFlags);

@@ -787,6 +787,11 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCCALCSIZE: return 0;
     case WM_TOUCH: CloseTouchInputHandle((HTOUCHINPUT)lParam); return 0;
+    case WM_TOUCHHITTESTING: {  // no element of its own: the contact stays where it is
+      auto* in = (const TOUCH_HIT_TESTING_INPUT*)lParam;
+      TOUCH_HIT_TESTING_PROXIMITY_EVALUATION e{TOUCH_HIT_TESTING_PROXIMITY_FARTHEST, in ? in->point : POINT{}};
+      return PackTouchHitTestingProximityEvaluation(in, &e);
+    }
     case WM_GESTURE: CloseGestureInfoHandle((HGESTUREINFO)lParam); return 0;
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_SETTEXT: {

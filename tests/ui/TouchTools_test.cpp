@@ -305,6 +305,46 @@ TEST_F(TouchFixture, StartOffsetIsInPhysicalUnitsOfTheMainMetrics) {
   EXPECT_FLOAT_EQ(dy, -2);
 }
 
+TEST_F(TouchFixture, HoverIsReportedAndNotKept) {
+  Frame({{1, TOUCHEVENTF_INRANGE, SX(20), SY(20)}});
+  Frame({{1, TOUCHEVENTF_INRANGE, SX(22), SY(20)}});
+  ASSERT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[1].flags[0] & 0xF, (DWORD)tpInRange);
+  EXPECT_FALSE(g_seen[1].flags[0] & tpFirstOfControl);  // only a down starts a control's contacts
+  EXPECT_EQ(TouchEngine->Points.Count, 0);
+}
+
+TEST_F(TouchFixture, AFailingControlEndsTheHandlingQuietly) {
+  g_onTouch = [](TControl*) { throw Exception("touch failed"); };
+  Frame({{1, kDown, SX(20), SY(20)}});
+  EXPECT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(TouchEngine->Count, 0);
+  g_onTouch = nullptr;
+  Frame({{2, kDown, SX(120), SY(20)}});
+  ASSERT_GE(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[1].control, "B");
+}
+
+// A touch window that is itself the touched control keeps being watched
+// when another window's message takes over: freeing it later drops its
+// record instead of reaching it.
+TEST_F(TouchFixture, AnEarlierTouchWindowFreedWhileItsContactLasts) {
+  auto* other = new TTouchPanel(form, form, "Other", TRect{220, 10, 290, 60});
+  other->HandleNeeded();
+  TouchEngine->EnableTouch(other, etTouch);
+  Frame({{1, kDown, 20 + 230, 10 + 20}});
+  EXPECT_EQ(TouchEngine->WindowControl, other);
+  Frame({{1, kMove, 20 + 230, 10 + 20}, {2, kDown, SX(20), SY(20)}});
+  EXPECT_EQ(TouchEngine->WindowControl, panel);
+  ASSERT_GE(TouchEngine->IndexOfControl(other), 0);
+  other->Free();
+  g_seen.clear();
+  Frame({{2, kMove, SX(22), SY(20)}});
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].control, "A");
+  EXPECT_EQ(TouchEngine->Points.Count, 1);
+}
+
 // A DoTouch that frees controls: the records of a freed control are dropped
 // and nothing reaches it; freeing the touch window clears every record.
 TEST_F(TouchFixture, DoTouchFreeingALaterControlSkipsIt) {
@@ -321,6 +361,20 @@ TEST_F(TouchFixture, DoTouchFreeingALaterControlSkipsIt) {
   // The freed control's contacts move on; B's stays (a full frame, as the system sends).
   Frame({{1, kMove, SX(21), SY(20)}, {2, kMove, SX(120), SY(20)}, {3, kUp, SX(25), SY(20)}});
   EXPECT_EQ(g_seen.size(), 1u);
+}
+
+TEST_F(TouchFixture, DoTouchReleasingTheWindowThenFreeingAControl) {
+  g_onTouch = [&](TControl* c) {
+    if (c == b && a) {
+      TouchEngine->EnableTouch(panel, 0);  // every record goes
+      a->Free();                           // after its records went
+      a = nullptr;
+    }
+  };
+  Frame({{1, kDown, SX(20), SY(20)}, {2, kDown, SX(120), SY(20)}, {3, kDown, SX(25), SY(20)}});
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].control, "B");
+  EXPECT_EQ(TouchEngine->Points.Count, 0);
 }
 
 TEST_F(TouchFixture, DoTouchFreeingItselfMidMessage) {
