@@ -62,7 +62,9 @@ typedef std::vector<TWAVRegion> TWAVRegions;
 
 void InitRegion(TWAVRegion& Region);
 
-// One level of the waveform overview (built by the overview code).
+// One level of the waveform overview: the min and max of each block of
+// BlockSize frames at half scale (full scale +-1.0 is +-16384, so float
+// data up to +-2.0 fits; 16-bit values are halved).
 struct TWAVMipMap {
   std::vector<int16_t> MinValues;
   std::vector<int16_t> MaxValues;
@@ -72,6 +74,22 @@ struct TWAVMipMap {
   Integer BuiltLength = 0;
 };
 typedef std::vector<TWAVMipMap> TWAVMipMaps;
+
+// Channel modes of the overview; mono samples always use their one channel.
+enum : Byte {
+  cmLeft = 0,
+  cmRight = 1,
+  cmBoth = 0x80,
+};
+// A min/max pair in overview scale: the minimum in the low 16 bits, the
+// maximum in the high 16 bits. EmptyMinMax merges to the other pair.
+typedef uint32_t TMinMax;
+constexpr TMinMax EmptyMinMax = 0x80007FFFu;
+inline TMinMax PackMinMax(int16_t Min, int16_t Max) { return (uint16_t)Min | ((TMinMax)(uint16_t)Max << 16); }
+inline int16_t MinOf(TMinMax P) { return (int16_t)(P & 0xFFFF); }
+inline int16_t MaxOf(TMinMax P) { return (int16_t)(P >> 16); }
+// Keeps the smaller minimum and the larger maximum.
+void MergeMinMax(TMinMax& Packed, TMinMax New);
 
 // A view through which frames of a memory-mapped sample are read; for a
 // resident sample FrameBase is the sample's data.
@@ -84,6 +102,7 @@ struct TMappedWindow {
 
 class TWAVStreaming;
 class TWAVSample;
+struct TStereoGainMatrix;
 
 // The format record of a sample for writing (the wave format layout).
 struct TWaveFormatRecord {
@@ -162,6 +181,11 @@ Single ReadMappedValue(TWAVSample* Sample, TMappedWindow& Window, Integer Frame,
 // the range cannot be mapped.
 void ReadMappedFrames(TWAVSample* Sample, TMappedWindow& Window, void*& Buffer, Integer First, Integer Last,
                       Integer AChannels, Byte AFormat);
+// Clamps From..To into the sample; false when nothing of it is inside.
+bool ClampInside(const TWAVSample* S, Integer& From, Integer& To);
+// Min and max of Count frames from First in overview scale, read through the
+// sample's View; frames that cannot be mapped count as silence.
+void ScanBlockMinMax(TWAVSample* Sample, Integer First, Integer Count, Byte ChannelMode, TMinMax& MinMax);
 
 class TWAVSample : public TObject {
  public:
@@ -332,4 +356,32 @@ class TWAVSample : public TObject {
   // Each position := SnapToNearestZeroCrossing of it; faster for many
   // positions in order.
   void SnapToNearestZeroCrossings(std::vector<Integer>& Positions);
+
+  // Processing (inclusive frame ranges, held to the sample; the data becomes
+  // float except for NormalizeRange without ToFloat).
+  void RemoveDCOffset(Integer From, Integer To);
+  // Answers the level measured before scaling.
+  Single NormalizeRange(Integer From, Integer To, Single Target, bool OnlyIfAbove, bool UseRMS, bool ToFloat);
+  // Rotates the phase of all frequencies by the one angle that lowers the
+  // peak most; answers the peak reached (with Normalize the improvement).
+  Single MinimizePeakByPhase(Integer From, Integer To, bool Normalize);
+  void AmplifyRange(Integer From, Integer To, Single Gain);
+  // Gains: one per frame of From..To; a negative From skips its head.
+  void ApplyGainCurve(Integer From, Integer To, const Single* Gains);
+  void ApplyChannelGains(Integer From, Integer To, const TStereoGainMatrix& Matrix);
+  // Answers the new index of the range's last frame after deletions.
+  Integer GateSilence(Integer From, Integer To, Single Threshold, Integer MinGap, bool Split, bool TrimOnly);
+  void FadeRange(Integer From, Integer To, Single StartLevel, Single EndLevel, Integer Curve, Single Tension);
+  // Curve (low byte): 0, 1 smoother modes, 2 linear, 3 exponential, 4 raised
+  // cosine; bit $100: a range of at most 50 ms uses the raised cosine.
+  void MixSample(TWAVSample* Source, Integer SourceOffset, Integer From, Integer To, Single StartLevel,
+                 Single EndLevel, Integer Curve, Single Tension);
+  void DeclickEdge(Integer From, Integer To, bool AtEnd, Single LengthFactor);
+
+  // Waveform overview. A level stays valid until a level of another block
+  // size or mode is added or the overview is freed.
+  TWAVMipMap* GetMipMap(Integer BlockSize, Byte ChannelMode);
+  // Merges the min and max of Count frames from Start into MinMax; with a
+  // Level its whole blocks come from the overview (RoundOut: only blocks).
+  void GetMinMax(Integer Start, Integer Count, Byte ChannelMode, TMinMax& MinMax, TWAVMipMap* Level, bool RoundOut);
 };

@@ -42,15 +42,14 @@ void CopySourceFrames(TWAVSample* Source, int64_t First, int64_t Count, Byte* De
   ReleaseMappedWindow(w);
 }
 
-// Clamps From..To into the sample; false when nothing of it is inside.
+}  // namespace
+
 bool ClampInside(const TWAVSample* S, Integer& From, Integer& To) {
   if (S->Length < 1 || To < From || To < 0 || From > S->Length - 1) return false;
   From = std::max(From, 0);
   To = std::min(To, S->Length - 1);
   return true;
 }
-
-}  // namespace
 
 void TWAVSample::MoveFrames(Integer Position, Integer Count, bool ZeroFill) {
   if (!MakeResident()) return;
