@@ -137,10 +137,8 @@ void TTempoDetectorEx::SearchTempo() {
       const Double ph = i / 192.0, s = Score(ph, bpm);
       if (s > bestScore) bestScore = s, bestBpm = bpm, bestPhase = ph;
     }
-    if (ThreadProgressEvent) {
-      ThreadProgressText = Favorite(bestBpm, bpm);
-      ShowThreadProgress(this, k, 5000);
-    }
+    ThreadProgressText = Favorite(bestBpm, bpm);
+    ShowThreadProgress(this, k, 5000);
   }
   const Double c = Envelope->SampleRate * 60 / bestBpm / 192;
   const Double fine = 1 / (192 * c);
@@ -152,10 +150,8 @@ void TTempoDetectorEx::SearchTempo() {
       const Double ph = coarsePhase + i * fine, s = Score(ph, bpm);
       if (s > bestScore) bestScore = s, bestBpm = bpm, bestPhase = ph;
     }
-    if (ThreadProgressEvent) {
-      ThreadProgressText = Favorite(bestBpm, bpm);
-      ShowThreadProgress(this, j + 9, 18);
-    }
+    ThreadProgressText = Favorite(bestBpm, bpm);
+    ShowThreadProgress(this, j + 9, 18);
   }
   ShowThreadProgressText(this, "Finalizing...", 0, 0);
   if (Score(2 * bestPhase, 2 * bestBpm) > bestScore * 2 / 3) {
