@@ -6,7 +6,10 @@
 #include <memory>
 #include <new>
 
+#include "audio/dsp/DSP_FFT.h"
+#include "audio/dsp/DSP_FFTFilter.h"
 #include "audio/dsp/DSP_IPP.h"
+#include "audio/dsp/DSP_Resample.h"
 #include "audio/dsp/SoundProcs.h"
 #include "audio/dsp/SoundProcs_Renderer.h"
 #include "foundation/AllTools.h"
@@ -737,14 +740,62 @@ void TWAVSample::SetSampleRate(Integer QualityStep, Double Rate) {
 }
 
 void TWAVSample::ChangeSampleRate(Integer QualityStep, void* Target, Double Ratio) {
-  (void)QualityStep;
-  (void)Target;
   if (Ratio == 1.0) return;
   if (Length > 0) {
-    // Resampling the frames needs the resampler, which this build does not
-    // have; the sample is left exactly as it was.
-    throw Exception("Resampling is not available");
+    // Nothing changes before the render has succeeded: a failure leaves the
+    // data, rate, loop and regions as they were and reaches the caller.
+    const int64_t frames = Round(Length * Ratio);
+    if (!(Ratio > 0) || frames < 1 || frames > MaxFrames(SampleFormatShift[sfFloat32] + Channels - 1))
+      throw EOutOfMemory("Out of memory");
+    TResampler r;
+    r.Target = Target;
+    TWAVSample* source = this;
+    std::unique_ptr<TWAVSample> filtered;
+    if (QualityStep == 10 && Ratio < 1) {
+      // Best quality downwards: an FFT low-pass below the new Nyquist
+      // frequency, on a copy, instead of the resampler's own.
+      const String text = ThreadProgressText;
+      const Integer k = std::clamp<Integer>(FFTOrderForSize((Integer)Round(SampleRate * 2)), 4, 20);
+      TWAVSample curve(1, sfFloat32, (1 << k) + 1, true);
+      const Integer pass = (Integer)Round(curve.Length * Ratio);
+      for (Integer i = 0; i < pass; ++i) curve.SetValue(i, 0, 1.0f);
+      curve.FadeRange(pass - pass / 32, pass - 1, 1, 0, 4, 0);
+      filtered = std::make_unique<TWAVSample>(this, true);
+      if (filtered->Length != Length) throw EOutOfMemory("Out of memory");
+      TFFTFilter f;
+      f.SetSample(filtered.get());
+      f.SetEQCurve(&curve, false);
+      f.WetLevel = 1;
+      f.DryLevel = 0;
+      Integer first = 0, last = filtered->Length - 1;
+      f.Process(first, last);
+      f.Mix(first, last);
+      r.AntiAlias = false;
+      ThreadProgressText = text;
+      source = filtered.get();
+    }
+    r.SetQuality(ResampleQualityTaps[std::clamp<Integer>(QualityStep, 1, 9) - 1]);
+    r.SetSource(source, LoopOn && Loop.Start >= 0 && Loop.End == Length - 1, -1, -1, -1, -1);
+    r.SetRatio(1 / Ratio);
+    const Integer total = (Integer)frames, chans = source->Channels;
+    std::unique_ptr<Byte[]> block(new (std::nothrow) Byte[(size_t)total * chans * sizeof(Single)]);
+    if (!block) throw EOutOfMemory("Out of memory");
+    Single* out = reinterpret_cast<Single*>(block.get());
+    constexpr Integer RenderFrames = 1024;
+    for (Integer done = 0; done < total; done += RenderFrames) {
+      const Integer n = std::min(RenderFrames, total - done);
+      Single* d = out + (intptr_t)done * chans;
+      const Integer written = std::max(r.RenderSample(d, n, false), 0);
+      // Past a range's end the frames are silence.
+      if (written < n) std::fill(d + (intptr_t)written * chans, d + (intptr_t)n * chans, 0.0f);
+      if (ThreadProgressEvent.Assigned()) ThreadProgressEvent(this, done + n, total);
+    }
+    FreeData(true);
+    SetFormat(chans, sfFloat32);
+    Data = block.release();
+    Length = total;
   }
+  DataChanged(false);
   ScalePositions(Ratio);
 }
 

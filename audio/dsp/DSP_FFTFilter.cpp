@@ -196,11 +196,11 @@ void TFFTFilter::Process(Integer& First, Integer& Last) {
 
   const Integer k = Impulse->Length;
   const Integer order = FFTOrderForSize((Integer)std::min<int64_t>((int64_t)k + 32768, 1 << 29));
-  if (!FFT->Init(order, 1, 2, IPP_FFT_DIV_INV_BY_N)) return;
+  // The inverse transform's division by N is folded into the impulse's
+  // spectra, one per channel.
+  if (!FFT->Init(order, 1, 2, IPP_FFT_NODIV_BY_ANY)) return;
   const Integer n = FFT->Size(), hop = n - k + 1;
   void* work = FFT->GetWorkBuffer();
-
-  // The impulse's spectra, one per channel.
   const Integer ic = Impulse->Channels;
   std::vector<std::vector<Single>> spectra((size_t)ic, std::vector<Single>((size_t)n, 0.0f));
   for (Integer c = 0; c < ic; ++c) {
@@ -208,6 +208,7 @@ void TFFTFilter::Process(Integer& First, Integer& Last) {
     const Single* d = Floats(Impulse) + c;
     for (Integer i = 0; i < k; ++i) s[i] = d[(intptr_t)i * ic];
     FFT->Forward(s, s, work);
+    ScaleMono(s, s, n, 1.0f / (Single)n);
   }
 
   const int64_t start = (int64_t)First - Delay, end = (int64_t)Last - std::min(Delay, 0);
@@ -215,7 +216,8 @@ void TFFTFilter::Process(Integer& First, Integer& Last) {
   const Integer chans = Source->Channels;
   Result->SetFormat(chans, sfFloat32);
   Result->SampleRate = Source->SampleRate;
-  if (total > TWAVSample::MaxFrames(Result->FrameShift) || !Result->SetLength((Integer)total, true))
+  // Every frame is written by the blocks (a stopped run clears the rest).
+  if (total > TWAVSample::MaxFrames(Result->FrameShift) || !Result->SetLength((Integer)total, false))
     throw EOutOfMemory("Out of memory");
   PeakLevel = 0;
 
@@ -245,6 +247,8 @@ void TFFTFilter::Process(Integer& First, Integer& Last) {
       PeakLevel = std::max(PeakLevel, peak);
       if (PeakLevel >= StopLevel) {
         PeakLevel = -1;
+        const int64_t done = at + hop;
+        std::fill(out + done * chans, out + total * chans, 0.0f);
         break;
       }
     }
@@ -268,14 +272,23 @@ void TFFTFilter::Mix(Integer First, Integer Last) {
     const Double r = Result->GetRMS(0, frames - 1);
     wet = r > 0 ? WetLevel * Source->GetRMS(First, First + frames - 1) / r : WetLevel;
   }
+  // The range goes scaled straight into the source (the result's range is
+  // not read again); the tail is scaled in the result for AddTail.
   Single* out = Floats(Result);
-  if (wet != 1) {
-    const Integer scaled = (Integer)std::min<int64_t>((int64_t)frames + (KeepTail ? Delay : 0), Result->Length);
-    ScaleMono(out, out, scaled * chans, (Single)wet);
+  if (wet != 1 && KeepTail) {
+    const Integer scaled = (Integer)std::min<int64_t>((int64_t)frames + Delay, Result->Length);
+    ScaleMono(out + (intptr_t)frames * chans, out + (intptr_t)frames * chans, (scaled - frames) * chans, (Single)wet);
   }
   Single* dst = Floats(Source) + (intptr_t)First * chans;
-  if (DryLevel != 0) MixMonoGain(dst, out, frames * chans, DryLevel);
-  std::memcpy(dst, out, (size_t)frames * chans * sizeof(Single));
+  const Integer values = frames * chans;
+  if (DryLevel != 0) {
+    ScaleMono(dst, dst, values, DryLevel);
+    MixMonoGain(out, dst, values, (Single)wet);
+  } else if (wet != 1) {
+    ScaleMono(out, dst, values, (Single)wet);
+  } else {
+    std::memcpy(dst, out, (size_t)values * sizeof(Single));
+  }
   Source->DataChanged(false);
 }
 

@@ -29,6 +29,8 @@ static_assert(sizeof(TMEnvPoint) == 32, "TMEnvPoint is 32 bytes");
 
 typedef std::vector<TMEnvPoint> TMEnvPoints;
 
+class TWAVSample;
+
 const Byte EnvKindDeleted = 255;
 const Byte EnvDirectionStraight = 2;
 const double EnvNoLength = 2147483647.0;  // Length meaning "no limit"
@@ -162,6 +164,13 @@ class TCustomMEnvelope : public TObject {
   void FlipVertically();
   void NormalizeLevels(double Low, double High);
   void SmoothAbruptChanges();
+  // Filters the envelope, rendered in steps of SecondScale / 1000, by an
+  // attack/release follower run forwards and backwards (KernelFlag 0) or by
+  // convolution with Kernel's values (normalised to their sum); spans and
+  // Offset in steps, shares 0..1. The result is thinned by DecimatePoints
+  // (Threshold); flags, mark and loop stay at their old times.
+  void FilterPoints(Integer KernelFlag, TWAVSample* Kernel, double AttackSpan, double AttackShare,
+                    double ReleaseSpan, double ReleaseShare, double Offset, Single Threshold);
 
   // Files: the whole file is one envelope stream. Open errors raise the
   // file stream's exception and leave the envelope unchanged. A save

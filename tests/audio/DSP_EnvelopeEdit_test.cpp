@@ -4,19 +4,9 @@
 #include <vector>
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "foundation/AllTools.h"
+#include "support/EnvelopePoints.h"
 
 namespace {
-
-// Builds an envelope from (time, level) pairs.
-void SetTimes(TCustomMEnvelope& e, std::initializer_list<std::pair<double, double>> pts) {
-  e.ClearPoints();
-  double last = 0;
-  for (auto [t, l] : pts) {
-    e.AppendPoint(t - last, l, 0);
-    last = t;
-  }
-  e.Recalculate();
-}
 
 std::vector<double> Times(const TCustomMEnvelope& e) {
   std::vector<double> r;

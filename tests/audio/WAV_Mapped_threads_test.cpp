@@ -411,3 +411,24 @@ TEST(WAVMapped, NonFiniteFloatsReadAsZeroOnEveryPath) {
   const auto* v = reinterpret_cast<const Single*>(mapped.Data);
   EXPECT_EQ(std::vector<float>(v, v + 2 * frames), want);
 }
+
+TEST(WAVMapped, OverviewReadsThroughTheMapping) {
+  TTempDir t;
+  const std::string file = t.Path("ov.wav");
+  TWAVSample s;
+  MakeMapped(file, 300000, s);
+  TWAVSample resident(&s, true);
+  ASSERT_TRUE(resident.MakeResident());
+  const TWAVMipMap* m = s.GetMipMap(1024, cmLeft);
+  const TWAVMipMap* r = resident.GetMipMap(1024, cmLeft);
+  ASSERT_TRUE(m && r);
+  EXPECT_FALSE(s.IsResident());
+  EXPECT_EQ(m->MinValues, r->MinValues);
+  EXPECT_EQ(m->MaxValues, r->MaxValues);
+  // Frames whose file was cut count as silence.
+  ASSERT_EQ(truncate(file.c_str(), 4096), 0);
+  TMinMax mm = EmptyMinMax;
+  s.GetMinMax(250000, 5000, cmBoth, mm, nullptr, false);
+  EXPECT_EQ(MinOf(mm), 0);
+  EXPECT_EQ(MaxOf(mm), 0);
+}

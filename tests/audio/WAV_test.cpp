@@ -400,10 +400,12 @@ TEST(WAVSample, RateTimeAndTempo) {
   EXPECT_DOUBLE_EQ(s->BeatsToFrames(2, 120), 48000);
   s->Tempo = 60;
   EXPECT_DOUBLE_EQ(s->FramesToBeats(48000, 120), 1);
-  // Resampling frames needs the resampler: the sample stays as it was.
-  EXPECT_THROW(s->SetSampleRate(9, 96000), Exception);
-  EXPECT_EQ(s->SampleRate, 48000);
-  EXPECT_EQ(s->Length, 100);
+  // With a quality step the frames are resampled and the loop follows.
+  s->SetSampleRate(9, 96000);
+  EXPECT_EQ(s->SampleRate, 96000);
+  EXPECT_EQ(s->Length, 200);
+  EXPECT_EQ(s->Loop.Start, 20);
+  EXPECT_EQ(s->Loop.End, 39);
 
   TWAVSample t(1, sfInt16, 44100 * 4, true);
   t.Tempo = -8;
