@@ -64,12 +64,7 @@ TEST(BeatDetector, ClicksInSilence) {
 TEST(BeatDetector, OtherRatesGiveSourceFrames) {
   if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
   std::unique_ptr<TWAVSample> s = WithClicks(48000, 3, {0.5, 1.5});
-  TBDSlices slices;
-  try {
-    slices = Detect(s.get());
-  } catch (const Exception& e) {
-    GTEST_SKIP() << e.what();
-  }
+  const TBDSlices slices = Detect(s.get());
   ASSERT_EQ(slices.size(), 2u);
   EXPECT_NEAR(slices[0].Start, 24000, 100);
   EXPECT_NEAR(slices[1].Start, 72000, 100);

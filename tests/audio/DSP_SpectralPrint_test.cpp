@@ -10,15 +10,15 @@
 #include "support/SoxSignals.h"
 
 namespace {
-std::unique_ptr<TWAVSample> Sample(const std::vector<float>& V) {
+std::unique_ptr<TWAVSample> Sample(const std::vector<float>& V, int Rate = 44100) {
   auto s = std::make_unique<TWAVSample>(1, sfFloat32, (Integer)V.size(), true);
-  s->SampleRate = 44100;
+  s->SampleRate = Rate;
   if (!V.empty()) std::memcpy(s->Data, V.data(), V.size() * sizeof(float));
   return s;
 }
 
-String NameOf(const std::vector<float>& V) {
-  std::unique_ptr<TWAVSample> s = Sample(V);
+String NameOf(const std::vector<float>& V, int Rate = 44100) {
+  std::unique_ptr<TWAVSample> s = Sample(V, Rate);
   TSpectralPrint p;
   p.Analyze(s.get(), 0, s->Length - 1);
   String name;
@@ -34,6 +34,9 @@ TEST(SpectralPrint, HitNames) {
   EXPECT_EQ(NameOf(SoxSynth(44100, "synth 0.2 sine 400 fade 0 0.2 0.15")), "Snare");
   EXPECT_EQ(NameOf(SoxSynth(44100, "synth 0.2 sine 1400 fade 0 0.2 0.15")), "Perc");
   EXPECT_EQ(NameOf(std::vector<float>(4410, 0.0f)), "Kick");
+  // Other rates are resampled to the filters' rate first.
+  EXPECT_EQ(NameOf(SoxSynth(48000, "synth 0.3 sine 60 fade 0 0.3 0.2"), 48000), "Kick");
+  EXPECT_EQ(NameOf(SoxSynth(22050, "synth 0.2 sine 1400 fade 0 0.2 0.15"), 22050), "Perc");
 }
 
 TEST(SpectralPrint, BandZeroCountsFromFivePercent) {
