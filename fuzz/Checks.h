@@ -12,6 +12,7 @@ std::string CheckEnvelopeStream(const uint8_t* Data, size_t Size);
 std::string CheckWav(const uint8_t* Data, size_t Size);
 std::string CheckRegistryStore(const uint8_t* Data, size_t Size);
 std::string CheckDib(const uint8_t* Data, size_t Size);
+std::string CheckMidi(const uint8_t* Data, size_t Size);
 #include "fuzz/CodecChecks.h"
 #include "fuzz/ImageChecks.h"
 

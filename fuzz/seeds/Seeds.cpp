@@ -227,6 +227,55 @@ Inputs DibSeeds() {
   }
   return r;
 }
+
+// ---- MIDI files ---------------------------------------------------------------
+
+Blob MidiChunk(const char* Tag, const Blob& Body) {
+  Blob b(Tag, Tag + 4);
+  const uint32_t n = (uint32_t)Body.size();
+  for (int s = 24; s >= 0; s -= 8) b.push_back((uint8_t)(n >> s));
+  b.insert(b.end(), Body.begin(), Body.end());
+  return b;
+}
+
+Blob MidiFile(uint16_t Format, uint16_t Tracks, uint16_t Division, const std::vector<Blob>& Bodies) {
+  Blob f = MidiChunk("MThd", {(uint8_t)(Format >> 8), (uint8_t)Format, (uint8_t)(Tracks >> 8), (uint8_t)Tracks,
+                              (uint8_t)(Division >> 8), (uint8_t)Division});
+  for (const Blob& b : Bodies) {
+    const Blob c = MidiChunk("MTrk", b);
+    f.insert(f.end(), c.begin(), c.end());
+  }
+  return f;
+}
+
+Inputs MidiSeeds() {
+  const Blob eot = {0x00, 0xFF, 0x2F, 0x00};
+  auto track = [&](Blob B) {
+    B.insert(B.end(), eot.begin(), eot.end());
+    return B;
+  };
+  const Blob notes = track({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C, 0x00, 0x10, 0x80, 0x3C, 0x00, 0x05, 0xC1, 0x07,
+                            0x00, 0xE2, 0x00, 0x40, 0x00, 0xB3, 0x07, 0x64});
+  const Blob meta = track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x24, 0x08,
+                           0x0A, 0xFF, 0x03, 0x03, 'A', 'b', 'c', 0x00, 0xFF, 0x04, 0x02, 'P', 'n', 0x00, 0xFF,
+                           0x06, 0x02, 'M', '1', 0x00, 0xFF, 0x01, 0x02, 'h', 'i', 0x00, 0xFF, 0x7F, 0x01, 0x00,
+                           0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40});
+  const Blob sysex = track({0x00, 0xF0, 0x03, 0x7E, 0x09, 0xF7, 0x00, 0x3C, 0x40, 0x00, 0x90, 0xF8, 0x3C, 0xF8,
+                            0x40, 0x00, 0xF2, 0x01, 0x02, 0x00, 0xF3, 0x05, 0x00, 0xF1, 0x00, 0xF7});
+  Inputs r;
+  r.push_back(MidiFile(0, 1, 96, {notes}));
+  r.push_back(MidiFile(1, 3, 480, {meta, notes, sysex}));
+  r.push_back(MidiFile(1, 2, 480, {notes, meta, sysex}));  // three held, two declared
+  Blob unknown = MidiFile(1, 2, 0xE728, {meta});
+  const Blob junk = MidiChunk("XFIH", {1, 2, 3, 4, 5});
+  unknown.insert(unknown.end(), junk.begin(), junk.end());
+  const Blob second = MidiChunk("MTrk", notes);
+  unknown.insert(unknown.end(), second.begin(), second.end());
+  r.push_back(unknown);
+  r.push_back(MidiFile(0, 1, 96, {{0x00, 0xFF, 0x01, 0x7F, 'x'}}));  // a meta length past the end
+  r.push_back(MidiFile(0, 1, 96, {{0x81, 0x80, 0x80, 0x00, 0xF0, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}));
+  return r;
+}
 }  // namespace
 
 std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
@@ -241,5 +290,6 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "dib") return DibSeeds();
   if (Target == "acm_decode") return AcmDecodeSeeds();
   if (Target == "vorbix") return VorbixSeeds();
+  if (Target == "midi") return MidiSeeds();
   return ImageFuzzSeeds(Target);
 }

@@ -1,0 +1,7 @@
+// Binding of the time-stretching library's tempo analyser.
+#pragma once
+#include "audio/dsp/ElastiqueSlots.h"
+
+// A new analyser for the rate and channel count, or nil when the library or
+// its entry "Auftakt_CreateInstance" is missing.
+IAuftakt* AuftaktCreate(Integer Rate, Integer Channels);

@@ -1,0 +1,175 @@
+// Tempo detection (the own detector and the library's analyser) on click
+// tracks, and pitch detection on tones, all from sox.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/WAV.h"
+#include "audio/dsp/DSP_PitchDetection.h"
+#include "audio/dsp/DSP_TempoDetection2.h"
+#include "audio/dsp/DSP_TempoDetection3.h"
+#include "foundation/SharedLibs.h"
+#include "support/SoxSignals.h"
+
+namespace {
+constexpr int kRate = 44100;
+
+TWAVSample* MakeSample(const std::vector<float>& V, Integer Channels = 1) {
+  auto* s = new TWAVSample(Channels, sfFloat32, (Integer)(V.size() / (size_t)Channels), false);
+  s->SampleRate = kRate;
+  if (!V.empty()) std::memcpy(s->Data, V.data(), V.size() * sizeof(float));
+  return s;
+}
+
+// Clicks of 2 ms at Bpm for Seconds (sox synthesises at 48 kHz; times in
+// seconds keep the beat through its rate change).
+std::vector<float> Clicks(int Bpm, double Seconds) {
+  const double period = 60.0 / Bpm;
+  const int beats = (int)std::lround(Seconds / period);
+  char pad[32];
+  std::snprintf(pad, sizeof pad, "%.6f", period - 0.002);
+  return SoxSynth(kRate, "synth 0.002 square 1000 vol 0.8 pad 0 " + std::string(pad) + " repeat " +
+                             std::to_string(beats - 1));
+}
+
+double DistanceToClick(Integer Frame, int Bpm) {
+  const double period = kRate * 60.0 / Bpm, r = std::fmod((double)Frame, period);
+  return std::min(r, period - r);
+}
+}  // namespace
+
+TEST(TempoDetectorEx, ClickTracks) {
+  if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
+  struct {
+    int Bpm;
+    double Seconds;
+    double Tolerance;
+  } cases[] = {{90, 30, 0.01}, {140, 30, 0.01}, {90, 2, 0.05}};
+  for (auto& c : cases) {
+    std::unique_ptr<TWAVSample> s(MakeSample(Clicks(c.Bpm, c.Seconds)));
+    ASSERT_GT(s->Length, kRate);
+    TTempoDetectorEx d;
+    d.Detect(s.get());
+    EXPECT_NEAR(d.Tempo, c.Bpm, c.Tolerance) << c.Bpm << " BPM, " << c.Seconds << " s";
+    if (c.Seconds < 10) {
+      EXPECT_GE(d.Envelope->Length, 10 * kRate / 10);  // repeated to at least 10 s
+      continue;
+    }
+    d.ApplyResult(2);
+    EXPECT_DOUBLE_EQ(s->Tempo, d.Tempo);
+    EXPECT_TRUE(s->IsLoop);
+    ASSERT_GE(s->GetDownbeat(), 0);
+    EXPECT_LT(DistanceToClick(s->GetDownbeat(), c.Bpm), kRate / 100) << c.Bpm;
+  }
+}
+
+TEST(TempoDetectorEx, ShortSamplesGiveNoTempo) {
+  std::unique_ptr<TWAVSample> s(MakeSample(std::vector<float>(kRate / 2, 0.1f)));
+  s->Tempo = 77;
+  TTempoDetectorEx d;
+  d.Detect(s.get());
+  EXPECT_EQ(d.Tempo, 0);
+  EXPECT_EQ(d.Phase, 0);
+  d.ApplyResult(0);
+  EXPECT_EQ(s->Tempo, 0);
+  std::unique_ptr<TWAVSample> empty(MakeSample({}));
+  d.Detect(empty.get());
+  EXPECT_EQ(d.Tempo, 0);
+}
+
+TEST(TempoDetector, ModesThroughTheLibrary) {
+  if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
+  const std::vector<float> clicks = Clicks(120, 20);
+  for (Integer mode : {1, 2, 3}) {
+    std::unique_ptr<TWAVSample> s(MakeSample(clicks));
+    TTempoDetector d(s.get());
+    ASSERT_NE(d.Analyser, nullptr);
+    d.Detect(mode);
+    EXPECT_NEAR(s->Tempo, 120, 1) << mode;
+    EXPECT_TRUE(s->IsLoop);
+    if (mode == 1) {
+      EXPECT_GE(s->RegionCount(), 30);
+      for (Integer i = 0; i < s->RegionCount(); ++i) EXPECT_LT(DistanceToClick(s->GetRegion(i)->Start, 120), 1500);
+    } else if (mode == 2) {
+      ASSERT_GE(s->RegionCount(), 8);
+      String name;
+      s->GetRegionName(0, name);
+      EXPECT_EQ(s->GetRegion(0)->Name, "001:01");
+      EXPECT_EQ(s->GetRegion(1)->Name, "001:02");
+      EXPECT_EQ(s->GetRegion(4)->Name, "002:01");
+      for (Integer i = 0; i < 8; ++i)
+        EXPECT_EQ(s->GetRegion(i)->RegionType == rtDownbeat, i % 4 == 0) << i;
+      EXPECT_LT(DistanceToClick(s->GetRegion(0)->Start, 120), 1500);
+    } else {
+      ASSERT_GE(s->GetDownbeat(), 0);
+      EXPECT_LT(DistanceToClick(s->GetDownbeat(), 120), 1500);
+    }
+  }
+  // A sample without frames: nothing to feed, no hang.
+  std::unique_ptr<TWAVSample> empty(MakeSample({}));
+  TTempoDetector d(empty.get());
+  d.Detect(2);
+  EXPECT_EQ(empty->RegionCount(), 0);
+}
+
+namespace {
+std::vector<float> Tones() {
+  std::vector<float> v;
+  for (auto [hz, seconds] : {std::pair{440.0, 1.0}, std::pair{523.25, 2.0}})
+    for (int i = 0; i < (int)(seconds * kRate); ++i) v.push_back((float)(0.5 * std::sin(2 * M_PI * hz * i / kRate)));
+  return v;
+}
+}  // namespace
+
+TEST(PitchDetector, TonesThroughTheLibrary) {
+  std::vector<float> a440(2 * kRate);
+  for (size_t i = 0; i < a440.size(); ++i) a440[i] = (float)(0.5 * std::sin(2 * M_PI * 440 * (double)i / kRate));
+  std::unique_ptr<TWAVSample> s(MakeSample(a440));
+  s->AddRegion("old", 10, 20);
+  {
+    TPitchDetector d(s.get());
+    ASSERT_NE(d.Analyser, nullptr);
+    EXPECT_NEAR(d.Detect(1), 57.0, 0.2);
+  }
+  ASSERT_GE(s->RegionCount(), 1);
+  for (Integer i = 0; i < s->RegionCount(); ++i) EXPECT_EQ(s->GetRegion(i)->Name, "A5");
+
+  // Stereo, two tones: the longer one is the middle note.
+  const std::vector<float> mono = Tones();
+  std::vector<float> stereo(2 * mono.size());
+  for (size_t i = 0; i < mono.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
+  std::unique_ptr<TWAVSample> t(MakeSample(stereo, 2));
+  TPitchDetector d(t.get());
+  EXPECT_NEAR(d.Detect(1), 60.0, 0.2);
+  std::vector<std::string> names;
+  for (Integer i = 0; i < t->RegionCount(); ++i) names.push_back(t->GetRegion(i)->Name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "A5"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "C6"), names.end());
+  EXPECT_EQ(PitchNoteName(60), "C5");
+  EXPECT_EQ(PitchNoteName(-1), "B-1");
+}
+
+namespace {
+// In a fresh process with the library that lacks an entry: nothing works,
+// nothing changes.
+bool DetectorsWithoutLibrary() {
+  SharedDllFolder = ORBIT_BIN_DIR "/../testlibs/elastique_missing/";
+  std::vector<float> v(3 * kRate);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = (i % 22050) < 100 ? 0.8f : 0.0f;
+  std::unique_ptr<TWAVSample> s(MakeSample(v));
+  s->AddRegion("keep", 5, 50);
+  TTempoDetector t(s.get());
+  t.Detect(2);
+  TPitchDetector p(s.get());
+  const bool ok = t.Analyser == nullptr && p.Analyser == nullptr && p.Detect(1) == -1.0f;
+  return ok && s->RegionCount() == 1 && s->Tempo == 0 && !s->IsLoop;
+}
+}  // namespace
+
+TEST(TempoDetector, WithoutTheLibraryTheSampleIsUnchanged) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(DetectorsWithoutLibrary() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
