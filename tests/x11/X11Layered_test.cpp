@@ -170,6 +170,14 @@ TEST_F(X11Layered, WithACompositorAlphaBlendsOverTheDesktop) {
     return Root(250, 450) != under;
   }, 10000));
   desktop = under;
+  // The compositor may draw the two windows in separate frames: wait until
+  // both show before judging them.
+  auto ramp_shown = [this] {
+    for (int x : {0, 50, 120, 199})
+      if (!Near(Root(150 + x, 160), Over(0xC82828, Ramp(x, 0), 128))) return false;
+    return true;
+  };
+  x11test::PumpUntil([&] { return Near(Root(250, 450), Over(desktop, 0x80406000, 255)) && ramp_shown(); }, 10000);
   EXPECT_TRUE(Near(Root(250, 450), Over(desktop, 0x80406000, 255))) << std::hex << Root(250, 450);
   for (int x : {0, 50, 120, 199}) {
     SCOPED_TRACE(x);
