@@ -31,8 +31,6 @@ struct TMP3FrameHeader {
 };
 
 void DecodeMP3FrameHeader(const Byte* Buffer, Integer Offset, TMP3FrameHeader& Header);
-// Bytes of a frame; -2 when SampleRate is 0.
-Integer MP3FrameLength(Integer Version, Integer Layer, Integer Bitrate, Integer Padding, Integer SampleRate);
 // From the stream's position: the first frame followed by two more headers
 // where its length says. Length is an estimate of the frames' count.
 bool ScanMP3Format(TStream* Stream, MPEGLAYER3WAVEFORMAT& Format, Integer& Length);

@@ -6,6 +6,7 @@
 #include "vcl/Stream.h"
 #include "vcl/SysTypes.h"
 #include "win/WinACM.h"
+#include "win/WinACMCodecs.h"
 
 #pragma pack(push, 1)
 struct MPEGLAYER3WAVEFORMAT {
@@ -34,6 +35,13 @@ struct TMPEGData {
   Word FrameLength;
   AnsiString Encoder;  // "Encoder nicht erkannt" unless a Xing header names one
 };
+
+// The standard's tables: kbit/s of a bitrate index (1..14, else 0) and Hz
+// of a sample-rate index (0..2, else 0) for version 1..3 and layer 1..3.
+Cardinal MPEGBitrate(Integer Version, Integer Layer, Integer Index);
+Cardinal MPEGSampleRate(Integer Version, Integer Index);
+// Bytes of a frame; -2 when SampleRate is 0.
+Integer MP3FrameLength(Integer Version, Integer Layer, Integer Bitrate, Integer Padding, Integer SampleRate);
 
 // Version, layer, rate and bitrate are all known.
 bool MPEGDataValid(const TMPEGData& Data);
