@@ -40,6 +40,21 @@ void Convert32sTo32f(const int32_t* Src, float* Dst, size_t Count, Integer Scale
   for (size_t i = 0; i < Count; ++i) Dst[i] = (float)(Src[i] * k);
 }
 
+// Sets the size of the first top-level data chunk of a RIFF image to 0.
+void EmptyDataChunk(std::vector<Byte>& Image) {
+  const size_t n = Image.size();
+  if (n < 12 || std::memcmp(Image.data(), "RIFF", 4) != 0) return;
+  for (size_t a = 12; a + 8 <= n;) {
+    Byte* c = Image.data() + a;
+    const uint64_t size = (uint64_t)c[4] | (uint64_t)c[5] << 8 | (uint64_t)c[6] << 16 | (uint64_t)c[7] << 24;
+    if (std::memcmp(c, "data", 4) == 0) {
+      std::memset(c + 4, 0, 4);
+      return;
+    }
+    a += 8 + size + (size & 1);
+  }
+}
+
 }  // namespace
 
 Integer LoadWavPackStream(TWAVSample* Sample, TStream* Stream) {
@@ -57,7 +72,10 @@ Integer LoadWavPackStream(TWAVSample* Sample, TStream* Stream) {
   // A length the memory cannot hold grows with the frames instead.
   if (!Sample->SetLength(announced == UnknownLength ? 0 : (Integer)std::min<Cardinal>(announced, INT32_MAX), false))
     Sample->SetLength(0, false);
-  std::vector<int32_t> buffer((size_t)BlockFrames * channels);
+  // The library clears a block of all the stream's channels before it
+  // fills the reduced ones.
+  const Integer stored = std::clamp(decoder.GetNumChannels(), channels, 256);
+  std::vector<int32_t> buffer((size_t)BlockFrames * stored);
   Integer position = 0;
   for (;;) {
     const Cardinal n = decoder.UnpackSamples(buffer.data(), BlockFrames);
@@ -88,11 +106,16 @@ Integer LoadWavPackStream(TWAVSample* Sample, TStream* Stream) {
   Cardinal size = 0;
   decoder.GetWrapper(wrapper, size, true);
   if (wrapper && size >= 1 && size <= INT32_MAX) {
+    // The header and the trailing chunks without the audio between them:
+    // the data chunk is counted empty, so that the walk reaches the chunks
+    // behind it.
+    std::vector<Byte> image(wrapper, wrapper + size);
+    EmptyDataChunk(image);
     TParseWAV parser;
     parser.Sample = Sample;
     parser.Callback = WAVChunkCallback;
     parser.AudioDecoded = true;
-    parser.ParseMemory(wrapper, (Integer)size);
+    parser.ParseMemory(image.data(), (Integer)size);
   }
   decoder.FreeWrapper();
   return wvOK;
@@ -147,7 +170,8 @@ void SaveWavPackStream(TWAVSample* Sample, TStream* Stream, Integer Mode) {
     position += n;
     ShowThreadProgress(nullptr, position, length);
   }
-  encoder.FlushSamples();
+  // The trailing chunks go with the last audio block: the library's
+  // trailing-wrapper seek does not find them in a block of their own.
   if (riff.GetSize() > audioAt) encoder.AddWrapper(image + audioAt, (Cardinal)(riff.GetSize() - audioAt));
   encoder.FlushSamples();
 }

@@ -113,6 +113,7 @@ bool LoadWavPackDLL() {
   Entries.OpenFileInputEx = WavpackOpenFileInputEx;
   Entries.GetMode = WavpackGetMode;
   Entries.GetReducedChannels = WavpackGetReducedChannels;
+  Entries.GetNumChannels = WavpackGetNumChannels;
   Entries.GetSampleRate = WavpackGetSampleRate;
   Entries.GetBitsPerSample = WavpackGetBitsPerSample;
   Entries.GetBytesPerSample = WavpackGetBytesPerSample;
@@ -164,6 +165,7 @@ TWavpackDecoder::~TWavpackDecoder() {
 
 Integer TWavpackDecoder::GetMode() { return ORBIT_WAVPACK_CALL(GetMode, FContext); }
 Integer TWavpackDecoder::GetReducedChannels() { return ORBIT_WAVPACK_CALL(GetReducedChannels, FContext); }
+Integer TWavpackDecoder::GetNumChannels() { return ORBIT_WAVPACK_CALL(GetNumChannels, FContext); }
 Cardinal TWavpackDecoder::GetSampleRate() { return ORBIT_WAVPACK_CALL(GetSampleRate, FContext); }
 Integer TWavpackDecoder::GetBitsPerSample() { return ORBIT_WAVPACK_CALL(GetBitsPerSample, FContext); }
 Integer TWavpackDecoder::GetBytesPerSample() { return ORBIT_WAVPACK_CALL(GetBytesPerSample, FContext); }

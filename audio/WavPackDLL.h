@@ -19,6 +19,7 @@ struct TWavpackEntries {
   decltype(&WavpackOpenFileInputEx) OpenFileInputEx = nullptr;
   decltype(&WavpackGetMode) GetMode = nullptr;
   decltype(&WavpackGetReducedChannels) GetReducedChannels = nullptr;
+  decltype(&WavpackGetNumChannels) GetNumChannels = nullptr;
   decltype(&WavpackGetSampleRate) GetSampleRate = nullptr;
   decltype(&WavpackGetBitsPerSample) GetBitsPerSample = nullptr;
   decltype(&WavpackGetBytesPerSample) GetBytesPerSample = nullptr;
@@ -61,6 +62,7 @@ class TWavpackDecoder : public TObject {
 
   Integer GetMode();
   Integer GetReducedChannels();
+  Integer GetNumChannels();
   Cardinal GetSampleRate();
   Integer GetBitsPerSample();
   Integer GetBytesPerSample();
