@@ -156,7 +156,8 @@ TEST(MPEGFrames, XingHeaders) {
   EXPECT_EQ(d.Bitrate, 255u);
   EXPECT_EQ(d.Duration, 0);  // 4170 x 8 / 255000
   EXPECT_EQ(d.Encoder, "Audio Catalyst VBR");
-  for (const auto& [flags, count] : {std::pair<uint8_t, uint32_t>{7, 5}, {15, 0}}) {
+  // Other flags, no frame count, or a count that leaves no bitrate.
+  for (const auto& [flags, count] : {std::pair<uint8_t, uint32_t>{7, 5}, {15, 0}, {15, 1000000}}) {
     SCOPED_TRACE((int)flags);
     Bytes o = file(flags, count);
     TBytesStream t(o);
