@@ -108,15 +108,15 @@ TEST(MPEGFrames, ScanNeedsThreeHeadersInARow) {
   b.insert(b.end(), frames.begin(), frames.end());
   TResult r = Read(b);
   ASSERT_TRUE(r.Scan);
-  EXPECT_EQ(r.ScanFormat.wfx.nChannels, 1);
-  EXPECT_EQ(r.ScanFormat.nBlockSize, 208);
-  EXPECT_EQ(r.ScanFormat.wfx.nAvgBytesPerSec, 8000u);
+  EXPECT_EQ(+r.ScanFormat.wfx.nChannels, 1);
+  EXPECT_EQ(+r.ScanFormat.nBlockSize, 208);
+  EXPECT_EQ(+r.ScanFormat.wfx.nAvgBytesPerSec, 8000u);
 
   // Two frames: the scan fails, the reader still describes them.
   r = Read(Frames({0xFF, 0xFB, 0x90, 0x00}, 417, 2));
   EXPECT_FALSE(r.Scan);
   ASSERT_TRUE(r.Data);
-  EXPECT_EQ(r.DataFormat.nBlockSize, 417);
+  EXPECT_EQ(+r.DataFormat.nBlockSize, 417);
 
   // A reserved rate index ends no frame: the scan goes on to the real run.
   b = Frames({0xFF, 0xFB, 0x9C, 0x00}, 6, 1);
@@ -124,7 +124,7 @@ TEST(MPEGFrames, ScanNeedsThreeHeadersInARow) {
   b.insert(b.end(), good.begin(), good.end());
   r = Read(b);
   ASSERT_TRUE(r.Scan);
-  EXPECT_EQ(r.ScanFormat.wfx.nSamplesPerSec, 44100u);
+  EXPECT_EQ(+r.ScanFormat.wfx.nSamplesPerSec, 44100u);
 
   // Random bytes without a sync word.
   Bytes noise(5000);
