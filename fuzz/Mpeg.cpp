@@ -77,7 +77,8 @@ std::string CheckMpeg(const uint8_t* Data, size_t Size) {
     if (data) {
       const std::string e = CommonFields(f);
       if (!e.empty()) return "reader: " + e;
-      const bool xing = std::search(Data, Data + Size, "Xing", "Xing" + 4) != Data + Size;
+      static const char tag[] = "Xing";
+      const bool xing = std::search(Data, Data + Size, tag, tag + 4) != Data + Size;
       if (!xing && (f.wfx.nAvgBytesPerSec % 125 != 0 || !TableBitrate(f.wfx.nAvgBytesPerSec / 125)))
         return "a bitrate outside the standard's tables without a Xing header";
       if (f.nBlockSize == 0) return "a frame length of 0";
