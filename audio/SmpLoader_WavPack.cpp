@@ -19,6 +19,7 @@ constexpr Cardinal BlockFrames = 65536;
 constexpr Integer OpenFlags = 12;
 // The library's answer for a length it does not know.
 constexpr Cardinal UnknownLength = 0xFFFFFFFFu;
+constexpr Cardinal InitialFrames = 1u << 22;
 
 // Scale factor s: the value / 2^s, rounded to nearest, saturated (s < 0
 // multiplies).
@@ -69,9 +70,11 @@ Integer LoadWavPackStream(TWAVSample* Sample, TStream* Stream) {
   Sample->SetFormat(channels, format);
   Sample->SetSampleRate(0, decoder.GetSampleRate());
   const Cardinal announced = decoder.GetNumSamples();
-  // A length the memory cannot hold grows with the frames instead.
-  if (!Sample->SetLength(announced == UnknownLength ? 0 : (Integer)std::min<Cardinal>(announced, INT32_MAX), false))
-    Sample->SetLength(0, false);
+  // The announced length is reserved only up to InitialFrames: a header may
+  // promise far more than the stream holds, so the rest grows with the
+  // frames decoded. A length the memory cannot hold grows the same way.
+  const Integer reserve = announced == UnknownLength ? 0 : (Integer)std::min<Cardinal>(announced, InitialFrames);
+  if (!Sample->SetLength(reserve, false)) Sample->SetLength(0, false);
   // The library clears a block of all the stream's channels before it
   // fills the reduced ones.
   const Integer stored = std::clamp(decoder.GetNumChannels(), channels, 256);
@@ -83,7 +86,11 @@ Integer LoadWavPackStream(TWAVSample* Sample, TStream* Stream) {
       const int64_t end = (int64_t)position + n;
       if (end > TWAVSample::MaxFrames(Sample->FrameShift)) break;
       if (end > Sample->Length) {
-        Sample->MoveFrames(Sample->Length, (Integer)(end - Sample->Length), false);
+        // Doubling keeps the copies of a long stream linear.
+        const int64_t limit = TWAVSample::MaxFrames(Sample->FrameShift);
+        const int64_t want = std::max<int64_t>(end, std::min<int64_t>((int64_t)Sample->Length * 2, limit));
+        Sample->MoveFrames(Sample->Length, (Integer)(want - Sample->Length), false);
+        if (Sample->Length < end) Sample->MoveFrames(Sample->Length, (Integer)(end - Sample->Length), false);
         if (Sample->Length < end) break;
       }
       const size_t values = (size_t)n * channels;

@@ -195,6 +195,19 @@ TEST(SmpLoaderWavPack, CutStreamsAndBindingFailures) {
     EXPECT_LT(s.Length, src.Length);
     EXPECT_EQ(std::memcmp(s.Data, src.Data, (size_t)s.DataBytes()), 0);
   }
+  // A header promising far more frames than the stream holds: the real
+  // frames come back, the promise reserves nothing past them.
+  for (const uint32_t promised : {0x40000000u, 0x7FFFFFF0u}) {
+    SCOPED_TRACE(promised);
+    Bytes lying = whole;
+    ASSERT_EQ(std::memcmp(lying.data(), "wvpk", 4), 0);
+    for (int i = 0; i < 4; ++i) lying[12 + i] = (uint8_t)(promised >> (8 * i));
+    TBytesStream in(lying);
+    TWAVSample s;
+    ASSERT_EQ(LoadWavPackStream(&s, &in), wvOK);
+    ASSERT_EQ(s.Length, src.Length);
+    EXPECT_EQ(std::memcmp(s.Data, src.Data, (size_t)s.DataBytes()), 0);
+  }
   auto message = [](auto&& F) {
     try {
       F();
