@@ -6,6 +6,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"registry_store", CheckRegistryStore}, {"dib", CheckDib}, {"acm_decode", CheckAcmDecode},
       {"vorbix", CheckVorbix}, {"bmp", CheckBmp}, {"png", CheckPng}, {"tga", CheckTga}, {"jpeg", CheckJpeg},
       {"midi", CheckMidi},
+      {"mpeg", CheckMpeg}, {"id3", CheckId3}, {"mp3", CheckMp3}, {"wavpack", CheckWavpack},
   };
   return targets;
 }

@@ -291,5 +291,9 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "acm_decode") return AcmDecodeSeeds();
   if (Target == "vorbix") return VorbixSeeds();
   if (Target == "midi") return MidiSeeds();
+  if (Target == "mpeg") return MpegSeeds();
+  if (Target == "id3") return Id3Seeds();
+  if (Target == "mp3") return Mp3Seeds();
+  if (Target == "wavpack") return WavpackSeeds();
   return ImageFuzzSeeds(Target);
 }
