@@ -24,3 +24,4 @@
 #include "win/WinMMap.h"
 #include "win/WinClipboard.h"
 #include "win/WinACM.h"
+#include "win/WinVersion.h"
