@@ -14,6 +14,7 @@ std::string CheckRegistryStore(const uint8_t* Data, size_t Size);
 std::string CheckDib(const uint8_t* Data, size_t Size);
 #include "fuzz/CodecChecks.h"
 #include "fuzz/ImageChecks.h"
+#include "fuzz/LoaderChecks.h"
 
 typedef std::string (*TFuzzCheck)(const uint8_t* Data, size_t Size);
 

@@ -241,5 +241,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "dib") return DibSeeds();
   if (Target == "acm_decode") return AcmDecodeSeeds();
   if (Target == "vorbix") return VorbixSeeds();
+  if (Target == "aiff") return AiffSeeds();
+  if (Target == "rex") return RexSeeds();
+  if (Target == "zgr") return ZgrSeeds();
   return ImageFuzzSeeds(Target);
 }
