@@ -64,21 +64,48 @@ struct TAIFFReader {
   Integer Finish(const String& FileName);
 };
 
+// Sequential reads through a block buffer: markers are small and many.
+struct TBlockReader {
+  explicit TBlockReader(TStream* AStream) : S(AStream) {}
+  TStream* S;
+  Byte Block[4096];
+  int32_t Have = 0, At = 0;
+  bool Read(void* Out, int32_t Count) {
+    Byte* o = static_cast<Byte*>(Out);
+    while (Count > 0) {
+      if (At == Have) {
+        Have = std::max(S->Read(Block, sizeof Block), 0);
+        At = 0;
+        if (Have == 0) return false;
+      }
+      const int32_t n = std::min(Count, Have - At);
+      std::memcpy(o, Block + At, (size_t)n);
+      o += n;
+      At += n;
+      Count -= n;
+    }
+    return true;
+  }
+};
+
 Integer TAIFFReader::ReadMarkers(int64_t Size) {
   Byte count[2] = {};
   ReadZeroFilled(S, count, 2, Size);
   const Word n = Be16(count);
+  TBlockReader r(S);
   for (Word i = 0; i < n; ++i) {
     Byte fields[7];
-    if (!ReadExactly(S, fields, 7)) return aiffNotAIFF;
+    if (!r.Read(fields, 7)) return aiffNotAIFF;
     TMarker m;
     m.Id = (SmallInt)Be16(fields);
     m.Position = Be32(fields + 2);
     const Byte len = fields[6];
     m.Name.resize(len);
-    if (len && !ReadExactly(S, m.Name.data(), len)) return aiffNotAIFF;
-    // The count byte and the characters take an even number of bytes.
-    if ((len & 1) == 0) S->Seek(1, soCurrent);
+    if (len && !r.Read(m.Name.data(), len)) return aiffNotAIFF;
+    // The count byte and the characters take an even number of bytes; the
+    // pad byte of the last one may be missing at the end of the file.
+    Byte pad;
+    if ((len & 1) == 0 && !r.Read(&pad, 1) && i + 1 < n) return aiffNotAIFF;
     Markers.push_back(std::move(m));
   }
   return aiffOK;
@@ -160,7 +187,9 @@ Integer TAIFFReader::Walk() {
 
 Integer TAIFFReader::Finish(const String& FileName) {
   if (!HaveComm) return aiffNotAIFF;
-  if (Comm.Channels < 1 || !std::isfinite(Comm.Rate) || !(Comm.Rate >= 0.5)) return aiffNotAIFF;
+  // A rate that rounds to a whole number of hertz above 0 and within the
+  // integers.
+  if (Comm.Channels < 1 || !(Comm.Rate >= 0.5 && Comm.Rate <= INT_MAX)) return aiffNotAIFF;
   if (AIFC && !SameId(Comm.Compression, "sowt")) return aiffUnsupported;
   if (Comm.Frames == 0) return aiffNoFrames;
   if (Comm.Channels > 2 || !HaveSsnd || Comm.Bits < 1 || Comm.Bits > 32) return aiffUnsupported;

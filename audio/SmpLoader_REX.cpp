@@ -46,7 +46,8 @@ Integer Load(const String& FileName, TWAVSample* Sample) {
   if (rex.REXCreate(&h.Handle, image.data(), (int32_t)image.size(), nullptr, nullptr) != rexNoError || !h.Handle)
     return rexLoadFailed;
   TRexLoopInfo info{};
-  if (rex.REXGetInfo(h.Handle, sizeof info, &info) != rexNoError) return rexLoadFailed;
+  // A loop without a sample rate cannot be played.
+  if (rex.REXGetInfo(h.Handle, sizeof info, &info) != rexNoError || info.SampleRate < 1) return rexLoadFailed;
   TRexCreatorInfo creator{};
   if (rex.REXGetCreatorInfo(h.Handle, sizeof creator, &creator) == rexNoError) {
     const String crlf = "\r\n";
@@ -100,7 +101,7 @@ Integer Load(const String& FileName, TWAVSample* Sample) {
       MoveBytes(out[0], at, len * (Integer)sizeof(float));
   }
 
-  Sample->SetSampleRate(0, info.SampleRate > 0 ? info.SampleRate : 44100);
+  Sample->SetSampleRate(0, info.SampleRate);
   Sample->SetTempoFromBeats((Double)info.LoopTicks / RexTicksPerQuarter);
   Sample->IsLoop = WAVLoadSettings.ReadAcidLoop != 0;
   if (!Sample->ReadRegions) Sample->Regions.clear();

@@ -117,11 +117,12 @@ TEST(SmpLoaderREX, MonoLoopsAndSlicesTheLibraryCannotGive) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s.Regions[(size_t)i].Start, starts[i]);
   EXPECT_EQ(s.Regions[1].BeatPosition, -1.0);
 
-  // A file the library refuses, and a missing file.
+  // A file the library refuses, a missing file, a loop without a rate.
   TWAVSample bad;
   EXPECT_EQ(LoadREXFile(WriteLoop(dir, {'R', 'X', 'D', 'B', 1}), &bad), rexLoadFailed);
   EXPECT_EQ(bad.Length, 0);
   EXPECT_EQ(LoadREXFile(dir.Path("none.rx2"), &bad), rexLoadFailed);
+  EXPECT_EQ(LoadREXFile(WriteLoop(dir, RexImage(1, 0, 15360, {{0, 0, {1}}})), &bad), rexLoadFailed);  // no rate
 }
 
 TEST(SmpLoaderREX, TheLibrarysVersionAndEntries) {
