@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "vcl/Classes.h"
@@ -41,6 +42,40 @@ inline int32_t Packed24(const Byte* P, bool Little) {
   const uint32_t v = Little ? (uint32_t)P[0] | (uint32_t)P[1] << 8 | (uint32_t)P[2] << 16
                             : (uint32_t)P[2] | (uint32_t)P[1] << 8 | (uint32_t)P[0] << 16;
   return (int32_t)(v << 8) >> 8;
+}
+
+// Count values of Bits (1..32) from Source into Dest: floats, or 16-bit
+// integers for 9..16 bits (then Source may be Dest).
+void ConvertValues(const Byte* Source, Byte* Dest, size_t Count, int Bits, bool Little) {
+  if (Bits <= 8) {
+    float* d = reinterpret_cast<float*>(Dest);
+    for (size_t i = 0; i < Count; ++i) d[i] = (float)(int8_t)Source[i] / 127.0f;
+  } else if (Bits <= 16) {
+    if (Source != Dest) std::memcpy(Dest, Source, Count * 2);
+    if (Little) return;
+    // Four values at a time: the two bytes of every 16-bit lane change places.
+    size_t i = 0;
+    for (; i + 4 <= Count; i += 4) {
+      uint64_t v;
+      std::memcpy(&v, Dest + 2 * i, 8);
+      v = (v >> 8 & 0x00FF00FF00FF00FFull) | (v & 0x00FF00FF00FF00FFull) << 8;
+      std::memcpy(Dest + 2 * i, &v, 8);
+    }
+    for (; i < Count; ++i) std::swap(Dest[2 * i], Dest[2 * i + 1]);
+  } else if (Bits <= 24) {
+    float* d = reinterpret_cast<float*>(Dest);
+    const float scale = 1.0f / 8388608.0f;
+    for (size_t i = 0; i < Count; ++i) d[i] = (float)Packed24(Source + 3 * i, Little) * scale;
+  } else {
+    float* d = reinterpret_cast<float*>(Dest);
+    const float scale = 1.0f / 2147483648.0f;
+    for (size_t i = 0; i < Count; ++i) {
+      uint32_t v;
+      std::memcpy(&v, Source + 4 * i, 4);
+      if (!Little) v = __builtin_bswap32(v);
+      d[i] = (float)(int32_t)v * scale;
+    }
+  }
 }
 
 struct TAIFFReader {
@@ -255,27 +290,37 @@ Integer TAIFFReader::Finish(const String& FileName) {
     Sample->ValidateRegions(false, false, 1);
   }
 
-  // The sound bytes: 16-bit data is read into the sample and swapped there.
-  const size_t bytes = (size_t)Sample->Length * (size_t)fileFrameBytes;
-  std::unique_ptr<Byte[]> hold;
-  Byte* target = Sample->Data;
-  if (Sample->SampleFormat != sfInt16) {
-    hold.reset(new (std::nothrow) Byte[bytes]);
-    if (!hold) return aiffUnsupported;
-    target = hold.get();
+  // The sound bytes, a block at a time while they are in the cache: 16-bit
+  // data is read into the sample and swapped there.
+  const int width = (Comm.Bits + 7) / 8;
+  const size_t values = (size_t)Sample->Length * Sample->Channels;
+  const bool little = SameId(Comm.Compression, "sowt");
+  const bool inPlace = Sample->SampleFormat == sfInt16;
+  constexpr size_t BlockValues = 32768;
+  std::unique_ptr<Byte[]> block;
+  if (!inPlace) {
+    block.reset(new (std::nothrow) Byte[BlockValues * 4]);
+    if (!block) return aiffUnsupported;
   }
   S->SetPosition(SoundPos);
-  size_t got = 0;
-  while (got < bytes) {
-    const int32_t part = (int32_t)std::min<size_t>(bytes - got, 1 << 30);
-    const int32_t n = S->Read(target + got, part);
-    if (n <= 0) break;
-    got += (size_t)n;
+  const size_t outWidth = inPlace ? 2 : 4;
+  // Data kept as stored is read in one piece.
+  const size_t step = inPlace && little ? values : BlockValues;
+  for (size_t done = 0; done < values;) {
+    const size_t n = std::min(step, values - done);
+    Byte* out = Sample->Data + done * outWidth;
+    Byte* in = inPlace ? out : block.get();
+    const size_t want = n * (size_t)width;
+    size_t got = 0;
+    while (got < want) {
+      const int32_t r = S->Read(in + got, (int32_t)std::min<size_t>(want - got, 1 << 30));
+      if (r <= 0) break;
+      got += (size_t)r;
+    }
+    if (got < want) std::memset(in + got, 0, want - got);
+    ConvertValues(in, out, n, Comm.Bits, little);
+    done += n;
   }
-  if (got < bytes) std::memset(target + got, 0, bytes - got);
-  Ssnd.Data = target;
-  Ssnd.Size = bytes;
-  if (!ConvertAIFFData(Sample, Comm, Ssnd)) return aiffUnsupported;
   Sample->FileName = FileName;
   return aiffOK;
 }
@@ -321,46 +366,11 @@ void SkipChunk(TStream* Stream, int64_t DataStart, const TAIFFChunkHeader& Heade
 
 bool ConvertAIFFData(TWAVSample* Dest, const TAIFFComm& Comm, const TAIFFSsnd& Ssnd) {
   if (Comm.Bits < 1 || Comm.Bits > 32 || !Dest->Data) return false;
-  const size_t width = (size_t)(Comm.Bits + 7) / 8;
   const size_t count = (size_t)Dest->Length * Dest->Channels;
-  if (Ssnd.Size < count * width) return false;
-  const bool little = SameId(Comm.Compression, "sowt");
-  const Byte* src = Ssnd.Data;
-  switch (width) {
-    case 1: {
-      if (Dest->SampleFormat != sfFloat32) return false;
-      float* d = reinterpret_cast<float*>(Dest->Data);
-      for (size_t i = 0; i < count; ++i) d[i] = (float)(int8_t)src[i] / 127.0f;
-      return true;
-    }
-    case 2: {
-      if (Dest->SampleFormat != sfInt16) return false;
-      uint16_t* d = reinterpret_cast<uint16_t*>(Dest->Data);
-      if (src != Dest->Data) std::memcpy(d, src, count * 2);
-      if (!little)
-        for (size_t i = 0; i < count; ++i) d[i] = __builtin_bswap16(d[i]);
-      return true;
-    }
-    case 3: {
-      if (Dest->SampleFormat != sfFloat32) return false;
-      float* d = reinterpret_cast<float*>(Dest->Data);
-      const float scale = 1.0f / 8388608.0f;
-      for (size_t i = 0; i < count; ++i) d[i] = (float)Packed24(src + 3 * i, little) * scale;
-      return true;
-    }
-    default: {
-      if (Dest->SampleFormat != sfFloat32) return false;
-      float* d = reinterpret_cast<float*>(Dest->Data);
-      const float scale = 1.0f / 2147483648.0f;
-      for (size_t i = 0; i < count; ++i) {
-        uint32_t v;
-        std::memcpy(&v, src + 4 * i, 4);
-        if (!little) v = __builtin_bswap32(v);
-        d[i] = (float)(int32_t)v * scale;
-      }
-      return true;
-    }
-  }
+  if (Ssnd.Size < count * (size_t)((Comm.Bits + 7) / 8)) return false;
+  if (Dest->SampleFormat != (Comm.Bits >= 9 && Comm.Bits <= 16 ? sfInt16 : sfFloat32)) return false;
+  ConvertValues(Ssnd.Data, Dest->Data, count, Comm.Bits, SameId(Comm.Compression, "sowt"));
+  return true;
 }
 
 Integer LoadAIFFFile(const String& FileName, TWAVSample* Sample) {

@@ -41,7 +41,7 @@ std::string MakeSource(bool Little) {
   SF_INFO info{};
   info.samplerate = 44100;
   info.channels = 2;
-  info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | (Little ? SF_ENDIAN_LITTLE : SF_ENDIAN_BIG);
+  info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | (Little ? SF_ENDIAN_LITTLE : SF_ENDIAN_FILE);
   SNDFILE* s = sf_open(f.c_str(), SFM_WRITE, &info);
   if (!s) return f;
   sf_writef_short(s, v.data(), frames);

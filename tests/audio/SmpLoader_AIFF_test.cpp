@@ -306,3 +306,23 @@ TEST(SmpLoaderAIFF, MalformedFilesGiveTheReadersCodes) {
     }
   }
 }
+
+TEST(SmpLoaderAIFF, ConvertOnlyIntoTheFramesAllocated) {
+  TWAVSample s(1, sfInt16, 2, true);
+  TAIFFComm comm;
+  comm.Channels = 1;
+  comm.Bits = 16;
+  const Byte big[4] = {0x12, 0x34, 0x80, 0x00};
+  TAIFFSsnd ssnd;
+  ssnd.Data = big;
+  ssnd.Size = 3;  // less than the two frames
+  EXPECT_FALSE(ConvertAIFFData(&s, comm, ssnd));
+  ssnd.Size = 4;
+  ASSERT_TRUE(ConvertAIFFData(&s, comm, ssnd));
+  EXPECT_EQ(reinterpret_cast<const int16_t*>(s.Data)[0], 0x1234);
+  EXPECT_EQ(reinterpret_cast<const int16_t*>(s.Data)[1], -32768);
+  for (SmallInt bits : {0, 33, 24}) {  // 24 bits do not go into 16-bit frames
+    comm.Bits = bits;
+    EXPECT_FALSE(ConvertAIFFData(&s, comm, ssnd)) << bits;
+  }
+}
