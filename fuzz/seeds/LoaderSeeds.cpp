@@ -17,19 +17,10 @@ std::vector<uint8_t> Ramp(size_t Bytes) {
 }
 
 TBeBytes SamplerChunks() {
-  TBeBytes inst;
-  inst.u8(60).u8(3).u8(0).u8(127).u8(1).u8(127).u16(0).u16(1).u16(1).u16(2).u16(0).u16(0).u16(0);
+  const TBeBytes inst = AiffInst(60, 3, 0, 127, 1, 127, 1, 1, 2);
   TBeBytes mark;
   mark.u16(3).u16(1).u32(2).pstring("begin").u16(2).u32(20).pstring("ab").u16(3).u32(9).pstring("");
-  TBeBytes basc;
-  basc.u32(1).u32(4).u16(60).u16(1).u16(4).u16(4).u16(1);
-  TBeBytes trns;
-  for (int i = 0; i < 74; ++i) trns.u8(0);
-  trns.u16(2);
-  for (uint32_t p : {4u, 15u}) {
-    trns.u16(0).u16(0).u32(p);
-    for (int i = 0; i < 16; ++i) trns.u8(0);
-  }
+  const TBeBytes basc = AiffBasc(4, 1), trns = AiffTrns({4, 15});
   TBeBytes name;
   name.b = {'l', 'o', 'o', 'p'};
   TBeBytes b;

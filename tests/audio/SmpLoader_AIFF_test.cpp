@@ -117,24 +117,14 @@ namespace {
 std::vector<uint8_t> FullFixture(bool WithEndMarker = true) {
   std::vector<int> v(44100);
   for (size_t i = 0; i < v.size(); ++i) v[i] = (int)(i * 7 % 65536) - 32768;
-  TBeBytes inst;
-  inst.u8(64).u8((uint8_t)-5).u8(10).u8(100).u8(5).u8(120).u16(0);
-  inst.u16(1).u16(1).u16(2);  // sustain loop: forward, markers 1 and 2
-  inst.u16(0).u16(0).u16(0);
+  // Sustain loop forward from marker 1 to marker 2.
+  const TBeBytes inst = AiffInst(64, -5, 10, 100, 5, 120, 1, 1, 2);
   TBeBytes mark;
   mark.u16(WithEndMarker ? 3 : 2);
   mark.u16(1).u32(1000).pstring("a");  // odd length: no pad byte
   if (WithEndMarker) mark.u16(2).u32(30000).pstring("ab");  // even length: one pad byte
   mark.u16(3).u32(22050).pstring("mid");
-  TBeBytes basc;
-  basc.u32(1).u32(2).u16(48).u16(1).u16(4).u16(4).u16(1);
-  TBeBytes trns;
-  for (int i = 0; i < 74; ++i) trns.u8(0);
-  trns.u16(2);
-  for (uint32_t pos : {5000u, 40000u}) {
-    trns.u16(1).u16(0).u32(pos);
-    for (int i = 0; i < 16; ++i) trns.u8(0);
-  }
+  const TBeBytes basc = AiffBasc(2, 1), trns = AiffTrns({5000, 40000});
   TBeBytes name;
   name.b = {'T', 'i', 't', 'l', 'e', '!'};
   TBeBytes body;

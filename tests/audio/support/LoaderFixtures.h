@@ -75,6 +75,37 @@ inline TBeBytes AiffSsnd(const std::vector<uint8_t>& Sound) {
   return s;
 }
 
+// "INST" body: base note, detune, key and velocity ranges, gain 0, the
+// sustain loop (play mode, begin and end marker ids), no release loop.
+inline TBeBytes AiffInst(int Note, int Detune, int KeyLow, int KeyHigh, int VelLow, int VelHigh, int Mode,
+                         int Begin, int End) {
+  TBeBytes i;
+  i.u8((uint32_t)Note).u8((uint32_t)Detune).u8((uint32_t)KeyLow).u8((uint32_t)KeyHigh);
+  i.u8((uint32_t)VelLow).u8((uint32_t)VelHigh).u16(0).u16((uint32_t)Mode).u16((uint32_t)Begin).u16((uint32_t)End);
+  i.u16(0).u16(0).u16(0);
+  return i;
+}
+
+// "basc" body with Beats and the loop type (2: one-shot).
+inline TBeBytes AiffBasc(uint32_t Beats, uint32_t LoopType) {
+  TBeBytes b;
+  b.u32(1).u32(Beats).u16(60).u16(1).u16(4).u16(4).u16(LoopType);
+  return b;
+}
+
+// "trns" body: the 76-byte header with the count at 74, then a 24-byte
+// record per transient with its position at 4.
+inline TBeBytes AiffTrns(const std::vector<uint32_t>& Positions) {
+  TBeBytes t;
+  t.b.resize(74, 0);
+  t.u16((uint32_t)Positions.size());
+  for (uint32_t pos : Positions) {
+    t.u16(1).u16(0).u32(pos);
+    t.b.resize(t.b.size() + 16, 0);
+  }
+  return t;
+}
+
 // The tests' unscrambling routine (its own inverse).
 inline void TestZGRUnscramble(int32_t Key, int32_t* Values, int32_t Count) {
   const uint32_t k = (uint32_t)Key * 0x9E3779B1u;
