@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "audio/SmpLoader_AIFF.h"
+#include "audio/SmpLoader_MP3.h"
 #include "audio/SmpLoader_Ogg.h"
 #include "audio/SmpLoader_REX.h"
+#include "audio/SmpLoader_WavPack.h"
 #include "audio/WAVUnit.h"
 #include "foundation/AllTools.h"
 #include "foundation/WinTools.h"
@@ -84,6 +86,12 @@ Integer LoadSampleFile(TWAVSample* Sample, const String& FileName) {
       break;
     case sfkAIFF:
       r = LoadAIFFFile(FileName, Sample);
+      break;
+    case sfkWavPack:
+      r = LoadWavPackFile(Sample, FileName);
+      break;
+    case sfkMP3:
+      r = LoadMP3File(FileName, Sample);
       break;
     case sfkREX:
       r = LoadREXFile(FileName, Sample);

@@ -5,6 +5,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"state_stream", CheckStateStream}, {"envelope_stream", CheckEnvelopeStream}, {"wav", CheckWav},
       {"registry_store", CheckRegistryStore}, {"dib", CheckDib}, {"acm_decode", CheckAcmDecode},
       {"vorbix", CheckVorbix}, {"bmp", CheckBmp}, {"png", CheckPng}, {"tga", CheckTga}, {"jpeg", CheckJpeg},
+      {"mpeg", CheckMpeg}, {"id3", CheckId3}, {"mp3", CheckMp3}, {"wavpack", CheckWavpack},
       {"aiff", CheckAiff}, {"rex", CheckRex}, {"zgr", CheckZgr},
   };
   return targets;

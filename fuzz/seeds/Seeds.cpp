@@ -241,6 +241,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "dib") return DibSeeds();
   if (Target == "acm_decode") return AcmDecodeSeeds();
   if (Target == "vorbix") return VorbixSeeds();
+  if (Target == "mpeg") return MpegSeeds();
+  if (Target == "id3") return Id3Seeds();
+  if (Target == "mp3") return Mp3Seeds();
+  if (Target == "wavpack") return WavpackSeeds();
   if (Target == "aiff") return AiffSeeds();
   if (Target == "rex") return RexSeeds();
   if (Target == "zgr") return ZgrSeeds();

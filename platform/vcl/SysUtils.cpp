@@ -1,4 +1,5 @@
 #include "vcl/SysUtils.h"
+#include <ctime>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -656,4 +657,11 @@ String ChangeFileExt(const String& FileName, const String& Extension) {
   size_t p = FileName.find_last_of(String(1, PathDelim) + ".");
   if (p == String::npos || FileName[p] != '.') return FileName + Extension;
   return FileName.substr(0, p) + Extension;
+}
+
+Integer CurrentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return t.tm_year + 1900;
 }

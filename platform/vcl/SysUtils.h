@@ -85,6 +85,9 @@ struct TVarRec {
 // EConvertError on a bad format or an argument of the wrong kind.
 String Format(const String& Fmt, std::initializer_list<TVarRec> Args);
 
+// The current year of the local calendar.
+Integer CurrentYear();
+
 // ---- text -------------------------------------------------------------------
 
 String UpperCase(const String& S);  // ASCII letters only

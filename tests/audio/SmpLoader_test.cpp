@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "audio/Rex.h"
+#include "audio/SmpLoader_MP3.h"
 #include "audio/SmpLoader_Ogg.h"
+#include "audio/SmpLoader_WavPack.h"
 #include "audio/WAVWriter.h"
 #include "foundation/AllTools.h"
 #include "foundation/SharedLibs.h"
@@ -78,6 +80,8 @@ TEST(SmpLoader, EveryKindLoadsWithItsProgressText) {
   WriteAll(dir.Path("x.rx2"), RexImage(1, 44100, 15360, {{0, 0, {1, 2}}}));
   ASSERT_EQ(SaveOggFile(&src, dir.Path("x.ogg"), 0, 0.5f, 0), 0);
   ASSERT_EQ(SaveOggFile(&src, dir.Path("x.flac"), 16, 0.5f, 1), 0);
+  ASSERT_EQ(SaveMP3File(&src, dir.Path("x.mp3"), 128, nullptr), mp3OK);
+  SaveWavPackFile(&src, dir.Path(".wv"), 0);
 
   const String saved = SharedDllFolder;
   UnloadREXDLL();
@@ -93,6 +97,8 @@ TEST(SmpLoader, EveryKindLoadsWithItsProgressText) {
       {"x.rx2", "Importing: x.rx2"},
       {"x.ogg", "Decoding: x.ogg"},
       {"x.flac", "Decoding: x.flac"},
+      {"x.mp3", "Decoding: x.mp3"},
+      {".wv", "Loading: .wv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,0 +1,221 @@
+// WavPack files: files of the wavpack tool load as wvunpack decodes them,
+// with the RIFF chunks they keep; saves give the modes wvunpack reports and
+// keep regions and loop; the binding's failures raise their texts.
+#include "audio/SmpLoader_WavPack.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/WAVUnit.h"
+#include "audio/WAVWriter.h"
+#include "support/ScratchDir.h"
+#include "support/TestStreams.h"
+#include "vcl/Classes.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+bool Shell(const std::string& Cmd) { return std::system((Cmd + " >/dev/null 2>&1").c_str()) == 0; }
+bool HavePeers() { return Shell("wavpack --version") && Shell("wvunpack --version"); }
+
+Bytes ReadAll(const std::string& Path) {
+  std::ifstream f(Path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::string Capture(const std::string& Cmd) {
+  std::string out;
+  if (FILE* p = popen((Cmd + " 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A sample of a tone with a loop, two regions and a marker.
+void MakeSample(TWAVSample& S, Integer Channels, Integer Frames) {
+  S.SetFormat(Channels, sfInt16);
+  S.SampleRate = 32000;
+  ASSERT_TRUE(S.SetLength(Frames, true));
+  int16_t* d = reinterpret_cast<int16_t*>(S.Data);
+  for (Integer i = 0; i < Frames * Channels; ++i) d[i] = (int16_t)(12000 * std::sin(i * 0.013) + (i % 7) * 3);
+  S.SetLoop(1000, 9000);
+  S.AddRegion("First", 200, 3000);
+  S.AddRegion("Second", 4000, 7000);
+  S.AddRegion("Mark", 5000, MarkerEnd);
+}
+
+void ExpectSameMetadata(const TWAVSample& A, const TWAVSample& B) {
+  EXPECT_EQ(A.Loop.Start, B.Loop.Start);
+  EXPECT_EQ(A.Loop.End, B.Loop.End);
+  ASSERT_EQ(A.RegionCount(), B.RegionCount());
+  for (Integer i = 0; i < A.RegionCount(); ++i) {
+    EXPECT_EQ(A.Regions[(size_t)i].Name, B.Regions[(size_t)i].Name);
+    EXPECT_EQ(A.Regions[(size_t)i].Start, B.Regions[(size_t)i].Start);
+    EXPECT_EQ(A.Regions[(size_t)i].End, B.Regions[(size_t)i].End);
+  }
+}
+
+// wvunpack's raw frames as 32-bit integers (Bytes per value).
+std::vector<int32_t> Wvunpack(const std::string& File, const std::string& Raw, int Bytes_) {
+  if (!Shell("wvunpack -q -y --raw '" + File + "' -o '" + Raw + "'")) return {};
+  const Bytes b = ReadAll(Raw);
+  std::vector<int32_t> v(b.size() / (size_t)Bytes_);
+  for (size_t i = 0; i < v.size(); ++i) {
+    int32_t x = 0;
+    std::memcpy(&x, &b[i * (size_t)Bytes_], (size_t)Bytes_);
+    v[i] = (x << (32 - 8 * Bytes_)) >> (32 - 8 * Bytes_);
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(SmpLoaderWavPack, FilesOfTheToolLoadAsWvunpackDecodesThem) {
+  if (!HavePeers()) GTEST_SKIP() << "wavpack or wvunpack missing";
+  TScratchDir dir;
+  TWAVSample src;
+  MakeSample(src, 2, 20000);
+  const std::string wav16 = dir.Path("a16.wav"), wav24 = dir.Path("a24.wav"), six = dir.Path("six.wav");
+  SaveWAVFile(&src, wav16);
+  SaveWAVFileEx(&src, wav24, true);
+  ASSERT_TRUE(Shell("sox -n -r 48000 -b 16 -c 6 '" + six + "' synth 0.3 sine 300 sine 500 sine 700 sine 900 sine 1100 sine 1300"));
+  struct Case {
+    const char* Name;
+    std::string Input, Options;
+    int Bytes, Channels, Rate;
+    bool Metadata;
+  } cases[] = {
+      {"lossless 16-bit", wav16, "", 2, 2, 32000, true},
+      {"hybrid 16-bit", wav16, "-b3", 2, 2, 32000, true},
+      {"lossless 24-bit", wav24, "-hh", 3, 2, 32000, true},
+      {"6 channels", six, "", 2, 6, 48000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string wv = dir.Path("t.wv");
+    ASSERT_TRUE(Shell("wavpack -q -y " + c.Options + " '" + c.Input + "' -o '" + wv + "'"));
+    const std::vector<int32_t> ref = Wvunpack(wv, dir.Path("t.raw"), c.Bytes);
+    ASSERT_FALSE(ref.empty());
+    TWAVSample s;
+    ASSERT_EQ(LoadWavPackFile(&s, wv), wvOK);
+    EXPECT_EQ(s.FileName, wv);
+    EXPECT_DOUBLE_EQ(s.SampleRate, c.Rate);
+    ASSERT_EQ(s.Channels, 2);
+    ASSERT_EQ((size_t)s.Length, ref.size() / (size_t)c.Channels);
+    EXPECT_EQ(s.SampleFormat, c.Bytes >= 3 ? sfFloat32 : sfInt16);
+    size_t bad = 0;
+    for (Integer i = 0; i < s.Length; ++i)
+      for (int ch = 0; ch < 2; ++ch) {
+        const int32_t r = ref[(size_t)i * (size_t)c.Channels + (size_t)ch];
+        if (c.Bytes >= 3) {
+          const float v = reinterpret_cast<const float*>(s.Data)[2 * i + ch];
+          bad += v != (float)(r / 8388608.0);
+        } else {
+          bad += reinterpret_cast<const int16_t*>(s.Data)[2 * i + ch] != r;
+        }
+      }
+    EXPECT_EQ(bad, 0u);
+    if (c.Metadata) ExpectSameMetadata(s, src);
+  }
+}
+
+TEST(SmpLoaderWavPack, SavesInEachModeKeepTheMetadata) {
+  if (!HavePeers()) GTEST_SKIP() << "wavpack or wvunpack missing";
+  TScratchDir dir;
+  TWAVSample src;
+  MakeSample(src, 2, 32000);
+  struct Case {
+    Integer Mode;
+    const char* Modality;
+  } cases[] = {{0, "lossless"}, {192, "hybrid lossy"}, {-4, "hybrid lossy"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    const std::string wv = dir.Path("o.wv");
+    SaveWavPackFile(&src, wv, c.Mode);
+    const std::string summary = Capture("wvunpack -s '" + wv + "'");
+    EXPECT_NE(summary.find(std::string("modalities:        ") + c.Modality), std::string::npos) << summary;
+    if (c.Mode == 0) {
+      // The tool restores the very WAV image.
+      ASSERT_TRUE(Shell("wvunpack -q -y '" + wv + "' -o '" + dir.Path("o.wav") + "'"));
+      TWAVSample w;
+      ASSERT_EQ(LoadWAVFile(&w, dir.Path("o.wav")), 0);
+      EXPECT_EQ(std::memcmp(w.Data, src.Data, (size_t)src.DataBytes()), 0);
+      ExpectSameMetadata(w, src);
+    }
+    if (c.Mode == 192) {
+      const size_t at = summary.find("ave bitrate:");
+      ASSERT_NE(at, std::string::npos);
+      const int kbps = std::atoi(summary.c_str() + at + 12);
+      EXPECT_NEAR(kbps, 192, 40);
+    }
+    TWAVSample back;
+    ASSERT_EQ(LoadWavPackFile(&back, wv), wvOK);
+    EXPECT_EQ(back.Length, src.Length);
+    ExpectSameMetadata(back, src);
+  }
+  // A float sample comes back bit for bit.
+  TWAVSample f(1, sfFloat32, 5000, true);
+  float* d = reinterpret_cast<float*>(f.Data);
+  for (Integer i = 0; i < f.Length; ++i) d[i] = 0.7f * std::sin(i * 0.02f);
+  TMemoryStream m;
+  SaveWavPackStream(&f, &m, 0);
+  m.SetPosition(0);
+  TWAVSample g;
+  ASSERT_EQ(LoadWavPackStream(&g, &m), wvOK);
+  ASSERT_EQ(g.SampleFormat, sfFloat32);
+  ASSERT_EQ(g.Length, f.Length);
+  EXPECT_EQ(std::memcmp(g.Data, f.Data, (size_t)f.DataBytes()), 0);
+}
+
+TEST(SmpLoaderWavPack, CutStreamsAndBindingFailures) {
+  TWAVSample src;
+  MakeSample(src, 1, 150000);
+  TMemoryStream m;
+  SaveWavPackStream(&src, &m, 0);
+  const uint8_t* p = static_cast<const uint8_t*>(m.Memory());
+  const Bytes whole(p, p + m.GetSize());
+  // Cut after the first block: the sample holds the frames decoded.
+  {
+    TBytesStream cut(Bytes(whole.begin(), whole.begin() + (long)whole.size() * 2 / 3));
+    TWAVSample s;
+    ASSERT_EQ(LoadWavPackStream(&s, &cut), wvOK);
+    EXPECT_GT(s.Length, 0);
+    EXPECT_LT(s.Length, src.Length);
+    EXPECT_EQ(std::memcmp(s.Data, src.Data, (size_t)s.DataBytes()), 0);
+  }
+  auto message = [](auto&& F) {
+    try {
+      F();
+    } catch (const EWavpackException& e) {
+      return std::string(e.what());
+    }
+    return std::string("no exception");
+  };
+  TWAVSample s;
+  TBytesStream junk(Bytes(300, 0x5A));
+  EXPECT_EQ(message([&] { LoadWavPackStream(&s, &junk); }).rfind("Unable to open WavPack-stream! Error: \"", 0), 0u);
+  EXPECT_EQ(message([&] { LoadWavPackStream(&s, nullptr); }), "AStream is nil!");
+  EXPECT_EQ(message([&] { TWavpackEncoder e(nullptr, nullptr); }), "AStream is nil!");
+  ASSERT_TRUE(LoadWavPackDLL());
+  const TWavpackEntries kept = WavpackEntries();
+  WavpackEntries().GetMode = nullptr;
+  TBytesStream ok(whole);
+  EXPECT_EQ(message([&] { LoadWavPackStream(&s, &ok); }), "Function \"WavpackGetMode\" not found in WavPack library!");
+  WavpackEntries() = kept;
+  WavpackLoaded = false;
+  EXPECT_EQ(message([&] { TWavpackDecoder d(&ok, nullptr, 12, 0); }),
+            "WavPack library \"WavpackDLL.dll\" not loaded!");
+  ASSERT_TRUE(LoadWavPackDLL());
+}
