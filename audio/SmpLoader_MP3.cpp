@@ -101,6 +101,14 @@ bool ScanMP3Format(TStream* Stream, MPEGLAYER3WAVEFORMAT& Format, Integer& Lengt
     Stream->SetPosition(From);
     windowBytes = std::max<int32_t>(Stream->Read(window, ScanWindow), 0);
   };
+  // Bytes beyond the window are read straight from the stream.
+  auto peek = [&](int64_t At, Byte* Buffer, Integer Count) {
+    if (At >= windowStart && At + Count <= windowStart + windowBytes) {
+      std::memcpy(Buffer, window + (At - windowStart), (size_t)Count);
+      return true;
+    }
+    return ReadAt(Stream, At, Buffer, Count);
+  };
   fill(p);
   const int64_t start = p;
   bool found = false;
@@ -115,21 +123,13 @@ bool ScanMP3Format(TStream* Stream, MPEGLAYER3WAVEFORMAT& Format, Integer& Lengt
     const int64_t second = p + h1.FrameLength;
     if (second + 4 > size) continue;
     Byte b[4];
-    if (second + 4 <= windowStart + windowBytes) {
-      std::memcpy(b, window + (second - windowStart), 4);
-    } else if (!ReadAt(Stream, second, b, 4)) {
-      continue;
-    }
+    if (!peek(second, b, 4)) continue;
     DecodeMP3FrameHeader(b, 0, h2);
     if (!h2.Valid) continue;
     const int64_t third = second + h2.FrameLength;
     if (third + 2 > size) continue;
     Byte c[2];
-    if (third + 2 <= windowStart + windowBytes) {
-      std::memcpy(c, window + (third - windowStart), 2);
-    } else if (!ReadAt(Stream, third, c, 2)) {
-      continue;
-    }
+    if (!peek(third, c, 2)) continue;
     if (IsSync(c)) {
       found = true;
       break;

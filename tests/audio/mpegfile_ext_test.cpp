@@ -108,15 +108,15 @@ TEST(MPEGFrames, ScanNeedsThreeHeadersInARow) {
   b.insert(b.end(), frames.begin(), frames.end());
   TResult r = Read(b);
   ASSERT_TRUE(r.Scan);
-  EXPECT_EQ(r.ScanFormat.wfx.nChannels, 1);
-  EXPECT_EQ(r.ScanFormat.nBlockSize, 208);
-  EXPECT_EQ(r.ScanFormat.wfx.nAvgBytesPerSec, 8000u);
+  EXPECT_EQ(+r.ScanFormat.wfx.nChannels, 1);
+  EXPECT_EQ(+r.ScanFormat.nBlockSize, 208);
+  EXPECT_EQ(+r.ScanFormat.wfx.nAvgBytesPerSec, 8000u);
 
   // Two frames: the scan fails, the reader still describes them.
   r = Read(Frames({0xFF, 0xFB, 0x90, 0x00}, 417, 2));
   EXPECT_FALSE(r.Scan);
   ASSERT_TRUE(r.Data);
-  EXPECT_EQ(r.DataFormat.nBlockSize, 417);
+  EXPECT_EQ(+r.DataFormat.nBlockSize, 417);
 
   // A reserved rate index ends no frame: the scan goes on to the real run.
   b = Frames({0xFF, 0xFB, 0x9C, 0x00}, 6, 1);
@@ -124,7 +124,7 @@ TEST(MPEGFrames, ScanNeedsThreeHeadersInARow) {
   b.insert(b.end(), good.begin(), good.end());
   r = Read(b);
   ASSERT_TRUE(r.Scan);
-  EXPECT_EQ(r.ScanFormat.wfx.nSamplesPerSec, 44100u);
+  EXPECT_EQ(+r.ScanFormat.wfx.nSamplesPerSec, 44100u);
 
   // Random bytes without a sync word.
   Bytes noise(5000);
@@ -156,7 +156,8 @@ TEST(MPEGFrames, XingHeaders) {
   EXPECT_EQ(d.Bitrate, 255u);
   EXPECT_EQ(d.Duration, 0);  // 4170 x 8 / 255000
   EXPECT_EQ(d.Encoder, "Audio Catalyst VBR");
-  for (const auto& [flags, count] : {std::pair<uint8_t, uint32_t>{7, 5}, {15, 0}}) {
+  // Other flags, no frame count, or a count that leaves no bitrate.
+  for (const auto& [flags, count] : {std::pair<uint8_t, uint32_t>{7, 5}, {15, 0}, {15, 1000000}}) {
     SCOPED_TRACE((int)flags);
     Bytes o = file(flags, count);
     TBytesStream t(o);

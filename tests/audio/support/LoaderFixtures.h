@@ -26,10 +26,15 @@ struct TBeBytes {
     b.insert(b.end(), v.begin(), v.end());
     return *this;
   }
-  // An 80-bit extended float of a positive finite X (0 as zeros).
+  // An 80-bit extended float of a positive X (0 as zeros).
   TBeBytes& ext80(double X) {
     if (X == 0) {
       b.insert(b.end(), 10, 0);
+      return *this;
+    }
+    if (!std::isfinite(X)) {  // the top exponent; infinity has only the integer bit
+      u16(0x7FFF).u8(std::isnan(X) ? 0xC0 : 0x80);
+      b.insert(b.end(), 7, 0);
       return *this;
     }
     int e;
