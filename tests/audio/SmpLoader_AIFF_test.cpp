@@ -181,6 +181,11 @@ TEST(SmpLoaderAIFF, SamplerChunksMarkersTempoTransientsAndTitle) {
   ASSERT_EQ(Load(FullFixture(false), open), aiffOK);
   EXPECT_EQ(open.Loop.Start, 1000);
   EXPECT_EQ(open.Loop.End, 44099);
+  // Without the regions the loop is kept inside the frames as well.
+  TWAVSample openPlain;
+  openPlain.ReadRegions = false;
+  ASSERT_EQ(Load(FullFixture(false), openPlain), aiffOK);
+  EXPECT_EQ(openPlain.Loop.End, 44099);
 }
 
 TEST(SmpLoaderAIFF, SampleValuesOfEveryDepth) {
@@ -273,6 +278,10 @@ TEST(SmpLoaderAIFF, MalformedFilesGiveTheReadersCodes) {
   }
   TWAVSample s;
   EXPECT_EQ(LoadAIFFFile("/nonexistent/x.aif", &s), aiffNotAIFF);
+  // Sound data without one whole frame.
+  TBeBytes partial;
+  partial.chunk("COMM", AiffComm(2, 6, 32, 8000)).chunk("SSND", AiffSsnd({1, 2, 3, 4, 5}));
+  EXPECT_EQ(Load(AiffImage("AIFF", partial), s), aiffNoFrames);
 
   // A marker name past the end of the file.
   TBeBytes mark;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -187,6 +188,15 @@ TEST(SmpLoader, GridLayoutsAndChecks) {
     Apply(s, c.Grid);
     EXPECT_EQ(s.RegionCount(), c.Regions);
     EXPECT_EQ(s.Tempo, c.Regions ? 120.0 : 0.0);
+  }
+
+  // A tempo that is not a number of beats per minute is not taken.
+  for (double tempo : {(double)NAN, (double)INFINITY, -90.0}) {
+    TWAVSample s;
+    Silence(s, 100);
+    Apply(s, ZgrImage(tempo, 7, 0, {0, 10, 20}, {}));
+    EXPECT_EQ(s.RegionCount(), 2);
+    EXPECT_EQ(s.Tempo, 0.0);
   }
 
   // Without the routine grids add nothing; without ReadRegions neither.
