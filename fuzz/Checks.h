@@ -15,6 +15,7 @@ std::string CheckDib(const uint8_t* Data, size_t Size);
 std::string CheckMidi(const uint8_t* Data, size_t Size);
 #include "fuzz/CodecChecks.h"
 #include "fuzz/ImageChecks.h"
+#include "fuzz/LoaderChecks.h"
 #include "fuzz/Mp3Checks.h"
 
 typedef std::string (*TFuzzCheck)(const uint8_t* Data, size_t Size);

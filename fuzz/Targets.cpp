@@ -7,6 +7,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"vorbix", CheckVorbix}, {"bmp", CheckBmp}, {"png", CheckPng}, {"tga", CheckTga}, {"jpeg", CheckJpeg},
       {"midi", CheckMidi},
       {"mpeg", CheckMpeg}, {"id3", CheckId3}, {"mp3", CheckMp3}, {"wavpack", CheckWavpack},
+      {"aiff", CheckAiff}, {"rex", CheckRex}, {"zgr", CheckZgr},
   };
   return targets;
 }

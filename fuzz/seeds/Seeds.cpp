@@ -295,5 +295,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "id3") return Id3Seeds();
   if (Target == "mp3") return Mp3Seeds();
   if (Target == "wavpack") return WavpackSeeds();
+  if (Target == "aiff") return AiffSeeds();
+  if (Target == "rex") return RexSeeds();
+  if (Target == "zgr") return ZgrSeeds();
   return ImageFuzzSeeds(Target);
 }
