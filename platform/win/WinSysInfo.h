@@ -53,6 +53,8 @@ struct MARGINS {
 
 // The system version: Windows 10.0 (as the class library's Win32MajorVersion
 // and Win32MinorVersion report it too).
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
 #define VER_PLATFORM_WIN32_NT 2
 struct OSVERSIONINFO {
   DWORD dwOSVersionInfoSize;
@@ -62,7 +64,11 @@ struct OSVERSIONINFO {
   DWORD dwPlatformId;
   CHAR szCSDVersion[128];
 };
+typedef OSVERSIONINFO OSVERSIONINFOA;
+// False with ERROR_INVALID_PARAMETER when dwOSVersionInfoSize is below the
+// record's size.
 extern "C" BOOL GetVersionEx(OSVERSIONINFO* Info);
+inline BOOL GetVersionExA(OSVERSIONINFO* Info) { return GetVersionEx(Info); }
 
 // Entries the layer registers (signatures for binding by name):
 //   dwmapi:  DwmIsCompositionEnabled, DwmGetCompositionTimingInfo,

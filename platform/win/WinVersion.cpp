@@ -63,19 +63,6 @@ bool ReadRecord(LPCSTR FileName, VS_FIXEDFILEINFO& Record) {
 
 }  // namespace
 
-BOOL GetVersionEx(OSVERSIONINFO* lpVersionInformation) {
-  if (!lpVersionInformation || lpVersionInformation->dwOSVersionInfoSize != sizeof(OSVERSIONINFO)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  lpVersionInformation->dwMajorVersion = 10;
-  lpVersionInformation->dwMinorVersion = 0;
-  lpVersionInformation->dwBuildNumber = 19041;
-  lpVersionInformation->dwPlatformId = VER_PLATFORM_WIN32_NT;
-  std::memset(lpVersionInformation->szCSDVersion, 0, sizeof lpVersionInformation->szCSDVersion);
-  return TRUE;
-}
-
 DWORD GetFileVersionInfoSize(LPCSTR lptstrFilename, DWORD* lpdwHandle) {
   if (lpdwHandle) *lpdwHandle = 0;
   VS_FIXEDFILEINFO r;

@@ -1,32 +1,14 @@
-// The system's version (GetVersionEx) and the version records of files
-// (GetFileVersionInfo, VerQueryValue). A library of this project carries
+// The version records of files (GetFileVersionInfo, VerQueryValue); the
+// system's version (GetVersionEx) is in win/WinSysInfo.h. A library of this project carries
 // its record in the ELF section ORBIT_VERSION_SECTION, put there with
 // ORBIT_VERSION_RECORD; files without one have no version information.
 #pragma once
+#include "win/WinSysInfo.h"
 #include "win/WinTypes.h"
-
-#define VER_PLATFORM_WIN32s 0
-#define VER_PLATFORM_WIN32_WINDOWS 1
-#define VER_PLATFORM_WIN32_NT 2
 
 #define ERROR_TOO_MANY_OPEN_FILES 4L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
-
-struct OSVERSIONINFO {
-  DWORD dwOSVersionInfoSize;
-  DWORD dwMajorVersion;
-  DWORD dwMinorVersion;
-  DWORD dwBuildNumber;
-  DWORD dwPlatformId;
-  CHAR szCSDVersion[128];
-};
-typedef OSVERSIONINFO OSVERSIONINFOA;
-
-// Reports Windows NT 10.0 (the toolkit's level). False with
-// ERROR_INVALID_PARAMETER when dwOSVersionInfoSize is not the record's size.
-BOOL GetVersionEx(OSVERSIONINFO* lpVersionInformation);
-inline BOOL GetVersionExA(OSVERSIONINFO* v) { return GetVersionEx(v); }
 
 #define VS_FFI_SIGNATURE 0xFEEF04BDu
 #define VS_FFI_STRUCVERSION 0x00010000u
