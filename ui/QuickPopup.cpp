@@ -9,6 +9,7 @@
 #include "ui/QuickDispMetrics.h"
 #include "ui/TouchTools.h"
 #include "vcl/Forms.h"
+#include "win/WinHooks.h"
 #include "win/WinInput.h"
 #include "win/WinWindows.h"
 
@@ -57,6 +58,34 @@ void SetShapeIfDiffers(Single Current, Single Value, void (TQuickFont::*Set)(Sin
 void SetHeightClamped(TQuickFont* F, Double H) {
   Single h = (Single)std::clamp(H, 1.0, 1000.0);
   if (F->Height() != h) F->SetHeight(h);
+}
+
+HHOOK CallWndHook = nullptr;
+HHOOK MouseHook = nullptr;
+
+// Both hooks only watch: activation leaving the application, or a press
+// on a window frame, closes the open menu.
+LRESULT CALLBACK CallWndProcHook(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && L && reinterpret_cast<const CWPSTRUCT*>(L)->message == WM_ACTIVATEAPP)
+    CloseCurrentPopupMenu();
+  return CallNextHookEx(CallWndHook, Code, W, L);
+}
+
+LRESULT CALLBACK MouseProcHook(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && (W == WM_NCLBUTTONDOWN || W == WM_NCRBUTTONDOWN || W == WM_NCMBUTTONDOWN))
+    CloseCurrentPopupMenu();
+  return CallNextHookEx(MouseHook, Code, W, L);
+}
+
+void InstallHooks() {
+  if (!CallWndHook) CallWndHook = SetWindowsHookEx(WH_CALLWNDPROC, CallWndProcHook, nullptr, GetCurrentThreadId());
+  if (!MouseHook) MouseHook = SetWindowsHookEx(WH_MOUSE, MouseProcHook, nullptr, GetCurrentThreadId());
+}
+
+void RemoveHooks() {
+  if (CallWndHook) UnhookWindowsHookEx(CallWndHook);
+  if (MouseHook) UnhookWindowsHookEx(MouseHook);
+  CallWndHook = MouseHook = nullptr;
 }
 
 bool TitledLevel(Integer GroupMode, size_t Depth) {
@@ -456,9 +485,11 @@ void TQuickPopupMenu::PopupEx(Integer X, Integer Y, TComponent* Component, TMenu
     FirstWindow = OpenWindow(RootItem, X, Y, 0);
     if (FirstWindow) {
       ClickState = 0;
+      InstallHooks();
       ModalLoop();
     }
   }
+  RemoveHooks();
   FirstWindow = nullptr;
   RootItem = nullptr;
   if (CurrentPopupMenu == this) CurrentPopupMenu = nullptr;
@@ -513,6 +544,7 @@ void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
   if (Windows->Count == 0 && Running) {
     if (OnSelectItem) OnSelectItem(this, nullptr);
     if (OnCloseMenu) OnCloseMenu(this);
+    RemoveHooks();
     Running = false;
   }
 }

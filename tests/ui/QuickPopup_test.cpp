@@ -290,6 +290,12 @@ TEST_F(QuickPopup, OutsideClicksClickThroughUnlessEaten) {
   EXPECT_TRUE(through);
 }
 
+TEST_F(QuickPopup, AnotherApplicationsActivationClosesTheMenu) {
+  Add(menu->Items(), "Item");
+  Run({[] { orbit::headless::ActivateForeignWindow(); }});
+  EXPECT_TRUE(clicks.Names.empty());
+}
+
 TEST(QuickMenuItem, SeparatorsRadioClicksAndMoves) {
   TQuickMenuItem root(nullptr);
   Clicked clicks;
