@@ -5,6 +5,7 @@
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
 #include "ui/QuickControls.h"
+#include "ui/QuickPopup.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
@@ -136,7 +137,7 @@ void TVantelPlugBase::Unlist() {
     ThreadProgressEvent.Clear();
 }
 
-intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t Value) {
+intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) {
   switch (Id) {
     case 0:
       if (Value != 0) {
@@ -150,8 +151,7 @@ intptr_t TVantelPlugBase::HostDispatch(int32_t Id, intptr_t /*Index*/, intptr_t 
       }
       return 0;
     case 23:
-      // No popup menu can be open yet, and the navigation answers 0 then.
-      return 0;
+      return PopupMenuNavigate((Integer)Index, (Integer)Value);
     case 35: {
       TVantelBitmap* bmp = reinterpret_cast<TVantelBitmap*>(Value);
       if (EditorWindow && bmp && bmp->OutWidth == 0) RenderControlToBitmap(TWinControl::FindControl(EditorWindow), bmp);

@@ -1,4 +1,5 @@
 #include "ui/CommonQuickControls.h"
+#include "ui/QuickPopup.h"
 #include <algorithm>
 
 #include "foundation/AnimTimerClient.h"
@@ -181,9 +182,13 @@ void SetSmoothingFactor(Integer S) {
 void SetFancyAnimations(Integer L) {
   if (L == FancyAnimations) return;
   FancyAnimations = L;
+  ApplyMenuAnimationLevel(L);
 }
 
-void SetMenuTransparency(bool B) { MenuTransparency = B; }
+void SetMenuTransparency(bool B) {
+  MenuTransparency = B;
+  UpdateMenuAlphaMode();
+}
 
 void ReadHighVisibility() {
   TQuickRegIniFile ini(SharedGeneralKey, KEY_READ);

@@ -305,7 +305,7 @@ void InputKey(int vk, bool down, const std::u16string* text) {
   if (!target) return;
   int g = Generic(vk);
   int wvk = g >= 0 ? g : vk;
-  bool sys = (alt && !ctrl) || vk == VK_F10 || (g == VK_MENU);
+  bool sys = (alt && !ctrl) || vk == VK_F10 || wvk == VK_MENU;
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   UINT scan = MapVirtualKey((UINT)wvk, 0);
   bool extended = vk == VK_RCONTROL || vk == VK_RMENU || (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT ||

@@ -411,7 +411,29 @@ BOOL PeekMessage(LPMSG Msg, HWND hWnd, UINT FilterMin, UINT FilterMax, UINT Remo
   return TRUE;
 }
 
+namespace {
+thread_local void (*WaitHookFn)(void*) = nullptr;
+thread_local void* WaitHookData = nullptr;
+
+// Runs the wait hook when the queue holds nothing that would wake a wait.
+void RunWaitHook() {
+  if (!WaitHookFn) return;
+  Queue* q = MyQueue();
+  {
+    std::lock_guard<std::mutex> lk(S().m);
+    if (Wakes_L(q, QS_ALLINPUT)) return;
+  }
+  WaitHookFn(WaitHookData);
+}
+}  // namespace
+
+void SetWaitHook(void (*Hook)(void*), void* Data) {
+  WaitHookFn = Hook;
+  WaitHookData = Hook ? Data : nullptr;
+}
+
 BOOL GetMessage(LPMSG Msg, HWND hWnd, UINT FilterMin, UINT FilterMax) {
+  RunWaitHook();
   MSG m{};
   Fetch(&m, hWnd, FilterMin, FilterMax, PM_REMOVE, true);
   if (Msg) *Msg = m;
@@ -436,7 +458,10 @@ BOOL MsgWaitForMessage(DWORD TimeoutMs) {
   }
 }
 
-BOOL WaitMessage() { return MsgWaitForMessage(0xFFFFFFFF); }
+BOOL WaitMessage() {
+  RunWaitHook();
+  return MsgWaitForMessage(0xFFFFFFFF);
+}
 
 DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll, DWORD Ms, DWORD WakeMask) {
   if (WaitAll || (Count > 0 && !Handles)) {

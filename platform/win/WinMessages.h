@@ -175,6 +175,10 @@ BOOL ReplyMessage(LRESULT Result);
 BOOL PeekMessage(LPMSG Msg, HWND hWnd, UINT FilterMin, UINT FilterMax, UINT RemoveMsg);
 BOOL GetMessage(LPMSG Msg, HWND hWnd, UINT FilterMin, UINT FilterMax);
 BOOL WaitMessage();
+// Headless test support: where WaitMessage or GetMessage would block on an
+// empty queue, Hook(Data) runs first (on the waiting thread, no lock held).
+// Nil removes it.
+void SetWaitHook(void (*Hook)(void* Data), void* Data);
 // Waits up to TimeoutMs (0xFFFFFFFF: forever) for a message; TRUE when one is there.
 BOOL MsgWaitForMessage(DWORD TimeoutMs);
 // Waits until one of the handles is signalled (WAIT_OBJECT_0 + its index) or

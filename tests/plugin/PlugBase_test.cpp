@@ -12,6 +12,8 @@
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "support/FakeHost.h"
+#include "ui/QuickPopup.h"
+#include "win/WinMessages.h"
 
 namespace {
 struct PlugDeleter {
@@ -419,4 +421,65 @@ TEST(PlugBase, ApplicationHintGoesToTheEditorOwningTheHintControl) {
   Application->SetHint("");
   first->HostDispatch(0, 0, 0);
   f.p->HostDispatch(0, 0, 0);
+}
+
+TEST(PlugBase, BuildParamMenuOnQuickMenuItems) {
+  FakeHost h;
+  h.Menu = {{"Edit events", 0}, {"Linked", 2}};
+  PlugPtr p = MakePlug(h);
+  TQuickPopupMenu menu(nullptr);
+  TMenuItem* root = menu.Items();
+  AddQuickMenuItem(root, -1, "&Reset", TNotifyEvent());
+  AddQuickMenuItem(root, -1, "-", TNotifyEvent());
+  AddQuickMenuItem(root, -1, "stale", TNotifyEvent());
+  auto* items = static_cast<TQuickMenuItem*>(root);
+  BuildParamMenu(p.get(), items, 7, 2, TNotifyEvent());
+  ASSERT_EQ(root->Count(), 4);
+  EXPECT_FALSE(root->Items(1)->Visible);
+  EXPECT_EQ(root->Items(2)->Caption, "Edit events");
+  EXPECT_TRUE(root->Items(3)->Checked);
+  EXPECT_NE(dynamic_cast<TQuickMenuItem*>(root->Items(3)), nullptr);
+}
+
+namespace {
+// Drives an open menu through the plug-in's dispatcher while it waits.
+struct NavigationDriver {
+  TVantelPlugBase* Plug = nullptr;
+  int Step = 0;
+  std::vector<intptr_t> Answers;
+  String Selected;
+  static void Hook(void* Data) {
+    auto* d = static_cast<NavigationDriver*>(Data);
+    switch (d->Step++) {
+      case 0:
+        d->Answers.push_back(d->Plug->HostDispatch(23, 14, 1));
+        d->Answers.push_back(d->Plug->HostDispatch(23, 14, 1));
+        d->Selected = CurrentPopupMenu->TopWindow()->Selected->Caption;
+        break;
+      case 1:
+        d->Answers.push_back(d->Plug->HostDispatch(23, 5, 1));
+        d->Answers.push_back(d->Plug->HostDispatch(23, 11, 1));
+        break;
+      default:
+        if (CloseCurrentPopupMenu()) ADD_FAILURE() << "the menu stayed open";
+    }
+    PostMessage(PopupListWindow(), WM_NULL, 0, 0);
+  }
+};
+}  // namespace
+
+TEST(PlugBase, NavigationRequestSteersTheOpenMenu) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  TQuickPopupMenu menu(nullptr);
+  AddQuickMenuItem(menu.Items(), -1, "A", TNotifyEvent());
+  AddQuickMenuItem(menu.Items(), -1, "B", TNotifyEvent());
+  NavigationDriver d;
+  d.Plug = p.get();
+  SetWaitHook(&NavigationDriver::Hook, &d);
+  menu.Popup(10, 10);
+  SetWaitHook(nullptr, nullptr);
+  EXPECT_EQ(d.Selected, "B");
+  EXPECT_EQ(d.Answers, (std::vector<intptr_t>{1, 1, 0, 1}));
+  EXPECT_EQ(p->HostDispatch(23, 11, 1), 0);
 }

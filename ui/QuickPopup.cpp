@@ -1,0 +1,786 @@
+#include "ui/QuickPopup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/AllTools.h"
+#include "foundation/VistaUtil.h"
+#include "ui/CommonQuickControls.h"
+#include "ui/QuickDispMetrics.h"
+#include "ui/TouchTools.h"
+#include "vcl/Forms.h"
+#include "win/WinHooks.h"
+#include "win/WinInput.h"
+#include "win/WinWindows.h"
+
+TQuickPopupMenu* CurrentPopupMenu = nullptr;
+TQuickMenuProp* DefaultMenuStyle = nullptr;
+Integer MenuAlphaMode = 0;
+TRect MenuWorkAreaMargins{1, 1, 1, 12};
+HWND SavedActiveWindow = nullptr;
+String MenuGroupSeparator = "\\";
+
+namespace {
+TQuickMenuItemFlags FlagsOf(const TMenuItem* Item) {
+  auto* q = dynamic_cast<const TQuickMenuItem*>(Item);
+  return q ? q->Flags : TQuickMenuItemFlags();
+}
+
+bool HasVisibleChild(const TMenuItem* Item) {
+  for (Integer i = 0; i < Item->Count(); ++i)
+    if (Item->Items(i)->Visible) return true;
+  return false;
+}
+
+// The character after a single "&", upper-cased; 0 for none.
+char16_t AcceleratorOf(const String& Caption) {
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != '&') continue;
+    if (Caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return (char16_t)std::toupper((unsigned char)Caption[i + 1]);
+  }
+  return 0;
+}
+
+void AssignPreset(TQuickFont* Font, const char* Name) {
+  Integer i = FindPreset(Name);
+  if (i >= 0)
+    if (TQuickFont* p = GetPreset(i)) Font->AssignFont(p);
+}
+
+void SetShapeIfDiffers(Single Current, Single Value, void (TQuickFont::*Set)(Single), TQuickFont* F) {
+  if (Current != Value) (F->*Set)(Value);
+}
+
+void SetHeightClamped(TQuickFont* F, Double H) {
+  Single h = (Single)std::clamp(H, 1.0, 1000.0);
+  if (F->Height() != h) F->SetHeight(h);
+}
+
+HHOOK CallWndHook = nullptr;
+HHOOK MouseHook = nullptr;
+
+// Both hooks only watch: activation leaving the application, or a press
+// on a window frame, closes the open menu.
+LRESULT CALLBACK CallWndProcHook(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && L && reinterpret_cast<const CWPSTRUCT*>(L)->message == WM_ACTIVATEAPP)
+    CloseCurrentPopupMenu();
+  return CallNextHookEx(CallWndHook, Code, W, L);
+}
+
+LRESULT CALLBACK MouseProcHook(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && (W == WM_NCLBUTTONDOWN || W == WM_NCRBUTTONDOWN || W == WM_NCMBUTTONDOWN))
+    CloseCurrentPopupMenu();
+  return CallNextHookEx(MouseHook, Code, W, L);
+}
+
+void InstallHooks() {
+  if (!CallWndHook) CallWndHook = SetWindowsHookEx(WH_CALLWNDPROC, CallWndProcHook, nullptr, GetCurrentThreadId());
+  if (!MouseHook) MouseHook = SetWindowsHookEx(WH_MOUSE, MouseProcHook, nullptr, GetCurrentThreadId());
+}
+
+void RemoveHooks() {
+  if (CallWndHook) UnhookWindowsHookEx(CallWndHook);
+  if (MouseHook) UnhookWindowsHookEx(MouseHook);
+  CallWndHook = MouseHook = nullptr;
+}
+
+bool TitledLevel(Integer GroupMode, size_t Depth) {
+  if (GroupMode == 0) return false;
+  if (GroupMode == 1) return Depth % 2 == 0;
+  return true;
+}
+
+// Walks or creates the group path Elements[Depth..] below Target from index
+// Start; Pos receives the insert position in the returned target.
+TMenuItem* FindGroup(TMenuItem* Target, const std::vector<String>& Elements, size_t Depth, Integer Start,
+                     Integer& Pos, Integer GroupMode) {
+  if (Depth == Elements.size()) {
+    if (Depth > 0 && TitledLevel(GroupMode, Depth - 1)) {
+      Integer i = std::max<Integer>(0, Start);
+      while (i < Target->Count() && !Target->Items(i)->IsLine()) ++i;
+      Pos = std::min(i, Target->Count());
+    } else {
+      Pos = Target->Count();
+    }
+    return Target;
+  }
+  const String& el = Elements[Depth];
+  Start = std::clamp<Integer>(Start, 0, Target->Count());
+  if (!TitledLevel(GroupMode, Depth)) {
+    TMenuItem* group = nullptr;
+    for (Integer i = Start; i < Target->Count() && !group; ++i) {
+      TMenuItem* m = Target->Items(i);
+      if (m->Caption == el && m->Count() > 0) group = m;
+    }
+    if (!group) {
+      auto* g = new TQuickMenuItem(nullptr);
+      g->Caption = el;
+      g->Flags << qmfNormalCaption;
+      Integer j = Start;
+      while (j < Target->Count() && Target->Items(j)->Count() > 0) ++j;
+      Target->Insert(j, g);
+      group = g;
+    }
+    return FindGroup(group, Elements, Depth + 1, 0, Pos, GroupMode);
+  }
+  Integer line = -1;
+  for (Integer i = Start; i < Target->Count() && line < 0; ++i) {
+    TMenuItem* m = Target->Items(i);
+    if (m->IsLine() && m->Caption == "-" + el) line = i;
+  }
+  if (line < 0) {
+    auto* l = new TQuickMenuItem(nullptr);
+    l->Caption = "-" + el;
+    Target->Add(l);
+    line = Target->Count() - 1;
+  }
+  return FindGroup(Target, Elements, Depth + 1, line + 1, Pos, GroupMode);
+}
+}  // namespace
+
+// ---- items
+
+TQuickMenuItem::TQuickMenuItem(TComponent* AOwner) : TMenuItem(AOwner) {}
+
+TQuickMenuItem* TQuickMenuItem::Create(TMenuItem* Parent) {
+  return new TQuickMenuItem(Parent ? Parent->GetOwner() : nullptr);
+}
+
+bool TQuickMenuItem::IsLine() const {
+  return !Flags.Contains(qmfNormalCaption) && !Caption.empty() && Caption[0] == '-';
+}
+
+void TQuickMenuItem::Click() {
+  if (RadioItem && Checked) return;
+  TMenuItem::Click();
+}
+
+bool TQuickMenuItem::CanBeExecuted() const {
+  return Flags.Contains(qmfClickIfInvisible) || TMenuItem::CanBeExecuted();
+}
+
+TMenuItem* TQuickMenuItem::NewItem(TComponent* Owner) const { return new TQuickMenuItem(Owner); }
+
+TQuickMenuItem* TQuickMenuItem::Item(Integer Index) const {
+  return dynamic_cast<TQuickMenuItem*>(Items(Index));
+}
+
+void TQuickMenuItem::MoveTo(TMenuItem* NewParent, Integer Index, bool TakeOwnership) {
+  if (TakeOwnership && GetOwner()) GetOwner()->RemoveComponent(this);
+  if (Parent()) Parent()->Remove(this);
+  if (!NewParent) return;
+  NewParent->Insert(Index < 0 ? NewParent->Count() : Index, this);
+  if (TakeOwnership && NewParent->GetOwner()) NewParent->GetOwner()->InsertComponent(this);
+}
+
+TQuickMenuItem* AddQuickMenuItem(TMenuItem* Parent, Integer Index, const String& Caption,
+                                 const TNotifyEvent& OnClick) {
+  auto* m = new TQuickMenuItem(Parent);
+  m->Caption = Caption;
+  m->OnClick = OnClick;
+  Parent->Insert(Index < 0 ? Parent->Count() : Index, m);
+  return m;
+}
+
+void TQuickMenuItem::AddItemsFromList(const TStrings* List, Integer GroupMode, Integer TagBase,
+                                      const TNotifyEvent& OnClickEvent, const TOnItemCreated& OnItemCreated,
+                                      Byte Options) {
+  if (!List) return;
+  const Integer n = Count();
+  Integer pos = n;
+  String path;
+  TMenuItem* target = this;
+  for (Integer i = 0; i < List->Count(); ++i) {
+    const String s = List->Get(i);
+    size_t cut = MenuGroupSeparator.empty() ? String::npos : s.rfind(MenuGroupSeparator);
+    String group = cut == String::npos ? String() : s.substr(0, cut + MenuGroupSeparator.size());
+    String caption = cut == String::npos ? s : s.substr(cut + MenuGroupSeparator.size());
+    auto* m = new TQuickMenuItem(nullptr);
+    m->Caption = caption;
+    m->Default = UpperCase(caption) == "DEFAULT";
+    if (!m->IsLine()) m->Flags << qmfNormalCaption;
+    m->Tag = TagBase + ((Options & 1) ? (intptr_t)List->Objects(i) : i);
+    m->OnClick = OnClickEvent;
+    if (OnItemCreated) OnItemCreated(this, m);
+    if (group != path) {
+      std::vector<String> elements;
+      size_t from = 0;
+      for (size_t at; !MenuGroupSeparator.empty() && (at = group.find(MenuGroupSeparator, from)) != String::npos;
+           from = at + MenuGroupSeparator.size())
+        elements.push_back(group.substr(from, at - from));
+      target = FindGroup(this, elements, 0, n, pos, GroupMode);
+      path = group;
+    }
+    target->Insert(std::min(pos, target->Count()), m);
+    ++pos;
+  }
+}
+
+// ---- style
+
+TQuickMenuProp::TQuickMenuProp() {
+  for (auto& f : Fonts) f = new TQuickFont();
+}
+
+TQuickMenuProp::~TQuickMenuProp() {
+  for (auto& f : Fonts) delete f;
+}
+
+void TQuickMenuProp::AssignStyle(const TQuickMenuProp* Source) {
+  if (!Source || Source == this) return;
+  for (size_t i = 0; i < Fonts.size(); ++i) Fonts[i]->AssignFont(Source->Fonts[i]);
+  FrameColor = Source->FrameColor;
+  BackColor = Source->BackColor;
+  TextColor = Source->TextColor;
+  HighlightColor = Source->HighlightColor;
+  HighlightTextColor = Source->HighlightTextColor;
+  DisabledTextColor = Source->DisabledTextColor;
+  LineColor = Source->LineColor;
+  LineTextColor = Source->LineTextColor;
+  HoverColor = Source->HoverColor;
+  Opacity = Source->Opacity;
+  AlphaStep = Source->AlphaStep;
+  FlipSide = Source->FlipSide;
+  Scale = Source->Scale;
+  Margins = Source->Margins;
+  MinWidth = Source->MinWidth;
+  ItemHeight = Source->ItemHeight;
+  TextIndent = Source->TextIndent;
+  FrameWidth = Source->FrameWidth;
+  ColumnGap = Source->ColumnGap;
+  CheckWidth = Source->CheckWidth;
+  NoCheckWidth = Source->NoCheckWidth;
+  ArrowWidth = Source->ArrowWidth;
+  NoArrowWidth = Source->NoArrowWidth;
+  IconWidth = Source->IconWidth;
+  IconGap = Source->IconGap;
+  TitleInset = Source->TitleInset;
+  TitleHeight = Source->TitleHeight;
+  LineThickness = Source->LineThickness;
+  LineMargin = Source->LineMargin;
+  ShortCutGap = Source->ShortCutGap;
+}
+
+void TQuickMenuProp::SetColors(TColor Back, TColor Highlight, Integer Mode) {
+  SetColorsEx(Back, Highlight, 0, LightenColor(Highlight, 136), Mode);
+}
+
+void TQuickMenuProp::SetColorsEx(TColor Back, TColor Highlight, TColor Text, TColor HighlightText, Integer Mode) {
+  FrameColor = LightenColor(Back, -168);
+  BackColor = Back;
+  HighlightColor = Highlight;
+  TextColor = Text;
+  HighlightTextColor = HighlightText;
+  HoverColor = BlendColors(Highlight, Back, 32);
+  if (Mode == 0) {
+    DisabledTextColor = BlendColors(Text, Back, 58);
+    LineColor = 0;
+    LineTextColor = BlendColors(Back, 0, 192);
+  } else if (Mode == 1) {
+    TColor d = BlendColors(Highlight, Back, 110);
+    DisabledTextColor = d;
+    LineColor = d;
+    LineTextColor = LightenColor(d, 68);
+  }
+}
+
+void TQuickMenuProp::SetBaseColor(TColor Base, TColor Highlight) {
+  Integer l = ColorLuminance(Base);
+  Integer d = std::max<Integer>(32 - l, -164);
+  SetColors(LightenColor(Base, (SmallInt)d), Highlight, 1);
+  FrameColor = LightenColor(Base, (SmallInt)(16 - l));
+  LineColor = LightenColor(Base, (SmallInt)(d + 20));
+  LineTextColor = LightenColor(Base, (SmallInt)(d + 112));
+  TextColor = LightenColor(Base, 16);
+  HighlightTextColor = LightenColor(Highlight, 152);
+  DisabledTextColor = LightenColor(Base, (SmallInt)(d + 24));
+  HoverColor = LightenColor(BackColor, 6);
+  Margins = TRect{0, 0, 0, 0};
+  Opacity = 236;
+}
+
+void TQuickMenuProp::TintColors(TColor Color) {
+  SetColors(ColorizeByHue(BackColor, Color, 0.3f), ColorizeByHue(HighlightColor, Color, 0.3f), 1);
+}
+
+void TQuickMenuProp::FadeTextColors(Integer Amount) {
+  TextColor = BlendColors(TextColor, BackColor, Amount);
+  DisabledTextColor = BlendColors(DisabledTextColor, BackColor, Amount);
+  LineTextColor = BlendColors(LineTextColor, LineColor, Amount);
+  HighlightTextColor = BlendColors(HighlightTextColor, HighlightColor, Amount);
+}
+
+void TQuickMenuProp::SetScale(Single X) {
+  Scale = X > 9.0f / 11.0f ? X : 9.0f / 11.0f;
+  const Double s = std::max<Double>(Scale, 1);
+  auto round = [](Double v) { return (Integer)std::nearbyint(v); };
+  SetHeightClamped(Fonts[0], Scale * 11.0);
+  SetHeightClamped(Fonts[1], Scale * 11.0);
+  SetHeightClamped(Fonts[3], std::max<Double>(Scale * 11.0 * 0.8, std::min<Double>(Fonts[0]->Height(), 14)));
+  SetHeightClamped(Fonts[2], Scale * 9.0);
+  SetHeightClamped(Fonts[4], s * 16);
+  SetHeightClamped(Fonts[5], s * 9);
+  CheckWidth = ArrowWidth = round(Fonts[4]->Height());
+  ItemHeight = Fonts[0]->GetMarkSize(1.25f);
+  TitleHeight = Fonts[2]->GetMarkSize(1.25f);
+  Integer m = round(Scale * 2.0);
+  Margins = TRect{m, m, m, m};
+  FrameWidth = std::max(round(s * 1.4), 2);
+  ColumnGap = round(s * 0.6);
+  TitleInset = round(s * 3);
+  LineThickness = std::max(round(s * 0.45), 1);
+  LineMargin = round(s * 3);
+  ShortCutGap = round(s * 22);
+  NoCheckWidth = round(s * 3);
+  NoArrowWidth = round(s * 8);
+  IconWidth = 0;
+  IconGap = round(s * 8);
+}
+
+void TQuickMenuProp::ApplyPopupScale() { SetScale(PopupDispMetrics ? PopupDispMetrics->ScaleFactor : 1.0f); }
+
+void ApplyDefaultMenuStyle(TQuickMenuProp* Style) {
+  if (!Style) return;
+  const bool hi = PopupDispMetrics && PopupDispMetrics->ScaleFactor >= 2.0f;
+  AssignPreset(Style->Fonts[0], hi ? "P_NormalLight" : "P_Normal");
+  TQuickFont* f0 = Style->Fonts[0];
+  Style->Fonts[1]->AssignFont(f0);
+  SetShapeIfDiffers(Style->Fonts[1]->Weight(), 0.5f, &TQuickFont::SetWeight, Style->Fonts[1]);
+  Style->Fonts[2]->AssignFont(f0);
+  SetShapeIfDiffers(Style->Fonts[2]->Weight(), 0.2f, &TQuickFont::SetWeight, Style->Fonts[2]);
+  Style->Fonts[2]->XSpacing = 0.5;
+  Style->Fonts[3]->AssignFont(f0);
+  SetShapeIfDiffers(Style->Fonts[3]->Italic(), 0.75f, &TQuickFont::SetItalic, Style->Fonts[3]);
+  SetShapeIfDiffers(Style->Fonts[3]->Aspect(), 0.97f, &TQuickFont::SetAspect, Style->Fonts[3]);
+  SetShapeIfDiffers(Style->Fonts[3]->Weight(), 0.25f, &TQuickFont::SetWeight, Style->Fonts[3]);
+  AssignPreset(Style->Fonts[4], "P_CVGlyphs");
+  AssignPreset(Style->Fonts[5], "P_CVGlyphs");
+  Style->SetColors(0x00C7C2B9, 0x00756C5E, 1);
+  Style->Opacity = MenuAlphaMode > 0 ? 251 : 255;
+  Style->AlphaStep = 40;
+  Style->MinWidth = 0;
+  Style->TextIndent = 0;
+  Style->ApplyPopupScale();
+}
+
+void UpdateMenuAlphaMode() {
+  if (!MenuTransparency || FancyAnimations <= 0) MenuAlphaMode = 0;
+  else if (IsDwmAvailable()) MenuAlphaMode = IsDwmCompositionEnabled() ? 2 : 0;
+  else MenuAlphaMode = 1;
+}
+
+void ApplyMenuAnimationLevel(Integer Level) {
+  UpdateMenuAlphaMode();
+  if (!DefaultMenuStyle) return;
+  Integer m = Level >= 3 ? 2 : 0;
+  DefaultMenuStyle->Margins = TRect{m, m, m, m};
+}
+
+// ---- levels
+
+TQuickPopupMenuWindow::TQuickPopupMenuWindow() : Style(new TQuickMenuProp()) {}
+
+TQuickPopupMenuWindow::~TQuickPopupMenuWindow() { delete Style; }
+
+void TQuickPopupMenuWindow::Rebuild() {
+  MenuInfo.assign(Item ? (size_t)Item->Count() : 0, TMenuInfo());
+  for (size_t i = 0; i < MenuInfo.size(); ++i) {
+    TMenuItem* m = Item->Items((Integer)i);
+    TMenuInfo& info = MenuInfo[i];
+    TQuickMenuItemFlags f = FlagsOf(m);
+    info.Flags = (uint16_t)f.Bits();
+    if (f.Contains(qmfHideIfChild)) m->Visible = Level < 1;
+    const bool line = m->IsLine();
+    info.LineKind = !line ? 0 : m->Caption == "-" ? 1 : 2;
+    info.Selectable = m->Visible && m->Enabled && !line;
+  }
+}
+
+Integer TQuickPopupMenuWindow::IndexOfSelected() const { return Selected && Item ? Item->IndexOf(Selected) : -1; }
+
+void TQuickPopupMenuWindow::Select(TMenuItem* It) {
+  if (It == Selected) return;
+  Selected = It;
+  if (Menu && Menu->OnSelectItem) Menu->OnSelectItem(Menu, It);
+}
+
+// ---- menu
+
+TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner), Windows(new TQuickList(true)) {
+  SetRootItem(new TQuickMenuItem(nullptr));
+}
+
+TQuickPopupMenu::~TQuickPopupMenu() {
+  CloseWindow(nullptr);
+  if (CurrentPopupMenu == this) CurrentPopupMenu = nullptr;
+  delete Windows;
+}
+
+TMenuItem* TQuickPopupMenu::CreateMenuItem() { return new TQuickMenuItem(this); }
+
+void TQuickPopupMenu::Popup(Integer X, Integer Y) { PopupEx(X, Y, nullptr, nullptr); }
+
+void TQuickPopupMenu::DoPopup(TObject* Sender) {
+  Dragging = false;
+  TPopupMenu::DoPopup(Sender);
+}
+
+TQuickPopupMenuWindow* TQuickPopupMenu::WindowAt(Integer Index) const {
+  return Index >= 0 && Index < Windows->Count ? static_cast<TQuickPopupMenuWindow*>(Windows->Items[Index]) : nullptr;
+}
+
+TQuickPopupMenuWindow* TQuickPopupMenu::TopWindow() const { return WindowAt(Windows->Count - 1); }
+
+TQuickPopupMenuWindow* TQuickPopupMenu::WindowOf(TMenuItem* It) const {
+  for (Integer i = 0; i < Windows->Count; ++i)
+    if (WindowAt(i)->Item == It->Parent()) return WindowAt(i);
+  return nullptr;
+}
+
+void TQuickPopupMenu::PopupEx(Integer X, Integer Y, TComponent* Component, TMenuItem* Item) {
+  if (CurrentPopupMenu) CloseCurrentPopupMenu();
+  IgnoreNextUp = false;
+  if (Windows->Count > 0) return;
+  if (Component) PopupComponent = Component;
+  PopupPointX = X;
+  PopupPointY = Y;
+  bool open = true;
+  if (Item) {
+    RootItem = Item;
+    for (TComponent* o = Item->GetOwner(); o; o = nullptr)
+      if (auto* other = dynamic_cast<TQuickPopupMenu*>(o); other && other != this) {
+        other->PopupComponent = PopupComponent;
+        other->DoPopup(other);
+      }
+    if (!Item->Enabled) open = false;
+    else if (OnSelectItem) OnSelectItem(this, Item);
+  } else {
+    RootItem = Items();
+    DoPopup(this);
+  }
+  if (open) {
+    if (HighVisibilityEnabled) {
+      std::vector<TMenuItem*> stack{RootItem};
+      while (!stack.empty()) {
+        TMenuItem* p = stack.back();
+        stack.pop_back();
+        for (Integer i = 0; i < p->Count(); ++i) {
+          TMenuItem* m = p->Items(i);
+          stack.push_back(m);
+          if (m->Enabled && m->Visible && m->Hint.empty() && m->Caption.size() > 1 && m->Caption[0] != '-') {
+            String h;
+            for (char c : m->Caption)
+              if (c != '&') h += c;
+            m->Hint = h;
+          }
+        }
+      }
+    }
+    SavedActiveWindow = GetActiveWindow();
+    CurrentPopupMenu = this;
+    FirstWindow = OpenWindow(RootItem, X, Y, 0);
+    if (FirstWindow) {
+      ClickState = 0;
+      InstallHooks();
+      ModalLoop();
+    }
+  }
+  RemoveHooks();
+  FirstWindow = nullptr;
+  RootItem = nullptr;
+  if (CurrentPopupMenu == this) CurrentPopupMenu = nullptr;
+}
+
+TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, Integer X, Integer Y, Integer Level) {
+  if (Item != Items()) Item->Click();
+  Item->RethinkLines();
+  if (!RootItem || !HasVisibleChild(RootItem)) return nullptr;
+  InitQuickPopup();
+  auto* w = new TQuickPopupMenuWindow();
+  Windows->Add(w);
+  w->Menu = this;
+  w->Item = Item;
+  w->Level = Level;
+  TQuickPopupMenuWindow* below = WindowAt(Windows->Count - 2);
+  w->Style->AssignStyle(below ? below->Style : DefaultMenuStyle);
+  if (OnOpenWindow) OnOpenWindow(this, w);
+  w->Rebuild();
+  if (below) below->OpenedItem = Item;
+  // The initial selection: the default item, or the checked one when every
+  // child is a radio item.
+  TMenuItem* first = nullptr;
+  bool allRadio = Item->Count() > 0;
+  TMenuItem* checked = nullptr;
+  for (Integer i = 0; i < Item->Count(); ++i) {
+    TMenuItem* m = Item->Items(i);
+    if (w->MenuInfo[(size_t)i].Selectable && m->Default && !first) first = m;
+    if (!m->RadioItem) allRadio = false;
+    if (m->Checked && w->MenuInfo[(size_t)i].Selectable && !checked) checked = m;
+  }
+  if (!first && allRadio) first = checked;
+  (void)X;
+  (void)Y;
+  if (first) {
+    w->Select(first);
+    if (first->Count() > 0) SelectItem(first, true, TShiftState());
+  }
+  return w;
+}
+
+void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
+  Integer index = Window ? Windows->IndexOf(Window) : 0;
+  if (index < 0 || Windows->Count == 0) return;
+  while (Windows->Count > index) {
+    auto* w = TopWindow();
+    if (OnCloseWindow) OnCloseWindow(this, w);
+    Windows->Delete(Windows->Count - 1);
+    if (TQuickPopupMenuWindow* under = TopWindow(); under && under->OpenedItem == w->Item) under->OpenedItem = nullptr;
+    delete w;
+  }
+  if (Windows->Count == 0 && Running) {
+    if (OnSelectItem) OnSelectItem(this, nullptr);
+    if (OnCloseMenu) OnCloseMenu(this);
+    RemoveHooks();
+    Running = false;
+  }
+}
+
+void TQuickPopupMenu::ModalLoop() {
+  if (Running) return;
+  Running = true;
+  FOutsideClosed = false;
+  while (Running) {
+    MSG m{};
+    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      bool done = true;
+      if (Application && Application->OnIdle) Application->OnIdle(this, done);
+      if (done && Running) WaitMessage();
+      continue;
+    }
+    bool handled = false;
+    if (Application && Application->OnMessage) Application->OnMessage(m, handled);
+    if (handled) continue;
+    switch (m.message) {
+      case WM_CLOSE:
+      case WM_QUIT:
+      case WM_NCLBUTTONDOWN:
+      case WM_NCRBUTTONDOWN:
+      case WM_NCMBUTTONDOWN:
+        CloseWindow(nullptr);
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+        break;
+      default:
+        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) HandleKey(m);
+        else if (m.message >= WM_MOUSEFIRST && m.message <= 526) HandleMouse(m);
+        else {
+          TranslateMessage(&m);
+          DispatchMessage(&m);
+        }
+    }
+  }
+  CloseWindow(nullptr);
+}
+
+void TQuickPopupMenu::HandleKey(MSG& Msg) {
+  TQuickPopupMenuWindow* w = TopWindow();
+  if (Msg.message == WM_SYSKEYUP && Msg.wParam == VK_MENU) {
+    CloseWindow(nullptr);
+    return;
+  }
+  if (Msg.message != WM_KEYDOWN || !w) return;
+  const WORD vk = (WORD)Msg.wParam;
+  switch (vk) {
+    case VK_RETURN:
+      if (w->Selected && !FlagsOf(w->Selected).Contains(qmfNoClick)) SelectItem(w->Selected, true, TShiftState());
+      return;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+      WalkKeys(w, vk);
+      return;
+    case VK_LEFT:
+      if (w->Level > 0) CloseWindow(w);
+      return;
+    case VK_RIGHT: {
+      Integer i = w->IndexOfSelected();
+      if (i >= 0 && w->Selected->Count() > 0 && w->MenuInfo[(size_t)i].Selectable)
+        SelectItem(w->Selected, true, TShiftState());
+      return;
+    }
+    case VK_ESCAPE:
+    case VK_F3:
+      CloseWindow(w);
+      return;
+    default:
+      if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) Accelerator(w, (char16_t)vk);
+      else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) Accelerator(w, (char16_t)('0' + vk - VK_NUMPAD0));
+  }
+}
+
+// Cyclic steps over selectable items. Home starts one before the first and
+// End one past the last, as do the backward keys without a selection, so
+// that the first step lands on the end item itself.
+void TQuickPopupMenu::WalkKeys(TQuickPopupMenuWindow* W, WORD Vk) {
+  const Integer count = (Integer)W->MenuInfo.size();
+  if (count == 0) return;
+  const Integer dir = (Vk == VK_DOWN || Vk == VK_HOME || Vk == VK_NEXT) ? 1 : -1;
+  const Integer steps = (Vk == VK_PRIOR || Vk == VK_NEXT) ? 8 : 1;
+  Integer i = (Vk == VK_HOME || Vk == VK_END) ? -1 : W->IndexOfSelected();
+  if (i < 0) i = dir > 0 ? -1 : count;
+  bool found = false;
+  for (Integer s = 0; s < steps; ++s) {
+    Integer j = i;
+    bool moved = false;
+    for (Integer tries = 0; tries < count; ++tries) {
+      j = (j + dir + count * 256) % count;
+      if (W->MenuInfo[(size_t)j].Selectable) {
+        moved = true;
+        break;
+      }
+    }
+    if (!moved) break;
+    i = j;
+    found = true;
+  }
+  if (found) W->Select(W->Item->Items(i));
+}
+
+void TQuickPopupMenu::Accelerator(TQuickPopupMenuWindow* W, char16_t Ch) {
+  const Integer count = W->Item ? W->Item->Count() : 0;
+  if (count == 0) return;
+  const Integer start = W->IndexOfSelected();
+  std::vector<TMenuItem*> matches;
+  for (int pass = 0; pass < 2 && matches.empty(); ++pass)
+    for (Integer k = 1; k <= count; ++k) {
+      TMenuItem* m = W->Item->Items((start + k + count) % count);
+      if (!m->Enabled || m->IsLine()) continue;
+      const bool normal = FlagsOf(m).Contains(qmfNormalCaption);
+      const char16_t acc = normal ? 0 : AcceleratorOf(m->Caption);
+      if (pass == 0) {
+        if (m->Visible && acc == Ch) matches.push_back(m);
+      } else if (m->Visible && acc == 0 && !m->Caption.empty() &&
+                 (char16_t)std::toupper((unsigned char)m->Caption[0]) == Ch) {
+        matches.push_back(m);
+      }
+    }
+  if (matches.empty()) return;
+  TMenuItem* m = matches.front();
+  const bool again = m == W->Selected;
+  W->Select(m);
+  if (matches.size() == 1 || again) SelectItem(m, true, TShiftState());
+}
+
+void TQuickPopupMenu::HandleMouse(MSG& Msg) {
+  const UINT m = Msg.message;
+  if ((m == WM_LBUTTONUP || m == WM_RBUTTONUP) && IgnoreNextUp) {
+    IgnoreNextUp = false;
+    return;
+  }
+  const bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_XBUTTONDOWN;
+  const bool dbl = m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK || m == WM_XBUTTONDBLCLK;
+  if (!press && !dbl) return;
+  // No level has a window on screen: every press lies outside the menu.
+  CloseWindow(nullptr);
+  FOutsideClosed = true;
+  if (FOptions.Contains(poEatClicks)) return;
+  if (PopupComponent && !FOptions.Contains(poClickAnyOutside)) {
+    auto* c = dynamic_cast<TWinControl*>(PopupComponent);
+    if (c && c->HandleAllocated() && c->Handle() == Msg.hwnd) return;
+  }
+  PostMessage(Msg.hwnd, WM_MOUSEMOVE, 0, Msg.lParam);
+  PostMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+}
+
+void TQuickPopupMenu::SelectItem(TMenuItem* Item, bool FromKeyboard, TShiftState Shift) {
+  if (!Item || !Item->Visible || !Item->Enabled || Item->IsLine()) return;
+  TQuickPopupMenuWindow* w = WindowOf(Item);
+  if (Item->Count() == 0) {
+    const bool byHand = !FromKeyboard && (Shift.Contains(ssRight) || Shift.Contains(ssTouch) || Shift.Contains(ssPen));
+    const bool close = !(FlagsOf(Item).Contains(qmfNoClose) && byHand);
+    if (Shift.Contains(ssDouble) && !close) return;
+    if (!Shift.Contains(ssDouble)) PostMessage(PopupListWindow(), WM_COMMAND, Item->Command(), 0);
+    if (close) CloseWindow(nullptr);
+    return;
+  }
+  if (!w || (w->OpenedItem == Item && TopWindow() != w)) return;
+  Integer index = Windows->IndexOf(w);
+  if (TQuickPopupMenuWindow* above = WindowAt(index + 1)) CloseWindow(above);
+  OpenWindow(Item, 0, 0, w->Level + 1);
+}
+
+// ---- unit
+
+TQuickPopupMenu* GetCurrentPopupMenu() { return CurrentPopupMenu; }
+
+bool IsPopupMenuOpen() { return CurrentPopupMenu != nullptr; }
+
+bool CloseCurrentPopupMenu() {
+  TQuickPopupMenu* m = CurrentPopupMenu;
+  if (!m) return false;
+  m->CloseWindow(nullptr);
+  return true;
+}
+
+bool CloseClickThroughPopupMenu() {
+  if (!CurrentPopupMenu || !CurrentPopupMenu->Options().Contains(poClickAnyOutside)) return false;
+  CurrentPopupMenu->CloseWindow(nullptr);
+  return true;
+}
+
+Integer PopupMenuNavigate(Integer Command, Integer Value) {
+  if (!CurrentPopupMenu) return 0;
+  WORD vk = 0;
+  switch (Command) {
+    case 0:
+    case 1:
+    case 3:
+    case 7:
+      if (Value != 0) vk = Value >= 1 ? VK_DOWN : VK_UP;
+      break;
+    case 10: if (Value >= 1) vk = VK_RETURN; break;
+    case 11: if (Value >= 1) vk = VK_ESCAPE; break;
+    case 13:
+    case 40: if (Value >= 1) vk = VK_UP; break;
+    case 14:
+    case 41: if (Value >= 1) vk = VK_DOWN; break;
+    case 42: if (Value >= 1) vk = VK_LEFT; break;
+    case 43: if (Value >= 1) vk = VK_RIGHT; break;
+    default: return 0;
+  }
+  if (vk) {
+    MSG m{};
+    m.message = WM_KEYDOWN;
+    m.wParam = vk;
+    CurrentPopupMenu->HandleKey(m);
+  }
+  return 1;
+}
+
+void InitQuickPopup() {
+  if (DefaultMenuStyle) return;
+  CreateDispMetrics();
+  UpdateMenuAlphaMode();
+  DefaultMenuStyle = new TQuickMenuProp();
+  ApplyDefaultMenuStyle(DefaultMenuStyle);
+  MenuWorkAreaMargins = TRect{1, 1, 1, 12};
+}
+
+namespace {
+struct QuickPopupUnit {
+  QuickPopupUnit() {
+    ApplyDefaultMenuStyleHook = [] { ApplyDefaultMenuStyle(DefaultMenuStyle); };
+  }
+  ~QuickPopupUnit() {
+    ApplyDefaultMenuStyleHook = nullptr;
+    FreeAndNil(DefaultMenuStyle);
+  }
+} g_unit;
+}  // namespace
