@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/AnimTimerClient.h"
+#include "ui/QuickPopup.h"
 #include "ui/TouchTools.h"
 #include "vcl/Forms.h"
 #include "win/WinInput.h"
@@ -570,6 +571,16 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND:
       if (Flags & qcfEraseBackground) TWinControl::Dispatch(Message);
       else Message.Result = 1;
+      return;
+    case WM_GESTURENOTIFY:
+      // While a menu that outside clicks do not close is open, gestures on
+      // this window are blocked; one they do close closes now.
+      if (IsPopupMenuOpen() && !CloseClickThroughPopupMenu()) {
+        GESTURECONFIG none{0, 0, 1};
+        SetGestureConfig(Handle(), 0, 1, &none, sizeof none);
+        return;
+      }
+      TWinControl::Dispatch(Message);
       return;
     case WM_TOUCH:
       if (!TouchEngine) {

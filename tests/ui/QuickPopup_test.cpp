@@ -8,9 +8,11 @@
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
+#include "ui/QuickControls.h"
 #include "ui/QuickPopup.h"
 #include "vcl/Forms.h"
 #include "win/WinMessages.h"
+#include "win/WinTouch.h"
 
 namespace {
 // Runs one step each time the modal loop would wait; out of steps with a
@@ -288,6 +290,38 @@ TEST_F(QuickPopup, OutsideClicksClickThroughUnlessEaten) {
     through = CloseClickThroughPopupMenu();
   }});
   EXPECT_TRUE(through);
+}
+
+// A gesture starting on a toolkit window while a menu is open: blocked
+// while the menu stays, or the menu closes when outside clicks close it.
+TEST_F(QuickPopup, GesturesWhileAMenuIsOpen) {
+  Add(menu->Items(), "Item");
+  auto* pad = new TQuickCustomControl(form);
+  pad->SetParent(form);
+  pad->SetBounds(100, 100, 50, 50);
+  const HWND h = pad->Handle();
+  auto notify = [h] {
+    GESTURENOTIFYSTRUCT n{};
+    n.cbSize = sizeof n;
+    n.hwndTarget = h;
+    n.ptsLocation = POINTS{120, 120};
+    SendMessage(h, WM_GESTURENOTIFY, 0, (LPARAM)&n);
+  };
+  auto blocked = [h] {
+    GESTURECONFIG c{0, 0, 0};
+    UINT n = 1;
+    return GetGestureConfig(h, 0, 0, &n, &c, sizeof c) && c.dwBlock == 1 && c.dwWant == 0;
+  };
+  bool stayed = false;
+  Run({[&] {
+         notify();
+         stayed = IsPopupMenuOpen() && blocked();
+       },
+       Key(VK_ESCAPE)});
+  EXPECT_TRUE(stayed);
+  // No key closes this one: the driver fails the test if it stays open.
+  menu->SetOptions(TQuickPopupOptions{poClickAnyOutside});
+  Run({notify});
 }
 
 TEST_F(QuickPopup, AnotherApplicationsActivationClosesTheMenu) {
