@@ -64,6 +64,17 @@ UINT PrimaryDpi() {
   std::lock_guard<std::mutex> g(SS().m);
   return SS().monitors.front().dpi;
 }
+
+bool GetLayeredFrame(HWND Wnd, LayeredFrame* Frame) {
+  std::lock_guard<std::mutex> g(win::S().m);
+  win::Window* w = win::W_L(Wnd);
+  if (!w || !w->layeredBits || !Frame) return false;
+  Frame->width = w->layeredW;
+  Frame->height = w->layeredH;
+  Frame->pixels = w->layeredPixels;
+  Frame->alpha = w->layeredAlpha;
+  return true;
+}
 }  // namespace orbit
 
 using namespace orbit;

@@ -158,4 +158,13 @@ DigitizerConfig GetDigitizer();
 void SetMonitors(const std::vector<MonitorConfig>& Monitors);
 std::vector<MonitorConfig> GetMonitors();
 UINT PrimaryDpi();
+// The last frame UpdateLayeredWindow(Indirect) gave a layered window: its
+// premultiplied pixels (rows top-down) and constant alpha; false when the
+// window has none.
+struct LayeredFrame {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  BYTE alpha = 255;
+};
+bool GetLayeredFrame(HWND Wnd, LayeredFrame* Frame);
 }  // namespace orbit

@@ -25,3 +25,4 @@
 #include "win/WinMMap.h"
 #include "win/WinClipboard.h"
 #include "win/WinACM.h"
+#include "win/WinAtoms.h"
