@@ -271,6 +271,11 @@ void TLayeredControlThread::ThreadFrameStep(TObject*) {
 TThreadedLayeredControl::TThreadedLayeredControl(TComponent* AOwner) : TLightweightLayeredControl(AOwner) {}
 
 TThreadedLayeredControl::~TThreadedLayeredControl() {
+  EndThread();
+  if (timerAdded_) AnimTimerRemoveObject(this);
+}
+
+void TThreadedLayeredControl::EndThread() {
   Releasing = true;
   delete Thread;  // the thread reads Thread until it has ended
   Thread = nullptr;
@@ -278,7 +283,6 @@ TThreadedLayeredControl::~TThreadedLayeredControl() {
     DeallocateHWnd(HelperWindow);
     HelperWindow = nullptr;
   }
-  if (timerAdded_) AnimTimerRemoveObject(this);
 }
 
 void TThreadedLayeredControl::Show() {

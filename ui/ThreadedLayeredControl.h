@@ -111,6 +111,11 @@ class TThreadedLayeredControl : public TLightweightLayeredControl {
   Integer FrameCount() const;
   Integer FrameInterval() const;
 
+  // Ends the thread (its window goes with it) and frees the helper window;
+  // again does nothing. A derived class whose frames use its own members
+  // calls this first in its destructor, before those members go.
+  void EndThread();
+
   bool Threaded = false;
   TLayeredControlThread* Thread = nullptr;
   DWORD ClockStart = 0;

@@ -50,6 +50,7 @@ class Probe : public TThreadedLayeredControl {
  public:
   explicit Probe(bool* Freed = nullptr) : TThreadedLayeredControl(nullptr), freed_(Freed) { SetThreaded(true); }
   ~Probe() override {
+    EndThread();
     if (freed_) *freed_ = true;
     freedOn = GetCurrentThreadId();
   }
@@ -174,6 +175,7 @@ class ExProbe : public TThreadedLayeredControlEx {
     SetThreaded(true);
   }
   ~ExProbe() override {
+    EndThread();
     freedOn = GetCurrentThreadId();
     *freed_ = true;
   }
