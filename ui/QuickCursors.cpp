@@ -67,24 +67,29 @@ Integer CursorGlyphHeight(Integer Width, Integer Height) {
 }
 
 HCURSOR DIBToCursor(TDIB* Surface, Integer Width, Integer Height, TPoint HotSpot) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = Width;
-  bi.bmiHeader.biHeight = -Height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 1;
+  struct {
+    BITMAPINFOHEADER Header;
+    RGBQUAD Colours[2];  // the mask's black and white
+  } bi{};
+  bi.Header.biSize = sizeof(BITMAPINFOHEADER);
+  bi.Header.biWidth = Width;
+  bi.Header.biHeight = -Height;
+  bi.Header.biPlanes = 1;
+  bi.Header.biBitCount = 1;
+  bi.Colours[1] = RGBQUAD{255, 255, 255, 0};
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(&bi);
   void* maskBits = nullptr;
-  HBITMAP mask = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &maskBits, nullptr, 0);
-  bi.bmiHeader.biBitCount = 32;
+  HBITMAP mask = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &maskBits, nullptr, 0);
+  bi.Header.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP colour = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP colour = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HCURSOR cursor = nullptr;
   if (colour && bits) {
     const Integer w = std::min(Width, Surface->Width), h = std::min(Height, Surface->Height);
     for (Integer y = 0; y < h; ++y)
       std::memcpy((uint8_t*)bits + (size_t)y * Width * 4, Surface->GetRowAddress(y), (size_t)w * 4);
-    ICONINFO info{FALSE, (DWORD)HotSpot.X, (DWORD)HotSpot.Y, mask, colour};
-    cursor = CreateIconIndirect(&info);
+    ICONINFO icon{FALSE, (DWORD)HotSpot.X, (DWORD)HotSpot.Y, mask, colour};
+    cursor = CreateIconIndirect(&icon);
   }
   if (mask) DeleteObject(mask);
   if (colour) DeleteObject(colour);

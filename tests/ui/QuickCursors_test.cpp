@@ -138,7 +138,9 @@ TEST_F(CursorTest, ProgramCursorsAndTheDeviceTypeSwitch) {
   EXPECT_EQ(Screen->Cursors(crIBeam), platformIBeam);
   EXPECT_EQ(Screen->Cursors(crHourGlass), platformHourGlass);
   const CursorImage arrow = Read(Screen->Cursors(crArrow));
-  const CursorImage touch = Read(MakeFontCursor(u'u', kUnregisteredCursor, -1, nullptr));
+  const HCURSOR touchCursor = MakeFontCursor(u'u', kUnregisteredCursor, -1, nullptr);
+  const CursorImage touch = Read(touchCursor);
+  DestroyCursor(touchCursor);
   ASSERT_NE(arrow.px, touch.px);
   auto defaultIs = [&](const CursorImage& Img) { return Read(Screen->Cursors(crDefault)).px == Img.px; };
   EXPECT_TRUE(defaultIs(arrow));
