@@ -1,6 +1,7 @@
 #include "vcl/Controls.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "vcl/Forms.h"
 
@@ -1703,4 +1704,38 @@ void TCustomControl::PaintWindow(HDC DC) {
   Paint();
   FCanvas->SetHandle(nullptr);
   FCanvas->Unlock();
+}
+
+namespace {
+const char kUtilWindowClass[] = "TPUtilWindow";
+
+LRESULT CALLBACK UtilWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  auto* method = reinterpret_cast<TWndMethod*>(GetWindowLongPtr(hWnd, GWLP_USERDATA));
+  if (!method || !*method) return DefWindowProc(hWnd, Msg, wParam, lParam);
+  TMessage m{Msg, wParam, lParam, 0};
+  TWndMethod call = *method;  // the method may deallocate its window
+  call(m);
+  return m.Result;
+}
+}  // namespace
+
+HWND AllocateHWnd(const TWndMethod& Method) {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = UtilWindowProc;
+    wc.lpszClassName = kUtilWindowClass;
+    RegisterClass(&wc);
+  });
+  HWND wnd = CreateWindowEx(WS_EX_TOOLWINDOW, kUtilWindowClass, "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            nullptr, nullptr);
+  if (wnd) SetWindowLongPtr(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWndMethod(Method)));
+  return wnd;
+}
+
+void DeallocateHWnd(HWND Wnd) {
+  if (!Wnd) return;
+  auto* method = reinterpret_cast<TWndMethod*>(SetWindowLongPtr(Wnd, GWLP_USERDATA, 0));
+  DestroyWindow(Wnd);
+  delete method;
 }

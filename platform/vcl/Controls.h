@@ -561,3 +561,8 @@ TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 TControl* FindVCLWindow(const TPoint& Pos);
 // The control under the mouse as the framework tracks it (for CM_MOUSEENTER/CM_MOUSELEAVE).
 TControl* GetMouseControl();
+
+// A hidden message-only window whose messages go to Method (its Result the
+// answer); on the calling thread. DeallocateHWnd destroys it.
+HWND AllocateHWnd(const TWndMethod& Method);
+void DeallocateHWnd(HWND Wnd);

@@ -466,6 +466,8 @@ HCURSOR TScreen::Cursors(Integer Index) {
 }
 
 void TScreen::SetCursors(Integer Index, HCURSOR Handle) {
+  auto it = FCursors.find(Index);
+  if (it != FCursors.end() && it->second != Handle) DestroyCursor(it->second);
   if (Handle) FCursors[Index] = Handle;
   else FCursors.erase(Index);
 }

@@ -200,6 +200,18 @@ BOOL GetIconInfo(HICON Icon, PICONINFO Info) {
   auto* c = static_cast<CursorObject*>(LookupGdiObject(Icon, gkCursor));
   if (!c || !Info) return FALSE;
   *Info = ICONINFO{c->icon, (DWORD)c->hot.x, (DWORD)c->hot.y, nullptr, nullptr};
+  // Copies the caller owns: the colour pixels top-down at 32 bpp.
+  if (!c->pixels.empty()) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = c->w;
+    bi.bmiHeader.biHeight = -c->h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    Info->hbmColor = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (Info->hbmColor && bits) std::copy(c->pixels.begin(), c->pixels.end(), (uint32_t*)bits);
+  }
   return TRUE;
 }
 

@@ -173,11 +173,15 @@ bool Fetch(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
     if (!wait) return false;
     uint64_t next = NextWindowTimerNs_L(q->tid);
     int seen = q->changes;
+    q->idle = true;
+    q->idleSeen = seen;
+    S().idleCv.notify_all();
     if (next == UINT64_MAX || IsVirtualClock()) {
       q->cv.wait(lk, [&] { return q->changes != seen; });
     } else {
       q->cv.wait_for(lk, std::chrono::nanoseconds(next), [&] { return q->changes != seen; });
     }
+    q->idle = false;
   }
 }
 
@@ -199,6 +203,14 @@ Queue* MyQueue() {
   S().queues[q->tid] = q;
   t_queue.q = q;
   return q;
+}
+
+bool WaitThreadIdle(DWORD ThreadId, DWORD TimeoutMs) {
+  std::unique_lock<std::mutex> lk(S().m);
+  return S().idleCv.wait_for(lk, std::chrono::milliseconds(TimeoutMs), [&] {
+    Queue* q = QueueOf_L(ThreadId);
+    return q && q->idle && q->changes == q->idleSeen;
+  });
 }
 
 Queue* QueueOf_L(DWORD tid) {

@@ -211,3 +211,9 @@ LRESULT CallWindowProc(WNDPROC Proc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM 
 #define QS_INPUT (QS_MOUSE | QS_KEY)
 #define QS_ALLEVENTS (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT)
 #define QS_ALLINPUT (QS_ALLEVENTS | QS_SENDMESSAGE)
+
+namespace orbit::win {
+// Test hook: waits up to TimeoutMs until the thread waits in GetMessage with
+// nothing left to take; false on timeout.
+bool WaitThreadIdle(DWORD ThreadId, DWORD TimeoutMs);
+}  // namespace orbit::win

@@ -16,6 +16,7 @@ struct ScreenState {
   std::mutex m;
   std::vector<MonitorConfig> monitors{MonitorConfig{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, 96}};
   int minAnimate = 1;
+  bool cursorShadow = true;
   DigitizerConfig digitizer;
 };
 ScreenState& SS() {
@@ -63,6 +64,17 @@ DigitizerConfig GetDigitizer() {
 UINT PrimaryDpi() {
   std::lock_guard<std::mutex> g(SS().m);
   return SS().monitors.front().dpi;
+}
+
+bool GetLayeredFrame(HWND Wnd, LayeredFrame* Frame) {
+  std::lock_guard<std::mutex> g(win::S().m);
+  win::Window* w = win::W_L(Wnd);
+  if (!w || !w->layeredBits || !Frame) return false;
+  Frame->width = w->layeredW;
+  Frame->height = w->layeredH;
+  Frame->pixels = w->layeredPixels;
+  Frame->alpha = w->layeredAlpha;
+  return true;
 }
 }  // namespace orbit
 
@@ -227,7 +239,17 @@ BOOL SystemParametersInfo(UINT Action, UINT Param, void* Data, UINT) {
       if (!Data) return FALSE;
       *(UINT*)Data = 400;
       return TRUE;
-    case SPI_GETCURSORSHADOW:
+    case SPI_GETCURSORSHADOW: {
+      if (!Data) return FALSE;
+      std::lock_guard<std::mutex> g(SS().m);
+      *(BOOL*)Data = SS().cursorShadow;
+      return TRUE;
+    }
+    case SPI_SETCURSORSHADOW: {
+      std::lock_guard<std::mutex> g(SS().m);
+      SS().cursorShadow = Data != nullptr;
+      return TRUE;
+    }
     case SPI_GETDROPSHADOW:
     case SPI_GETMENUANIMATION:
     case SPI_GETFONTSMOOTHING:

@@ -85,6 +85,7 @@ enum MONITOR_DPI_TYPE { MDT_EFFECTIVE_DPI = 0, MDT_ANGULAR_DPI = 1, MDT_RAW_DPI 
 #define SPI_GETWHEELSCROLLCHARS 0x006C
 #define SPI_GETMENUANIMATION 0x1002
 #define SPI_GETCURSORSHADOW 0x101A
+#define SPI_SETCURSORSHADOW 0x101B  // pvParam: on when not nil
 #define SPI_GETDROPSHADOW 0x1024
 #define SPI_GETKEYBOARDCUES 0x100A
 #define SPI_GETFONTSMOOTHING 0x004A
@@ -158,4 +159,13 @@ DigitizerConfig GetDigitizer();
 void SetMonitors(const std::vector<MonitorConfig>& Monitors);
 std::vector<MonitorConfig> GetMonitors();
 UINT PrimaryDpi();
+// The last frame UpdateLayeredWindow(Indirect) gave a layered window: its
+// premultiplied pixels (rows top-down) and constant alpha; false when the
+// window has none.
+struct LayeredFrame {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  BYTE alpha = 255;
+};
+bool GetLayeredFrame(HWND Wnd, LayeredFrame* Frame);
 }  // namespace orbit

@@ -121,6 +121,10 @@ struct Queue {
   POINT lastPos{};
   ULONG_PTR lastExtraInfo = 0;
   int changes = 0;  // bumped whenever something arrives
+  // Set while GetMessage waits with nothing to take (idleSeen: the changes
+  // it saw then).
+  bool idle = false;
+  int idleSeen = 0;
   // The text of the key press taken last (see QueuedMessage::text).
   bool keyTextSet = false;
   MSG keyTextFor{};
@@ -140,6 +144,7 @@ struct State {
   HWND capture = nullptr;
   HWND foreground = nullptr;
   HWND lockUpdate = nullptr;
+  std::condition_variable idleCv;  // a queue's idle flag was set
 };
 
 State& S();

@@ -9,6 +9,7 @@
 #include "win/WinDC.h"
 #include "win/WinInput.h"
 #include "win/WinPaint.h"
+#include "win/WinSync.h"
 #include "win/WinScreen.h"
 #include "win/WinState.h"
 #include "win/WinTimers.h"
@@ -676,7 +677,7 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int Index, LONG_PTR Value) {
 DWORD GetWindowThreadProcessId(HWND hWnd, DWORD* ProcessId) {
   std::lock_guard<std::mutex> g(S().m);
   Window* w = W_L(hWnd);
-  if (ProcessId) *ProcessId = w ? 1 : 0;
+  if (ProcessId) *ProcessId = w ? GetCurrentProcessId() : 0;
   return w ? w->thread : 0;
 }
 

@@ -25,4 +25,5 @@
 #include "win/WinMMap.h"
 #include "win/WinClipboard.h"
 #include "win/WinACM.h"
+#include "win/WinAtoms.h"
 #include "win/WinVersion.h"

@@ -278,7 +278,11 @@ std::shared_ptr<GlyphImage> FontObject::RenderGlyph(const GlyphInfo& G, int Phas
     Double thick = Thicken ? FParams.Height / 20.0 : 0.0;
     auto x = (FT_Pos)std::lround((weight + thick) * 64.0);
     auto y = (FT_Pos)std::lround((weight * FParams.WeightAspect + thick) * 64.0);
-    if (x != 0 || y != 0) FT_Outline_EmboldenXY(&slot->outline, x, y);
+    if (x != 0 || y != 0) {
+      // FreeType grows the outline rightwards and upwards only: centre it.
+      FT_Outline_EmboldenXY(&slot->outline, x, y);
+      FT_Outline_Translate(&slot->outline, -x / 2, -y / 2);
+    }
     FT_Outline_Translate(&slot->outline, Phase * 16, 0);
   }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return img;
