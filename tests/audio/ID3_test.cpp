@@ -9,20 +9,13 @@
 
 #include "audio/ID3v1.h"
 #include "audio/ID3v2_Ext.h"
+#include "support/PeerFiles.h"
 #include "support/ScratchDir.h"
 #include "vcl/Classes.h"
 
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
-
-void WriteAll(const std::string& Path, const Bytes& B) {
-  std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), (std::streamsize)B.size());
-}
-Bytes ReadAll(const std::string& Path) {
-  std::ifstream f(Path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 Bytes Text(const std::string& S) { return Bytes(S.begin(), S.end()); }
 

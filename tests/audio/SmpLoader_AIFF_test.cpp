@@ -13,21 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "support/PeerFiles.h"
 #include "support/LoaderFixtures.h"
 #include "support/ScratchDir.h"
 
 namespace {
-
-bool Shell(const std::string& Cmd) { return std::system((Cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::vector<uint8_t> ReadAll(const std::string& Path) {
-  std::ifstream f(Path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& Path, const std::vector<uint8_t>& B) {
-  std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), (std::streamsize)B.size());
-}
 
 template <typename T>
 std::vector<T> RawValues(const std::string& Path) {

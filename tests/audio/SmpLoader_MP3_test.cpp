@@ -17,22 +17,14 @@
 
 #include "audio/ID3v2_Ext.h"
 #include "audio/lamedll.h"
+#include "support/PeerFiles.h"
 #include "support/ScratchDir.h"
 
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-bool Shell(const std::string& Cmd) { return std::system((Cmd + " >/dev/null 2>&1").c_str()) == 0; }
 bool HavePeers() { return Shell("lame --version") && Shell("mpg123 --version") && Shell("ffmpeg -version"); }
-
-Bytes ReadAll(const std::string& Path) {
-  std::ifstream f(Path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& Path, const Bytes& B) {
-  std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), (std::streamsize)B.size());
-}
 
 void Put(Bytes& b, uint32_t v, int n) {
   for (int i = 0; i < n; ++i) b.push_back((uint8_t)(v >> (8 * i)));

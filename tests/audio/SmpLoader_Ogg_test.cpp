@@ -16,16 +16,10 @@
 
 #include "audio/WAVUnit.h"
 #include "foundation/SharedLibs.h"
+#include "support/PeerFiles.h"
 #include "support/ScratchDir.h"
 
 namespace {
-
-bool Shell(const std::string& Cmd) { return std::system((Cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::vector<uint8_t> ReadAll(const std::string& Path) {
-  std::ifstream f(Path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 void Put16(std::vector<uint8_t>& b, unsigned v) {
   b.push_back((uint8_t)v);

@@ -16,6 +16,7 @@
 
 #include "audio/WAVUnit.h"
 #include "audio/WAVWriter.h"
+#include "support/PeerFiles.h"
 #include "support/ScratchDir.h"
 #include "support/TestStreams.h"
 #include "vcl/Classes.h"
@@ -24,13 +25,7 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-bool Shell(const std::string& Cmd) { return std::system((Cmd + " >/dev/null 2>&1").c_str()) == 0; }
 bool HavePeers() { return Shell("wavpack --version") && Shell("wvunpack --version"); }
-
-Bytes ReadAll(const std::string& Path) {
-  std::ifstream f(Path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 std::string Capture(const std::string& Cmd) {
   std::string out;

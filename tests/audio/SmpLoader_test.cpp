@@ -18,14 +18,11 @@
 #include "foundation/AllTools.h"
 #include "foundation/SharedLibs.h"
 #include "support/LoaderFixtures.h"
+#include "support/PeerFiles.h"
 #include "support/ScratchDir.h"
 #include "vcl/Classes.h"
 
 namespace {
-
-void WriteAll(const std::string& Path, const std::vector<uint8_t>& B) {
-  std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), (std::streamsize)B.size());
-}
 
 struct TTestRoutine {
   TTestRoutine() { ZGRUnscrambler = TestZGRUnscramble; }

@@ -16,21 +16,12 @@
 #include "audio/WAVFiles.h"
 #include "audio/WAVUnit.h"
 #include "audio/WAVWriter.h"
+#include "support/PeerFiles.h"
 #include "support/RiffBytes.h"
 #include "support/ScratchDir.h"
 #include "win/WinACMCodecs.h"
 
 namespace {
-
-bool Shell(const std::string& Cmd) { return std::system((Cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::vector<uint8_t> ReadAll(const std::string& Path) {
-  std::ifstream f(Path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& Path, const std::vector<uint8_t>& B) {
-  std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), (std::streamsize)B.size());
-}
 
 std::vector<int16_t> Tone(int Channels, int Frames) {
   std::vector<int16_t> v((size_t)Frames * Channels);
