@@ -8,6 +8,7 @@
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
+#include "graphics/DIBmp.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickPopup.h"
 #include "vcl/Forms.h"
@@ -69,6 +70,7 @@ class QuickPopup : public ::testing::Test {
   void TearDown() override {
     delete form;
     Application->ProcessMessages();
+    FreeScratchDIBs();  // toolkit controls paint through the pool
   }
   TQuickMenuItem* Add(TMenuItem* Parent, const char* Caption) {
     return AddQuickMenuItem(Parent, -1, Caption, TNotifyEvent(&clicks, &Clicked::Click));
