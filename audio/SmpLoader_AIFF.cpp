@@ -223,8 +223,8 @@ Integer TAIFFReader::Walk() {
 Integer TAIFFReader::Finish(const String& FileName) {
   if (!HaveComm) return aiffNotAIFF;
   // A rate that rounds to a whole number of hertz above 0 and within the
-  // integers.
-  if (Comm.Channels < 1 || !(Comm.Rate >= 0.5 && Comm.Rate <= INT_MAX)) return aiffNotAIFF;
+  // integers (0.5 rounds to even, so to 0).
+  if (Comm.Channels < 1 || !(Comm.Rate >= 0.5 && Comm.Rate <= INT_MAX) || Round(Comm.Rate) < 1) return aiffNotAIFF;
   if (AIFC && !SameId(Comm.Compression, "sowt")) return aiffUnsupported;
   if (Comm.Frames == 0) return aiffNoFrames;
   if (Comm.Channels > 2 || !HaveSsnd || Comm.Bits < 1 || Comm.Bits > 32) return aiffUnsupported;

@@ -250,6 +250,7 @@ TEST(SmpLoaderAIFF, MalformedFilesGiveTheReadersCodes) {
       {"rate 0", image(AiffComm(1, 6, 16, 0)), aiffNotAIFF, 0},
       {"rate infinite", image(AiffComm(1, 6, 16, INFINITY)), aiffNotAIFF, 0},
       {"rate below one", image(AiffComm(1, 6, 16, 0.25)), aiffNotAIFF, 0},
+      {"rate rounding to 0", image(AiffComm(1, 6, 16, 0.5)), aiffNotAIFF, 0},
       {"rate beyond the integers", image(AiffComm(1, 6, 16, 1.1e72)), aiffNotAIFF, 0},
       {"NONE", image(AiffComm(1, 6, 16, 8000, "NONE"), true, "AIFC"), aiffUnsupported, 0},
       {"fl32", image(AiffComm(1, 6, 32, 8000, "fl32"), true, "AIFC"), aiffUnsupported, 0},
