@@ -11,6 +11,11 @@
 
 void PrintTo(const TFuzzTarget& T, std::ostream* Os) { *Os << T.Name; }
 
+// The codec libraries keep frame pointers out, so a fast unwind stops inside
+// them and a leak the suppressions name by its outer library goes unmatched:
+// under AddressSanitizer this program unwinds fully.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace {
 namespace fs = std::filesystem;
 
