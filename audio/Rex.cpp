@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/SharedLibs.h"
+#include "foundation/VistaUtil.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
@@ -16,7 +17,7 @@ TRexEntries Entries;
 
 template <typename T>
 bool Bind(HMODULE M, T& Entry, const char* Name) {
-  Entry = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(M, Name)));
+  BindProc(Entry, M, Name);
   return Entry != nullptr;
 }
 

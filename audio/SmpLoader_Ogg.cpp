@@ -10,6 +10,7 @@
 #include "foundation/AllTools.h"
 #include "foundation/SharedLibs.h"
 #include "foundation/SysTools.h"
+#include "foundation/VistaUtil.h"
 #include "vcl/SysUtils.h"
 #include "win/WinSafeSave.h"
 
@@ -31,11 +32,6 @@ std::mutex BindLock;
 HMODULE Module = nullptr;
 bool BindTried = false;
 TVorbixEntries Entries;
-
-template <typename T>
-void Bind(HMODULE M, T& Entry, const char* Name) {
-  Entry = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(M, Name)));
-}
 
 int32_t Progress(intptr_t, int64_t Done, int64_t Total) {
   if (ThreadProgressEvent.Assigned()) {
@@ -60,13 +56,13 @@ bool BindVorbix() {
   HMODULE m = LoadSharedDll("vorbix.dll", true);
   if (!m) return false;
   TVorbixEntries e;
-  Bind(m, e.LoadFile, "VorbixLoadFile");
-  Bind(m, e.LoadFileW, "VorbixLoadFileW");
-  Bind(m, e.FreeInfo, "VorbixFreeInfo");
-  Bind(m, e.SaveInit, "VorbixSaveInit");
-  Bind(m, e.SaveInitW, "VorbixSaveInitW");
-  Bind(m, e.SaveEncode, "VorbixSaveEncode");
-  Bind(m, e.SaveFinish, "VorbixSaveFinish");
+  BindProc(e.LoadFile, m, "VorbixLoadFile");
+  BindProc(e.LoadFileW, m, "VorbixLoadFileW");
+  BindProc(e.FreeInfo, m, "VorbixFreeInfo");
+  BindProc(e.SaveInit, m, "VorbixSaveInit");
+  BindProc(e.SaveInitW, m, "VorbixSaveInitW");
+  BindProc(e.SaveEncode, m, "VorbixSaveEncode");
+  BindProc(e.SaveFinish, m, "VorbixSaveFinish");
   if (!e.LoadFileW || !e.FreeInfo || !e.SaveInitW || !e.SaveEncode || !e.SaveFinish) {
     FreeLibrary(m);
     return false;
