@@ -169,8 +169,9 @@ class TCustomWheel : public TCustomSelector {
   void FireRelease() {
     if (OnRelease) OnRelease(this);
   }
-  bool IsTouchDrag() const;
   void TouchMoved(TTouchPoint* P);
+  void UndoRefusedPress(TMouseButton Button, bool WasGlowTarget, Single WasGlowLevel, Double WasAnchor);
+  Single FTouchLastX = 0, FTouchLastY = 0;  // previous position of the touch drag
 };
 
 // Last gesture distance or angle; during a touch-made mouse drag the
