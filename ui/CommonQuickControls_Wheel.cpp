@@ -306,8 +306,9 @@ void TCustomWheel::UndoRefusedPress(TMouseButton Button, bool WasGlowTarget, Sin
   GestureAnchor = WasAnchor;
   if (Button != mbLeft) ReleaseMouseCapture(this);
   SetMouseButton(MouseButton);
-  if (IgnorePauses && GetPauseStepMode() > 0) VisualChanged();
+  const bool marksHidden = IgnorePauses && GetPauseStepMode() > 0;
   IgnorePauses = false;
+  if (marksHidden) VisualChanged();
 }
 
 void TCustomWheel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
