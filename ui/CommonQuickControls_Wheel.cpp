@@ -29,7 +29,7 @@ Integer WheelRound(long double X) {
 // --- construction and properties --------------------------------------------
 
 TCustomWheel::TCustomWheel(TComponent* AOwner) : TCustomSelector(AOwner) {
-  SetControlFlags(this, GetControlFlags(this) | qcfNoFlicker);
+  SetControlFlags(this, Flags | qcfNoFlicker);
   SetBounds(Left(), Top(), 29, 29);
   Max = 65536;  // direct: InvRange and NormScale follow the next range write
   SetMouseButton(mbLeft);

@@ -165,6 +165,36 @@ TEST_F(Wheel, DragsOnTheFinePositionWithPauseZones) {
   }
 }
 
+TEST_F(Wheel, LinkedWheelTakesTheCrossAxis) {
+  TTestWheel* other = new TTestWheel(root);
+  other->SetBounds(200, 50, 30, 100);
+  other->SetMinMax(1, 1000);
+  other->SetValue(500);
+  Range(0, 1000, 500);
+  w->LinkedWheel = other;
+  Press(100);
+  orbit::headless::MouseMove(X + 10, 95);
+  Pump();
+  EXPECT_EQ(w->Value, 510);
+  EXPECT_EQ(other->Value, 520);
+  Release();
+  w->LinkedWheel = nullptr;
+}
+
+TEST_F(Wheel, DestroyedMidDragGivesThePointerBack) {
+  Range(0, 1000, 500);
+  w->MoveSpeed = 16;
+  w->SetOptions({wwIncMode});
+  Press(100);
+  ASSERT_NE(EndlessDragStart.X, NoEndlessDrag);
+  delete w;
+  w = nullptr;
+  EXPECT_EQ(EndlessDragStart.X, NoEndlessDrag);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  Run(100);
+  Release();
+}
+
 TEST_F(Wheel, CtrlAtThePressIgnoresPausesAfterItIsLetGo) {
   w->MoveSpeed = 16;
   Range(0, 100, 40);
@@ -498,6 +528,57 @@ TEST_F(Wheel, MoveSpeedForLength) {
   }
 }
 
+TEST_F(Wheel, PropertiesAndLoading) {
+  TCustomWheel plain(nullptr);
+  EXPECT_EQ(plain.Width(), 29);
+  EXPECT_EQ(plain.Height(), 29);
+  EXPECT_EQ(plain.Max, 65536);
+  EXPECT_EQ(plain.NormScale, 0.0);  // until a range write
+  EXPECT_EQ(plain.Options, TWheelOptions{wwAutoSize});
+  EXPECT_TRUE(plain.Flags & qcfNoFlicker);
+  EXPECT_EQ(plain.Touch()->InteractiveGestures, (TInteractiveGestures{igZoom, igRotate, igTwoFingerTap}));
+  plain.SetMouseButton(mbRight);
+  EXPECT_EQ(plain.SlowMotionMask, (TShiftState{ssCtrl, ssLeft}));
+  // Loading adds smoothing unless the range is small.
+  for (Integer max : {32, 33}) {
+    TCustomWheel l(nullptr);
+    l.SetMinMax(1, max);
+    l.Loaded();
+    EXPECT_EQ(l.Options.Contains(wwSmoothing), max == 33);
+  }
+  // wwPause makes the default the pause step.
+  w->SetDefaultValue(40);
+  w->SetOptions({wwPause});
+  EXPECT_EQ(w->PauseSteps, (std::vector<Integer>{40}));
+  w->SetDefaultValue(60);
+  EXPECT_EQ(w->PauseSteps, (std::vector<Integer>{60}));
+  w->SetOptions({});
+  EXPECT_EQ(w->PauseSteps, (std::vector<Integer>{60}));
+  w->SetValue(60);
+  EXPECT_TRUE(w->IsAtPauseStep());
+  // Hot sides grow the client area and scale with the control.
+  w->SetHotSideX(3);
+  w->SetHotSideY(5);
+  EXPECT_EQ(w->GetClientRect(), Rect(-3, -5, 33, 105));
+  w->ChangeScale(2, 1);
+  EXPECT_EQ(w->HotSideY, 10);
+  EXPECT_EQ(w->GetClientRect(), Rect(-6, -10, 66, 210));
+  // The own cursor is kept while a hot-side cursor shows.
+  w->SetCursor(crHandPoint);
+  EXPECT_EQ(w->SavedCursor, crHandPoint);
+  w->HotSideDir = -2;
+  w->UpdateHotSideCursor();
+  EXPECT_EQ(w->Cursor(), 203);
+  EXPECT_EQ(w->SavedCursor, crHandPoint);
+  w->HotSideDir = 0;
+  w->UpdateHotSideCursor();
+  EXPECT_EQ(w->Cursor(), crHandPoint);
+  w->Orientation = trHorizontal;
+  w->HotSideDir = 1;
+  w->UpdateHotSideCursor();
+  EXPECT_EQ(w->Cursor(), 201);
+}
+
 TEST_F(Wheel, EmptyAndInvertedRangesKeepTheValue) {
   w->SetOptions({wwEndless});
   Range(5, 4, 0);  // inverted: the value is Max
@@ -687,6 +768,28 @@ TEST_F(WheelTouch, SidewaysMovementSlowsTheDrag) {
     EXPECT_FALSE(w->Pressed);
   }
   EXPECT_EQ(w->Releases, 4);
+}
+
+TEST_F(WheelTouch, PenMadeMouseDragSlowsWithSidewaysMovement) {
+  TouchEngine->EnableTouch(w, 0);  // the wheel takes the mouse made from the pen
+  w->MoveSpeed = 16;
+  const DWORD pen = TOUCHEVENTF_PEN;
+  struct Case {
+    double sideways;
+    Integer gain;  // for 10 px up, three times the mouse's
+  } cases[] = {{0, 30}, {112, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sideways);
+    Range(0, 1000, 500);
+    Frame(kDown | pen, X, 100);
+    ASSERT_EQ(w->DragState, 1);
+    EXPECT_EQ(EndlessDragScale, 3);
+    Frame(kMove | pen, X + c.sideways, 100);
+    Frame(kMove | pen, X + c.sideways, 90);
+    EXPECT_EQ(w->Value, 500 + c.gain);
+    Frame(kUp | pen, X + c.sideways, 90);
+    EXPECT_EQ(w->DragState, 0);
+  }
 }
 
 TEST_F(WheelTouch, Gestures) {
