@@ -36,14 +36,6 @@ void TCustomSelector::ResetToDefault() {
 
 // --- knobs and faders -------------------------------------------------------
 
-void TCustomWheel::SetValueEx(Integer AValue, bool Notify) {
-  if (Min <= Max) AValue = std::clamp(AValue, Min, Max);
-  if (AValue == Value) return;
-  Value = AValue;
-  Invalidate();
-  if (Notify && OnChange) OnChange(this);
-}
-
 void TBaseVectorWheel::SetRailColor(TColor C) {
   if (RailColor == C) return;
   RailColor = C;

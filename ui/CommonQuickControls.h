@@ -5,6 +5,7 @@
 #include "vcl/Types.h"
 #include "ui/QuickControls.h"
 #include "vcl/Controls.h"
+#include <vector>
 
 enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
 
@@ -40,17 +41,146 @@ class TCustomSelector : public TQuickGraphicControl {
   double Fraction() const { return (double)((Int64)Value - Min) * InvRange; }
 };
 
-// The behaviour of knobs and faders. Only the value contract is here; drags,
-// the mouse wheel, pause steps and display smoothing come with the rest of
-// the toolkit.
+// --- knobs and faders: behaviour ---------------------------------------------
+
+struct TTouchPoint;
+
+enum TTrackBarOrientation : Byte { trHorizontal, trVertical };
+
+enum TWheelOption {
+  wwAutoSize, wwCentered, wwRight, wwEndless, wwPause, wwRulerPauses, wwRulerPauses_Small, wwShowDisabled,
+  wwNoMouseRelocation, wwSmoothing, wwTweakSmoothing, wwBorder, wwNoPress, wwIncMode, wwSliderIncMode,
+  wwNeedRelease, wwDelayedChange, wwNoVisSmoothing, wwInvalidateHandle, wwKnobBeforeMask, wwFixedMoveSpeed,
+  wwFlipOrientation, wwNoRightClick, wwBigLine, wwShadow
+};
+typedef TSet<TWheelOption> TWheelOptions;
+
+// What lights the press glow, and how it blinks.
+enum TFXWhen : Byte { FX_OnPress, FX_OnOver, FX_OnDemand };
+enum TFXBlink : Byte { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
+
+typedef Word TSlowMotionDiv;  // 1..256
+
+// StartValue while no stop value is set.
+const Integer NoStartValue = 2147483647;
+
+// The behaviour of every knob and fader, without drawing: drags (on a fine
+// position with dead zones at pause steps), the mouse wheel, hot sides and
+// side buttons that repeat, touch and gestures; the value shown (smoothed)
+// and the press glow for the painting descendants.
 class TCustomWheel : public TCustomSelector {
  public:
-  explicit TCustomWheel(TComponent* AOwner) : TCustomSelector(AOwner) {}
-  void SetValueEx(Integer AValue, bool Notify) override;
+  explicit TCustomWheel(TComponent* AOwner);
+  ~TCustomWheel() override;
 
-  Integer MoveSpeed = 0;
-  Integer SlowMotionDiv = 0;
+  TCustomWheel* LinkedWheel = nullptr;  // gets the cross-axis movement of a drag; not owned
+  Integer HotSideX = 0;                 // client area beyond the left and right edges
+  Integer HotSideY = 0;                 // ... beyond the top and bottom edges
+  std::vector<Integer> PauseSteps;      // ascending
+  Double DisplayValue = 0;              // 0..1 of the range, as painted
+  Integer ShiftWheelFactor = 2;
+  // 0 idle, -1 touch drag, 1 mouse drag, 2 hot-side repeat, 3 side-button repeat.
+  Integer DragState = 0;
+  Integer HotSideDir = 0;               // signed step count of the hot side or repeat
+  Integer StartValue = 0;               // value at the drag's start; stop value of a repeat
+  Single GlowLevel = 0;                 // 0..1
+  TCursor SavedCursor = crDefault;
+  Double NormScale = 0;                 // 1 / (EndlessMax - Min); 0 when that is <= 0
+  Double FinePos = 0;
+  Integer MoveSpeed = 32;               // values per pixel * 16
+  TTrackBarOrientation Orientation = trVertical;
+  TSlowMotionDiv SlowMotionDiv = 4;
+  TWheelOptions Options{wwAutoSize};
+  bool AtPauseStep = false;
+  bool Pressed = false;
+  bool IgnorePauses = false;            // Shift or Ctrl at the press
+  bool MouseInside = false;
+  bool GlowTarget = false;
+  TFXWhen FXWhen = FX_OnPress;
+  TFXBlink FXBlink = FX_NoBlink;
+  TShiftState SlowMotionMask{ssCtrl, ssRight};
+  TMouseButton MouseButton = mbLeft;
+
+  // Overridable operations.
+  virtual void BeginFineDrag();
+  virtual void DragBy(TShiftState Shift, Double Delta);
+  virtual void SetDisplayValue(Double AValue);
+  // 0 no pause marks, 1 pauses ignored (marks hidden, room kept), 2 marks drawn.
+  virtual Integer GetPauseStepMode();
+  virtual void VisualChanged();
+  virtual void SetPressed(bool AValue);
+  // Index 0 the repeat interval, 1 the first delay (ms).
+  virtual Integer RepeatTime(Byte Index);
+  virtual void RepeatStep(Integer& Interval);
+  virtual Integer HotSideAt(Integer Pos);
+  virtual void StepBy(Integer Amount);
+  // The value under a point for a jump: bit 0 jump there, bit 1 then drag on.
+  virtual Integer ValueAt(Integer X, Integer Y, Integer& AValue);
+  // Stored sorted ascending.
+  virtual void SetPauseSteps(const std::vector<Integer>& Values);
+
+  void Loaded() override;
+  void DoTouch() override;
+  void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
+  void UpdateClientArea() override;
+  void SetDefaultValue(Integer AValue) override;
+  void SetMinMax(Integer Index, Integer AValue) override;
+  void SetValueEx(Integer AValue, bool Notify) override;
+  void ChangeScale(Integer M, Integer D) override;
+  void Dispatch(TMessage& Message) override;
+  // Input handlers, public so that a control driving wheels can call them.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+
+  void SetOptions(TWheelOptions AValue);
+  void SetMouseButton(TMouseButton AValue);
+  void SetHotSideX(Integer AValue);
+  void SetHotSideY(Integer AValue);
+  // A drag of Length physical pixels then moves the value by Fraction of
+  // the range; a Length of 0 or less leaves MoveSpeed as it is.
+  void SetMoveSpeedForLength(Single Length, Single Fraction);
+  bool IsAtPauseStep() const;
+  bool IsSmallRange() const { return (Int64)Max - Min < 33; }
+  // Max + 1 with wwEndless.
+  Int64 EndlessMax() const { return Options.Contains(wwEndless) ? (Int64)Max + 1 : Max; }
+  // Wraps into the range with wwEndless; without Smooth the change is shown at once.
+  void SetValueWrapped(bool Notify, bool Smooth, Int64 AValue);
+  Double NormValue() const { return ((Int64)Value - Min) * NormScale; }
+  // Fine-position units of a pause step's dead zone, and of a value.
+  Double PauseZone() const { return 20.0 * MoveSpeed * SlowMotionDiv; }
+  Double FinePosOf(Int64 V) const { return (Double)((V - Min) * 16 * SlowMotionDiv); }
+  void StepToPauseStep(Integer Direction);
+  void UpdateHotSideCursor();
+  void RepeatTimerTick(TObject* Sender);
+  void DelayedReleaseTick(TObject* Sender);
+  void UpdateDisplayValue();
+  void SmoothFrame();
+  void FinishSmoothing();
+  void SetGlowTarget(bool Lit);
+  void GlowFrame();
+  bool CanGlowOnEnter();
+  bool DragAxisVertical() const {
+    return (Orientation == trVertical) != Options.Contains(wwFlipOrientation);
+  }
+
+ private:
+  void FireRelease() {
+    if (OnRelease) OnRelease(this);
+  }
+  void TouchMoved(TTouchPoint* P);
+  void UndoRefusedPress(TMouseButton Button, bool WasGlowTarget, Single WasGlowLevel, Double WasAnchor);
+  Single FTouchLastX = 0, FTouchLastY = 0;  // previous position of the touch drag
 };
+
+// Last gesture distance or angle; during a touch-made mouse drag the
+// accumulated cross-axis movement. One for all wheels.
+extern Double GestureAnchor;
+// (repeat interval, first delay) in ms: [0] ranges of 33 or more, [1] smaller.
+extern const Integer RepeatTimes[2][2];
+// Program cursor ids of the hot sides by orientation and step sign (-1, 0, +1).
+extern const TCursor HotSideCursors[2][3];
 
 // Common base of the vector-drawn slider and knob: the rail colour.
 class TBaseVectorWheel : public TCustomWheel {
