@@ -388,6 +388,42 @@ TEST_F(GlassForm, FocusFadeFollowsActivation) {
   delete v;
 }
 
+TEST_F(GlassForm, ColourChangeSetsTheFrameColours) {
+  Make(TRect{300, 200, 400, 260});
+  struct Case {
+    TColor Color;
+    uint32_t Hot, Show;  // HSL (H, 0.7, max(S, 0.9)) and (H, 0.8, max(S, 0.8)) as opaque pixels
+  } cases[] = {
+      {0x0000FF, 0xFFFF6666, 0xFFFF9999},  // red, saturation 1
+      {0x808080, 0xFFF76E6E, 0xFFF5A3A3},  // grey: hue 0, saturation raised to the bounds
+      {0xFF0000, 0xFF6666FF, 0xFF9999FF},  // blue
+  };
+  auto near = [](uint32_t A, uint32_t B) {
+    for (int sh = 0; sh < 32; sh += 8)
+      if (std::abs((int)((A >> sh) & 255) - (int)((B >> sh) & 255)) > 1) return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    form->SetColor(c.Color);
+    EXPECT_PRED2(near, form->FrameHotColor, c.Hot) << std::hex << c.Color;
+    EXPECT_PRED2(near, form->ShowColor, c.Show) << std::hex << c.Color;
+  }
+}
+
+TEST_F(GlassForm, HidingResetsTheEffects) {
+  Make(TRect{300, 200, 400, 260});
+  form->Show();
+  Application->ProcessMessages();
+  orbit::AdvanceClock(100);
+  Pump();
+  EXPECT_GT(form->FocusFactor, 0.0f);
+  form->Hide();
+  EXPECT_EQ(form->FocusFactor, 0.0f);
+  EXPECT_EQ(form->HoverFactor, 0.0f);
+  EXPECT_EQ(form->ShowProgress, 1.0f);
+  EXPECT_FALSE(AnimTimerRemove(AnimMethod<&TVectorForm::FXStep>(form)));  // the step went with the hide
+}
+
 TEST_F(GlassForm, Snapshots) {
   std::vector<TDIB*> pics;
   std::vector<TContactCell> cells;
