@@ -70,21 +70,6 @@ bool TGlassFrame::FrameExtended() const {
   return FEnabled && (FSheetOfGlass || FLeft || FTop || FRight || FBottom) && CompositionEnabled();
 }
 
-void TGlassFrame::Assign(TPersistent* Source) {
-  auto* g = dynamic_cast<TGlassFrame*>(Source);
-  if (!g) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  FEnabled = g->FEnabled;
-  FSheetOfGlass = g->FSheetOfGlass;
-  FLeft = g->FLeft;
-  FTop = g->FTop;
-  FRight = g->FRight;
-  FBottom = g->FBottom;
-  Change();
-}
-
 // ---- TCustomForm ----
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {

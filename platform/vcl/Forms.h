@@ -49,7 +49,6 @@ class TGlassFrame : public TPersistent {
   void SetSheetOfGlass(bool Value);
   // Enabled while the desktop composes, with a sheet of glass or a margin.
   bool FrameExtended() const;
-  void Assign(TPersistent* Source) override;
 
  private:
   void Change();

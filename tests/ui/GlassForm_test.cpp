@@ -298,6 +298,25 @@ TEST_F(GlassForm, MarginsFollowTheBorderWhenNotASheet) {
   EXPECT_EQ(c.bottom, 60);
 }
 
+TEST_F(GlassForm, MaximizingCoversTheWorkAreaWithoutTheBorder) {
+  SetHeadlessScreen(800, 600, 96);
+  Make(TRect{300, 200, 400, 260});
+  form->WindowBorder = TRect{3, 3, 3, 3};
+  form->SetBorderActive(true);
+  form->Show();
+  Application->ProcessMessages();
+  form->SetMaximized(true);
+  EXPECT_FALSE(form->BorderActive);
+  EXPECT_EQ(form->NCBorder.Left, 0);
+  EXPECT_EQ((std::vector<Integer>{form->Left(), form->Top(), form->Width(), form->Height()}),
+            (std::vector<Integer>{0, 0, 800, 600}));
+  form->SetMaximized(false);
+  EXPECT_TRUE(form->BorderActive);
+  EXPECT_EQ(form->NCBorder.Left, 3);
+  EXPECT_EQ((std::vector<Integer>{form->Left(), form->Top(), form->Width(), form->Height()}),
+            (std::vector<Integer>{300, 200, 100, 60}));
+}
+
 TEST_F(GlassForm, OptionsFlagsAndWindowStyles) {
   Make(TRect{300, 200, 400, 260});
   EXPECT_EQ(WPOptionsToWord(form->Options), 0x0803);  // wpPlainBackground, wpNoFlickerSizing, wpMovable
