@@ -74,6 +74,8 @@ TCustomWPForm::TCustomWPForm(TComponent* AOwner) : TForm(AOwner) {
   InstallQuickCanvas(this);
   SetAnyControlFlags(this, qcfSolid);
   SetPaintRoot(this, true);
+  Touch()->InteractiveGestures = TInteractiveGestures{igPressAndTap};
+  Touch()->InteractiveGestureOptions = TInteractiveGestureOptions{igoParentPassthrough};
   SnapBuffer = 8;
 }
 
@@ -292,11 +294,17 @@ void TCustomWPForm::Dispatch(TMessage& M) {
       }
       return;
     }
-    case CM_SHOWINGCHANGED:
+    case CM_SHOWINGCHANGED: {
+      // The main form's own show and hide run without the system's minimize animation.
+      const bool quiet = Application && Application->MainForm == this && BorderStyle() != bsNone &&
+                         GetMinimizeAnimation();
+      if (quiet) SetMinimizeAnimation(false);
       if (!Showing()) FNoActivate = false;
       if (Showing() && FNoActivate) ShowingChangedNoActivate();
       else TForm::Dispatch(M);
+      if (quiet) SetMinimizeAnimation(true);
       return;
+    }
     case CM_CONTROLCHANGE:
       if (auto* child = reinterpret_cast<TControl*>(M.WParam)) InvalidateOutsideRect(child);
       InvalidatePaintList(this);
@@ -320,6 +328,9 @@ TVectorForm::TVectorForm(TComponent* AOwner) : TUnpaintedWPForm(AOwner) {
   ShowProgress = 1.0f;
   PixelsPerInch = 96;
   DragMode = -2;
+  Touch()->SetParentTabletOptions(false);
+  Touch()->InteractiveGestures = TInteractiveGestures{};
+  Touch()->InteractiveGestureOptions = TInteractiveGestureOptions{};
   ColorChanged();
 }
 
@@ -369,6 +380,14 @@ void TVectorForm::CreateHandle() {
 
 void TVectorForm::SetBorderActive(bool Value) {
   TUnpaintedWPForm::SetBorderActive(Value);
+  TMargins* p = Padding();
+  if (p->Left() != NCBorder.Left || p->Top() != NCBorder.Top || p->Right() != NCBorder.Right ||
+      p->Bottom() != NCBorder.Bottom) {
+    DisableAlign();
+    p->SetBounds(NCBorder.Left, NCBorder.Top, NCBorder.Right, NCBorder.Bottom);
+    EnableAlign();
+    Realign();
+  }
   if (HandleAllocated()) UpdateGlass(false);
 }
 

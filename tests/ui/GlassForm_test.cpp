@@ -291,6 +291,8 @@ TEST_F(GlassForm, MarginsFollowTheBorderWhenNotASheet) {
   const TGlassFrame* g = form->GlassFrame();
   EXPECT_EQ((std::vector<Integer>{g->Left(), g->Top(), g->Right(), g->Bottom()}), (std::vector<Integer>{3, 4, 5, 6}));
   EXPECT_EQ(form->GlassState & 1, 1);
+  const TMargins* p = form->Padding();
+  EXPECT_EQ((std::vector<Integer>{p->Left(), p->Top(), p->Right(), p->Bottom()}), (std::vector<Integer>{3, 4, 5, 6}));
   // The whole window stays client area.
   RECT c{};
   GetClientRect(form->Handle(), &c);
@@ -324,6 +326,8 @@ TEST_F(GlassForm, OptionsFlagsAndWindowStyles) {
   EXPECT_TRUE(WPOptionsFromWord(0x0100).Contains(wpNoMaximizedBorder));
   EXPECT_EQ(form->Flags(), 0x213);  // Solid, paint root with its back buffer, per clip rect
   EXPECT_TRUE(form->TabStop());
+  EXPECT_TRUE(form->Touch()->InteractiveGestures.Empty());
+  EXPECT_FALSE(form->Touch()->ParentTabletOptions());
   Show();
   EXPECT_EQ(GetWindowLong(form->Handle(), GWL_STYLE) & WS_CLIPCHILDREN, 0);
   EXPECT_EQ(GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
@@ -337,6 +341,8 @@ TEST_F(GlassForm, OptionsFlagsAndWindowStyles) {
   framed->SetBorderStyle(bsNone);
   framed->SetBounds(10, 10, 100, 80);
   EXPECT_EQ(framed->Flags(), 0x211);
+  EXPECT_EQ(framed->Touch()->InteractiveGestures, TInteractiveGestures{igPressAndTap});
+  EXPECT_EQ(framed->Touch()->InteractiveGestureOptions, TInteractiveGestureOptions{igoParentPassthrough});
   ShowNoActivate(framed);
   framed->SetWindowBorder(TRect{4, 4, 4, 4});
   RECT c{};
