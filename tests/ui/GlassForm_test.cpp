@@ -410,7 +410,20 @@ TEST_F(GlassForm, FocusFadeFollowsActivation) {
   orbit::AdvanceClock(20);
   Pump();
   EXPECT_EQ(v->FocusFactor, 1.0f);
+
+  // Freed while its fade runs: the frame clock no longer calls it.
+  v->Options >> wpNoFocusAnim;
+  SetActiveWindow(anchor->Handle());
+  Pump();
+  orbit::AdvanceClock(20);
+  Pump();
+  ASSERT_GT(v->FocusFactor, 0.0f);
+  ASSERT_LT(v->FocusFactor, 1.0f);
+  void* gone = v;
   delete v;
+  EXPECT_FALSE(AnimTimerRemoveObject(gone));
+  orbit::AdvanceClock(20);
+  Pump();
 }
 
 TEST_F(GlassForm, ColourChangeSetsTheFrameColours) {
