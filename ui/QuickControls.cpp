@@ -727,7 +727,8 @@ Integer GetControlFlags(TControl* Control) {
 
 void SetAnyControlFlags(TControl* Control, Integer Flags) {
   if (auto* w = dynamic_cast<TQuickWinControl*>(Control)) w->SetFlags(Flags);
-  else SetControlFlags(Control, Flags);
+  else if (dynamic_cast<TQuickGraphicControl*>(Control)) SetControlFlags(Control, Flags);
+  else if (TQuickControlCanvasEx* c = GetQuickCanvas(Control)) c->Flags = Flags;  // a form: its canvas holds the word
 }
 
 void SetControlFlags(TControl* Control, Integer Flags) {

@@ -378,7 +378,7 @@ HRGN GetDCRegion(HDC DC, TPoint Origin, bool System) {
 void PaintWinControl(TWinControl* Control, TMessage& Message) {
   TQuickWinControl* quick = AsQuickWin(Control);
   TQuickControlCanvasEx* canvas = GetQuickCanvas(Control);
-  if (!quick || !canvas) return;
+  if (!canvas) return;
   const bool useBuffer = (canvas->Flags & qcfNoFlicker) || canvas->HasPaintList();
   HDC dc = (HDC)Message.WParam;
   TDIB* surface = reinterpret_cast<TDIB*>(Message.LParam);
@@ -521,7 +521,14 @@ void PaintWinControl(TWinControl* Control, TMessage& Message) {
         ExcludeClipRect(dc, child->Left(), child->Top(), child->Left() + child->Width(),
                         child->Top() + child->Height());
     RECT cb{};
-    if (GetClipBox(dc, &cb) != NULLREGION) quick->PaintBackground(dc);
+    if (GetClipBox(dc, &cb) != NULLREGION) {
+      if (quick) {
+        quick->PaintBackground(dc);
+      } else {  // a form with the toolkit's canvas
+        TCanvasTarget target(Control, surface, dc);
+        Control->Paint();
+      }
+    }
     SelectClipRgn(dc, savedClip);
     for (TControl* child : children) {
       SetWindowOrgEx(dc, o.x - child->Left(), o.y - child->Top(), nullptr);

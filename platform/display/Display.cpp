@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,12 @@
 
 namespace orbit::display {
 namespace {
+std::atomic<bool> g_headlessComposition{false};
+
 class HeadlessBackend : public Backend {
  public:
   const char* Name() const override { return "headless"; }
+  bool CompositionEnabled() const override { return g_headlessComposition.load(); }
 };
 
 std::mutex g_backendLock;
@@ -98,6 +102,16 @@ void Install(Backend* B) {
 }
 
 void PreferHeadless() { setenv("ORBIT_DISPLAY", "headless", 1); }
+}  // namespace orbit::display
+
+namespace orbit::headless {
+void SetComposition(bool On) {
+  display::g_headlessComposition = On;
+  win::DisplayChanged();
+}
+}  // namespace orbit::headless
+
+namespace orbit::display {
 
 Image ComposeWindow_L(win::Window* w, bool composited) {
   Image img;
@@ -186,10 +200,11 @@ Image CaptureClient(HWND Top) {
   b->Flush();
   if (b->CaptureClient(Top, &out)) return out;
   // Headless: the window's own composed pixels over the desktop colour.
+  bool composited = b->CompositionEnabled();
   std::lock_guard<std::mutex> g(win::S().m);
   win::Window* w = win::W_L(Top);
   if (!w || !win::IsTop_L(w)) return out;
-  Image wi = ComposeWindow_L(w, false);
+  Image wi = ComposeWindow_L(w, composited);
   RECT c = w->client;
   out.width = std::max(0, (int)(c.right - c.left));
   out.height = std::max(0, (int)(c.bottom - c.top));

@@ -54,6 +54,11 @@ void Gesture(DWORD Id, DWORD Flags, int X, int Y, ULONGLONG Arguments = 0);
 // Another client's window becomes active (WM_ACTIVATEAPP FALSE to the
 // process); returns the handle GetForegroundWindow answers meanwhile.
 HWND ActivateForeignWindow();
+// Desktop composition of the headless display (off by default): while on,
+// DwmIsCompositionEnabled answers TRUE and a sheet-of-glass window is
+// composed from its premultiplied pixels (ComposeScreen, CaptureClient), as
+// the X11 display does under a compositor.
+void SetComposition(bool On);
 // Dispatches the pending messages of the calling thread (with TranslateMessage);
 // paint messages too. Returns the number of messages handled.
 int ProcessMessages();

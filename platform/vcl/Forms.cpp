@@ -6,7 +6,9 @@
 #include <set>
 
 #include "win/WinFonts.h"
+#include "win/WinLibrary.h"
 #include "win/WinScreen.h"
+#include "win/WinSysInfo.h"
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
@@ -15,6 +17,58 @@ bool AppIdleMouseTracking = true;
 namespace {
 TRect ToTRect(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
 }  // namespace
+
+// ---- TGlassFrame ----
+
+namespace {
+typedef HRESULT(WINAPI* TExtendFrameProc)(HWND, const MARGINS*);
+typedef HRESULT(WINAPI* TCompositionProc)(BOOL*);
+
+template <class T>
+T DwmEntry(const char* Name) {
+  HMODULE dwm = GetModuleHandle("dwmapi.dll");
+  return dwm ? reinterpret_cast<T>(GetProcAddress(dwm, Name)) : nullptr;
+}
+
+bool CompositionEnabled() {
+  auto proc = DwmEntry<TCompositionProc>("DwmIsCompositionEnabled");
+  BOOL on = FALSE;
+  return proc && proc(&on) == S_OK && on;
+}
+}  // namespace
+
+void TGlassFrame::Change() {
+  if (FForm) FForm->UpdateGlassFrame(this);
+}
+
+void TGlassFrame::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  Change();
+}
+
+#define GLASS_SETTER(Name, Field)            \
+  void TGlassFrame::Set##Name(Integer Value) { \
+    if (Value < -1) Value = -1;               \
+    if (Value == Field) return;               \
+    Field = Value;                            \
+    Change();                                 \
+  }
+GLASS_SETTER(Left, FLeft)
+GLASS_SETTER(Top, FTop)
+GLASS_SETTER(Right, FRight)
+GLASS_SETTER(Bottom, FBottom)
+#undef GLASS_SETTER
+
+void TGlassFrame::SetSheetOfGlass(bool Value) {
+  if (Value == FSheetOfGlass) return;
+  FSheetOfGlass = Value;
+  Change();
+}
+
+bool TGlassFrame::FrameExtended() const {
+  return FEnabled && (FSheetOfGlass || FLeft || FTop || FRight || FBottom) && CompositionEnabled();
+}
 
 // ---- TCustomForm ----
 
@@ -105,6 +159,25 @@ void TCustomForm::CreateParams(TCreateParams& P) {
     P.WndParent = owner;
   }
   if (FWindowState == wsMaximized && !FParent) P.Style |= WS_MAXIMIZE;
+}
+
+void TCustomForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  if (FGlassFrame.Enabled()) UpdateGlassFrame(nullptr);
+}
+
+void TCustomForm::UpdateGlassFrame(TObject*) { ApplyGlassFrame(); }
+
+void TCustomForm::ApplyGlassFrame() {
+  if (!FHandle) return;
+  auto proc = DwmEntry<TExtendFrameProc>("DwmExtendFrameIntoClientArea");
+  if (!proc) return;
+  MARGINS m{0, 0, 0, 0};
+  if (FGlassFrame.Enabled()) {
+    if (FGlassFrame.SheetOfGlass()) m = MARGINS{-1, -1, -1, -1};
+    else m = MARGINS{FGlassFrame.Left(), FGlassFrame.Right(), FGlassFrame.Top(), FGlassFrame.Bottom()};
+  }
+  proc(FHandle, &m);
 }
 
 void TCustomForm::Show() {

@@ -27,6 +27,36 @@ typedef TDelegate<void(TObject*, bool&)> TCloseQueryEvent;
 
 class EInvalidOperation : public Exception { using Exception::Exception; };
 
+class TCustomForm;
+
+// The part of a form's window that the desktop's composition shows through:
+// frame margins reaching into the client area, or the whole window as a
+// sheet of glass, which shows the window's painted (premultiplied) alpha.
+class TGlassFrame : public TPersistent {
+ public:
+  explicit TGlassFrame(TCustomForm* Form) : FForm(Form) {}
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  Integer Left() const { return FLeft; }
+  Integer Top() const { return FTop; }
+  Integer Right() const { return FRight; }
+  Integer Bottom() const { return FBottom; }
+  void SetLeft(Integer Value);
+  void SetTop(Integer Value);
+  void SetRight(Integer Value);
+  void SetBottom(Integer Value);
+  bool SheetOfGlass() const { return FSheetOfGlass; }
+  void SetSheetOfGlass(bool Value);
+  // Enabled while the desktop composes, with a sheet of glass or a margin.
+  bool FrameExtended() const;
+
+ private:
+  void Change();
+  TCustomForm* FForm;
+  bool FEnabled = false, FSheetOfGlass = false;
+  Integer FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
+};
+
 class TCustomForm : public TWinControl {
  public:
   explicit TCustomForm(TComponent* AOwner);
@@ -63,6 +93,12 @@ class TCustomForm : public TWinControl {
   void ControlRemoved(TWinControl* Control);
   bool Active() const { return FActive; }
   TCanvas* Canvas() { return FCanvas; }
+  TGlassFrame* GlassFrame() { return &FGlassFrame; }
+  // The glass frame changed (or the window was made): applies it.
+  virtual void UpdateGlassFrame(TObject* Sender);
+  // Hands the glass frame's margins to the desktop's composition (zero
+  // margins while disabled); nothing without a window.
+  void ApplyGlassFrame();
 
   TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnDeactivate, OnPaint;
   TCloseEvent OnClose;
@@ -77,6 +113,7 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void PaintWindow(HDC DC) override;
   virtual void Activate();
   virtual void Deactivate();
@@ -95,6 +132,7 @@ class TCustomForm : public TWinControl {
   TWinControl* FFocusedControl = nullptr;
   bool FActive = false;
   bool FPlaced = false;
+  TGlassFrame FGlassFrame{this};
 };
 
 class TForm : public TCustomForm {

@@ -1,0 +1,523 @@
+#include "ui/WPControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/AllTools.h"
+#include "foundation/AnimTimerClient.h"
+#include "foundation/VistaUtil.h"
+#include "foundation/WinTools.h"
+#include "ui/GlassForm.h"
+#include "ui/QuickDispMetrics.h"
+#include "win/WinTouch.h"
+
+namespace {
+Integer RoundI(Double X) { return (Integer)std::nearbyint(X); }
+
+TRect g_desktopWorkArea{0, 0, 0, 0};
+bool g_desktopWorkAreaKnown = false;
+
+// Forms other than glass forms need a second switch for their glass, which
+// this system keeps off.
+constexpr bool kPlainFormGlass = false;
+
+// Background alpha by GlassState: base and amplitude.
+constexpr Integer kGlassAlpha[4][2] = {{256, 0}, {250, 8}, {256, 0}, {234, 20}};
+
+// Fade time constants in ms: rising, falling.
+constexpr Integer kHoverRise = 200, kHoverFall = 300, kFocusRise = 300, kFocusFall = 600;
+constexpr Single kShowTime = 900;
+
+// One frame of a fade toward Target (0 or 1) with k(T) = exp(ln(0.01) * dt / T).
+Single FadeToward(Single F, bool Target, Integer Rise, Integer Fall) {
+  if (Target) {
+    if (F >= 1) return 1;
+    F = (Single)((F - 1) * AnimTimerSmoothingFactor(Rise) + 1);
+    return F >= 0.999755859375f ? 1.0f : F;
+  }
+  if (F <= 0) return 0;
+  F = (Single)(F * AnimTimerSmoothingFactor(Fall));
+  return F <= 0.000244140625f ? 0.0f : F;
+}
+
+TRect WorkAreaNearest(const TRect& R) {
+  const RECT rr{R.Left, R.Top, R.Right, R.Bottom};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfo(MonitorFromRect(&rr, MONITOR_DEFAULTTONEAREST), &mi)) return DesktopWorkArea();
+  return TRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+}
+
+TRect Union(const TRect& A, const TRect& B) {
+  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+               std::max(A.Bottom, B.Bottom)};
+}
+}  // namespace
+
+// ---- desktop work area ------------------------------------------------------
+
+void UpdateDesktopWorkArea() {
+  TRect r = Screen->WorkAreaRect();
+  for (Integer i = 0; i < Screen->MonitorCount(); ++i) r = Union(r, Screen->Monitors(i)->WorkareaRect());
+  g_desktopWorkArea = r;
+  g_desktopWorkAreaKnown = true;
+}
+
+TRect DesktopWorkArea() {
+  if (!g_desktopWorkAreaKnown) UpdateDesktopWorkArea();
+  return g_desktopWorkArea;
+}
+
+// ---- TCustomWPForm ------------------------------------------------------------
+
+TCustomWPForm::TCustomWPForm(TComponent* AOwner) : TForm(AOwner) {
+  InstallQuickCanvas(this);
+  SetAnyControlFlags(this, qcfSolid);
+  SetPaintRoot(this, true);
+  Touch()->InteractiveGestures = TInteractiveGestures{igPressAndTap};
+  Touch()->InteractiveGestureOptions = TInteractiveGestureOptions{igoParentPassthrough};
+  SnapBuffer = 8;
+}
+
+TCustomWPForm::~TCustomWPForm() = default;
+
+void SetFormFlags(TCustomWPForm* Form, Integer Flags) {
+  SetAnyControlFlags(Form, Flags);
+  Form->UpdateWindowStyle();
+}
+
+void TCustomWPForm::UpdateWindowStyle() {
+  if (!HandleAllocated()) return;
+  const HWND h = Handle();
+  const LONG ex = GetWindowLong(h, GWL_EXSTYLE);
+  const LONG wantEx = IsSolid() ? (ex & ~WS_EX_TRANSPARENT) : (ex | WS_EX_TRANSPARENT);
+  if (wantEx != ex) SetWindowLong(h, GWL_EXSTYLE, wantEx);
+  const LONG style = GetWindowLong(h, GWL_STYLE);
+  const LONG want = IsPaintRoot(this) ? (style & ~WS_CLIPCHILDREN) : (style | WS_CLIPCHILDREN);
+  if (want != style) SetWindowLong(h, GWL_STYLE, want);
+  if (CheckWin32Version(6, 2)) RegisterTouchHitTestingWindow(h, TOUCH_HIT_TESTING_CLIENT);
+}
+
+void TCustomWPForm::CreateWindowHandle(const TCreateParams& Params) {
+  TForm::CreateWindowHandle(Params);
+  UpdateWindowStyle();
+}
+
+void TCustomWPForm::FrameChanged() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+}
+
+void TCustomWPForm::SetBorderActive(bool Value) {
+  BorderActive = Value;
+  NCBorder = Value ? WindowBorder : ContentBorder;
+}
+
+void TCustomWPForm::SetWindowBorder(const TRect& Rect) {
+  const TRect before = GetClientRect();
+  WindowBorder = Rect;
+  SetBorderActive(BorderActive);
+  FrameChanged();
+  const TRect after = GetClientRect();
+  if (GetMaximized()) return;
+  const Integer dW = before.Width() - after.Width(), dH = before.Height() - after.Height();
+  if (dW || dH) SetBounds(Left() - dW / 2, Top() - dH / 2, Width() + dW, Height() + dH);
+}
+
+TRect TCustomWPForm::GetContentRect() { return GetClientRect(); }
+
+void TCustomWPForm::SetMinMax(const TRect& Rect) {
+  MinMax = Rect;
+  const Integer limit = GetControlDispMetrics(this)->Scale(8192);
+  MinMax.Right = std::min(MinMax.Right, limit);
+  MinMax.Bottom = std::min(MinMax.Bottom, limit);
+  CaptionSize = TPoint{Rect.Left, Rect.Top};
+}
+
+bool TCustomWPForm::GetCaptionized() {
+  return CaptionSize.Y < MinMax.Top && CaptionSize.Y >= GetContentRect().Height();
+}
+
+bool TCustomWPForm::IsSizable() {
+  return !GetMaximized() && !(MinMax.Left == MinMax.Right && MinMax.Top == MinMax.Bottom);
+}
+
+void TCustomWPForm::SaveContentSize() {
+  if (GetCaptionized()) return;
+  const TRect c = GetContentRect();
+  SavedContentSize[0] = c.Width();
+  SavedContentSize[1] = c.Height();
+}
+
+void TCustomWPForm::SetMaximized(bool Value) {
+  if (Value == GetMaximized()) return;
+  const Integer saved[2] = {SavedContentSize[0], SavedContentSize[1]};
+  TWinControl* parent = Parent();
+  const bool lock = parent && Visible();
+  if (lock) DisableRedraw(parent);
+  SetWindowState(Value ? wsMaximized : wsNormal);
+  if (lock) EnableRedraw(parent, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  SavedContentSize[0] = saved[0];
+  SavedContentSize[1] = saved[1];
+}
+
+void TCustomWPForm::ConstrainPosition(Integer& X, Integer& Y, Integer W, Integer) {
+  if (TWinControl* p = Parent()) {
+    const TRect c = p->GetClientRect();
+    X = std::min(c.Right - 32, std::max(X, 32 - W));
+    Y = std::min(c.Bottom - 16, std::max(Y, -16));
+    return;
+  }
+  const TRect d = DesktopWorkArea();
+  X = std::min(d.Right - 32, std::max(X, d.Left - W + 32));
+  Y = std::min(d.Bottom - 16, std::max(Y, d.Top - 16));
+}
+
+bool TCustomWPForm::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  if (!TForm::CanResize(NewWidth, NewHeight)) return false;
+  if (MinMax.Left == MinMax.Right && MinMax.Top == MinMax.Bottom) return true;
+  const Integer bx = NCBorder.Left + NCBorder.Right, by = NCBorder.Top + NCBorder.Bottom;
+  NewWidth = std::min(bx + MinMax.Right, std::max(NewWidth, bx + CaptionSize.X));
+  NewHeight = std::min(by + MinMax.Bottom, std::max(NewHeight, by + CaptionSize.Y));
+  return true;
+}
+
+void TCustomWPForm::AlignControls(TControl* AControl, TRect& Rect) {
+  TForm::AlignControls(AControl, Rect);
+  InvalidatePaintList(this);
+}
+
+void TCustomWPForm::SetZOrderPosition(Integer Position) {
+  TForm::SetZOrderPosition(Position);
+  InvalidatePaintList(this);
+}
+
+void TCustomWPForm::SetZOrder(bool TopMost) {
+  if (Parent() || !HandleAllocated()) {
+    TForm::SetZOrder(TopMost);
+    return;
+  }
+  SetWindowPos(Handle(), TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | (FNoActivate ? SWP_NOACTIVATE : 0));
+}
+
+void TCustomWPForm::InvalidateOwnRect(TRect R) {
+  if (!HandleAllocated()) return;
+  TRect o;
+  GetRect_Outside(o);
+  R = TRect{std::max(R.Left, o.Left), std::max(R.Top, o.Top), std::min(R.Right, o.Right),
+            std::min(R.Bottom, o.Bottom)};
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
+  InvalidateInPaintRoot(this, this, R);
+}
+
+void ShowNoActivate(TCustomWPForm* Form) {
+  Form->MarkNoActivate(true);
+  Form->SetVisible(true);
+}
+
+void TCustomWPForm::ShowingChangedNoActivate() {
+  PlaceOnShow();
+  DoShow();
+  const TWindowState s = FWindowState;
+  ShowWindow(Handle(), s == wsMaximized ? SW_SHOWMAXIMIZED : s == wsMinimized ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+  FormState << fsVisible;
+}
+
+void TCustomWPForm::WindowPosChanging(WINDOWPOS& P) {
+  if (P.flags & SWP_NOMOVE) {
+    P.x = Left();
+    P.y = Top();
+  }
+  if (P.flags & SWP_NOSIZE) {
+    P.cx = Width();
+    P.cy = Height();
+  }
+  const WINDOWPOS requested = P;
+  ConstrainPosition(P.x, P.y, P.cx, P.cy);
+  bool active = true;
+  if (IsIconic(Handle())) {
+    active = false;
+  } else if (IsZoomed(Handle())) {
+    active = false;
+    const TRect r = Parent() ? Parent()->GetClientRect()
+                             : WorkAreaNearest(TRect{requested.x, requested.y, requested.x + requested.cx,
+                                                     requested.y + requested.cy});
+    P.x = r.Left;
+    P.y = r.Top;
+    P.cx = r.Width();
+    P.cy = r.Height();
+  }
+  if (active != BorderActive) {
+    SetBorderActive(active);
+    P.flags |= SWP_NOCOPYBITS;
+  }
+  if (P.x != requested.x || P.y != requested.y) P.flags &= ~SWP_NOMOVE;
+  if (P.cx != requested.cx || P.cy != requested.cy) P.flags &= ~SWP_NOSIZE;
+}
+
+void TCustomWPForm::Dispatch(TMessage& M) {
+  switch (M.Msg) {
+    case WM_ERASEBKGND:
+      M.Result = 1;
+      return;
+    case WM_PAINT:
+      PaintWinControl(this, M);
+      return;
+    case WM_NCCALCSIZE:
+      if (BorderActive) {
+        RECT* r = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0]
+                           : reinterpret_cast<RECT*>(M.LParam);
+        r->left += NCBorder.Left;
+        r->top += NCBorder.Top;
+        r->right = std::max(r->left, r->right - (LONG)NCBorder.Right);
+        r->bottom = std::max(r->top, r->bottom - (LONG)NCBorder.Bottom);
+      }
+      M.Result = 0;
+      return;
+    case WM_WINDOWPOSCHANGING:
+      if (M.LParam) WindowPosChanging(*reinterpret_cast<WINDOWPOS*>(M.LParam));
+      TForm::Dispatch(M);
+      M.Result = 0;
+      return;
+    case WM_WINDOWPOSCHANGED:
+      SaveContentSize();
+      TForm::Dispatch(M);
+      return;
+    case WM_GETMINMAXINFO: {
+      TForm::Dispatch(M);
+      if (auto* mm = reinterpret_cast<MINMAXINFO*>(M.LParam)) {
+        const Integer bx = NCBorder.Left + NCBorder.Right, by = NCBorder.Top + NCBorder.Bottom;
+        mm->ptMinTrackSize = POINT{bx + CaptionSize.X, by + CaptionSize.Y};
+        mm->ptMaxTrackSize = POINT{bx + MinMax.Right, by + MinMax.Bottom};
+      }
+      return;
+    }
+    case CM_SHOWINGCHANGED: {
+      // The main form's own show and hide run without the system's minimize animation.
+      const bool quiet = Application && Application->MainForm == this && BorderStyle() != bsNone &&
+                         GetMinimizeAnimation();
+      if (quiet) SetMinimizeAnimation(false);
+      if (!Showing()) FNoActivate = false;
+      if (Showing() && FNoActivate) ShowingChangedNoActivate();
+      else TForm::Dispatch(M);
+      if (quiet) SetMinimizeAnimation(true);
+      return;
+    }
+    case CM_CONTROLCHANGE:
+      if (auto* child = reinterpret_cast<TControl*>(M.WParam)) InvalidateOutsideRect(child);
+      InvalidatePaintList(this);
+      TForm::Dispatch(M);
+      return;
+  }
+  TForm::Dispatch(M);
+}
+
+// ---- TUnpaintedWPForm ---------------------------------------------------------
+
+TUnpaintedWPForm::TUnpaintedWPForm(TComponent* AOwner) : TCustomWPForm(AOwner) {}
+
+TUnpaintedWPForm::~TUnpaintedWPForm() { CaptionBar = nullptr; }
+
+// ---- TVectorForm --------------------------------------------------------------
+
+TVectorForm::TVectorForm(TComponent* AOwner) : TUnpaintedWPForm(AOwner) {
+  SetAnyControlFlags(this, Flags() | qcfPerClipRect);
+  FocusColorStep = 4;
+  ShowProgress = 1.0f;
+  PixelsPerInch = 96;
+  DragMode = -2;
+  Touch()->SetParentTabletOptions(false);
+  Touch()->InteractiveGestures = TInteractiveGestures{};
+  Touch()->InteractiveGestureOptions = TInteractiveGestureOptions{};
+  ColorChanged();
+}
+
+TVectorForm::~TVectorForm() {
+  Destroying();
+  AnimTimerRemoveObject(this);
+}
+
+bool TVectorForm::FXRegistered() { return AnimTimerAdd(false, AnimMethod<&TVectorForm::FXStep>(this)); }
+
+TRect TVectorForm::GetClientRect() { return TRect{0, 0, Width(), Height()}; }
+
+TRect TVectorForm::GetContentRect() {
+  return TRect{NCBorder.Left, NCBorder.Top, Width() - NCBorder.Right, Height() - NCBorder.Bottom};
+}
+
+void TVectorForm::SaveContentSize() {
+  if (!IsDragging()) TUnpaintedWPForm::SaveContentSize();
+}
+
+void TVectorForm::SetMaximized(bool Value) {
+  ShowProgress = 1;
+  TUnpaintedWPForm::SetMaximized(Value);
+}
+
+TColor TVectorForm::GetBackColor() {
+  return LightenColor(Color(), (SmallInt)RoundI((1.0 - FocusFactor) * FocusColorStep));
+}
+
+void TVectorForm::GetFocusColors(TColor& C, Integer& Alpha) {
+  C = GetBackColor();
+  const Integer* row = kGlassAlpha[GlassState & 3];
+  Alpha = row[0] + RoundI(row[1] * (FocusFactor - 1.0));
+}
+
+void TVectorForm::CreateParams(TCreateParams& Params) {
+  TUnpaintedWPForm::CreateParams(Params);
+  Params.WindowClass.style |= CS_VREDRAW | CS_HREDRAW;
+  Params.WindowClass.hCursor = nullptr;
+}
+
+void TVectorForm::CreateHandle() {
+  TUnpaintedWPForm::CreateHandle();
+  GlassState &= ~2;
+  SetBorderActive(BorderActive);
+}
+
+void TVectorForm::SetBorderActive(bool Value) {
+  TUnpaintedWPForm::SetBorderActive(Value);
+  TMargins* p = Padding();
+  if (p->Left() != NCBorder.Left || p->Top() != NCBorder.Top || p->Right() != NCBorder.Right ||
+      p->Bottom() != NCBorder.Bottom) {
+    DisableAlign();
+    p->SetBounds(NCBorder.Left, NCBorder.Top, NCBorder.Right, NCBorder.Bottom);
+    EnableAlign();
+    Realign();
+  }
+  if (HandleAllocated()) UpdateGlass(false);
+}
+
+void TVectorForm::UpdateGlass(bool Force) {
+  if (!HandleAllocated()) return;
+  const bool glassForm = dynamic_cast<TBaseGlassForm*>(this) != nullptr;
+  const bool enable = !IsZoomed(Handle()) && !Parent() && !ParentWindow() && (FancyAnimations > 0 || Force) &&
+                      !Options.Contains(wpNoGlass) && (glassForm || kPlainFormGlass);
+  TGlassFrame* g = GlassFrame();
+  g->SetEnabled(enable);
+  if (enable && !g->SheetOfGlass()) {
+    g->SetLeft(NCBorder.Left);
+    g->SetTop(NCBorder.Top);  // the caption bar's bottom once one is attached
+    g->SetRight(NCBorder.Right);
+    g->SetBottom(NCBorder.Bottom);
+  }
+  ApplyGlassFrame();
+  GlassState = (Byte)((GlassState & ~1) | (g->FrameExtended() ? 1 : 0));
+  if (GlassState & 2) {
+    EnableBlurBehind(Handle(), false);
+    GlassState &= ~2;
+  }
+}
+
+void TVectorForm::Activate() {
+  TUnpaintedWPForm::Activate();
+  UpdateGlass(false);
+}
+
+void TVectorForm::Deactivate() {
+  TUnpaintedWPForm::Deactivate();
+  UpdateGlass(false);
+}
+
+void TVectorForm::ColorChanged() {
+  Single h, l, s;
+  ColorToHSL(Color(), h, l, s);
+  FrameHotColor = SwapRBOpaque(HSLToColor(h, 0.7f, std::max(s, 0.9f)));
+  ShowColor = SwapRBOpaque(HSLToColor(h, 0.8f, std::max(s, 0.8f)));
+}
+
+void TVectorForm::StartFocusFX() {
+  if (!ComponentState().Contains(csDestroying)) FXRegistered();
+}
+
+void TVectorForm::StartShowFX() {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (ShowProgress == 1 && NCBorder.Top > 0) {
+    ShowProgress = 0;
+    FXRegistered();
+  }
+}
+
+void TVectorForm::SetHover(bool Value) {
+  if (ComponentState().Contains(csDestroying) || Value == HoverTarget || FancyAnimations <= 1) return;
+  HoverTarget = Value;
+  FXRegistered();
+}
+
+void TVectorForm::FocusChanged() {
+  const TColor back = GetBackColor();
+  for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->Perform(CM_PARENTCOLORCHANGED, 1, (LPARAM)back);
+  if (OnFocusFX) OnFocusFX(this);
+}
+
+void TVectorForm::FXStep() {
+  HoverFactor = FadeToward(HoverFactor, HoverTarget, kHoverRise, kHoverFall);
+  const Single before = FocusFactor;
+  if (Options.Contains(wpNoFocusAnim)) FocusFactor = Active() ? 1.0f : 0.0f;
+  else FocusFactor = FadeToward(FocusFactor, Active(), kFocusRise, kFocusFall);
+  ShowProgress = std::min(1.0f, ShowProgress + (Single)AnimTimerDeltaMs() / kShowTime);
+  if (FocusFactor != before) {
+    InvalidateOwn();
+    FocusChanged();
+  } else {
+    InvalidateFrame();
+  }
+  const bool settled = HoverFactor == (HoverTarget ? 1.0f : 0.0f) && FocusFactor == (Active() ? 1.0f : 0.0f) &&
+                       ShowProgress >= 1;
+  if (settled) AnimTimerRemove(AnimMethod<&TVectorForm::FXStep>(this));
+}
+
+void TVectorForm::InvalidateFrame() {
+  const Integer t = GetControlDispMetrics(this)->ThinLineWidth;
+  const bool zones = IsSizable() && (NCBorder.Right || NCBorder.Bottom);
+  const Integer b = zones ? std::max({(Integer)NCBorder.Right, (Integer)NCBorder.Bottom, t}) : t;
+  const Integer w = Width(), h = Height();
+  InvalidateOwnRect(TRect{0, 0, w, t});
+  InvalidateOwnRect(TRect{0, h - b, w, h});
+  InvalidateOwnRect(TRect{0, t, t, h - b});
+  InvalidateOwnRect(TRect{w - b, t, w, h - b});
+}
+
+void TVectorForm::Dispatch(TMessage& M) {
+  switch (M.Msg) {
+    case WM_NCCALCSIZE:
+      M.Result = 0;
+      return;
+    case WM_NCHITTEST:
+      M.Result = HTCLIENT;
+      return;
+    case WM_NCACTIVATE:
+      TUnpaintedWPForm::Dispatch(M);
+      StartFocusFX();
+      if (M.WParam && FormState.Contains(fsModal) && FancyAnimations > 1) StartShowFX();
+      return;
+    case CM_COLORCHANGED:
+      ColorChanged();
+      TUnpaintedWPForm::Dispatch(M);
+      return;
+    case CM_SHOWINGCHANGED:
+      TUnpaintedWPForm::Dispatch(M);
+      if (Showing()) {
+        if (FancyAnimations > 2 && !Options.Contains(wpNoBorderAnimOnShow) && !GetMaximized()) StartShowFX();
+        AnimTimerReset();
+      } else {
+        AnimTimerRemove(AnimMethod<&TVectorForm::FXStep>(this));
+        HoverFactor = 0;
+        FocusFactor = 0;
+        ShowProgress = 1;
+      }
+      FocusChanged();
+      return;
+  }
+  TUnpaintedWPForm::Dispatch(M);
+}
+
+// ---- TChildVectorForm ---------------------------------------------------------
+
+TChildVectorForm::TChildVectorForm(TComponent* AOwner) : TVectorForm(AOwner) {
+  SetTabStop(true);
+  Options << wpNoFlickerSizing;
+}

@@ -1,0 +1,178 @@
+// The toolkit's frameless forms: the whole window is painted from one back
+// buffer (the form is a paint root), the border is NCBorder wide, and the
+// position is kept where the user can reach it. TVectorForm adds the focus
+// fade of its colours and the glass frame; TChildVectorForm is the variant
+// that can live inside another window.
+#pragma once
+#include <cstdint>
+
+#include "ui/QuickControls.h"
+#include "vcl/Forms.h"
+
+// Options of panels and forms; bit n of the stored 16-bit word is member n.
+enum TWPControlOption {
+  wpPlainBackground,     // 0
+  wpNoFlickerSizing,     // 1
+  wpWheelOnCapture,      // 2
+  wpSnapChildren,        // 3
+  wpNoBorderAnimOnShow,  // 4
+  wpNoFocusAnim,         // 5
+  wpNoGlass,             // 6
+  wpNoBlur,              // 7
+  wpNoMaximizedBorder,   // 8
+  wpSnapHResize,         // 9
+  wpSnapVResize,         // 10
+  wpMovable,             // 11
+  wpNoMoveFromClient     // 12
+};
+typedef TSet<TWPControlOption> TWPControlOptions;
+static_assert(wpNoMoveFromClient < 16, "the options are stored in 16 bits");
+inline uint16_t WPOptionsToWord(TWPControlOptions O) { return (uint16_t)O.Bits(); }
+inline TWPControlOptions WPOptionsFromWord(uint16_t W) { return TWPControlOptions::FromBits(W & 0x1FFF); }
+
+// Form flag bits beside the painting bits of the base controls.
+const Integer wffNoFocusAsChild = 0x4000;  // not focused when shown or clicked as a child form
+
+// The union of the screen's and every monitor's work area; computed on first
+// use, again by UpdateDesktopWorkArea.
+TRect DesktopWorkArea();
+void UpdateDesktopWorkArea();
+
+class TCustomWPForm : public TForm {
+ public:
+  explicit TCustomWPForm(TComponent* AOwner);
+  ~TCustomWPForm() override;
+
+  TRect WindowBorder{0, 0, 0, 0};   // border widths while the sizing border is active
+  TRect ContentBorder{0, 0, 0, 0};  // border widths while it is off (maximized, minimized)
+  TRect NCBorder{0, 0, 0, 0};       // the present one of the two
+  bool BorderActive = true;
+  TRect MinMax{0, 0, 8192, 8192};   // minimum content size (Left, Top), maximum (Right, Bottom)
+  TPoint SizingSnap{1, 1};          // content sizing grid; (1, 1): none
+  TPoint CaptionSize{0, 0};         // content size of the collapsed form
+  TWPControlOptions Options{wpPlainBackground, wpMovable};
+  Integer SavedContentSize[2] = {0, 0};
+  Integer SnapBuffer = 8;           // distance in pixels at which edges snap
+  bool ScreenSnap = true;
+
+  // The painting flag word (kept in the form's canvas).
+  Integer Flags() const { return GetControlFlags(const_cast<TCustomWPForm*>(this)); }
+  // Shown by ShowNoActivate: shows and z-order changes do not activate.
+  bool NoActivate() const { return FNoActivate; }
+  void MarkNoActivate(bool Value) { FNoActivate = Value; }
+
+  virtual void FrameChanged();
+  virtual void SetBorderActive(bool Value);
+  virtual void SetWindowBorder(const TRect& Rect);
+  virtual TRect GetContentRect();
+  virtual void UpdateWindowStyle();
+  virtual bool IsSolid() { return (Flags() & qcfSolid) != 0; }
+  virtual bool IsVisible() { return Visible(); }
+  virtual void SaveContentSize();
+  virtual void SetMaximized(bool Value);
+  // Keeps at least 32 pixels of the form inside the parent's client area
+  // (child form) or the desktop work area, and its top edge reachable.
+  virtual void ConstrainPosition(Integer& X, Integer& Y, Integer W, Integer H);
+
+  void SetMinMax(const TRect& Rect);
+  bool GetMaximized() { return WindowState() == wsMaximized; }
+  bool GetCaptionized();
+  bool IsSizable();
+  // Only where the form's own picture shows between its children.
+  void InvalidateOwnRect(TRect R);
+  void InvalidateOwn() { InvalidateOwnRect(WholePlane); }
+
+  void SetZOrder(bool TopMost) override;
+  void SetZOrderPosition(Integer Position) override;
+  // Glass follows UpdateGlass only.
+  void UpdateGlassFrame(TObject*) override {}
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  void ConstrainedResize(Integer&, Integer&, Integer&, Integer&) override {}
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+
+ private:
+  void WindowPosChanging(WINDOWPOS& Pos);
+  void ShowingChangedNoActivate();
+  bool FNoActivate = false;
+};
+
+// Stores Flags as the form's flag word (in its canvas) and applies the
+// window styles that follow from it.
+void SetFormFlags(TCustomWPForm* Form, Integer Flags);
+// Shows the form without activating it: focus stays where it was.
+void ShowNoActivate(TCustomWPForm* Form);
+
+class TNewCaption;  // the caption bar
+
+class TUnpaintedWPForm : public TCustomWPForm {
+ public:
+  explicit TUnpaintedWPForm(TComponent* AOwner);
+  ~TUnpaintedWPForm() override;
+  TNewCaption* CaptionBar = nullptr;  // attached caption bar, or nil
+  Byte CancelOnNCRightClick = 1;      // bit 0: a right click on the caption bar cancels a modal form
+};
+
+enum TVectorFormStyle { fsSober, fsFlat };
+
+class TVectorForm : public TUnpaintedWPForm {
+ public:
+  explicit TVectorForm(TComponent* AOwner);
+  ~TVectorForm() override;
+
+  bool HoverTarget = false;        // the frame is hot (a sizing drag runs)
+  Byte GlassState = 0;             // bit 0 the glass frame is extended, bit 1 blur behind is on
+  Integer ActiveZone = 0;          // sizing zone 1..8 of the present or last sizing drag
+  TPoint CaptionOffset[2] = {{0, 0}, {0, 0}};  // caption bar margins: normal, maximized
+  TPoint GrabOffset{0, 0};
+  Integer DragMode = -2;           // -2 none, -1 moving, 0 move pending, 1..8 sizing zone
+  TVectorFormStyle Style = fsSober;
+  TNotifyEvent OnFocusFX;          // after every change of the focus colours
+  uint32_t FrameHotColor = 0;      // pixel colour of the hot frame
+  uint32_t ShowColor = 0;          // show highlight, alpha 0xFF
+  Single HoverFactor = 0;          // 0..1 toward HoverTarget
+  Single FocusFactor = 0;          // 0..1 toward Active
+  Single ShowProgress = 1;         // show highlight; 1: none running
+  Integer FocusColorStep = 4;      // brightness difference of an unfocused form
+
+  TRect GetClientRect() override;
+  // Color lightened by Round((1 - FocusFactor) * FocusColorStep).
+  TColor GetBackColor() override;
+  // The background colour and its alpha (from GlassState and the focus).
+  void GetFocusColors(TColor& Color, Integer& Alpha);
+  // Applies the glass frame: enabled for a form without a parent, not
+  // maximized, without wpNoGlass, while animations are on or Force is set.
+  void UpdateGlass(bool Force);
+  void SetBorderActive(bool Value) override;
+  TRect GetContentRect() override;
+  void SaveContentSize() override;
+  void SetMaximized(bool Value) override;
+  bool IsDragging() const { return DragMode >= -1; }
+
+  void StartFocusFX();
+  void StartShowFX();
+  void SetHover(bool Value);
+  void FocusChanged();
+  // One frame of the hover, focus and show effects.
+  void FXStep();
+  void InvalidateFrame();
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateHandle() override;
+  void Activate() override;
+  void Deactivate() override;
+
+ private:
+  void ColorChanged();
+  bool FXRegistered();
+};
+
+class TChildVectorForm : public TVectorForm {
+ public:
+  explicit TChildVectorForm(TComponent* AOwner);
+};
