@@ -494,3 +494,24 @@ TEST_F(KnobPaint, Gallery) {
     }
   SaveContactSheet("VectorWheel", "gallery", cells, 2);
 }
+
+// The hue wheel's value window at the seam (value 0, straight down) lies on
+// both sides of it; a quarter turn away the ring shows the rail colour.
+TEST_F(KnobPaint, EndlessWindowStraddlesTheSeam) {
+  auto k = MakeKnob(34, 34);
+  HueWheel(*k);
+  k->SetColor(0, 0x0000FF);
+  k->SetColor(1, 0x0000FF);
+  TDIB d(34, 34, 32, true);
+  d.FillRect(TRect{0, 0, 34, 34}, kBackdrop, 256);
+  Show(*k, 0, 0);
+  PaintAt(*k, d, 0, 0);
+  auto red = [&](float Angle) {
+    const TSinglePoint p = k->PointAt(15, Angle);
+    return (int)(PixelAt(d, (int)p.X, (int)p.Y) >> 16) & 255;
+  };
+  EXPECT_GT(red(1.5f * kPi - 0.15f), 0xB0);
+  EXPECT_GT(red(1.5f * kPi + 0.15f), 0xB0);
+  EXPECT_LT(red(kPi), 0x80);
+  EXPECT_LT(red(2 * kPi), 0x80);
+}
