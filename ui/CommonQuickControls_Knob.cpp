@@ -12,12 +12,6 @@ const Single kPi = 3.14159265358979f;
 
 Integer Rnd(double X) { return (Integer)std::nearbyint(X); }
 
-// Y * K / 256 of the colour's luminance, truncated toward zero.
-Integer LuminanceShare(TColor C, Integer K) {
-  const Integer r = C & 0xFF, g = (C >> 8) & 0xFF, b = (C >> 16) & 0xFF;
-  return MulDivTrunc(19595 * r + 38470 * g + 7471 * b, K, 16777216);
-}
-
 std::mt19937& RandomGen() {
   static std::mt19937 gen{std::random_device{}()};
   return gen;
@@ -27,6 +21,11 @@ Integer RandomInt(Integer N) { return N <= 0 ? 0 : (Integer)(RandomGen()() % (ui
 // 0..1.
 Single RandomUnit() { return std::uniform_real_distribution<Single>(0.0f, 1.0f)(RandomGen()); }
 }  // namespace
+
+Integer ColorLuminanceShare(TColor C, Integer K) {
+  const Integer r = C & 0xFF, g = (C >> 8) & 0xFF, b = (C >> 16) & 0xFF;
+  return MulDivTrunc(19595 * r + 38470 * g + 7471 * b, K, 16777216);
+}
 
 TVectorWheel::TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner) {
   Flags |= qcfNoFlicker | qcfSurfaceOnly;
@@ -199,7 +198,7 @@ void TVectorWheel::Dispatch(TMessage& Message) {
 void TVectorWheel::SetGearOutColor(TColor C) {
   const TColor opaque = C | (TColor)0xFF000000;
   GearOutColor = opaque;
-  const TColor light = LightenColor(opaque, (SmallInt)LuminanceShare(C, 112));
+  const TColor light = LightenColor(opaque, (SmallInt)ColorLuminanceShare(C, 112));
   Single h, l, s;
   ColorToHSL(light, h, l, s);
   s = std::min(1.0f, s * 1.5f);
@@ -209,7 +208,7 @@ void TVectorWheel::SetGearOutColor(TColor C) {
 void TVectorWheel::SetRailColor(TColor C) {
   TBaseVectorWheel::SetRailColor(C);
   if (!VectorOptions.Contains(vwAutoGearOutColor))
-    SetGearOutColor(LightenColor(RailColor, (SmallInt)-LuminanceShare(RailColor, 80)));
+    SetGearOutColor(LightenColor(RailColor, (SmallInt)-ColorLuminanceShare(RailColor, 80)));
 }
 
 void TVectorWheel::SetColor(Integer Index, TColor C) {

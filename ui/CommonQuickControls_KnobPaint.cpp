@@ -21,11 +21,6 @@ uint32_t VecColor(TColor C, uint32_t Alpha = 0xFF) { return ((uint32_t)C & 0xFFF
 // A raster or paint-table colour: pixel order, opaque.
 uint32_t PixColor(TColor C) { return SwapRBOpaque(C); }
 
-Integer LuminanceShare(TColor C, Integer K) {
-  const Integer r = C & 0xFF, g = (C >> 8) & 0xFF, b = (C >> 16) & 0xFF;
-  return MulDivTrunc(19595 * r + 38470 * g + 7471 * b, K, 16777216);
-}
-
 TRect Union(const TRect& A, const TRect& B) {
   return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
                std::max(A.Bottom, B.Bottom)};
@@ -164,7 +159,7 @@ void TKnobPainter::Prepare() {
   }
   f_ = Opaque(f_);
   cr_ = Opaque(k_.RailColor);
-  dark_ = Opaque(LightenColor(k_.RailColor, (SmallInt)-LuminanceShare(k_.RailColor, 80)));
+  dark_ = Opaque(LightenColor(k_.RailColor, (SmallInt)-ColorLuminanceShare(k_.RailColor, 80)));
   hl_ = disabled_ ? dark_ : f_;
   c_ = k_.CapColor;
   if (k_.CapPressedColor != VectorWheelNoColor) c_ = BlendColors(k_.CapPressedColor, k_.CapColor, Rnd(256 * g_));
