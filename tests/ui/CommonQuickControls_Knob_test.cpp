@@ -399,16 +399,16 @@ TEST_F(KnobPaint, MeasuringReservesRoomForMarksAndTheCapShadow) {
   auto k = MakeKnob(34, 34);
   EXPECT_EQ(k->OutsideRect.Left, 0);
   // The default cap shadow reaches below the cap but stays in the bounds.
-  EXPECT_EQ(k->OutsideRect, TRect(0, 0, 34, 34));
+  EXPECT_EQ(k->OutsideRect, Rect(0, 0, 34, 34));
   k->SetPauseSteps({50});
   // Dot marks: 2 LW + min(0.1 R0, 5 LW) = 3.7, rounded up.
-  EXPECT_EQ(k->OutsideRect, TRect(-4, -4, 38, 38));
+  EXPECT_EQ(k->OutsideRect, Rect(-4, -4, 38, 38));
   k->IgnorePauses = true;  // room kept while the marks are hidden
   k->MeasureOutsideRect();
-  EXPECT_EQ(k->OutsideRect, TRect(-4, -4, 38, 38));
+  EXPECT_EQ(k->OutsideRect, Rect(-4, -4, 38, 38));
   k->PauseStepStyle = VWPS_None;
   k->MeasureOutsideRect();
-  EXPECT_EQ(k->OutsideRect, TRect(0, 0, 34, 34));
+  EXPECT_EQ(k->OutsideRect, Rect(0, 0, 34, 34));
   k->CapShadowSize = 1.5f;  // r2 = 2.5 (Rc - LW) reaches below the control
   k->MeasureOutsideRect();
   EXPECT_EQ(k->OutsideRect.Top, 0);
