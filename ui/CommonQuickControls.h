@@ -51,8 +51,6 @@ enum TWheelOption {
   wwFlipOrientation, wwNoRightClick, wwBigLine, wwShadow
 };
 typedef TSet<TWheelOption> TWheelOptions;
-enum TFXWhen : Byte { FX_OnPress, FX_OnOver, FX_OnDemand };
-enum TFXBlink : Byte { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
 // <<< knob stand-ins (wheel behaviour)
 
 // The behaviour of knobs and faders. Only the value contract is here; drags,
@@ -76,15 +74,8 @@ class TCustomWheel : public TCustomSelector {
   TWheelOptions Options{wwAutoSize};
   bool Pressed = false;
   bool IgnorePauses = false;
-  TFXWhen FXWhen = FX_OnPress;
-  TFXBlink FXBlink = FX_NoBlink;
 
-  virtual void SetDisplayValue(double AValue) {
-    DisplayValue = AValue;
-    VisualChanged();
-  }
   virtual Integer GetPauseStepMode() { return 0; }
-  virtual void VisualChanged() { Invalidate(); }
   virtual void SetPressed(bool AValue) { Pressed = AValue; }
   virtual Integer HotSideAt(Integer /*Pos*/) { return 0; }
   virtual Integer ValueAt(Integer /*X*/, Integer /*Y*/, Integer& /*Value*/) { return 0; }
