@@ -89,14 +89,9 @@ class TCustomWheel : public TCustomSelector {
     Options = AValue;
     Invalidate();
   }
+  bool IsAtPauseStep() const { return std::find(PauseSteps.begin(), PauseSteps.end(), Value) != PauseSteps.end(); }
   // <<< knob stand-ins (wheel behaviour)
 };
-
-// >>> knob stand-ins (wheel behaviour): drop in favour of the full TCustomWheel
-inline bool IsAtPauseStep(TCustomWheel* Wheel) {
-  return std::find(Wheel->PauseSteps.begin(), Wheel->PauseSteps.end(), Wheel->Value) != Wheel->PauseSteps.end();
-}
-// <<< knob stand-ins (wheel behaviour)
 
 // >>> knob stand-ins (vector control base): drop in favour of the full TBaseVectorWheel
 enum TVectorWheelOption {

@@ -150,7 +150,7 @@ void TKnobPainter::Prepare() {
   disabled_ = k_.Options.Contains(wwShowDisabled);
 
   f_ = k_.FillColor;
-  if (g_ > 0 && !(IsAtPauseStep(&k_) && !k_.IgnorePauses))
+  if (g_ > 0 && !(k_.IsAtPauseStep() && !k_.IgnorePauses))
     f_ = BlendColors(k_.FillPressedColor, k_.FillColor, Rnd(256 * g_));
   if (k_.OnAdjustParams) {
     TParams_VectorWheel params{f_};
