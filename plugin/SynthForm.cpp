@@ -43,7 +43,11 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   CHWheel->SetMinMax(1, 256);
   CHWheel->SetValue(144);
   CHWheel->SetDefaultValue(144);
-  CHWheel->Endless = true;
+  CHWheel->SetBounds(0, 0, 34, 34);
+  CHWheel->StartAngle = CHWheel->EndAngle = 1.5f * 3.14159265f;
+  CHWheel->SetOptions(CHWheel->Options + wwEndless);
+  CHWheel->RailStyle = VWR_FlatGauge;
+  CHWheel->SetPreciseHitTest(true);
   CHWheel->SetCaption("COLOR");
   CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
   FormCreate();

@@ -48,12 +48,6 @@ void TVectorSlider::SetColor(Integer Index, TColor C) {
   Invalidate();
 }
 
-void TVectorWheel::SetColor(Integer Index, TColor C) {
-  if (Index < 0 || Index > 1 || Colors[Index] == C) return;
-  Colors[Index] = C;
-  Invalidate();
-}
-
 // --- relative drag ----------------------------------------------------------
 
 TPoint EndlessDragStart{NoEndlessDrag, 0};

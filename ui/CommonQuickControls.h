@@ -1,6 +1,9 @@
 // The integer value model of the toolkit's value controls (TCustomSelector)
 // and the value-holding part of the knobs and sliders built on it.
 #pragma once
+#include <algorithm>
+#include <vector>
+
 #include "vcl/Delegate.h"
 #include "vcl/Types.h"
 #include "ui/QuickControls.h"
@@ -182,12 +185,50 @@ extern const Integer RepeatTimes[2][2];
 // Program cursor ids of the hot sides by orientation and step sign (-1, 0, +1).
 extern const TCursor HotSideCursors[2][3];
 
+// >>> knob stand-ins (vector control base): drop in favour of the full TBaseVectorWheel
+enum TVectorWheelOption {
+  vwPointerOnCap, vwFillRuler, vwReflection, vwSnapRuler, vwSnapHandle, vwFillRail, vwAutoRailColor,
+  vwAutoGearOutColor, vwRaiseCap, vwAltRulerPan, vwPointerWithGearColor
+};
+typedef TSet<TVectorWheelOption> TVectorWheelOptions;
+// <<< knob stand-ins (vector control base)
+
 // Common base of the vector-drawn slider and knob: the rail colour.
 class TBaseVectorWheel : public TCustomWheel {
  public:
   explicit TBaseVectorWheel(TComponent* AOwner) : TCustomWheel(AOwner) {}
   TColor RailColor = -1;  // -1: automatic
-  void SetRailColor(TColor C);
+  virtual void SetRailColor(TColor C);
+
+  // >>> knob stand-ins (vector control base): drop in favour of the full TBaseVectorWheel
+  TVectorWheelOptions VectorOptions;
+  Integer RulerBigSteps = 8;
+  Integer RulerSmallSteps = 4;
+  TColor RailRingColor = 0;
+
+  virtual void SetRailRingColor(TColor C) {
+    RailRingColor = C;
+    Invalidate();
+  }
+  virtual void RulerStepsChanged() { Invalidate(); }
+  virtual void RandomizeStyle() {}
+  virtual void LayoutChanged() {}
+  void SetRulerStepCount(Integer Index, Integer AValue) {
+    (Index == 0 ? RulerBigSteps : RulerSmallSteps) = AValue;
+    BuildRulerSteps(RulerBigSteps, RulerSmallSteps, 0);
+  }
+  void BuildRulerSteps(Integer /*BigSteps*/, Integer /*SmallSteps*/, Integer /*Flags*/) { RulerStepsChanged(); }
+  void SetPauseSteps(const std::vector<Integer>& Values) override {
+    TCustomWheel::SetPauseSteps(Values);
+    LayoutChanged();
+  }
+
+ protected:
+  void Resize() override {
+    TCustomWheel::Resize();
+    LayoutChanged();
+  }
+  // <<< knob stand-ins (vector control base)
 };
 
 // The linear fader.
@@ -200,15 +241,127 @@ class TVectorSlider : public TBaseVectorWheel {
   void SetColor(Integer Index, TColor C);
 };
 
-// The rotary knob.
+// --- the rotary knob ---------------------------------------------------------
+
+enum TVectorWheelPauseStepStyle : Byte { VWPS_InRuler, VWPS_None, VWPS_Dot, VWPS_Arc, VWPS_Arrow, VWPS_Ruler };
+enum TVectorWheelRailStyle : Byte {
+  VWR_None, VWR_RulerIn, VWR_RulerOut, VWR_InterFillIn, VWR_InterFill, VWR_SolidRulerIn, VWR_SolidRulerOut,
+  VWR_Gauge, VWR_FlatGauge, VWR_Line, VWR_RulerInDorsk
+};
+enum TVectorWheelGearStyle : Byte { VWG_None, VWG_Smooth, VWG_Cog, VWG_Dented };
+enum TVectorWheelGearTexture : Byte {
+  VWGT_Glossy, VWGT_AltGlossy, VWGT_BrightGlossy, VWGT_HardGlossy, VWGT_SmoothGlossy, VWGT_MidGlossy,
+  VWGT_LinearGlossy, VWGT_UnderColor, VWGT_Glass, VWGT_Glow, VWGT_Plain, VWGT_BevelledGlossy
+};
+enum TVectorWheelCapStyle : Byte {
+  VWC_None, VWC_Nothing, VWC_SoftBump, VWC_SoftBump2, VWC_GearBumpIn, VWC_GearBumpOut, VWC_GearHole,
+  VWC_GearChrome, VWC_SofterBump, VWC_Bevelled, VWC_GearGlow, VWC_GearGlass, VWC_GearOutline, VWC_Chrome,
+  VWC_Chrome2, VWC_Chrome3, VWC_Chrome4, VWC_Chrome5, VWC_Chrome6, VWC_ColorRing, VWC_LEDRing,
+  VWC_BevelledDorsk, VWC_Flat
+};
+enum TVectorWheelPointerStyle : Byte {
+  VWP_None, VWP_Dot, VWP_GlowDot, VWP_ShortLine, VWP_LongLine, VWP_LongestLine, VWP_BevelledLine, VWP_Hole,
+  VWP_LongLineDorsk
+};
+typedef Byte TVectorWheelDentCount;  // 1..28
+
+// The paint's resolved fill colour, which OnAdjustParams may change.
+struct TParams_VectorWheel {
+  TColor FillColor;
+};
+typedef TDelegate<void(TObject*, TParams_VectorWheel&)> TAdjustVectorWheelEvent;
+// Sender, Color, sa, ea, a: a second, translucent arc on the gauge rail.
+typedef TDelegate<void(TObject*, TColor&, Single&, Single&, Single&)> TGhostVectorCircleEvent;
+
+struct TSinglePoint {
+  Single X, Y;
+};
+
+// No colour (the platform's clNone).
+const TColor VectorWheelNoColor = 0x1FFFFFFF;
+
+// The colour's luminance (0..255) * K / 256, truncated toward zero.
+Integer ColorLuminanceShare(TColor C, Integer K);
+
+// The rotary knob, drawn with vector shapes and anti-aliased raster discs.
+// Angles are mathematical (0 right, pi/2 up); the travel runs clockwise
+// from StartAngle (Min) over the top to EndAngle (Max).
 class TVectorWheel : public TBaseVectorWheel {
  public:
-  explicit TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
-  // 0 FillColor, 1 FillPressedColor.
-  TColor Colors[2] = {-1, -1};
+  explicit TVectorWheel(TComponent* AOwner);
+  ~TVectorWheel() override;
+
+  TAdjustVectorWheelEvent OnAdjustParams;
+  TRect OutsideRect;  // painted extent, client coordinates
+  bool Measuring = false;
+  bool Caching = false;
+  TVectorWheelPauseStepStyle PauseStepStyle = VWPS_Dot;
+  TVectorWheelRailStyle RailStyle = VWR_Gauge;
+  TVectorWheelGearStyle GearStyle = VWG_None;
+  TVectorWheelGearTexture GearTexture = VWGT_Glossy;
+  TVectorWheelCapStyle CapStyle = VWC_SoftBump;
+  TVectorWheelPointerStyle PointerStyle = VWP_Dot;
+  TColor FillColor = 0x30A8FF;
+  TColor FillPressedColor = 0x30A8FF;
+  TColor GearColor = 0x4D483F;
+  TColor CapColor = 0x4D483F;
+  TColor CapPressedColor = VectorWheelNoColor;
+  TColor GearOutColor = 0;  // always opaque once derived
+  Single GearSize = 0.9f;
+  Single CapSize = 1.0f;
+  Single DentSize = 0.1f;
+  Single PointerDentSize = 0;
+  Single DentGap = 0;
+  Single GearShadowSize = 0.1f;
+  Single CapShadowSize = 0.2f;
+  TVectorWheelDentCount DentCount = 7;
+  Single StartAngle = 0;
+  Single EndAngle = 0;
+  TColor GearHighlightColor = 0;
+  TDIB* CacheDIB = nullptr;
+  Integer CacheMode = 0;  // 1 released look, 2 pressed look; 0x80: CacheDIB owned
+  TGhostVectorCircleEvent OnGhostVectorCircle;
+
+  void Loaded() override;
+  void Paint() override;
+  void GetRect_Outside(TRect& R) override { R = OutsideRect; }
+  Integer GetPauseStepMode() override;
+  void SetPressed(bool AValue) override;
+  Integer HotSideAt(Integer Pos) override;
+  Integer ValueAt(Integer X, Integer Y, Integer& AValue) override;
+  void SetRailColor(TColor C) override;
+  void RandomizeStyle() override;
+  void LayoutChanged() override;
+  void ChangeScale(Integer M, Integer D) override;
+  void Dispatch(TMessage& Message) override;
+
+  // A gap of 2 X pi centred straight down; no repaint.
+  void SetAngleGap(Single X);
+  void MeasureOutsideRect();
+  // The knob's centre and radius in raster coordinates (pixel centres).
+  void GetCentre(TSinglePoint& Centre, Single& Radius);
+  // The arc a gauge fills for Fraction of the travel.
+  void ArcForFraction(Single& ArcStart, Single& ArcEnd, Single HalfWidth, Single Fraction);
+  // (cx + r cos a, cy - r sin a) about the paint centre (Width / 2, R0).
+  TSinglePoint PointAt(Single R, Single A);
+  // The travel's sweep, 2 pi - EndAngle + StartAngle.
+  Single Sweep() const;
+  // True when Pos lies inside the rounded hit region.
+  bool InHitRegion(Single X, Single Y);
+
+  // 0 FillColor, 1 FillPressedColor, 2 GearColor, 3 CapColor, 4 CapPressedColor.
   using TBaseVectorWheel::SetColor;
   void SetColor(Integer Index, TColor C);
-  bool Endless = false;
+  // The Color property: reads CapColor; writing sets rail, gear and cap.
+  TColor GetMainColor() const { return CapColor; }
+  void SetMainColor(TColor C);
+  void SetGearStyle(TVectorWheelGearStyle Style);
+  void SetGearOutColor(TColor C);
+  // Pre-renders the static layers (1 released, 2 pressed look); 0 frees.
+  void SetCache(Integer Mode);
+
+ protected:
+  void Resize() override;
 };
 
 // --- Relative drag ----------------------------------------------------------

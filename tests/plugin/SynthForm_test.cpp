@@ -1,0 +1,45 @@
+// The editor's colour wheel: its layout, hit region and pressed colour.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/AllTools.h"
+#include "plugin/SynthForm.h"
+#include "plugin/TestPlug.h"
+#include "support/FakeHost.h"
+
+namespace {
+struct PlugDeleter {
+  void operator()(TTestPlug* p) const { p->DestroyInstance(); }
+};
+
+LPARAM PointParam(int X, int Y) { return (LPARAM)(((uint32_t)(uint16_t)Y << 16) | (uint16_t)X); }
+}  // namespace
+
+TEST(SynthForm, HueWheelIsAFullCircleEndlessFlatGauge) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TVectorWheel* w = p->Form()->CHWheel;
+  EXPECT_EQ(w->Width(), 34);
+  EXPECT_EQ(w->Height(), 34);
+  EXPECT_FLOAT_EQ(w->StartAngle, 1.5f * 3.14159265f);
+  EXPECT_EQ(w->StartAngle, w->EndAngle);
+  EXPECT_TRUE(w->Options.Contains(wwEndless));
+  EXPECT_EQ(w->Min, 0);
+  EXPECT_EQ(w->Max, 256);
+  EXPECT_EQ(w->RailStyle, VWR_FlatGauge);
+  EXPECT_EQ(w->GearStyle, VWG_None);
+  EXPECT_EQ(w->CapStyle, VWC_SoftBump);
+  EXPECT_EQ(w->PointerStyle, VWP_Dot);
+  EXPECT_TRUE(w->GetPreciseHitTest());
+  // The hit region is the disc (radius 16.5 about 16.5) grown by a pixel.
+  struct Case {
+    int X, Y;
+    LRESULT Result;
+  } cases[] = {{16, 0, HTCLIENT}, {33, 17, HTCLIENT}, {0, 0, HTNOWHERE}, {5, 5, HTCLIENT}, {4, 4, HTNOWHERE},
+               {33, 33, HTNOWHERE}};
+  for (const Case& c : cases) EXPECT_EQ(w->Perform(CM_HITTEST, 0, PointParam(c.X, c.Y)), c.Result) << c.X << "," << c.Y;
+  // The pressed fill takes the hue of the value.
+  const float hue = (float)(w->Value - w->Min) / (float)(w->Max - w->Min);
+  EXPECT_EQ(w->FillPressedColor, ScaleToLuminance(0x00A8A8A8, HSLToColor(hue, 0.6f, 0.8f), 256));
+}
