@@ -23,6 +23,13 @@ TColor FontColorOf(TCustomQuickBtn* B) {
   return ColorToRGB(c == -1 ? B->Font()->Color() : c);
 }
 
+// The surface's vector context drawing where its pixel painters do: a
+// reused surface keeps the clip of its previous paint otherwise.
+void SyncVectorContext(TDIB* D) {
+  D->SetClipRect(D->GetClipRect(), 1);
+  D->SyncVectorOrigin();
+}
+
 bool IsPadStyle(Byte S) { return S == FS_Pad || S == FS_TitleBar || S == FS_Pad2Color; }
 bool IsOutlineColorStyle(Byte S) {
   return S == FS_SoberOutlineColor || S == FS_SoberOutlineTransparent || S == FS_SoberOutlineFill;
@@ -281,7 +288,8 @@ void TCustomQuickBtn::PaintTo(TRect R) {
     y += bounce;
   if (!Enabled() || Options.Contains(tbShowDisabled)) level = 0;
   const Single scale = vector ? 1 - f * 0.1f : 1;
-  const uint32_t colour = (c & 0xFFFFFFu) | ((uint32_t)(level * 132 / FXFull + 112) << 24);
+  const uint32_t colour = Pixel(c, level * 132 / FXFull + 112);
+  SyncVectorContext(dib);
   DrawArrowHead(dib, colour, 2, (Single)x, (Single)y, s, scale, 0, angle);
 }
 
@@ -380,7 +388,8 @@ void TVectorCheckBox::PaintFlat(TDIB* DIB, const TRect& R, Single X0, Single Y0,
   const Single l = R.Left + inset, t = R.Top + inset, r = R.Right - inset, b = R.Bottom - inset;
   v->NoFill();
   v->LineWidth(std::max(0.1f * side, 1.2f));
-  v->LineColor(Pixel(BlendColors(CheckOffColor, CheckOnColor, RoundEven(f * 192 + 64))));
+  // The context takes 0xAABBGGRR colours.
+  v->LineColor((uint32_t)BlendColors(CheckOffColor, CheckOnColor, RoundEven(f * 192 + 64)) | 0xFF000000u);
   if (Round) {
     v->ResetPath();
     v->AddEllipse(X0, Y0, (R.Width() * 0.5) - inset, (R.Height() * 0.5) - inset, 1);
@@ -456,6 +465,7 @@ void TVectorCheckBox::PaintFrame(const TRect& R) {
                      256;
   const TColor gloss = BlendColors(CheckGlossColor, LightenColor(CheckOffColor, (SmallInt)RoundEven(lum * 256)), level);
   const uint32_t mixP = Pixel(mix), glossP = Pixel(gloss);
+  SyncVectorContext(dib);
   IVectorContext* v = dib->GetVectorContext();
   v->NoLine();
   switch (CheckStyle) {
