@@ -571,7 +571,7 @@ void TCustomQuickBtn::ChangeScale(Integer M, Integer D) {
     FBmpList->SetDPI(ppi, 0);
     SetBmpList(FBmpList);
   } else if (TDIBmp* g = CurrentGlyph(); g && !g->GetEmpty()) {
-    g->SetDPI(ppi, 1);
+    g->SetDPI(ppi, 0);
     UpdateGlyphs();
   }
 }

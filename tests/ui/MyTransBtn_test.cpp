@@ -694,3 +694,104 @@ TEST_F(Buttons, SystemButtonCommands) {
   Pump();
   EXPECT_FALSE(form->Visible());
 }
+
+TEST_F(Buttons, GlyphIndexesAndShrinking) {
+  TQuickBtn* b = Make();
+  struct Case {
+    TTransBtnOptions options;
+    Integer down, disabled, over;
+  } cases[] = {
+      {{tbHasDownGlyph}, 1, 0, 0},
+      {{tbHasDownGlyph, tbHasDisabledGlyph}, 1, 2, 0},
+      {{tbHasDownGlyph, tbHasDisabledGlyph, tbHasOnOverGlyph}, 1, 2, 3},
+      {{tbHasOnOverGlyph}, 1, 0, 1},  // the hover image stands in for a missing down image
+      {{tbHasDisabledGlyph, tbHasOnOverGlyph}, 2, 1, 2},
+      {{}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    b->SetOptions(c.options);
+    EXPECT_EQ(b->DownIndex, c.down);
+    EXPECT_EQ(b->DisabledIndex, c.disabled);
+    EXPECT_EQ(b->OverIndex, c.over);
+  }
+  // A transparent, captionless, borderless button shrinks to its glyph.
+  TQuickBtn* t = Make();
+  t->SetStyle(FS_Transparent);
+  t->SetOptions(TTransBtnOptions{tbHasDownGlyph, tbTransparent});
+  TDIBmp strip(20, 8, 24, true);
+  strip.SetILCount(2);
+  t->SetGlyph(&strip);  // 10 x 8 glyphs, centred in 60 x 24 with Spacing 2
+  EXPECT_EQ(t->Style, FS_Bitmap);
+  EXPECT_FALSE(t->Options.Contains(tbTransparent));
+  EXPECT_TRUE(t->OutsideRectFixed);
+  EXPECT_EQ(t->BoundsRect(), (TRect{45, 38, 55, 46}));
+  TRect outside;
+  t->GetRect_Outside(outside);
+  EXPECT_EQ(outside, (TRect{0, 0, 10, 8}));
+  EXPECT_EQ(t->GetClientRect(), (TRect{0, 0, 10, 8}));
+  // A caption keeps the button as it is.
+  TQuickBtn* c = Make();
+  c->SetCaption("Text");
+  c->SetStyle(FS_Transparent);
+  c->SetOptions(TTransBtnOptions{tbHasDownGlyph, tbTransparent});
+  c->SetGlyph(&strip);
+  EXPECT_EQ(c->Style, FS_Transparent);
+  EXPECT_EQ(c->Width(), 60);
+  // A shared glyph list: its strip, never owned.
+  TDIBmpList list(nullptr);
+  list.SetGlyph(&strip);
+  list.UpdateCellSize(nullptr);
+  TQuickBtn* l = Make();
+  l->SetBmpList(&list);
+  EXPECT_EQ(l->CurrentGlyph(), list.Glyph);
+  EXPECT_EQ(l->GlyphWidth, 10);
+  EXPECT_EQ(l->NumGlyphs(), 2);
+  l->SetNumGlyphs(1);  // only an own strip's count changes
+  EXPECT_EQ(list.Glyph->GetGlyphCount(), 2);
+  delete l;
+  EXPECT_EQ(list.Glyph->GetGlyphCount(), 2);
+}
+
+TEST_F(Buttons, CheckBoxes) {
+  TQuickCheckBox* q = Make<TQuickCheckBox>();
+  EXPECT_EQ(q->Style, FS_Plain);
+  EXPECT_EQ(q->TextAlign, ttaBitmapRight);
+  EXPECT_EQ(q->Spacing, 4);
+  EXPECT_EQ(q->PopupAlign, Popup_Normal);
+  q->SetValueEx(1, true);
+  EXPECT_TRUE(q->Checked());
+  EXPECT_EQ(counter.Clicks, 1);
+  TVectorCheckBox* v = Make<TVectorCheckBox>();
+  EXPECT_EQ(v->Style, FS_VectorTransparent);
+  EXPECT_TRUE(v->GetTransparent());
+  EXPECT_EQ(v->ExtraColor, NoExtraColor);
+  v->SetBounds(0, 0, 80, 100);
+  v->QuickFont()->SetHeight(10);
+  v->UpdateCheckSize();
+  EXPECT_EQ(v->GlyphHeight, 25);  // Height div 4 above the line height
+  v->SetBounds(0, 0, 80, 8);
+  EXPECT_EQ(v->GlyphHeight, 8);  // at most the height
+  v->CheckSize = 12;
+  v->ChangeScale(2, 1);
+  EXPECT_EQ(v->CheckSize, 24);
+  EXPECT_EQ(v->GlyphWidth, 24);
+}
+
+TEST_F(Buttons, SystemButtonMinimizesTheApplication) {
+  TForm* owned = new TForm(Application);
+  owned->SetBorderStyle(bsNone);
+  owned->SetBounds(0, 0, 100, 60);
+  TSysBtn* sys = new TSysBtn(owned);
+  sys->SetParent(owned);
+  sys->SetSysCommand(scMinimize);
+  TCustomForm* savedMain = Application->MainForm;
+  Application->MainForm = form;
+  Show();
+  sys->SetDownAndClick(false, false);
+  sys->Perform(CM_DIALOGCHAR, 0, 0);  // no accelerator: nothing
+  EXPECT_FALSE(IsIconic(form->Handle()));
+  static_cast<TCustomQuickBtn*>(sys)->SetValueEx(1, true);
+  EXPECT_TRUE(IsIconic(form->Handle()));
+  Application->MainForm = savedMain;
+  delete owned;
+}
