@@ -15,8 +15,6 @@ void (*SysBtnToggleMaximized)(TCustomForm* Form) = nullptr;
 void (*SysBtnToggleCaptionized)(TCustomForm* Form, bool Animate) = nullptr;
 
 namespace {
-Integer RoundEven(double X) { return (Integer)std::nearbyint(X); }
-
 // The letter after the caption's single "&", or 0.
 char16_t AccelLetter(const String& Caption) {
   const std::u16string s = Utf8ToUtf16(Caption);
@@ -282,7 +280,7 @@ void TCustomQuickBtn::DoTouch() {
   if (!TouchEngine || TouchEngine->Count <= 0) return;
   if (TouchEngine->IndexOfControl(this) < 0 || !TouchEngine->IsFirstOfControl(0)) return;
   TTouchPoint* p = TouchEngine->GetPoint(0);
-  const Integer x = RoundEven(p->X), y = RoundEven(p->Y);
+  const Integer x = (Integer)Round(p->X), y = (Integer)Round(p->Y);
   const TShiftState shift = GetTouchShiftState();
   if (TouchEngine->IsDown(0))
     MouseDown(mbLeft, shift, x, y);
@@ -329,8 +327,8 @@ void GetPopupSpan(TCustomQuickBtn* B, TPopupAlign Align, Integer Border, Integer
   B->GetFrameShape(shape, TSingleRect{0, 0, (Single)B->Width(), (Single)B->Height()});
   Single s = 0, e = 0;
   GetFrameShapeExtent(shape, Align == Popup_Bottom ? 0 : 1, s, e);
-  Start = Border + RoundEven(s - 0.49999997) - lw;
-  Extent = RoundEven(e + 0.49999997) + lw - Border - Start;
+  Start = Border + (Integer)Round(s - 0.49999997) - lw;
+  Extent = (Integer)Round(e + 0.49999997) + lw - Border - Start;
 }
 }  // namespace
 
@@ -416,16 +414,14 @@ void TCustomQuickBtn::PopupMenuAt(TPopupMenu* Menu, TPoint P, TMouseButton Butto
   Menu->TrackButton = savedTrack;
 }
 
-namespace {
-TColor FontColorOf(TCustomQuickBtn* B) {
-  const TColor c = B->QuickFont()->Color();
-  return ColorToRGB(c == -1 ? B->Font()->Color() : c);
+TColor TCustomQuickBtn::FontColor() {
+  const TColor c = QuickFont()->Color();
+  return ColorToRGB(c == -1 ? Font()->Color() : c);
 }
-}  // namespace
 
 void TCustomQuickBtn::StylePopupWindow(TObject* Sender, TQuickPopupMenuWindow* Window) {
   if (Window && Window->Style) {
-    TColor h = LightenColor(FontColorOf(this), -48);
+    TColor h = LightenColor(FontColor(), -48);
     Single hue = 0, lum = 0, sat = 0;
     ColorToHSL(h, hue, lum, sat);
     h = HSLToColor(hue, lum, std::min(1.0f, sat * 2));
@@ -756,7 +752,7 @@ void TVectorCheckBox::UpdateCheckSize() {
   if (CheckSize != 0) {
     GlyphHeight = CheckSize;
   } else {
-    GlyphHeight = std::max(Height() / 4, RoundEven(QuickFont()->GetLineHeight()));
+    GlyphHeight = std::max(Height() / 4, (Integer)Round(QuickFont()->GetLineHeight()));
     GlyphHeight = std::min(GlyphHeight, Height());
   }
   GlyphWidth = GlyphHeight;

@@ -133,6 +133,8 @@ class TCustomQuickBtn : public TCustomSelector {
   // The caption's layout flags (measure bit included) and its text rect.
   Integer CaptionLayout(TQFRect& CR, const TRect& GR);
   TColor CaptionColor();
+  // The font colour as RGB.
+  TColor FontColor();
   bool IsVectorStyle() const { return Style >= FS_VectorTransparent; }
 
   // --- overrides ---
@@ -212,7 +214,7 @@ class TVectorCheckBox : public TQuickCheckBox {
 
  private:
   void PaintLens(TDIB* DIB, Single X0, Single Y0, Single O, uint32_t Mix, uint32_t Gloss);
-  void PaintFlat(TDIB* DIB, const TRect& R, Single X0, Single Y0, bool Round);
+  void PaintFlat(TDIB* DIB, const TRect& R, Single X0, Single Y0, bool Circle);
   void PaintBar(TDIB* DIB, const TRect& R, Single cx, Single cy, bool Vertical, uint32_t Mix, uint32_t Outline);
 };
 

@@ -11,17 +11,11 @@
 namespace {
 constexpr double Pi = 3.14159265358979323846;
 
-Integer RoundEven(double X) { return (Integer)std::nearbyint(X); }
-
 // Pixel-order colour with an alpha byte.
 uint32_t Pixel(TColor C, Integer Alpha = 255) {
   return (SwapRB(C) & 0xFFFFFFu) | ((uint32_t)std::clamp<Integer>(Alpha, 0, 255) << 24);
 }
 
-TColor FontColorOf(TCustomQuickBtn* B) {
-  const TColor c = B->QuickFont()->Color();
-  return ColorToRGB(c == -1 ? B->Font()->Color() : c);
-}
 
 // The surface's vector context drawing where its pixel painters do: a
 // reused surface keeps the clip of its previous paint otherwise.
@@ -79,12 +73,12 @@ void TCustomQuickBtn::GetFrameShape(TFrameShape& Shape, const TSingleRect& R) {
   Shape.ExtraColor = ExtraColor;
   Shape.BackColor = (Style >= FS_SoberOutline && Style <= FS_SoberOutlineFill) ? ExtraColor
                                                                                : ColorToRGB(GetParentBackColor(this));
-  const TColor font = FontColorOf(this);
+  const TColor font = FontColor();
   if (Style == FS_SoberOutlineSwitch && !Down) Shape.Color = font;
   if (Style == FS_Pad || Style == FS_TitleBar || Style == FS_SoberOutlineColor || Style == FS_Pad2Color) {
     const TColor dark = LightenColor(font, -144);
-    Shape.Color = BlendColors(Shape.Color, dark, RoundEven(Shape.Down * 256));
-    if (Style == FS_Pad2Color) Shape.ExtraColor = BlendColors(ExtraColor, dark, RoundEven((1 - Shape.Down) * 256));
+    Shape.Color = BlendColors(Shape.Color, dark, (Integer)Round(Shape.Down * 256));
+    if (Style == FS_Pad2Color) Shape.ExtraColor = BlendColors(ExtraColor, dark, (Integer)Round((1 - Shape.Down) * 256));
   }
   Shape.Left = R.Left;
   Shape.Top = R.Top;
@@ -97,7 +91,7 @@ void TCustomQuickBtn::GetFrameShape(TFrameShape& Shape, const TSingleRect& R) {
 
 TColor TCustomQuickBtn::CaptionColor() {
   if (Style == FS_SoberOutlineSwitch && Down) return ColorToRGB(Color());
-  TColor c = FontColorOf(this);
+  TColor c = FontColor();
   if (!IsPadStyle(Style) && !IsOutlineColorStyle(Style)) return c;
   Single f = GetFXAmount();
   TColor base;
@@ -107,8 +101,8 @@ TColor TCustomQuickBtn::CaptionColor() {
   } else {
     base = LightenColor(ColorToRGB(Color()), -68);
   }
-  if (Options.Contains(tbLightenCaption)) return LightenColor(base, (SmallInt)RoundEven(f * 32));
-  return BlendColors(base, c, RoundEven(f * 256));
+  if (Options.Contains(tbLightenCaption)) return LightenColor(base, (SmallInt)(Integer)Round(f * 32));
+  return BlendColors(base, c, (Integer)Round(f * 256));
 }
 
 Integer TCustomQuickBtn::CaptionLayout(TQFRect& CR, const TRect& GR) {
@@ -215,7 +209,7 @@ void TCustomQuickBtn::PaintTo(TRect R) {
   cr.Right += off.X;
   cr.Top += off.Y;
   cr.Bottom += off.Y;
-  const TRect gr = GetGlyphRect(TRect{RoundEven(cr.Left), RoundEven(cr.Top), RoundEven(cr.Right), RoundEven(cr.Bottom)});
+  const TRect gr = GetGlyphRect(TRect{(Integer)Round(cr.Left), (Integer)Round(cr.Top), (Integer)Round(cr.Right), (Integer)Round(cr.Bottom)});
   PaintGlyph(gr);
 
   const TColor c = CaptionColor();
@@ -232,7 +226,7 @@ void TCustomQuickBtn::PaintTo(TRect R) {
     angle = 4.712389f;
     curve = 0;
   } else {
-    s = (Single)RoundEven(std::min(QuickFont()->GetLineHeight() + 1, dm->ScaleF(9)));
+    s = (Single)(Integer)Round(std::min(QuickFont()->GetLineHeight() + 1, dm->ScaleF(9)));
     m = (Single)Spacing;
     angle = (FancyAnimations < 1 || TextAlign == ttaBitmapTop) ? (Single)(-Pi / 2)
                                                                  : (Single)(-FXLevel * (Pi / 2) / FXFull);
@@ -243,7 +237,7 @@ void TCustomQuickBtn::PaintTo(TRect R) {
     curve = 0.09f;
   }
   const TQFRect before = cr;
-  const Single t = (Single)(RoundEven(s) + m - lw);
+  const Single t = (Single)((Integer)Round(s) + m - lw);
   if (TextAlign == ttaBitmapTop)
     cr.Bottom -= 2 * Spacing + s * 0.5;
   else if (TextAlign != ttaLeft)
@@ -259,14 +253,14 @@ void TCustomQuickBtn::PaintTo(TRect R) {
       y = cr.Bottom - s * 0.5 - Spacing;
       cr.Right = 2147483647.0;
     } else {
-      const Integer v = RoundEven(cr.Right) - (Integer)m;
-      x = v - RoundEven((s + 1) * 0.5);
+      const Integer v = (Integer)Round(cr.Right) - (Integer)m;
+      x = v - (Integer)Round((s + 1) * 0.5);
       y = (before.Top + before.Bottom - 1) * 0.5;
-      if (TextAlign == ttaRight) cr.Right = v - RoundEven(s + 1) - dm->IntScale;
+      if (TextAlign == ttaRight) cr.Right = v - (Integer)Round(s + 1) - dm->IntScale;
     }
     PaintCaption(cr, gr, c);
-    s = (Single)(RoundEven((s + 1) * 0.5) * 2);
-    if (vector) y = RoundEven(y - 1.0 / 65536);
+    s = (Single)((Integer)Round((s + 1) * 0.5) * 2);
+    if (vector) y = (Integer)Round(y - 1.0 / 65536);
   } else {
     x = (before.Left + before.Right - 1) * 0.5;
     y = (before.Top + before.Bottom - 1) * 0.5;
@@ -277,8 +271,8 @@ void TCustomQuickBtn::PaintTo(TRect R) {
   if (room <= s && FXLevel == 0) return;
   const Single w = s * curve;
   const double shift = w - s * 0.25 + 0.5;
-  x = RoundEven(x - 1.0 / 65536) + shift;
-  y = RoundEven(y - 1.0 / 65536) + shift;
+  x = (Integer)Round(x - 1.0 / 65536) + shift;
+  y = (Integer)Round(y - 1.0 / 65536) + shift;
   x += std::sin(angle + Pi / 2) * w;
   y += std::cos(angle + Pi / 2) * w;
   const Single bounce = dm->ScaleF(3.3f) * (0.5f - std::fabs(ArrowSpin - 0.5f));
@@ -345,7 +339,7 @@ void TCustomQuickBtn::PaintGlyph(const TRect& R) {
     const Integer h = sl.Height();
     for (Integer r = 0; r < h; ++r) {
       const double t = std::clamp((r * 5.0 / (4.0 * h) + 0.25 - (1 - f) * 1.5) * Pi, 0.0, Pi);
-      const Integer a = RoundEven((std::pow(3.0, std::sin(t)) - 1) * f * 0.5 * 255);
+      const Integer a = (Integer)Round((std::pow(3.0, std::sin(t)) - 1) * f * 0.5 * 255);
       const TRect row{sl.Left, sl.Top + r, sl.Right, sl.Top + r + 1};
       if (a >= 255)
         g->CopyRectTo(dib, R.Left, R.Top + r, row);
@@ -378,19 +372,19 @@ void TVectorCheckBox::PaintLens(TDIB* DIB, Single X0, Single Y0, Single O, uint3
   v->DrawPath(0);
 }
 
-void TVectorCheckBox::PaintFlat(TDIB* DIB, const TRect& R, Single X0, Single Y0, bool Round) {
+void TVectorCheckBox::PaintFlat(TDIB* DIB, const TRect& R, Single X0, Single Y0, bool Circle) {
   IVectorContext* v = DIB->GetVectorContext();
   TDispMetrics* dm = GetControlDispMetrics(this);
   const Single f = GetFXAmount();
   const Single side = (Single)std::min(R.Width(), R.Height());
-  const Single w = (Single)RoundEven(0.8 * dm->LineWidthF);
+  const Single w = (Single)(Integer)Round(0.8 * dm->LineWidthF);
   const Single inset = f * w;
   const Single l = R.Left + inset, t = R.Top + inset, r = R.Right - inset, b = R.Bottom - inset;
   v->NoFill();
   v->LineWidth(std::max(0.1f * side, 1.2f));
   // The context takes 0xAABBGGRR colours.
-  v->LineColor((uint32_t)BlendColors(CheckOffColor, CheckOnColor, RoundEven(f * 192 + 64)) | 0xFF000000u);
-  if (Round) {
+  v->LineColor((uint32_t)BlendColors(CheckOffColor, CheckOnColor, (Integer)Round(f * 192 + 64)) | 0xFF000000u);
+  if (Circle) {
     v->ResetPath();
     v->AddEllipse(X0, Y0, (R.Width() * 0.5) - inset, (R.Height() * 0.5) - inset, 1);
     v->DrawPath(1);
@@ -431,7 +425,7 @@ void TVectorCheckBox::PaintBar(TDIB* DIB, const TRect& R, Single cx, Single cy, 
   const TSingleRect b2{b.Left + lwf, b.Top + lwf, b.Right - lwf, b.Bottom - lwf};
   if (b2.Right <= b2.Left || b2.Bottom <= b2.Top) return;
   const TColor mixC = SwapRB(Mix) & 0xFFFFFF;
-  const uint32_t lit = Pixel(LightenColor(mixC, (SmallInt)(RoundEven(160 * f) + 32)));
+  const uint32_t lit = Pixel(LightenColor(mixC, (SmallInt)((Integer)Round(160 * f) + 32)));
   IVectorContext* v = DIB->GetVectorContext();
   v->NoLine();
   DIB->SetPaintGradient(Mix, lit, 1, 0, 1);
@@ -453,7 +447,7 @@ void TVectorCheckBox::PaintFrame(const TRect& R) {
   const Single x0 = (R.Left + R.Right) * 0.5f, y0 = (R.Top + R.Bottom) * 0.5f;
   const Single cx = x0 - 0.5f, cy = y0 - 0.5f;
   const Single rad = GlyphHeight / 2.0f, n = rad + 0.5f;
-  const Single a = std::min<Single>((Single)std::max(2, RoundEven(rad * 2 / 7)), 3 * dm->LineWidthF);
+  const Single a = std::min<Single>((Single)std::max(2, (Integer)Round(rad * 2 / 7)), 3 * dm->LineWidthF);
   Single o = rad - a;
   const Single w = std::max(a / 2 + 0.25f, 1.5f), p = n - w;
   const Single f = GetFXAmount();
@@ -463,7 +457,7 @@ void TVectorCheckBox::PaintFrame(const TRect& R) {
   const Single lum = (0.299f * (CheckOffColor & 0xFF) + 0.587f * ((CheckOffColor >> 8) & 0xFF) +
                       0.114f * ((CheckOffColor >> 16) & 0xFF)) /
                      256;
-  const TColor gloss = BlendColors(CheckGlossColor, LightenColor(CheckOffColor, (SmallInt)RoundEven(lum * 256)), level);
+  const TColor gloss = BlendColors(CheckGlossColor, LightenColor(CheckOffColor, (SmallInt)(Integer)Round(lum * 256)), level);
   const uint32_t mixP = Pixel(mix), glossP = Pixel(gloss);
   SyncVectorContext(dib);
   IVectorContext* v = dib->GetVectorContext();
@@ -498,7 +492,7 @@ void TVectorCheckBox::PaintFrame(const TRect& R) {
       dib->DrawDisc(Pixel(0xFFFFFF), cx, cy, p, n, 0.3f);
       const double q = o - 1, q2 = q - 0.22;
       if (q2 <= 0) break;
-      const uint32_t l = Pixel(LightenColor(mix, (SmallInt)(RoundEven(160 * f) + 64)));
+      const uint32_t l = Pixel(LightenColor(mix, (SmallInt)((Integer)Round(160 * f) + 64)));
       dib->SetPaintGradient(mixP, l, 1, 0, 1);
       v->LinearGradient(x0, y0 - q, x0, y0 + q2, 1);
       v->ResetPath();
