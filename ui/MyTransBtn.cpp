@@ -499,11 +499,11 @@ void TCustomQuickBtn::UpdateGlyphs() {
     GlyphHeight = MulDiv(g->Height, ppi, dpi);
     if ((FXType == FX_Blend || FXType == FX_HRasterBlend) && g->BitCount < 24) g->SetBitCount(24);
     if (Style == FS_Bitmap && Options.Contains(tbAutoSize)) {
-      const bool alignDisabled = Parent() && Parent()->ControlState.Contains(csAligning);
-      const TAnchors anchors = Anchors();
-      if (alignDisabled) SetAnchors(TAnchors{akLeft, akTop});
+      // The parent's alignment held, so the anchors stay as they are.
+      TWinControl* p = Parent();
+      if (p) p->DisableAlign();
       SetBounds(Left(), Top(), GlyphWidth, GlyphHeight);
-      if (alignDisabled) SetAnchors(anchors);
+      if (p) p->EnableAlign();
     }
   }
   ShrinkToGlyph();

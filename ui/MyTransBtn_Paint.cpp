@@ -166,7 +166,8 @@ void TCustomQuickBtn::PaintCaption(TQFRect CR, const TRect& GR, TColor C) {
     }
   } else if ((Options.Contains(tbHighlight) && (Down || (Hovered && Options.Contains(tbOnOver)))) ||
              (Options.Contains(tbDownArrow) && Down && Style != FS_Pad && Style != FS_Pad2Color)) {
-    if (ExtraColor != 0 && (Style == FS_Transparent || Style == FS_VectorTransparent))
+    // NoExtraColor is no colour: the check boxes' default.
+    if (ExtraColor != 0 && ExtraColor != NoExtraColor && (Style == FS_Transparent || Style == FS_VectorTransparent))
       C = ExtraColor;
     else
       C = BlendColors(C, ColorToRGB(Color()), 352);

@@ -245,10 +245,10 @@ TEST_F(ButtonPaint, CaptionHighlightAndDisabledLooks) {
   b->SetCaption("MMMM");
   b->SetStyle(FS_Plain);
   // Darkest pixel of the caption.
-  auto darkest = [&](TDIB& D) {
+  auto darkest = [&](TDIB& D, Integer FromX = 0) {
     Integer best = 255 * 3;
     for (Integer y = 0; y < D.Height; ++y)
-      for (Integer x = 0; x < D.Width; ++x) {
+      for (Integer x = FromX; x < D.Width; ++x) {
         const uint32_t p = Px(D, x, y);
         best = std::min<Integer>(best, (p & 255) + ((p >> 8) & 255) + ((p >> 16) & 255));
       }
@@ -275,6 +275,17 @@ TEST_F(ButtonPaint, CaptionHighlightAndDisabledLooks) {
   b->SetEnabled(true);
   auto vectorInk = Paint(b);
   EXPECT_LT(darkest(*vectorInk), darkest(*faded));
+  // A transparent style's highlight takes ExtraColor; the check boxes' "none" is no colour.
+  TVectorCheckBox* check = Make<TVectorCheckBox>(80, 24);
+  check->SetCaption("MMMM");
+  check->Options << tbHighlight;
+  check->SetDownAndClick(true, false);
+  auto checkLit = Paint(check);
+  const Integer text = check->GlyphWidth + 8;  // right of the box
+  EXPECT_LT(darkest(*checkLit, text), ink + 30) << "not drawn in white";
+  check->ExtraColor = 0x0000FF;
+  auto checkRed = Paint(check);
+  EXPECT_GT(darkest(*checkRed, text), darkest(*checkLit, text) + 100);
   // OnPaintCaption replaces the caption.
   struct Own {
     int Calls = 0;
