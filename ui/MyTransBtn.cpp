@@ -42,7 +42,7 @@ TCustomQuickBtn::TCustomQuickBtn(TComponent* AOwner) : TCustomSelector(AOwner) {
 TCustomQuickBtn::~TCustomQuickBtn() {
   AnimTimerRemoveObject(this);
   if (FBmpList) FBmpList->RemoveFreeNotification(this);
-  if (SourceButton) SourceButton->RemoveFreeNotification(this);
+  if (FGlyphSource) FGlyphSource->RemoveFreeNotification(this);
   delete OwnGlyph;
 }
 
@@ -53,8 +53,9 @@ void TCustomQuickBtn::Notification(TComponent* AComponent, TOperation Operation)
     FBmpList = nullptr;
     SharedGlyph = nullptr;
   }
-  if (AComponent == SourceButton) {
-    SourceButton = nullptr;
+  if (AComponent == SourceButton) SourceButton = nullptr;
+  if (AComponent == FGlyphSource) {
+    FGlyphSource = nullptr;
     SharedGlyph = nullptr;
   }
 }
@@ -548,6 +549,10 @@ void TCustomQuickBtn::FollowSourceButton() {
   for (Integer guard = 0; last && last->SourceButton && last->SourceButton != this && guard < 64; ++guard)
     last = last->SourceButton;
   if (!last || last == this) return;
+  // The glyph belongs to that button: it is dropped when the button goes.
+  if (FGlyphSource) FGlyphSource->RemoveFreeNotification(this);
+  FGlyphSource = last;
+  last->FreeNotification(this);
   SharedGlyph = last->CurrentGlyph();
   GlyphWidth = last->GlyphWidth;
   GlyphHeight = last->GlyphHeight;

@@ -166,6 +166,7 @@ class TCustomQuickBtn : public TCustomSelector {
   void PaintArrow(TQFRect& CR, const TRect& GR, TColor C);
 
   TDIBmpList* FBmpList = nullptr;
+  TCustomQuickBtn* FGlyphSource = nullptr;  // whose glyph SharedGlyph is
   TOnOpenWindow FSavedOpenWindow;  // the menu's own callback while StylePopupWindow is installed
 };
 

@@ -750,6 +750,26 @@ TEST_F(Buttons, GlyphIndexesAndShrinking) {
   EXPECT_EQ(list.Glyph->GetGlyphCount(), 2);
   delete l;
   EXPECT_EQ(list.Glyph->GetGlyphCount(), 2);
+  // After loading, a button takes its glyph from the end of its source chain;
+  // a chain that runs in a circle ends too.
+  TQuickBtn* first = Make();
+  first->SetOptions(TTransBtnOptions{tbHasDownGlyph, tbHasOnOverGlyph});
+  first->SetGlyph(&strip);
+  TQuickBtn* middle = Make();
+  TQuickBtn* last = Make();
+  middle->SourceButton = first;
+  last->SourceButton = middle;
+  last->Loaded();
+  EXPECT_EQ(last->CurrentGlyph(), first->CurrentGlyph());
+  EXPECT_EQ(last->OverIndex, 2);
+  EXPECT_EQ(last->GlyphWidth, 10);
+  first->SourceButton = last;
+  last->Loaded();
+  EXPECT_NE(last->CurrentGlyph(), nullptr);
+  first->SourceButton = nullptr;
+  middle->SourceButton = nullptr;
+  delete first;  // its glyph goes with it
+  EXPECT_EQ(last->CurrentGlyph(), nullptr);
 }
 
 TEST_F(Buttons, CheckBoxes) {
