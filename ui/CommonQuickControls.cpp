@@ -44,18 +44,6 @@ void TCustomWheel::SetValueEx(Integer AValue, bool Notify) {
   if (Notify && OnChange) OnChange(this);
 }
 
-void TBaseVectorWheel::SetRailColor(TColor C) {
-  if (RailColor == C) return;
-  RailColor = C;
-  Invalidate();
-}
-
-void TVectorSlider::SetColor(Integer Index, TColor C) {
-  if (Index < 0 || Index > 3 || Colors[Index] == C) return;
-  Colors[Index] = C;
-  Invalidate();
-}
-
 void TVectorWheel::SetColor(Integer Index, TColor C) {
   if (Index < 0 || Index > 1 || Colors[Index] == C) return;
   Colors[Index] = C;
