@@ -183,6 +183,7 @@ class TSliderPainter {
             TColor pressed = S_.FillPressedColor;
             TRect r{(Integer)R_.Left, (Integer)from_, (Integer)R_.Right, (Integer)to_};
             S_.OnAdjustFilling(&S_, c, pressed, r);
+            c = Opaque(c);
             from_ = (Single)r.Top;
             to_ = (Single)r.Bottom;
           }
@@ -641,15 +642,20 @@ class TSliderPainter {
     const TVectorSliderHandleStyle st = S_.HandleStyle;
     const TSingleRect& H = H_;
     const Single w = H.Right - H.Left, h = H.Bottom - H.Top, sp = shadowPx_;
-    // Drop shadow.
+    // Drop shadow under the box, or under the arrow's body.
+    TSingleRect b = H;
+    if (st == VSH_PointUp) {
+      const Single is2 = 2.0f * M_.IntScale;
+      b = TSingleRect{H.Left + is2, std::min(ArrowShoulder(), H.Bottom - is2), H.Right - is2, H.Bottom - is2};
+    }
     Fill(kShadowColor);
     v_->ResetPath();
-    v_->MoveTo(H.Left, H.Top + sp);
-    v_->LineTo(H.Right, H.Top + sp);
-    v_->LineTo(H.Right, H.Bottom);
-    v_->CubicCurveTo(H.Right, H.Bottom + sp * 0.55f, H.Right - sp * 0.45f, H.Bottom + sp, H.Right - sp, H.Bottom + sp);
-    v_->LineTo(H.Left + sp, H.Bottom + sp);
-    v_->CubicCurveTo(H.Left + sp * 0.45f, H.Bottom + sp, H.Left, H.Bottom + sp * 0.55f, H.Left, H.Bottom);
+    v_->MoveTo(b.Left, b.Top + sp);
+    v_->LineTo(b.Right, b.Top + sp);
+    v_->LineTo(b.Right, b.Bottom);
+    v_->CubicCurveTo(b.Right, b.Bottom + sp * 0.55f, b.Right - sp * 0.45f, b.Bottom + sp, b.Right - sp, b.Bottom + sp);
+    v_->LineTo(b.Left + sp, b.Bottom + sp);
+    v_->CubicCurveTo(b.Left + sp * 0.45f, b.Bottom + sp, b.Left, b.Bottom + sp * 0.55f, b.Left, b.Bottom);
     v_->ClosePolygon();
     v_->DrawPath(0);
     body_ = H;
@@ -690,11 +696,14 @@ class TSliderPainter {
     if (!flat) SolidRect(H.Left + bw, yBot_ - TW_, H.Right - bw, yBot_, (TColor)0x10FFFFFF);
   }
 
+  // Where the arrow's slanted edges meet its upright sides.
+  Single ArrowShoulder() const { return H_.Top + 1 + (H_.Right - H_.Left - 4.0f * M_.IntScale) * 0.5f; }
+
   // An arrow pointing up, filled and outlined in one pass.
   void Arrow() {
     const TSingleRect& H = H_;
     const Single is2 = 2.0f * M_.IntScale, cx = (H.Left + H.Right) / 2;
-    const Single shoulder = H.Top + 1 + (H.Right - H.Left) * 0.5f;
+    const Single shoulder = ArrowShoulder();
     v_->LinearGradient(H.Left, H.Top, H.Left, H.Bottom, 1);
     D_->SetPaintShade(Px(handle_), 0, -4, -52, 0, 1);
     v_->LineColor((uint32_t)Darken(handle_, 120) | 0xFF000000u);
