@@ -159,7 +159,7 @@ void TVectorSlider::FitMoveSpeed(Single Fraction) {
 void TVectorSlider::SnapTrackLength(Integer& Size, double Step, Single Anchor) {
   CalcLayout();
   const Integer L0 = GetTrackLength();
-  if (Step <= 0) return;
+  if (!(Step > 0)) return;
   if (Size <= 0) Size = Rnd(L0 * Step);
   const Integer d = Rnd(1 / Step) * Size - L0;
   const Integer shift = Rnd(d * Anchor);

@@ -12,6 +12,7 @@
 #include "graphics/DIBmp_AGG.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/support/Golden.h"
+#include "ui/support/SliderLooks.h"
 #include "win/WinLibrary.h"
 
 namespace {
@@ -72,33 +73,18 @@ void Base(TVectorSlider& S, TTrackBarOrientation O, Integer W, Integer H) {
 void Vertical(TVectorSlider& S) { Base(S, trVertical, 30, 110); }
 void Horizontal(TVectorSlider& S) { Base(S, trHorizontal, 110, 30); }
 
-// The controller's editor window: its X, Y and Z sliders.
+// The editor window's theme colour at its colour wheel's default hue.
+TColor EditorTheme() { return ScaleToLuminance(0x00514736, HSLToColor(144.0f / 256, 0.28f, 0.2f), 256); }
+
+// The controller's editor window: its X, Y and Z sliders, coloured as there.
 void EditorLook(TVectorSlider& S) {
-  const Single h = (Single)(144 - 0) / 256;
-  const TColor theme = ScaleToLuminance(0x00514736, HSLToColor(h, 0.28f, 0.2f), 256);
+  MakeEditorSlider(S);
   S.Options = TWheelOptions{wwSliderIncMode};
-  S.SetOrientation(trHorizontal);
-  S.RailStyle = VSR_AltGauge;
-  S.RulerStyle = VSRU_None;
-  S.PauseStepStyle = VSPS_Ruler;
-  S.SetHandleStyle(VSH_None);
-  S.SetPointerStyle(VSP_None);
-  S.FXWhen = FX_OnOver;
-  S.HandleSizeAspect = 2;
-  S.RailSize = 5;
-  S.RailPressedSize = 7;
-  S.SetHandleSize(15);
-  S.SetMinMax(1, 65536);
-  S.SetRailColor(LightenColor(theme, -10));
-  S.SetColor(0, LightenColor(theme, 130));
+  S.SetRailColor(LightenColor(EditorTheme(), -10));
+  S.SetColor(0, LightenColor(EditorTheme(), 130));
   S.SetColor(1, 0x0040BCFF);
   S.SetRulerStepCount(0, 0);
   S.SetRulerStepCount(1, 1);
-  S.SetBounds(0, 0, 41, 21);
-}
-
-TColor EditorBackdrop() {
-  return ScaleToLuminance(0x00514736, HSLToColor(144.0f / 256, 0.28f, 0.2f), 256);
 }
 
 // The tools' horizontal sliders: chrome knob over a gauge with an inter-fill ruler.
@@ -438,7 +424,7 @@ TEST_F(SliderPaint, Gallery) {
       // Six renders side by side: values 0, 50 and 100 % without glow, then with.
       const TRect o = s.OutsideRect;
       const int pad = 2, cw = o.Right - o.Left + 2 * pad, chh = o.Bottom - o.Top + 2 * pad;
-      const uint32_t back = look.Name == "editor" ? (uint32_t)SwapRBOpaque(EditorBackdrop()) : 0xFF3C4048u;
+      const uint32_t back = look.Name == "editor" ? (uint32_t)SwapRBOpaque(EditorTheme()) : 0xFF3C4048u;
       auto strip = Surface(6 * cw, chh, back);
       int i = 0;
       for (Single glow : {0.0f, 1.0f})

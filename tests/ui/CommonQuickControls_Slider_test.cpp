@@ -6,6 +6,7 @@
 
 #include "display/Headless.h"
 #include "ui/CommonQuickControls.h"
+#include "ui/support/SliderLooks.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "win/WinCursor.h"
@@ -22,23 +23,6 @@ class TProbeSlider : public TVectorSlider {
   using TVectorSlider::MouseUp;
   std::vector<TRect> Rects;
 };
-
-// The editor window's X slider: 41 x 21, horizontal, rail and fill only.
-void MakeEditorSlider(TVectorSlider& S) {
-  S.SetOrientation(trHorizontal);
-  S.SetHandleStyle(VSH_None);
-  S.SetPointerStyle(VSP_None);
-  S.RailStyle = VSR_AltGauge;
-  S.RulerStyle = VSRU_None;
-  S.PauseStepStyle = VSPS_Ruler;
-  S.HandleSizeAspect = 2;
-  S.RailSize = 5;
-  S.RailPressedSize = 7;
-  S.SetHandleSize(15);
-  S.SetMinMax(1, 65536);
-  S.SetValue(32768);
-  S.SetBounds(0, 0, 41, 21);
-}
 
 // A vertical slider whose track is Track pixels long (HandleSize 30).
 void MakeVertical(TVectorSlider& S, Integer Track) { S.SetBounds(0, 0, 21, Track + 30); }
