@@ -280,8 +280,6 @@ class TVectorSlider : public TBaseVectorWheel {
   void LayoutChanged() override { CalcLayout(); }
   void ChangeScale(Integer M, Integer D) override;
   void Dispatch(TMessage& Message) override;
-
- protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 };
 

@@ -139,7 +139,10 @@ void TVectorSlider::CalcLayout() {
       default: break;
     }
   if (e < 0) return;
-  if (RulerPan >= 0) (vertical ? OutsideRect.Left : OutsideRect.Top) = std::min(vertical ? OutsideRect.Left : OutsideRect.Top, -e);
+  if (RulerPan >= 0) {
+    Integer& lowSide = vertical ? OutsideRect.Left : OutsideRect.Top;
+    lowSide = std::min(lowSide, -e);
+  }
   if (RulerPan <= 0) {
     if (vertical)
       OutsideRect.Right = std::max(OutsideRect.Right, Width() + e);

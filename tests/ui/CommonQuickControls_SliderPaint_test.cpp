@@ -126,8 +126,8 @@ std::vector<TLook> Looks() {
   const std::pair<const char*, TVectorSliderRailStyle> rails[] = {
       {"line", VSR_Line},     {"gauge", VSR_Gauge},         {"altgauge", VSR_AltGauge},
       {"carved", VSR_Carved}, {"darkcenter", VSR_GaugeDarkCenter}, {"darkcenteralt", VSR_GaugeDarkCenterAlt}};
-  for (auto [name, rail] : rails)
-    l.push_back({std::string("rail-") + name, [rail](TVectorSlider& S) {
+  for (const auto& row : rails)
+    l.push_back({std::string("rail-") + row.first, [rail = row.second](TVectorSlider& S) {
                    Vertical(S);
                    S.RailStyle = rail;
                    S.RailSize = 6;
@@ -141,8 +141,8 @@ std::vector<TLook> Looks() {
       {"mixer", VSH_Mixer},     {"flat", VSH_Flat},             {"softbump", VSH_SoftBumpKnob},
       {"chrome", VSH_ChromeKnob}, {"chrome2", VSH_ChromeKnob2},  {"eq", VSH_SimpleEqKnob},
       {"pointup", VSH_PointUp}};
-  for (auto [name, handle] : handles)
-    l.push_back({std::string("handle-") + name, [handle](TVectorSlider& S) {
+  for (const auto& row : handles)
+    l.push_back({std::string("handle-") + row.first, [handle = row.second](TVectorSlider& S) {
                    Vertical(S);
                    S.RulerStyle = VSRU_RulerOut;
                    S.SetRulerStepCount(0, 4);
@@ -157,8 +157,8 @@ std::vector<TLook> Looks() {
       {"fullband", VSP_FullBand},         {"opening", VSP_Opening},     {"opening2", VSP_Opening2},
       {"sidedots", VSP_SideDots},         {"grid", VSP_Grid},           {"holes", VSP_Holes},
       {"colorline", VSP_ColorLine}};
-  for (auto [name, pointer] : pointers)
-    l.push_back({std::string("classic-") + name, [pointer](TVectorSlider& S) {
+  for (const auto& row : pointers)
+    l.push_back({std::string("classic-") + row.first, [pointer = row.second](TVectorSlider& S) {
                    Vertical(S);
                    S.SetHandleStyle(VSH_Classic);
                    S.HandleSizeAspect = 0.8f;
@@ -168,8 +168,8 @@ std::vector<TLook> Looks() {
       {"carved", VSP_CarvedLine}, {"fullcarved", VSP_FullCarvedLine}, {"carved2", VSP_CarvedLine2},
       {"band", VSP_Band},         {"sidedots", VSP_SideDots},         {"colorline", VSP_ColorLine},
       {"colordots", VSP_ColorDots}};
-  for (auto [name, pointer] : knobPointers)
-    l.push_back({std::string("knob-") + name, [pointer](TVectorSlider& S) {
+  for (const auto& row : knobPointers)
+    l.push_back({std::string("knob-") + row.first, [pointer = row.second](TVectorSlider& S) {
                    Vertical(S);
                    S.SetHandleStyle(VSH_SoftBumpKnob);
                    S.SetHandleSize(23);
@@ -178,8 +178,8 @@ std::vector<TLook> Looks() {
   const std::pair<const char*, TVectorSliderPointerStyle> boxPointers[] = {
       {"carved", VSP_CarvedLine}, {"carved2", VSP_CarvedLine2}, {"sidedots", VSP_SideDots},
       {"colorline", VSP_ColorLine}, {"fullcarved", VSP_FullCarvedLine}};
-  for (auto [name, pointer] : boxPointers)
-    l.push_back({std::string("mixer-") + name, [pointer](TVectorSlider& S) {
+  for (const auto& row : boxPointers)
+    l.push_back({std::string("mixer-") + row.first, [pointer = row.second](TVectorSlider& S) {
                    Vertical(S);
                    S.SetHandleStyle(VSH_Mixer);
                    S.SetPointerStyle(pointer);
@@ -213,9 +213,10 @@ std::vector<TLook> Looks() {
                  }});
   const std::pair<const char*, TVectorSliderPauseStepStyle> marks[] = {
       {"dot", VSPS_Dot}, {"bar", VSPS_Bar}, {"ruler", VSPS_Ruler}, {"horseshoe", VSPS_HorseShoe}};
-  for (auto [name, mark] : marks)
+  for (const auto& row : marks)
     for (TTrackBarOrientation o : {trVertical, trHorizontal})
-      l.push_back({std::string("marks-") + name + (o == trVertical ? "" : "-h"), [mark, o](TVectorSlider& S) {
+      l.push_back({std::string("marks-") + row.first + (o == trVertical ? "" : "-h"),
+                   [mark = row.second, o](TVectorSlider& S) {
                      o == trVertical ? Vertical(S) : Horizontal(S);
                      S.RulerStyle = VSRU_None;
                      S.PauseStepStyle = mark;
@@ -226,8 +227,8 @@ std::vector<TLook> Looks() {
   const std::pair<const char*, TVectorSliderRulerStyle> rulers[] = {
       {"transparent", VSRU_Transparent}, {"rulerin", VSRU_RulerIn}, {"rulerout", VSRU_RulerOut},
       {"interfillin", VSRU_InterFillIn}, {"interfill", VSRU_InterFill}};
-  for (auto [name, ruler] : rulers)
-    l.push_back({std::string("ruler-") + name, [ruler](TVectorSlider& S) {
+  for (const auto& row : rulers)
+    l.push_back({std::string("ruler-") + row.first, [ruler = row.second](TVectorSlider& S) {
                    Vertical(S);
                    S.RulerStyle = ruler;
                    S.RulerSmallSteps = 4;

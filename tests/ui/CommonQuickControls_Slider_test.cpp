@@ -20,7 +20,6 @@ class TProbeSlider : public TVectorSlider {
     Rects.push_back(R);
     TVectorSlider::InvalidateRect(R);
   }
-  using TVectorSlider::MouseUp;
   std::vector<TRect> Rects;
 };
 
