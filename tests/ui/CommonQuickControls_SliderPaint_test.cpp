@@ -415,6 +415,97 @@ TEST_F(SliderPaint, FillSpanAndTheCallbacks) {
     for (int x = 0; x < 41; ++x) ASSERT_EQ(PixelAt(*empty, x, y), PixelAt(*none, x, y));
 }
 
+namespace {
+// A vertical slider with dot marks at 25, 50 and 75 and a ruler, painted
+// with room around it.
+struct TMarked {
+  TVectorSlider S{nullptr};
+  static const int kMargin = 8;
+  TMarked() {
+    Vertical(S);
+    S.PauseStepStyle = VSPS_Dot;
+    S.RulerStyle = VSRU_RulerOut;
+    S.SetRulerStepCount(0, 4);
+    S.SetHandleStyle(VSH_ChromeKnob);
+    S.SetHandleSize(17);
+    S.SetPauseSteps({25, 50, 75});
+  }
+  std::unique_ptr<TDIB> Paint() {
+    auto d = Surface(S.Width() + 2 * kMargin, S.Height() + 2 * kMargin, kPoison);
+    PaintAt(S, d.get(), kMargin, kMargin);
+    return d;
+  }
+  // The pixels of the column band X0..X1 (client) around track row Y.
+  static std::vector<uint32_t> Patch(TDIB& D, int X0, int X1, int Y) {
+    std::vector<uint32_t> p;
+    for (int y = Y - 3; y <= Y + 3; ++y)
+      for (int x = X0; x < X1; ++x) p.push_back(PixelAt(D, x + kMargin, y + kMargin));
+    return p;
+  }
+  int MarkRow(Integer Step) const {
+    return (int)std::nearbyint((Step - S.Min) * S.InvRange * S.TrackLength + S.TrackStart);
+  }
+};
+}  // namespace
+
+TEST_F(SliderPaint, MarksRulerAndHandleFollowTheirSwitches) {
+  // The mark of the current value takes the fill colour, unless disabled.
+  for (bool disabled : {false, true}) {
+    TMarked m;
+    if (disabled) m.S.Options << wwShowDisabled;
+    SetShown(m.S, 50, 0);
+    auto d = m.Paint();
+    const auto at = TMarked::Patch(*d, -7, 0, m.MarkRow(50)), other = TMarked::Patch(*d, -7, 0, m.MarkRow(25));
+    EXPECT_EQ(at == other, disabled);
+  }
+  // While a drag ignores pauses the marks go, their room stays.
+  {
+    TMarked m;
+    SetShown(m.S, 40, 0);
+    const TRect room = m.S.OutsideRect;
+    m.S.IgnorePauses = true;
+    auto d = m.Paint();
+    EXPECT_EQ(m.S.OutsideRect, room);
+    EXPECT_EQ(room.Left, -4);
+    for (int y = 0; y < d->Height; ++y)
+      for (int x = 0; x < TMarked::kMargin; ++x) ASSERT_EQ(PixelAt(*d, x, y), kPoison);
+  }
+  // vwFillRuler lights the ruler by the value, the fill follows the display.
+  {
+    TMarked m;
+    m.S.VectorOptions << vwFillRuler;
+    SetShown(m.S, 100, 0);
+    m.S.SetDisplayValue(0);
+    auto atMin = m.Paint();
+    m.S.SetDisplayValue(1);
+    auto atMax = m.Paint();
+    bool railDiffers = false;
+    const int railL = (int)m.S.RailRect.Left, railR = (int)m.S.RailRect.Right;
+    for (int y = 0; y < m.S.Height(); ++y)
+      for (int x = 0; x < m.S.Width(); ++x) {
+        const uint32_t a = PixelAt(*atMin, x + TMarked::kMargin, y + TMarked::kMargin);
+        const uint32_t b = PixelAt(*atMax, x + TMarked::kMargin, y + TMarked::kMargin);
+        if (x < railL - 3 && y > 30 && y < m.S.Height() - 30) {  // the ruler between the knob's two places
+          ASSERT_EQ(a, b) << x << "," << y;
+        }
+        if (x >= railL && x < railR && a != b) railDiffers = true;
+      }
+    EXPECT_TRUE(railDiffers);
+  }
+  // An empty range draws rail, marks and ruler but no handle.
+  {
+    TMarked m, bare;
+    bare.S.SetHandleStyle(VSH_None);
+    for (TMarked* t : {&m, &bare}) {
+      t->S.SetMinMax(1, 0);
+      t->S.SetDisplayValue(0);
+    }
+    auto a = m.Paint(), b = bare.Paint();
+    for (int y = 0; y < a->Height; ++y)
+      for (int x = 0; x < a->Width; ++x) ASSERT_EQ(PixelAt(*a, x, y), PixelAt(*b, x, y));
+  }
+}
+
 TEST_F(SliderPaint, Gallery) {
   std::vector<std::unique_ptr<TDIB>> strips;
   std::vector<TContactCell> cells;
