@@ -34,20 +34,6 @@ void TCustomSelector::ResetToDefault() {
   if (OnRelease) OnRelease(this);
 }
 
-// --- knobs and faders -------------------------------------------------------
-
-void TBaseVectorWheel::SetRailColor(TColor C) {
-  if (RailColor == C) return;
-  RailColor = C;
-  Invalidate();
-}
-
-void TVectorSlider::SetColor(Integer Index, TColor C) {
-  if (Index < 0 || Index > 3 || Colors[Index] == C) return;
-  Colors[Index] = C;
-  Invalidate();
-}
-
 // --- relative drag ----------------------------------------------------------
 
 TPoint EndlessDragStart{NoEndlessDrag, 0};

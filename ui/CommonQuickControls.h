@@ -1,14 +1,15 @@
-// The integer value model of the toolkit's value controls (TCustomSelector)
-// and the value-holding part of the knobs and sliders built on it.
+// The toolkit's value controls: the integer value model (TCustomSelector),
+// the behaviour of knobs and faders (TCustomWheel), and the vector-drawn
+// slider and knob built on them.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "vcl/Delegate.h"
 #include "vcl/Types.h"
 #include "ui/QuickControls.h"
 #include "vcl/Controls.h"
-#include <vector>
 
 enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
 
@@ -185,60 +186,166 @@ extern const Integer RepeatTimes[2][2];
 // Program cursor ids of the hot sides by orientation and step sign (-1, 0, +1).
 extern const TCursor HotSideCursors[2][3];
 
-// >>> knob stand-ins (vector control base): drop in favour of the full TBaseVectorWheel
+// --- vector control base ------------------------------------------------------
+
 enum TVectorWheelOption {
   vwPointerOnCap, vwFillRuler, vwReflection, vwSnapRuler, vwSnapHandle, vwFillRail, vwAutoRailColor,
   vwAutoGearOutColor, vwRaiseCap, vwAltRulerPan, vwPointerWithGearColor
 };
 typedef TSet<TVectorWheelOption> TVectorWheelOptions;
-// <<< knob stand-ins (vector control base)
 
-// Common base of the vector-drawn slider and knob: the rail colour.
+// A ruler tick: Position is the fraction 0..1 of the display range; the
+// magnitude of Weight scales the tick, a negative sign marks a big tick.
+struct TRulerStep {
+  Single Position;
+  Single Weight;
+};
+
+// Common base of the vector-drawn slider and knob: the ruler, the rail
+// colours and the coupling of ruler ticks to pause steps. Draws nothing.
 class TBaseVectorWheel : public TCustomWheel {
  public:
-  explicit TBaseVectorWheel(TComponent* AOwner) : TCustomWheel(AOwner) {}
-  TColor RailColor = -1;  // -1: automatic
-  virtual void SetRailColor(TColor C);
+  explicit TBaseVectorWheel(TComponent* AOwner);
 
-  // >>> knob stand-ins (vector control base): drop in favour of the full TBaseVectorWheel
   TVectorWheelOptions VectorOptions;
   Integer RulerBigSteps = 8;
   Integer RulerSmallSteps = 4;
-  TColor RailRingColor = 0;
+  TColor RailColor = 0;
+  TColor RailRingColor = 0;  // 0x1FFFFFFF: no ring
+  std::vector<TRulerStep> RulerSteps;
 
-  virtual void SetRailRingColor(TColor C) {
-    RailRingColor = C;
-    Invalidate();
-  }
-  virtual void RulerStepsChanged() { Invalidate(); }
+  virtual void SetRailColor(TColor C);
+  virtual void SetRailRingColor(TColor C);
+  virtual void RulerStepsChanged();
+  // A random look; the descendants give it (nothing calls it).
   virtual void RandomizeStyle() {}
+  // The descendants recompute their geometry.
   virtual void LayoutChanged() {}
-  void SetRulerStepCount(Integer Index, Integer AValue) {
-    (Index == 0 ? RulerBigSteps : RulerSmallSteps) = AValue;
-    BuildRulerSteps(RulerBigSteps, RulerSmallSteps, 0);
-  }
-  void BuildRulerSteps(Integer /*BigSteps*/, Integer /*SmallSteps*/, Integer /*Flags*/) { RulerStepsChanged(); }
-  void SetPauseSteps(const std::vector<Integer>& Values) override {
-    TCustomWheel::SetPauseSteps(Values);
-    LayoutChanged();
-  }
+
+  // Index 0 RulerBigSteps, 1 RulerSmallSteps; rebuilds the ruler.
+  void SetRulerStepCount(Integer Index, Integer AValue);
+  // Flags bit 0: ticks grow toward Max; bit 1: strong at both ends.
+  void BuildRulerSteps(Integer BigSteps, Integer SmallSteps, Integer Flags);
+  // Inserts in ascending order; a step at the same position takes the weight.
+  void AddRulerStep(Integer AValue, Single Weight);
+  void SetRulerSteps(const std::vector<Integer>& Values, Single Weight);
+  // Ticks whose weight is below Threshold (0 the big ones, 1000 all) snap to
+  // whole values and become the pause steps, the ends of a bounded range
+  // excepted.
+  void PauseOnRulerSteps(Single Threshold);
+  bool IsRailColorStored() const { return !VectorOptions.Contains(vwAutoRailColor); }
+
+  void SetPauseSteps(const std::vector<Integer>& Values) override;
+  void Dispatch(TMessage& Message) override;
 
  protected:
-  void Resize() override {
-    TCustomWheel::Resize();
-    LayoutChanged();
-  }
-  // <<< knob stand-ins (vector control base)
+  void Resize() override;
 };
 
-// The linear fader.
+// --- vector slider --------------------------------------------------------------
+
+enum TVectorSliderPauseStepStyle : Byte { VSPS_InRuler, VSPS_None, VSPS_Dot, VSPS_Bar, VSPS_Ruler, VSPS_HorseShoe };
+enum TVectorSliderRulerStyle : Byte {
+  VSRU_None, VSRU_Transparent, VSRU_RulerIn, VSRU_RulerOut, VSRU_InterFillIn, VSRU_InterFill
+};
+enum TVectorSliderRailStyle : Byte {
+  VSR_None, VSR_Line, VSR_Gauge, VSR_AltGauge, VSR_Carved, VSR_GaugeDarkCenter, VSR_GaugeDarkCenterAlt
+};
+enum TVectorSliderHandleStyle : Byte {
+  VSH_None, VSH_Classic, VSH_ClassicAlt, VSH_ClassicChromed, VSH_Mixer, VSH_Flat, VSH_SoftBumpKnob,
+  VSH_ChromeKnob, VSH_ChromeKnob2, VSH_SimpleEqKnob, VSH_PointUp
+};
+enum TVectorSliderPointerStyle : Byte {
+  VSP_None, VSP_CarvedLine, VSP_FullCarvedLine, VSP_CarvedLine2, VSP_Band, VSP_FullBand, VSP_Opening,
+  VSP_Opening2, VSP_SideDots, VSP_Grid, VSP_Holes, VSP_ColorLine, VSP_ColorDots
+};
+
+// Handed to OnAdjustParams once per paint.
+struct TParams_VectorSlider {
+  TColor Color;          // the fill colour, opaque
+  Single FillFrom, FillTo;  // track span of the value fill
+  Single ShadowPx;
+};
+typedef TDelegate<void(TObject*, TParams_VectorSlider&)> TOnAdjustParams_VectorSlider;
+typedef TDelegate<void(TObject*, TColor&, TColor&, TRect&)> TOnAdjustFilling;
+
+// The linear fader: a rail with an optional value fill, a ruler, marks at
+// the pause steps and a handle, all vector-drawn. Geometry is worked out in
+// track coordinates (x across the track, y along it, as for a vertical
+// slider); a horizontal slider maps them with TrackToClient.
 class TVectorSlider : public TBaseVectorWheel {
  public:
-  explicit TVectorSlider(TComponent* AOwner) : TBaseVectorWheel(AOwner) {}
+  explicit TVectorSlider(TComponent* AOwner);
+  ~TVectorSlider() override;
+
+  TOnAdjustParams_VectorSlider OnAdjustParams;
+  TOnAdjustFilling OnAdjustFilling;
+  TVectorSliderPauseStepStyle PauseStepStyle = VSPS_Dot;
+  TVectorSliderRulerStyle RulerStyle = VSRU_RulerOut;
+  TVectorSliderRailStyle RailStyle = VSR_Line;
+  TVectorSliderHandleStyle HandleStyle = VSH_Classic;
+  TVectorSliderPointerStyle PointerStyle = VSP_CarvedLine;
   // 0 FillColor, 1 FillPressedColor, 2 HandleColor, 3 HandlePressedColor.
-  TColor Colors[4] = {-1, -1, -1, -1};
+  TColor Colors[4] = {-1, -1, 9932427, 0x1FFFFFFF};
+  TColor& FillColor = Colors[0];           // -1: white
+  TColor& FillPressedColor = Colors[1];
+  TColor& HandleColor = Colors[2];
+  TColor& HandlePressedColor = Colors[3];  // 0x1FFFFFFF: no change
+  Integer HandleSize = 30;
+  Integer RailSize = 2;
+  Integer RailPressedSize = 2;
+  Single HandleSizeAspect = 0.6f;
+  Single HandlePinch = 0;
+  Single HandleMiddle = 0.7f;
+  Single HandleBorder = 0;
+  Single HandleCornerSize = 0;
+  Single HandleCornerAspect = 1.0f;
+  Single RailOutline = 1.0f;
+  Single RulerPan = 0;
+  Single ShadowSize = 0.2f;
+  Single RulerGap = 2.0f;
+  Single RulerFrom = 0, RulerTo = 0;
+  TSingleRect RailRect{0, 0, 0, 0};       // across: left, right; travel: top, bottom
+  TSingleRect HandleOffsets{0, 0, 0, 0};  // about (rail centre, value position)
+  Single TrackStart = 0;
+  Single TrackLength = 0;  // negative: values grow toward smaller track y
+  Single ShadowPx = 0;
+  TRect OutsideRect{0, 0, 0, 0};
+
+  void SetOrientation(TTrackBarOrientation AValue) { Orientation = AValue; }
   using TBaseVectorWheel::SetColor;
   void SetColor(Integer Index, TColor C);
+  void SetHandleSize(Integer AValue);
+  void SetHandleStyle(TVectorSliderHandleStyle AValue);
+  void SetPointerStyle(TVectorSliderPointerStyle AValue);
+
+  void CalcLayout();
+  Integer GetTrackLength() const;
+  // One track length of drag moves the value by Fraction of the range.
+  void FitMoveSpeed(Single Fraction);
+  // Resizes the slider so that the track is a whole number of Size-pixel
+  // steps; Size 0 takes the track length times Step (written back).
+  void SnapTrackLength(Integer& Size, double Step, Single Anchor);
+  void GetFillRange(Single& A, Single& B, Single T);
+  void GetHandleTrackRect(TSingleRect& R, bool Snap, double T);
+  void GetHandleRect(TRect& R);
+  void TrackToClient(const TSingleRect& Src, TSingleRect& Dst);
+
+  void Loaded() override;
+  void Paint() override;
+  void GetRect_Outside(TRect& R) override { R = OutsideRect; }
+  void SetDisplayValue(double AValue) override;
+  Integer GetPauseStepMode() override;
+  void SetPressed(bool AValue) override;
+  void RepeatStep(Integer& Interval) override;
+  Integer HotSideAt(Integer Pos) override;
+  Integer ValueAt(Integer X, Integer Y, Integer& AValue) override;
+  void RulerStepsChanged() override;
+  void RandomizeStyle() override;
+  void LayoutChanged() override { CalcLayout(); }
+  void ChangeScale(Integer M, Integer D) override;
+  void Dispatch(TMessage& Message) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 };
 
 // --- the rotary knob ---------------------------------------------------------

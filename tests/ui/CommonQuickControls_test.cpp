@@ -148,7 +148,7 @@ TEST(QuickGraphicControl, HotMarginsGrowTheClientArea) {
   s.ChangeScale(2, 1);
   EXPECT_EQ(s.Width(), 80);
   EXPECT_EQ(s.GetClientRect(), Rect(-8, -8, 88, 48));
-  EXPECT_TRUE(s.ControlStyle.Contains(csOpaque));
+  EXPECT_FALSE(s.ControlStyle.Contains(csOpaque));  // the slider draws over its parent
   EXPECT_EQ(s.Perform(CM_HITTEST), 1);
   s.SetSolid(false);
   EXPECT_FALSE(s.GetSolid());
