@@ -4,7 +4,10 @@
 #include "foundation/AnimTimerClient.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
+#include "ui/GenericAnim.h"
 #include "ui/QuickControls.h"
+#include "ui/QuickCursors.h"
+#include "ui/QuickDispMetrics.h"
 #include "ui/QuickPopup.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
@@ -15,7 +18,16 @@ TPlugHelper* PlugHelper = nullptr;
 
 namespace {
 String gModuleFolder;
+bool gToolkitStarted = false;
 }  // namespace
+
+void StartToolkit() {
+  if (gToolkitStarted) return;
+  gToolkitStarted = true;
+  CreateDispMetrics();  // reads the settings, then builds the cursor set
+  InitQuickCursors();
+  InitGenericAnim();
+}
 
 // --- TRegisteredSideIOList --------------------------------------------------
 
@@ -83,6 +95,7 @@ void TPlugHelper::StopHintTracking() {
 // Delegating to the empty constructor makes the object complete before the
 // body runs, so that a throw in the body runs the destructor.
 TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) : TVantelPlugBase() {
+  StartToolkit();
   Tag = ATag;
   Host = AHost;
   Host->Request(Tag, 13, 0, 0);
@@ -250,6 +263,11 @@ struct TPlugBaseUnit {
     delete PlugHelper;
     PlugHelper = nullptr;
     gModuleFolder.clear();
+    if (gToolkitStarted) {
+      DoneGenericAnim();  // the ring's thread ends before the library goes
+      DoneQuickCursors();
+      gToolkitStarted = false;
+    }
   }
 } gPlugBaseUnit;
 }  // namespace

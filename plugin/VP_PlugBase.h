@@ -118,6 +118,10 @@ void SetEditorTimerClient(TVantelPlugBase* Plug, bool On);
 // or in (or below) its editor window.
 bool EditorOwnsControl(TVantelPlugBase* Plug, TControl* Control);
 
+// The toolkit's start-up, run once by the library's first instance: the
+// display metrics (which read the settings and build the cursor set), then
+// the cursor and busy-animation units. The library's unload ends them.
+void StartToolkit();
 // The folder of the library file, with a trailing separator.
 String GetModuleFolder();
 // The module folder computed at start-up.
