@@ -29,6 +29,14 @@ void StartToolkit() {
   InitGenericAnim();
 }
 
+void StopToolkit() {
+  if (!gToolkitStarted) return;
+  gToolkitStarted = false;
+  DoneGenericAnim();  // the ring's thread ends before the library can go
+  DoneQuickCursors();
+  FreeDispMetrics();
+}
+
 // --- TRegisteredSideIOList --------------------------------------------------
 
 TRegisteredSideIOList::TRegisteredSideIOList(TVantelPlugBase* APlug, Integer AKind)
@@ -140,6 +148,7 @@ void TVantelPlugBase::DestroyInstance() {
   AnimTimerRemoveObject(this);
   Unlist();
   delete this;
+  if (PlugHelper->Instances->Count == 0) StopToolkit();
 }
 
 void TVantelPlugBase::Unlist() {
@@ -263,11 +272,7 @@ struct TPlugBaseUnit {
     delete PlugHelper;
     PlugHelper = nullptr;
     gModuleFolder.clear();
-    if (gToolkitStarted) {
-      DoneGenericAnim();  // the ring's thread ends before the library goes
-      DoneQuickCursors();
-      gToolkitStarted = false;
-    }
+
   }
 } gPlugBaseUnit;
 }  // namespace
