@@ -1,5 +1,6 @@
 #include "plugin/VP_PlugBase.h"
 #include <algorithm>
+#include <cstdlib>
 #include "foundation/AllTools.h"
 #include "foundation/AnimTimerClient.h"
 #include "plugin/RenderWindowSupport.h"
@@ -27,6 +28,9 @@ void StartToolkit() {
   CreateDispMetrics();  // reads the settings, then builds the cursor set
   InitQuickCursors();
   InitGenericAnim();
+  // Registered after the platform's handle tables came into use, so that it
+  // runs before they go, at exit or when the library is unloaded.
+  std::atexit(StopToolkit);
 }
 
 void StopToolkit() {
@@ -148,7 +152,6 @@ void TVantelPlugBase::DestroyInstance() {
   AnimTimerRemoveObject(this);
   Unlist();
   delete this;
-  if (PlugHelper->Instances->Count == 0) StopToolkit();
 }
 
 void TVantelPlugBase::Unlist() {
@@ -272,7 +275,6 @@ struct TPlugBaseUnit {
     delete PlugHelper;
     PlugHelper = nullptr;
     gModuleFolder.clear();
-
   }
 } gPlugBaseUnit;
 }  // namespace

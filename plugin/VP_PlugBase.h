@@ -118,12 +118,12 @@ void SetEditorTimerClient(TVantelPlugBase* Plug, bool On);
 // or in (or below) its editor window.
 bool EditorOwnsControl(TVantelPlugBase* Plug, TControl* Control);
 
-// The toolkit's start-up, run by the first instance of the library (again
-// after StopToolkit): the display metrics (which read the settings and
-// build the cursor set), then the cursor and busy-animation units.
-// StopToolkit, run when the last instance is destroyed, ends the busy
-// animation and frees the cursor set and the metrics, while the platform's
-// handles still live (static destruction comes too late for them).
+// The toolkit's start-up, run once by the library's first instance: the
+// display metrics (which read the settings and build the cursor set), then
+// the cursor and busy-animation units. StopToolkit, which the start-up
+// registers to run at exit or unload, ends the busy animation and frees the
+// cursor set and the metrics while the platform's handles still live (the
+// static destruction of the library's own units comes too late for them).
 void StartToolkit();
 void StopToolkit();
 // The folder of the library file, with a trailing separator.

@@ -1,7 +1,6 @@
 // The toolkit's start-up at the library's first instance: the settings are
 // read before the cursor set is built, the program cursors are registered
-// and the busy cursor shows the ring from fancy-animation level 3; the last
-// instance ends it.
+// and the busy cursor shows the ring from fancy-animation level 3.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +50,7 @@ TEST(PlugBaseStartUp, CursorsFollowTheSettingsAndTheBusyCursorShowsTheRing) {
       EXPECT_NE(Screen->Cursors(number), nullptr) << number;
       EXPECT_NE(Screen->Cursors(number), old) << number;
     }
+    const HCURSOR busyCursor = Screen->Cursors(213);
     ICONINFO busy{};
     ASSERT_TRUE(GetIconInfo(Screen->Cursors(213), &busy));
     BITMAP bm{};
@@ -69,14 +69,7 @@ TEST(PlugBaseStartUp, CursorsFollowTheSettingsAndTheBusyCursorShowsTheRing) {
     EXPECT_EQ(WaitAnimForm, nullptr);
     EXPECT_EQ(FindAtom("Corvane waiting cursor animation"), 0);
     plug->DestroyInstance();
-    EXPECT_EQ(CursorFont, nullptr);  // the last instance frees the set and the metrics
-    EXPECT_EQ(MainDispMetrics, nullptr);
-    const HCURSOR freed = Screen->Cursors(213);
-    TVantelPlug* again = CreatePlugInstance(&host, 2);
-    EXPECT_NE(CursorFont, nullptr);  // and the next first instance makes them again
-    EXPECT_NE(MainDispMetrics, nullptr);
-    EXPECT_NE(Screen->Cursors(213), freed);
-    again->DestroyInstance();
+    EXPECT_EQ(Screen->Cursors(213), busyCursor);  // the set lives as long as the library
   }
   orbit::headless::ProcessMessages();
   unsetenv("ORBIT_REGISTRY_DIR");
