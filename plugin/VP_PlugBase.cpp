@@ -1,10 +1,14 @@
 #include "plugin/VP_PlugBase.h"
 #include <algorithm>
+#include <cstdlib>
 #include "foundation/AllTools.h"
 #include "foundation/AnimTimerClient.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
+#include "ui/GenericAnim.h"
 #include "ui/QuickControls.h"
+#include "ui/QuickCursors.h"
+#include "ui/QuickDispMetrics.h"
 #include "ui/QuickPopup.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
@@ -15,7 +19,27 @@ TPlugHelper* PlugHelper = nullptr;
 
 namespace {
 String gModuleFolder;
+bool gToolkitStarted = false;
 }  // namespace
+
+void StartToolkit() {
+  if (gToolkitStarted) return;
+  gToolkitStarted = true;
+  CreateDispMetrics();  // reads the settings, then builds the cursor set
+  InitQuickCursors();
+  InitGenericAnim();
+  // Registered after the platform's handle tables came into use, so that it
+  // runs before they go, at exit or when the library is unloaded.
+  std::atexit(StopToolkit);
+}
+
+void StopToolkit() {
+  if (!gToolkitStarted) return;
+  gToolkitStarted = false;
+  DoneGenericAnim();  // the ring's thread ends before the library can go
+  DoneQuickCursors();
+  FreeDispMetrics();
+}
 
 // --- TRegisteredSideIOList --------------------------------------------------
 
@@ -83,6 +107,7 @@ void TPlugHelper::StopHintTracking() {
 // Delegating to the empty constructor makes the object complete before the
 // body runs, so that a throw in the body runs the destructor.
 TVantelPlugBase::TVantelPlugBase(int32_t ATag, TVantelHost* AHost) : TVantelPlugBase() {
+  StartToolkit();
   Tag = ATag;
   Host = AHost;
   Host->Request(Tag, 13, 0, 0);

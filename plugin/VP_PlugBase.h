@@ -118,6 +118,14 @@ void SetEditorTimerClient(TVantelPlugBase* Plug, bool On);
 // or in (or below) its editor window.
 bool EditorOwnsControl(TVantelPlugBase* Plug, TControl* Control);
 
+// The toolkit's start-up, run once by the library's first instance: the
+// display metrics (which read the settings and build the cursor set), then
+// the cursor and busy-animation units. StopToolkit, which the start-up
+// registers to run at exit or unload, ends the busy animation and frees the
+// cursor set and the metrics while the platform's handles still live (the
+// static destruction of the library's own units comes too late for them).
+void StartToolkit();
+void StopToolkit();
 // The folder of the library file, with a trailing separator.
 String GetModuleFolder();
 // The module folder computed at start-up.

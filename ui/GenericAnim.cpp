@@ -58,7 +58,8 @@ void TWaitAnimForm::Animate() {
   const Single r = (c - DotRadius + 0.5f) * (pulse * 0.25f + 0.75f);
   const Single step = spread * (Single)kTwoPi / 6;
   const Single shrink = (1 - pulse) / 6;
-  const uint32_t colour = SwapRBOpaque(HSLToColor(FracSingle(now * 0.0001f), 0.7f, 1.0f));
+  const double hue = now * 0.0001;  // in Double: a Single loses the fraction after days of uptime
+  const uint32_t colour = SwapRBOpaque(HSLToColor((Single)(hue - std::trunc(hue)), 0.7f, 1.0f));
   for (Integer i = 0; i < 6; ++i) {
     const Single theta = i * step - spin * (Single)kTwoPi;
     const Single x = c + r * std::sin(theta), y = c + r * std::cos(theta);

@@ -71,7 +71,7 @@ void TThreadedLayeredControlEx::Redraw() {
 void TThreadedLayeredControlEx::ApplyBlurEffect(Single P) {
   TDIB* buf = BackBuffer;
   const Integer w = buf->Width, h = buf->Height;
-  const Integer b = (Integer)std::lround(P * 50.0 / 3.0);
+  const Integer b = (Integer)std::nearbyint(P * 50.0 / 3.0);  // to even, as the processor rounds
   const Integer d = (b + 1) / 2 + 1;
   const Integer fw = w + 2 * d, fh = h + 2 * d;
   PrepareSurface(framed_, fw, fh);

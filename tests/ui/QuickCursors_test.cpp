@@ -2,7 +2,12 @@
 // and its registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "display/Display.h"
 #include "foundation/SharedLibs.h"
@@ -10,6 +15,8 @@
 #include "ui/QuickCursors.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/TouchTools.h"
+#include "ui/support/UiTestEnv.h"
+#include "vcl/Registry.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -167,6 +174,153 @@ TEST_F(CursorTest, AMissingFontStillGivesCursors) {
   EXPECT_EQ(f->Filter(), QFF_Sharper);
   Screen->SetCursors(213, nullptr);
   delete f;
+}
+
+// The cursor font comes from the folder search: the fixture in the first
+// font folder (the user's, under the data home), else our own font, else
+// nothing. Each case starts with a fresh cursor font and font folders.
+class CursorFontSearch : public CursorTest {
+ protected:
+  void SetUp() override {
+    CursorTest::SetUp();
+    if (const char* o = std::getenv("XDG_DATA_HOME")) savedHome_ = o, hadHome_ = true;
+    empty_ = std::filesystem::temp_directory_path() / ("cursor-font-" + std::to_string(getpid()));
+    std::filesystem::create_directories(empty_);
+    savedShared_ = SharedDllFolder;
+  }
+  void TearDown() override {
+    if (hadHome_) setenv("XDG_DATA_HOME", savedHome_.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    SharedDllFolder = savedShared_;
+    Refold();
+    std::filesystem::remove_all(empty_);
+    CursorTest::TearDown();
+  }
+  // The font folders and the cursor font as a start-up with this data home
+  // and shared-library folder makes them.
+  void UseFolders(const std::string& DataHome, const String& Shared) {
+    setenv("XDG_DATA_HOME", DataHome.c_str(), 1);
+    SharedDllFolder = Shared;
+    Refold();
+  }
+  static void Refold() {
+    delete CursorFont;
+    CursorFont = nullptr;
+    DoneQuickFonts();
+    InitQuickFonts();
+  }
+  std::filesystem::path empty_;
+
+ private:
+  std::string savedHome_;
+  bool hadHome_ = false;
+  String savedShared_;
+};
+
+// The fixture's square (10 x 10 cells) and arrow (its right-angled tip on
+// the glyph origin) at each size, with the shadow on and off. Outline and
+// thickening grow the square by 1, 2 and 4 pixels on every side at heights
+// 16, 24 and 64 (strengths 105, 157 and 418 in 64ths, centred); with
+// K = 0.49999999999999994 and rounding to even, GX = S + Round(K + 1) = S + 2,
+// S + Round(K + 2) = S + 2 and S + Round(K + 4) = S + 4, and
+// W = Round(K + 10c + m) + GX + 4S: 12, 18 and 44 for the right edge.
+TEST_F(CursorFontSearch, FixtureSquareAndArrowBySettingAndShadow) {
+  UseFolders(ORBIT_CURSOR_FONT_HOME, ORBIT_BIN_DIR "/");
+  struct Row {
+    Integer PPI;
+    bool Shadow;
+    Integer Glyph, SquareN, Side, Grow, HotX;  // the hot spot is (HotX, HotX + 1)
+  } rows[] = {
+      {0, false, 16, 16, 10, 1, 2},       {0, true, 16, 32, 10, 1, 3},       {144, false, 24, 32, 15, 2, 2},
+      {144, true, 24, 32, 15, 2, 3},      {480, false, 64, 48, 40, 4, 4},    {480, true, 64, 64, 40, 4, 5},
+      {1 << 30, false, 64, 48, 40, 4, 4}, {1 << 30, true, 64, 64, 40, 4, 5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "PPI " << r.PPI << (r.Shadow ? " shadow" : " plain"));
+    Fresh(r.PPI, r.Shadow);
+    HCURSOR sq = MakeFontCursor(u'Q', kUnregisteredCursor, -1, nullptr);
+    HCURSOR ar = MakeFontCursor(u'Z', kUnregisteredCursor, -1, nullptr);
+    EXPECT_EQ(CursorFont->FontFile(), ORBIT_CURSOR_FONT_HOME "/fonts/CVCursors.cvfont");
+    EXPECT_EQ(CursorFont->Height(), (Single)r.Glyph);
+    const CursorImage square = Read(sq), arrow = Read(ar);
+    DestroyCursor(sq);
+    DestroyCursor(ar);
+    ASSERT_EQ(square.w, r.SquareN);
+    ASSERT_EQ(square.h, r.SquareN);
+    EXPECT_EQ(arrow.w % 16, 0);
+    EXPECT_EQ(arrow.w, arrow.h);
+    for (const CursorImage* img : {&square, &arrow}) {
+      EXPECT_EQ(img->hot.x, r.HotX);
+      EXPECT_EQ(img->hot.y, r.HotX + 1);
+    }
+    // The glyph origin is (GX, GY) = (HotX, HotX); the square's ink is
+    // [GX - Grow, GX + Side + Grow) on both axes.
+    const int g = r.HotX, lo = g - r.Grow, hi = g + r.Side + r.Grow;
+    EXPECT_EQ(square.At(g + r.Side / 2, g + r.Side / 2), 0xFFFFFFFFu);  // white fill
+    const uint32_t edge = square.At(g - 1, g + r.Side / 2);              // black outline, straight alpha
+    EXPECT_EQ(edge & 0xFFFFFF, 0u);
+    EXPECT_GT(edge >> 24, 128u);
+    EXPECT_GT(square.At(lo, g + r.Side / 2) >> 24, 0u);
+    int outside = 0;
+    for (int y = 0; y < square.h; ++y)
+      for (int x = 0; x < square.w; ++x) {
+        const uint32_t p = square.At(x, y);
+        EXPECT_TRUE((p >> 24) == 255 || (p & 0xFFFFFF) == 0) << x << "," << y << " " << std::hex << p;
+        if (x < lo || y < lo || x >= hi || y >= hi) outside += (p >> 24) != 0;
+      }
+    if (r.Shadow) EXPECT_GT(outside, r.Side);  // the shadow, down and right
+    else EXPECT_EQ(outside, 0);                 // no shadow pixel
+    // The arrow's tip: the fill at the hot spot, the outline's corner at
+    // (GX - 1, GY - 1), and (shadow off) no ink further up or left than the
+    // outline's growth.
+    EXPECT_EQ(arrow.At(arrow.hot.x, arrow.hot.y), 0xFFFFFFFFu);
+    EXPECT_GT(arrow.At(g - 1, g - 1) >> 24, 128u);
+    if (!r.Shadow) {
+      int firstRow = arrow.h, firstCol = arrow.w;
+      for (int y = 0; y < arrow.h; ++y)
+        for (int x = 0; x < arrow.w; ++x)
+          if (arrow.At(x, y) >> 24) firstRow = std::min(firstRow, y), firstCol = std::min(firstCol, x);
+      EXPECT_EQ(firstRow, lo);
+      EXPECT_EQ(firstCol, lo);
+    }
+  }
+}
+
+// Without the fixture our own cursor font is used; with no font at all the
+// whole set is still built and registered.
+TEST_F(CursorFontSearch, OurFontWithoutTheFixtureAndTheSetWithNone) {
+  Fresh(0, false);
+  UseFolders(ORBIT_CURSOR_FONT_HOME, ORBIT_BIN_DIR "/");
+  const HCURSOR fixture = MakeFontCursor(u'Z', kUnregisteredCursor, -1, nullptr);
+  const CursorImage fixtureArrow = Read(fixture);
+  DestroyCursor(fixture);
+
+  UseFolders(empty_.string(), ORBIT_BIN_DIR "/");
+  const HCURSOR own = MakeFontCursor(u'Z', kUnregisteredCursor, -1, nullptr);
+  EXPECT_EQ(CursorFont->FontFile(), ORBIT_BIN_DIR "/Artwork/Fonts/CVCursors.cvfont");
+  const CursorImage ownArrow = Read(own);
+  DestroyCursor(own);
+  EXPECT_NE(ownArrow.px, fixtureArrow.px);
+  EXPECT_GT(std::count(ownArrow.px.begin(), ownArrow.px.end(), 0xFFFFFFFFu), 16);
+
+  TestRegistry registry;  // the shared-library folder, and so our font folder, in the empty folder
+  {
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\Corvane\\Shared\\Paths", true));
+    r.WriteString("Shared DLLs", empty_.string());
+  }
+  UseFolders(empty_.string(), ORBIT_BIN_DIR "/");
+  std::vector<std::pair<Integer, HCURSOR>> before;
+  for (const TProgramCursorGlyph& c : ProgramCursorGlyphs)
+    if (c.Glyph) before.emplace_back(c.Number, Screen->Cursors(c.Number));
+  CreateProgramCursors();
+  EXPECT_EQ(CursorFont->FontFile(), (empty_ / "fonts/CVCursors.cvfont").string());  // the first folder's path stays
+  for (const auto& [number, old] : before) {
+    const HCURSOR now = Screen->Cursors(number);
+    EXPECT_NE(now, nullptr) << number;
+    EXPECT_NE(now, old) << number;
+  }
+  FreeProgramCursors();
 }
 
 // The contact sheet: every cursor at three sizes, with and without shadow,

@@ -2,6 +2,9 @@
 // release, the animated show and hide and its effects.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "display/Display.h"
 #include "display/Headless.h"
 #include "foundation/AnimTimerClient.h"
@@ -9,6 +12,7 @@
 #include "foundation/VistaUtil.h"
 #include "graphics/support/VecmathBinding.h"
 #include "ui/LayeredForms.h"
+#include "ui/support/Golden.h"
 #include "ui/support/UiTestEnv.h"
 
 namespace {
@@ -178,6 +182,46 @@ TEST_F(LayeredTest, EffectsByProgress) {
     for (uint32_t px : Pixels(b)) ASSERT_LE(px >> 24, 1u) << "effect " << (int)e;
   }
   delete p;
+}
+
+// A frame along the buffer's edges around a square: shrinking and pinching
+// show on the frame.
+class Framed : public Painted {
+ public:
+  void Paint() override {
+    const TRect r = BackBuffer->GetBoundsRect();
+    BackBuffer->FillRect(r, 0xFF2050C0, 256);
+    BackBuffer->FillRect(TRect{4, 4, r.Right - 4, r.Bottom - 4}, 0, 256);
+    BackBuffer->FillRect(TRect{r.Right / 4, r.Bottom / 4, r.Right * 3 / 4, r.Bottom * 3 / 4}, 0xFFFFFFFF, 256);
+  }
+};
+
+// The five effects at five stages of a hide, as a contact sheet (rows by
+// effect, columns by progress) and, half way, as goldens.
+TEST_F(LayeredTest, EffectStages) {
+  TVecmathBinding lib;
+  auto* p = new Framed;
+  p->SetBoundsRect(TRect{0, 0, 96, 80}, false);
+  p->Open();
+  const float stages[5] = {0, 0.25f, 0.5f, 0.75f, 1};
+  std::vector<std::unique_ptr<TDIB>> pics;
+  std::vector<TContactCell> cells;
+  for (Byte e = 0; e <= 4; ++e)
+    for (float stage : stages) {
+      p->Effect = e;
+      p->HideProgress = stage;
+      p->Redraw();
+      TDIB* b = p->BackBuffer;
+      pics.push_back(std::make_unique<TDIB>(b->Width, b->Height, 32, true));
+      b->CopyRectTo(pics.back().get(), 0, 0, b->GetBoundsRect());
+      cells.push_back({"e" + std::to_string(e) + " p" + std::to_string((int)(stage * 100)), pics.back().get()});
+      if (stage == 0.5f) {
+        EXPECT_TRUE(MatchesGolden(*b, "layered", "effect" + std::to_string(e) + "-half"));
+      }
+    }
+  SaveContactSheet("layered", "effect-stages", cells, 5);
+  delete p;
+  FreeScratchDIBs();
 }
 
 }  // namespace

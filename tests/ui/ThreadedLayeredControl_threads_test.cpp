@@ -218,7 +218,7 @@ TEST_F(LayeredThreadTest, ClicksPassThroughAHeldOverlay) {
   form->OnClick = TNotifyEvent(&c, &Clicked::OnClick);
   form->Show();
   orbit::headless::ProcessMessages();
-  HWND active = GetActiveWindow();
+  HWND active = GetActiveWindow(), focus = GetFocus();
   auto* p = new Probe;
   p->SetBoundsRect(TRect{150, 150, 250, 250}, false);
   p->Hold = true;
@@ -232,6 +232,7 @@ TEST_F(LayeredThreadTest, ClicksPassThroughAHeldOverlay) {
   orbit::headless::ProcessMessages();
   EXPECT_EQ(clicks.load(), 1);
   EXPECT_EQ(GetActiveWindow(), active);
+  EXPECT_EQ(GetFocus(), focus);
   p->go = true;
   delete p;
   delete form;
