@@ -5,6 +5,7 @@
 
 #include "vcl/Components.h"
 #include "vcl/Delegate.h"
+#include "vcl/Graphics.h"
 #include "win/WinTypes.h"
 
 typedef uint16_t TShortCut;
@@ -19,6 +20,13 @@ HWND PopupListWindow();
 
 // The text of a short cut: modifier prefixes then the key's name.
 String ShortCutToText(TShortCut ShortCut);
+
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+typedef TSet<TOwnerDrawStateItem> TOwnerDrawState;
+typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)> TMenuMeasureItemEvent;
+typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)> TMenuDrawItemEvent;
+typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State)>
+    TAdvancedMenuDrawItemEvent;
 
 class TMenuItem : public TComponent {
  public:
@@ -69,6 +77,9 @@ class TMenuItem : public TComponent {
   Byte GroupIndex = 0;
   Integer ImageIndex = -1;
   TNotifyEvent OnClick;
+  TMenuMeasureItemEvent OnMeasureItem;
+  TMenuDrawItemEvent OnDrawItem;
+  TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
 
  private:
   std::vector<TMenuItem*> FItems;

@@ -8,10 +8,12 @@
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
+#include "foundation/SharedLibs.h"
 #include "graphics/DIBmp.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickPopup.h"
 #include "vcl/Forms.h"
+#include "win/WinClock.h"
 #include "win/WinMessages.h"
 #include "win/WinTouch.h"
 
@@ -59,6 +61,8 @@ Integer Levels() {
 class QuickPopup : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+    orbit::SetVirtualClock(true);  // the hover timer and the animation frames
     orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 300}, 96}});
     form = new TForm(nullptr);
     form->SetBorderStyle(bsNone);
@@ -71,6 +75,7 @@ class QuickPopup : public ::testing::Test {
     delete form;
     Application->ProcessMessages();
     FreeScratchDIBs();  // toolkit controls paint through the pool
+    orbit::SetVirtualClock(false);
   }
   TQuickMenuItem* Add(TMenuItem* Parent, const char* Caption) {
     return AddQuickMenuItem(Parent, -1, Caption, TNotifyEvent(&clicks, &Clicked::Click));
