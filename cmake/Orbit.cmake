@@ -50,7 +50,8 @@ function(orbit_tests folder)
       target_link_libraries(${_exe} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
       set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       target_compile_definitions(${_exe} PRIVATE
-        ORBIT_BIN_DIR="${ORBIT_BIN_DIR}" ORBIT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
+        ORBIT_BIN_DIR="${ORBIT_BIN_DIR}" ORBIT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
+        ORBIT_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden" ORBIT_GOLDEN_OUT_DIR="${CMAKE_BINARY_DIR}/golden-out")
       if(ORBIT_TEST_WRAPPER)
         set_target_properties(${_exe} PROPERTIES CROSSCOMPILING_EMULATOR ${ORBIT_TEST_WRAPPER})
         gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
