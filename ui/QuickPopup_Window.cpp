@@ -104,6 +104,13 @@ void TQuickPopupMenuWindow::Dispatch(TMessage& M) {
     case WM_ERASEBKGND:
       M.Result = 1;
       return;
+    case WM_NCHITTEST:
+      // A flashing window lets the mouse through to what lies below.
+      if (FlashImage) {
+        M.Result = HTTRANSPARENT;
+        return;
+      }
+      break;
     case CM_RELEASE: {
       HWND h = HandleAllocated() ? Handle() : nullptr;
       Free();
@@ -437,11 +444,12 @@ void TQuickPopupMenuWindow::AnimStep() {
         info.ArrowBounce *= K750;
         if (info.ArrowBounce < 1.0f / 1024) info.ArrowBounce = 0;
       }
+      // Per frame, as the other decays: n frames take K^n.
       if (m == Selected && m->Enabled) {
-        info.Glow = g + (info.Glow - g) * K750;
+        info.Glow = g + (info.Glow - g) * (Single)std::pow((double)K750, (double)n);
         if (std::fabs(info.Glow - g) < 1.0f / 1024) info.Glow = g;
       } else {
-        info.Glow *= K300;
+        info.Glow *= (Single)std::pow((double)K300, (double)n);
         if (info.Glow < 1.0f / 1024) info.Glow = 0;
       }
       if (info.ArrowBounce == 0 && (info.Glow == 0 || info.Glow == g)) AnimList->Delete(k);
