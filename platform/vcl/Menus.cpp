@@ -138,7 +138,7 @@ void TMenuItem::RethinkLines() {
   TMenuItem* last = nullptr;  // the last visible line since a visible item
   bool seenItem = false;
   for (TMenuItem* m : FItems) {
-    if (m->IsLine()) {
+    if (m->TMenuItem::IsLine()) {  // the plain line, whatever a descendant counts as one
       m->Visible = seenItem && !last;
       if (m->Visible) last = m;
     } else if (m->Visible) {

@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "display/Display.h"
 #include "foundation/AllTools.h"
 #include "foundation/AnimTimerClient.h"
 #include "foundation/VistaUtil.h"
 #include "foundation/WinTools.h"
-#include "support/MenuTestEnv.h"
+#include "ui/support/Golden.h"
+#include "ui/support/MenuTestEnv.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
 #include "win/WinCursor.h"
@@ -492,4 +494,107 @@ TEST_F(MenuWindows, TheFlashDetachesLetsClicksThroughFadesAndFreesItself) {
     Application->ProcessMessages();
   }
   EXPECT_FALSE(IsWindow(flash));  // freed itself
+}
+
+namespace {
+// The level's picture as its window shows it (premultiplied, faded).
+TDIB* LevelPicture(TQuickPopupMenuWindow* W) {
+  TDIB* pic = TDIB::CreateSized(W->Width(), W->Height(), 32, true);
+  TDIB* keep = W->BackBuffer;
+  W->BackBuffer = pic;
+  pic->ResetClip();
+  W->Paint();
+  W->BackBuffer = keep;
+  return pic;
+}
+
+// The screen area that holds the open levels, composed over the desktop.
+TDIB* ScreenPicture(const TRect& Area) {
+  orbit::display::Image img = orbit::display::ComposeScreen();
+  TDIB* pic = TDIB::CreateSized(Area.Width(), Area.Height(), 32, true);
+  for (Integer y = 0; y < Area.Height(); ++y) {
+    auto* row = static_cast<uint32_t*>(pic->GetScanLine(y));
+    for (Integer x = 0; x < Area.Width(); ++x) row[x] = img.At(Area.Left + x, Area.Top + y);
+  }
+  return pic;
+}
+
+struct SnapshotStyle {
+  Single Scale = 1;
+  bool Dark = false;
+  void Open(TObject*, TQuickPopupMenuWindow* W) {
+    if (Dark) W->Style->SetBaseColor(0x00D8D0C8, 0x00B07840);
+    W->Style->SetScale(Scale);
+  }
+};
+}  // namespace
+
+// Both colour schemes, glyphs, icons, short cuts, titles, columns and two
+// faded levels, at 96 and 192 pixels per inch.
+TEST_F(MenuWindows, Snapshots) {
+  AlphaSettings alpha(1, true, true);
+  orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
+  form->SetBounds(700, 550, 100, 50);  // out of the way: the desktop shows through the faded levels
+  TMenuItem* r = menu->Items();
+  Add(r, "-Section");
+  Add(r, "&Open file...")->ShortCut = 0x4F | 0x4000;  // Ctrl+O
+  TQuickMenuItem* save = Add(r, "&Save");
+  save->ShortCut = 0x53 | 0x4000;
+  save->Default = true;
+  TQuickMenuItem* check = Add(r, "Absolute mode");
+  check->AutoCheck = check->Checked = true;
+  TQuickMenuItem* unchecked = Add(r, "Fingertip control");
+  unchecked->AutoCheck = true;
+  TQuickMenuItem* radio = Add(r, "Radio on");
+  radio->RadioItem = radio->Checked = true;
+  Add(r, "Radio off")->RadioItem = true;
+  Add(r, "-");
+  Add(r, "Glyph item")->ImageIndex = 0xF05B;                       // the check column's character
+  Add(r, "Icon item")->ImageIndex = (Integer)(0xF05BFFFFu);         // an icon before the caption
+  Add(r, "Disabled")->Enabled = false;
+  TQuickMenuItem* sub = Add(r, "More");
+  for (const char* c : {"First", "Second", "Third"}) Add(sub, c);
+  TQuickMenuItem* deeper = Add(sub, "Deeper");
+  for (const char* c : {"Alpha", "Beta"}) Add(deeper, c);
+  Add(r, "Second column")->Break = mbBarBreak;
+  Add(r, "Drag me")->Flags << qmfDraggable;
+  SnapshotStyle st;
+  menu->OnOpenWindow = TOnOpenWindow(&st, &SnapshotStyle::Open);
+  std::vector<std::unique_ptr<TDIB>> pics;
+  std::vector<TContactCell> cells;
+  struct Scene {
+    const char* name;
+    Single scale;
+    bool dark;
+  } scenes[] = {{"light_96", 1, false}, {"dark_96", 1, true}, {"light_192", 2, false}, {"dark_192", 2, true}};
+  for (const Scene& sc : scenes) {
+    st.Scale = sc.scale;
+    st.Dark = sc.dark;
+    TDIB* root = nullptr;
+    TDIB* faded = nullptr;
+    Run({Key(VK_DOWN), Key(VK_DOWN), Wait(1000), [&] { root = LevelPicture(Level(0)); },
+         Key(VK_END), Key(VK_UP), Key(VK_UP), Key(VK_RIGHT), Key(VK_END), Key(VK_RIGHT), Key(VK_DOWN),
+         MoveTo(2, 0), Wait(3000),  // the two lower levels settle at their fades
+         [&] {
+           TRect area = Level(0)->BoundsRect();
+           for (Integer i = 1; i < Levels(); ++i) {
+             TRect b = Level(i)->BoundsRect();
+             area = TRect{std::min(area.Left, b.Left), std::min(area.Top, b.Top), std::max(area.Right, b.Right),
+                          std::max(area.Bottom, b.Bottom)};
+           }
+           for (Integer i = 0; i < Levels(); ++i) UpdateWindow(Level(i)->Handle());
+           faded = ScreenPicture(TRect{area.Left - 4, area.Top - 4, area.Right + 4, area.Bottom + 4});
+         },
+         Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)},
+        20, 20);
+    ASSERT_TRUE(root && faded);
+    pics.emplace_back(root);
+    pics.emplace_back(faded);
+    EXPECT_TRUE(MatchesGolden(*root, "QuickPopup", std::string("menu_") + sc.name));
+    EXPECT_TRUE(MatchesGolden(*faded, "QuickPopup", std::string("levels_") + sc.name));
+    cells.push_back({std::string("menu ") + sc.name, root});
+    cells.push_back({std::string("levels ") + sc.name, faded});
+  }
+  SaveContactSheet("QuickPopup", "menus", cells, 2);
+  menu->OnOpenWindow = TOnOpenWindow();
 }

@@ -8,7 +8,7 @@
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
-#include "support/MenuTestEnv.h"
+#include "ui/support/MenuTestEnv.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickPopup.h"
 #include "vcl/Forms.h"
