@@ -383,3 +383,33 @@ TEST(QuickMenuProp, ScaleMetrics) {
     EXPECT_EQ(p.CheckWidth, p.ArrowWidth);
   }
 }
+
+// While the loop runs: queued main-thread methods run when it idles, the
+// caret is hidden, and F1 looks up the help context without closing.
+TEST_F(QuickPopup, IdleWorkCaretAndHelpContext) {
+  TMenuItem* r = menu->Items();
+  menu->HelpContext = 7;
+  Add(r, "Plain");
+  Add(r, "Helped")->HelpContext = 12;
+  TQuickMenuItem* sub = Add(r, "Sub");
+  sub->HelpContext = 30;
+  Add(sub, "Inner");
+  bool ran = false, ranBeforeNext = false, hidden = false;
+  std::vector<Integer> contexts;
+  Integer levelsAfterF1 = 0;
+  auto ctx = [&] { contexts.push_back(GetCurrentPopupMenu()->HelpContextOfTop()); };
+  Run({[&] { QueueMainThreadMethod([&] { ran = true; }); },
+       [&] {
+         ranBeforeNext = ran;
+         hidden = ShowCaret(nullptr);  // the loop's hide count
+         HideCaret(nullptr);
+       },
+       Key(VK_DOWN), ctx, Key(VK_DOWN), ctx, Key(VK_DOWN), Key(VK_RIGHT), Key(VK_DOWN), ctx,
+       [&] { PostMessage(form->Handle(), WM_KEYF1, 0, 0); }, [&] { levelsAfterF1 = Levels(); }, Key(VK_ESCAPE),
+       Key(VK_ESCAPE)});
+  EXPECT_TRUE(ranBeforeNext);
+  EXPECT_TRUE(hidden);
+  EXPECT_FALSE(ShowCaret(nullptr));  // shown again after the loop
+  EXPECT_EQ(contexts, (std::vector<Integer>{7, 12, 30}));  // the menu's, the item's, the level's item's
+  EXPECT_EQ(levelsAfterF1, 2);
+}
