@@ -91,9 +91,10 @@ TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
 
 void TQuickPopupMenuWindow::CreateParams(TCreateParams& P) {
   TCustomForm::CreateParams(P);
-  P.Style = WS_POPUP;
-  if (!Application || !Application->MainForm) P.ExStyle |= WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  else P.ExStyle |= WS_EX_TOPMOST;
+  if (!Application || !Application->MainForm) {  // the plug-in case
+    P.Style = WS_POPUP;
+    P.ExStyle = WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  }
 }
 
 void TQuickPopupMenuWindow::Dispatch(TMessage& M) {

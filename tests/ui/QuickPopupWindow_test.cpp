@@ -57,16 +57,7 @@ class AlphaSettings {
 
 class MenuWindows : public MenuTest {
  protected:
-  // Root: Leaf, Sub (Inner, Deep (Bottom)), Last.
-  void BuildCascade() {
-    TMenuItem* r = menu->Items();
-    Add(r, "Leaf");
-    TQuickMenuItem* sub = Add(r, "Sub");
-    Add(sub, "Inner");
-    TQuickMenuItem* deep = Add(sub, "Deep");
-    Add(deep, "Bottom");
-    Add(r, "Last");
-  }
+  void BuildCascade() { MenuTest::BuildCascade(true); }
   static TRect Bounds(Integer L) { return Level(L) ? Level(L)->BoundsRect() : TRect{}; }
 };
 }  // namespace

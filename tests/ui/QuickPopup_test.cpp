@@ -91,12 +91,7 @@ TEST_F(QuickPopup, Accelerators) {
 }
 
 TEST_F(QuickPopup, SubmenusOpenAndCloseByLevel) {
-  TMenuItem* r = menu->Items();
-  Add(r, "Leaf");
-  TQuickMenuItem* sub = Add(r, "Sub");
-  Add(sub, "Inner");
-  TQuickMenuItem* deep = Add(sub, "Deep");
-  Add(deep, "Bottom");
+  BuildCascade(false);
   std::vector<Integer> levels;
   auto rec = [&] { levels.push_back(Levels()); };
   Run({Key(VK_END), Key(VK_RIGHT), rec, Key(VK_END), Key(VK_RIGHT), rec, Key(VK_LEFT), rec, Key(VK_RIGHT), rec,

@@ -78,6 +78,16 @@ class MenuTest : public ::testing::Test {
   TQuickMenuItem* Add(TMenuItem* Parent, const char* Caption) {
     return AddQuickMenuItem(Parent, -1, Caption, TNotifyEvent(&clicks, &Clicked::Click));
   }
+  // Root: Leaf, Sub (Inner, Deep (Bottom)), and Last when asked.
+  void BuildCascade(bool WithLast) {
+    TMenuItem* r = menu->Items();
+    Add(r, "Leaf");
+    TQuickMenuItem* sub = Add(r, "Sub");
+    Add(sub, "Inner");
+    TQuickMenuItem* deep = Add(sub, "Deep");
+    Add(deep, "Bottom");
+    if (WithLast) Add(r, "Last");
+  }
   // Runs the menu at (X, Y) with the steps; keys are injected one a step.
   void Run(const std::vector<std::function<void()>>& Steps, Integer X = 10, Integer Y = 10) {
     MenuDriver d(form->Handle());
