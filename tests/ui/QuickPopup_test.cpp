@@ -408,3 +408,28 @@ TEST_F(QuickPopup, IdleWorkCaretAndHelpContext) {
   EXPECT_EQ(contexts, (std::vector<Integer>{7, 12, 30}));  // the menu's, the item's, the level's item's
   EXPECT_EQ(levelsAfterF1, 2);
 }
+
+// A key down on a form runs the item of its popup menus with that short cut:
+// a hidden one only with qmfClickIfInvisible, a disabled one never.
+TEST_F(QuickPopup, ShortCutsOfTheFormsPopupMenus) {
+  TMenuItem* r = menu->Items();
+  TQuickMenuItem* copy = Add(r, "Copy");
+  copy->ShortCut = 'C' | 0x4000;
+  copy->Visible = false;
+  TQuickMenuItem* paste = Add(r, "Paste");
+  paste->ShortCut = 'V' | 0x4000;
+  paste->Enabled = false;
+  auto ctrl = [](int Vk) {
+    orbit::headless::KeyDown(VK_CONTROL);
+    orbit::headless::KeyPress(Vk);
+    orbit::headless::KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  };
+  form->SetFocus();
+  ctrl('C');
+  EXPECT_TRUE(clicks.Names.empty());
+  copy->Flags << qmfClickIfInvisible;
+  ctrl('C');
+  ctrl('V');
+  EXPECT_EQ(clicks.Names, (std::vector<std::string>{"Copy"}));
+}
