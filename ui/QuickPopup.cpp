@@ -834,8 +834,10 @@ void TQuickPopupMenu::WheelKey(MSG& Msg) {
   const TRect r = ScreenRect(top, top->ItemRect(i));
   POINT c{};
   GetCursorPos(&c);
-  const Integer x = c.x >= r.Left + 4 && c.x <= r.Right - 5 ? c.x : r.Left + r.Width() * 3 / 4;
-  SetCursorPos(x, (r.Top + r.Bottom) / 2);
+  TPoint to{c.x >= r.Left + 4 && c.x <= r.Right - 5 ? c.x : r.Left + r.Width() * 3 / 4, (r.Top + r.Bottom) / 2};
+  LogicalToPhysicalPt(top->Handle(), to);
+  if (Vista::SetPhysicalCursorPos) Vista::SetPhysicalCursorPos(to.X, to.Y);
+  else SetCursorPos(to.X, to.Y);
 }
 
 void TQuickPopupMenu::HandleMouse(MSG& Msg) {

@@ -324,6 +324,11 @@ void TQuickPopupMenuWindow::Layout(Integer X, Integer Y, Byte Align) {
     height += sbH - 1;
     ScrollBar.LineSize = 50;
     ScrollBar.PageSize = 200;
+    Touch()->InteractiveGestures = TInteractiveGestures{igPan};
+    Touch()->InteractiveGestureOptions = TInteractiveGestureOptions{igoPanSingleFingerHorizontal};
+  } else {
+    Touch()->InteractiveGestures = TInteractiveGestures();
+    Touch()->InteractiveGestureOptions = TInteractiveGestureOptions();
   }
   // 11.-12. Alignment and the work area.
   if (Menu && Item == Menu->RootItem) {
