@@ -433,3 +433,31 @@ TEST_F(QuickPopup, ShortCutsOfTheFormsPopupMenus) {
   ctrl('V');
   EXPECT_EQ(clicks.Names, (std::vector<std::string>{"Copy"}));
 }
+
+// An outside press on the control the menu was opened for closes the menu
+// and is eaten, unless outside clicks always reach their target.
+TEST_F(QuickPopup, OutsidePressOnThePopupComponent) {
+  Add(menu->Items(), "Item");
+  int downs = 0;
+  struct Counter {
+    int* n;
+    void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++*n; }
+  } counter{&downs};
+  form->OnMouseDown = TMouseEvent(&counter, &Counter::Down);
+  struct Case {
+    TQuickPopupOptions options;
+    int downs;
+  } cases[] = {{TQuickPopupOptions{}, 0}, {TQuickPopupOptions{poClickAnyOutside}, 1}};
+  for (const Case& c : cases) {
+    downs = 0;
+    menu->SetOptions(c.options);
+    orbit::AdvanceClock(1000);  // no double click with the last case's press
+    orbit::headless::MouseMove(250, 150);
+    MenuDriver d(form->Handle());
+    d.Add([] { orbit::headless::MouseDown(); });
+    menu->PopupEx(10, 10, form, nullptr);
+    orbit::headless::MouseUp();
+    Application->ProcessMessages();
+    EXPECT_EQ(downs, c.downs);
+  }
+}
