@@ -278,20 +278,41 @@ TEST_F(MenuWindows, ColumnsBreaksMinimumWidthAlignmentAndTheWorkArea) {
   Add(menu->Items(), "x");
   struct Case {
     TPopupAlignment align;
+    TPopupAlign side;  // a button's request
     Integer minWidth;
-  } cases[] = {{paLeft, 120}, {paRight, 0}, {paCenter, 0}};
+  } cases[] = {{paLeft, Popup_Normal, 120}, {paRight, Popup_Normal, 0}, {paCenter, Popup_Normal, 0},
+               {paLeft, Popup_Left, 0},     {paLeft, Popup_Top, 0}};
   for (const Case& c : cases) {
     DefaultMenuStyle->MinWidth = c.minWidth;
     menu->Alignment = c.align;
+    menu->PopupAlign = c.side;
     Run({[&] { b = Bounds(0); }, Key(VK_ESCAPE)}, 200, 100);
     if (c.minWidth) {
       EXPECT_EQ(b.Width(), c.minWidth);
     }
     const Integer left[] = {200, 201 - b.Width(), 200 - b.Width() / 2};
-    EXPECT_EQ(b.Left, left[c.align]) << c.align;
+    EXPECT_EQ(b.Left, c.side == Popup_Left ? 200 - b.Width() : left[c.align]) << c.align << c.side;
+    EXPECT_EQ(b.Top, c.side == Popup_Top ? 100 - b.Height() : 100) << c.align << c.side;
   }
   DefaultMenuStyle->MinWidth = 0;
   menu->Alignment = paLeft;
+  menu->PopupAlign = Popup_Normal;
+}
+
+TEST_F(MenuWindows, LeftAndRightMoveBetweenColumns) {
+  TMenuItem* r = menu->Items();
+  Add(r, "A");
+  Add(r, "B");
+  Add(r, "C")->Break = mbBreak;
+  Add(r, "D");
+  Add(r, "E")->Break = mbBarBreak;
+  std::vector<String> seen;
+  auto rec = [&] { seen.push_back(SelectedCaption()); };
+  Run({Key(VK_DOWN), Key(VK_DOWN), Key(VK_RIGHT), rec, Key(VK_RIGHT), rec, Key(VK_RIGHT), rec, Key(VK_LEFT), rec,
+       [&] { seen.push_back(Levels() == 1 ? "open" : "closed"); }, Key(VK_ESCAPE)});
+  // The same row in the next column, else the last item above the middle;
+  // cyclic; Left in the root level stays open.
+  EXPECT_EQ(seen, (std::vector<String>{"D", "E", "A", "E", "open"}));
 }
 
 TEST_F(MenuWindows, CaptionsOfAnyLengthStayInsideTheWindow) {
