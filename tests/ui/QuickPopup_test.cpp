@@ -17,6 +17,12 @@
 
 namespace {
 class QuickPopup : public MenuTest {};
+
+// Counts the presses the form gets.
+struct PressCounter {
+  int Downs = 0;
+  void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++Downs; }
+};
 }  // namespace
 
 TEST_F(QuickPopup, KeyWalkOverSeparatorsHiddenAndDisabledItems) {
@@ -187,12 +193,9 @@ TEST_F(QuickPopup, OneMenuOpenAtATime) {
 
 TEST_F(QuickPopup, OutsideClicksClickThroughUnlessEaten) {
   Add(menu->Items(), "Item");
-  int downs = 0;
-  struct Counter {
-    int* n;
-    void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++*n; }
-  } counter{&downs};
-  form->OnMouseDown = TMouseEvent(&counter, &Counter::Down);
+  PressCounter counter;
+  int& downs = counter.Downs;
+  form->OnMouseDown = TMouseEvent(&counter, &PressCounter::Down);
   auto press = [] { orbit::headless::MouseDown(); };
   auto release = [] {
     orbit::headless::MouseUp();
@@ -438,12 +441,9 @@ TEST_F(QuickPopup, ShortCutsOfTheFormsPopupMenus) {
 // and is eaten, unless outside clicks always reach their target.
 TEST_F(QuickPopup, OutsidePressOnThePopupComponent) {
   Add(menu->Items(), "Item");
-  int downs = 0;
-  struct Counter {
-    int* n;
-    void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++*n; }
-  } counter{&downs};
-  form->OnMouseDown = TMouseEvent(&counter, &Counter::Down);
+  PressCounter counter;
+  int& downs = counter.Downs;
+  form->OnMouseDown = TMouseEvent(&counter, &PressCounter::Down);
   struct Case {
     TQuickPopupOptions options;
     int downs;
