@@ -91,3 +91,13 @@ function(orbit_no_undefined target)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
+
+# orbit_resources(TARGET FOLDER): the stored resources below FOLDER (forms
+# and the like, as construction functions) compiled into the library of the
+# unit that reads them.
+function(orbit_resources target folder)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(_src)
+    target_sources(${target} PRIVATE ${_src})
+  endif()
+endfunction()

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "foundation/AllTools.h"
+#include "foundation/AnimTimerClient.h"
+#include "foundation/WinTools.h"
+#include "ui/QuickControls.h"
 #include "foundation/VistaUtil.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickDispMetrics.h"
@@ -18,13 +21,11 @@ TQuickMenuProp* DefaultMenuStyle = nullptr;
 Integer MenuAlphaMode = 0;
 TRect MenuWorkAreaMargins{1, 1, 1, 12};
 HWND SavedActiveWindow = nullptr;
+TPoint LastMousePos{kNoPoint, kNoPoint};
 String MenuGroupSeparator = "\\";
 
 namespace {
-TQuickMenuItemFlags FlagsOf(const TMenuItem* Item) {
-  auto* q = dynamic_cast<const TQuickMenuItem*>(Item);
-  return q ? q->Flags : TQuickMenuItemFlags();
-}
+TQuickMenuItemFlags FlagsOf(const TMenuItem* Item) { return QuickMenuItemFlags(Item); }
 
 bool HasVisibleChild(const TMenuItem* Item) {
   for (Integer i = 0; i < Item->Count(); ++i)
@@ -380,43 +381,31 @@ void ApplyMenuAnimationLevel(Integer Level) {
   DefaultMenuStyle->Margins = TRect{m, m, m, m};
 }
 
-// ---- levels
-
-TQuickPopupMenuWindow::TQuickPopupMenuWindow() : Style(new TQuickMenuProp()) {}
-
-TQuickPopupMenuWindow::~TQuickPopupMenuWindow() { delete Style; }
-
-void TQuickPopupMenuWindow::Rebuild() {
-  MenuInfo.assign(Item ? (size_t)Item->Count() : 0, TMenuInfo());
-  for (size_t i = 0; i < MenuInfo.size(); ++i) {
-    TMenuItem* m = Item->Items((Integer)i);
-    TMenuInfo& info = MenuInfo[i];
-    TQuickMenuItemFlags f = FlagsOf(m);
-    info.Flags = (uint16_t)f.Bits();
-    if (f.Contains(qmfHideIfChild)) m->Visible = Level < 1;
-    const bool line = m->IsLine();
-    info.LineKind = !line ? 0 : m->Caption == "-" ? 1 : 2;
-    info.Selectable = m->Visible && m->Enabled && !line;
-  }
-}
-
-Integer TQuickPopupMenuWindow::IndexOfSelected() const { return Selected && Item ? Item->IndexOf(Selected) : -1; }
-
-void TQuickPopupMenuWindow::Select(TMenuItem* It) {
-  if (It == Selected) return;
-  Selected = It;
-  if (Menu && Menu->OnSelectItem) Menu->OnSelectItem(Menu, It);
-}
-
 // ---- menu
+
+namespace {
+TRect ScreenRect(TControl* C, const TRect& R) {
+  TPoint a = C->ClientToScreen(TPoint{R.Left, R.Top});
+  TPoint b = C->ClientToScreen(TPoint{R.Right, R.Bottom});
+  return TRect{a.X, a.Y, b.X, b.Y};
+}
+
+bool Overlap(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+}  // namespace
 
 TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner), Windows(new TQuickList(true)) {
   SetRootItem(new TQuickMenuItem(nullptr));
 }
 
 TQuickPopupMenu::~TQuickPopupMenu() {
+  FDestroying = true;
   CloseWindow(nullptr);
   if (CurrentPopupMenu == this) CurrentPopupMenu = nullptr;
+  delete HoverTimer;
+  HoverTimer = nullptr;
+  delete DragImage;
   delete Windows;
 }
 
@@ -429,6 +418,11 @@ void TQuickPopupMenu::DoPopup(TObject* Sender) {
   TPopupMenu::DoPopup(Sender);
 }
 
+void TQuickPopupMenu::SetOptions(const TQuickPopupOptions& Value) {
+  FOptions = Value;
+  UpdateAlphas();
+}
+
 TQuickPopupMenuWindow* TQuickPopupMenu::WindowAt(Integer Index) const {
   return Index >= 0 && Index < Windows->Count ? static_cast<TQuickPopupMenuWindow*>(Windows->Items[Index]) : nullptr;
 }
@@ -436,7 +430,7 @@ TQuickPopupMenuWindow* TQuickPopupMenu::WindowAt(Integer Index) const {
 TQuickPopupMenuWindow* TQuickPopupMenu::TopWindow() const { return WindowAt(Windows->Count - 1); }
 
 TQuickPopupMenuWindow* TQuickPopupMenu::WindowOf(TMenuItem* It) const {
-  for (Integer i = 0; i < Windows->Count; ++i)
+  for (Integer i = 0; It && i < Windows->Count; ++i)
     if (WindowAt(i)->Item == It->Parent()) return WindowAt(i);
   return nullptr;
 }
@@ -446,16 +440,20 @@ void TQuickPopupMenu::PopupEx(Integer X, Integer Y, TComponent* Component, TMenu
   IgnoreNextUp = false;
   if (Windows->Count > 0) return;
   if (Component) PopupComponent = Component;
+  delete HoverTimer;
+  HoverTimer = new TQuickTimer(nullptr);
+  HoverTimer->SetInterval(HoverInterval);
+  HoverTimer->OnTimer = TNotifyEvent(this, &TQuickPopupMenu::HoverTimerFired);
+  PendingItem = nullptr;
   PopupPointX = X;
   PopupPointY = Y;
   bool open = true;
   if (Item) {
     RootItem = Item;
-    for (TComponent* o = Item->GetOwner(); o; o = nullptr)
-      if (auto* other = dynamic_cast<TQuickPopupMenu*>(o); other && other != this) {
-        other->PopupComponent = PopupComponent;
-        other->DoPopup(other);
-      }
+    if (auto* other = dynamic_cast<TQuickPopupMenu*>(Item->GetOwner()); other && other != this) {
+      other->PopupComponent = PopupComponent;
+      other->DoPopup(other);
+    }
     if (!Item->Enabled) open = false;
     else if (OnSelectItem) OnSelectItem(this, Item);
   } else {
@@ -481,18 +479,41 @@ void TQuickPopupMenu::PopupEx(Integer X, Integer Y, TComponent* Component, TMenu
       }
     }
     SavedActiveWindow = GetActiveWindow();
+    if (Screen) Screen->SetCursor(crArrow);
+    LastMousePos = TPoint{kNoPoint, kNoPoint};
     CurrentPopupMenu = this;
     FirstWindow = OpenWindow(RootItem, X, Y, 0);
     if (FirstWindow) {
+      if (GetCapture() && FirstWindow->HandleAllocated()) SetCapture(FirstWindow->Handle());
       ClickState = 0;
+      SetDragStartPoint(kNoPoint, kNoPoint);
       InstallHooks();
       ModalLoop();
+      StopHoverTimer();
     }
   }
   RemoveHooks();
+  delete HoverTimer;
+  HoverTimer = nullptr;
+  PendingItem = nullptr;
   FirstWindow = nullptr;
+  HotWindow = nullptr;
   RootItem = nullptr;
   if (CurrentPopupMenu == this) CurrentPopupMenu = nullptr;
+  if (Screen) Screen->SetCursor(crDefault);
+}
+
+void TQuickPopupMenu::PlaceBeside(TQuickPopupMenuWindow* W, Integer X, Integer Y, bool& LeftNext) {
+  TQuickPopupMenuWindow* parent = WindowAt(Windows->IndexOf(W) - 1);
+  const Integer i = parent ? parent->IndexOfItem(W->Item) : -1;
+  if (i < 0) {
+    W->Layout(X, Y, 0);
+    return;
+  }
+  const TRect r = ScreenRect(parent, parent->ItemRect(i));
+  if (LeftNext) W->Layout(r.Left, Y, 1);
+  else W->Layout(r.Right, Y, 0);
+  LeftNext = !LeftNext;
 }
 
 TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, Integer X, Integer Y, Integer Level) {
@@ -500,35 +521,56 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, Integer X, I
   Item->RethinkLines();
   if (!RootItem || !HasVisibleChild(RootItem)) return nullptr;
   InitQuickPopup();
-  auto* w = new TQuickPopupMenuWindow();
+  TQuickPopupMenuWindow* below = TopWindow();
+  auto* w = new TQuickPopupMenuWindow(this);
   Windows->Add(w);
+  w->HandleNeeded();
   w->Menu = this;
   w->Item = Item;
   w->Level = Level;
-  TQuickPopupMenuWindow* below = WindowAt(Windows->Count - 2);
   w->Style->AssignStyle(below ? below->Style : DefaultMenuStyle);
   if (OnOpenWindow) OnOpenWindow(this, w);
-  w->Rebuild();
+  w->SetColor(w->Style->BackColor);
+  const Byte align = Item == RootItem ? (Byte)Alignment : 0;
+  bool leftNext = true;  // the first placement beside the parent item goes to its left
+  if (w->Style->FlipSide && below) PlaceBeside(w, X, Y, leftNext);
+  else w->Layout(X, Y, align);
+  if (Level > 0 && align < 2 && below && Windows->IndexOf(w) >= 0) {
+    const Integer fw = w->Style->FrameWidth;
+    TRect b = w->BoundsRect();
+    b = TRect{b.Left + fw, b.Top + fw, b.Right - fw, b.Bottom - fw};
+    const Integer pi = below->IndexOfItem(Item);
+    if (pi >= 0 && Overlap(b, ScreenRect(below, below->ItemRect(pi)))) {
+      PlaceBeside(w, X, Y, leftNext);
+      w->Style->FlipSide ^= 1;
+    }
+  }
+  w->SetOpacity((Byte)std::clamp<Integer>(w->Style->Opacity, 0, 255));
+  UpdateAlphas();
+  w->SetOpacity((Byte)std::clamp<Integer>((Integer)std::nearbyint(w->CurrentAlpha), 0, 255));
+  AnimTimerAdd(false, AnimMethod<&TQuickPopupMenuWindow::AnimStep>(w));
+  w->AnimRegistered = true;
+  w->UpdateGlass(false);
+  w->ShowNoActivate();
+  POINT c{};
+  GetCursorPos(&c);
+  OpenPoint = TPoint{c.x, c.y};
+  IgnoreNextUp = IgnoreNextUp || GetAsyncKeyState(VK_RBUTTON) < 0;
+  if (!IgnoreNextUp && GetAsyncKeyState(VK_LBUTTON) < 0) {
+    const Integer fw = w->Style->FrameWidth;
+    const TRect b = w->BoundsRect();
+    IgnoreNextUp = c.x >= b.Left + fw && c.x < b.Right - fw && c.y >= b.Top + fw && c.y < b.Bottom - fw;
+  }
   if (below) below->OpenedItem = Item;
-  // The initial selection: the default item, or the checked one when every
-  // child is a radio item.
-  TMenuItem* first = nullptr;
-  bool allRadio = Item->Count() > 0;
-  TMenuItem* checked = nullptr;
-  for (Integer i = 0; i < Item->Count(); ++i) {
-    TMenuItem* m = Item->Items(i);
-    if (w->MenuInfo[(size_t)i].Selectable && m->Default && !first) first = m;
-    if (!m->RadioItem) allRadio = false;
-    if (m->Checked && w->MenuInfo[(size_t)i].Selectable && !checked) checked = m;
-  }
-  if (!first && allRadio) first = checked;
-  (void)X;
-  (void)Y;
-  if (first) {
-    w->Select(first);
-    if (first->Count() > 0) SelectItem(first, true, TShiftState());
-  }
   return w;
+}
+
+void TQuickPopupMenu::LastWindowClosed() {
+  if (OnSelectItem) OnSelectItem(this, nullptr);
+  if (OnCloseMenu) OnCloseMenu(this);
+  StopHoverTimer();
+  RemoveHooks();
+  Running = false;
 }
 
 void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
@@ -539,13 +581,73 @@ void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
     if (OnCloseWindow) OnCloseWindow(this, w);
     Windows->Delete(Windows->Count - 1);
     if (TQuickPopupMenuWindow* under = TopWindow(); under && under->OpenedItem == w->Item) under->OpenedItem = nullptr;
-    delete w;
+    if (HotWindow == w) HotWindow = TopWindow();
+    if (PendingItem && w->IndexOfItem(PendingItem) >= 0) StopHoverTimer();
+    AnimTimerRemoveObject(w);
+    w->AnimRegistered = false;
+    w->Menu = nullptr;
+    w->Hide();
+    if (w != DragWindow) w->Release();
   }
-  if (Windows->Count == 0 && Running) {
-    if (OnSelectItem) OnSelectItem(this, nullptr);
-    if (OnCloseMenu) OnCloseMenu(this);
-    RemoveHooks();
-    Running = false;
+  if (Windows->Count == 0 && Running) LastWindowClosed();
+}
+
+void TQuickPopupMenu::DetachWindow(TQuickPopupMenuWindow* Window) {
+  const Integer i = Windows->IndexOf(Window);
+  if (i < 0) return;
+  Windows->Delete(i);
+  if (TQuickPopupMenuWindow* under = WindowAt(i - 1); under && under->OpenedItem == Window->Item)
+    under->OpenedItem = nullptr;
+  if (HotWindow == Window) HotWindow = TopWindow();
+  if (FirstWindow == Window) FirstWindow = nullptr;
+  if (Windows->Count == 0 && Running) LastWindowClosed();
+}
+
+void TQuickPopupMenu::UpdateAlphas() {
+  if (FDestroying) return;
+  Integer a = 255;
+  const Integer hot = HotWindow ? Windows->IndexOf(HotWindow) : -1;
+  for (Integer i = Windows->Count - 1; i >= 0; --i) {
+    TQuickPopupMenuWindow* w = WindowAt(i);
+    if (i >= hot && MenuAlphaMode > 0) a = w->Style->Opacity;
+    w->SetTargetOpacity(a);
+    if (MenuAlphaMode > 0 && i <= hot && FOptions.Contains(poMultiAlphaBlend))
+      a = std::max(a - w->Style->AlphaStep, w->Style->AlphaStep);
+  }
+}
+
+void TQuickPopupMenu::SetHotWindow(TQuickPopupMenuWindow* Window) {
+  if (Window == HotWindow) return;
+  HotWindow = Window;
+  if (PendingItem && WindowOf(PendingItem) != Window) StopHoverTimer();
+  for (Integer i = 0, n = Windows->IndexOf(Window); i < n; ++i)
+    if (TQuickPopupMenuWindow* w = WindowAt(i); w->OpenedItem) w->Select(w->OpenedItem, false, false);
+  UpdateAlphas();
+}
+
+void TQuickPopupMenu::StartHoverTimer(TQuickPopupMenuWindow* Window, TMenuItem* Item) {
+  if (!HoverTimer || !Window) return;
+  PendingItem = Item;
+  HoverTimer->SetEnabled(false);
+  HoverTimer->SetInterval(Item->Count() > 0 ? HoverInterval : HoverInterval * 3 / 2);
+  HoverTimer->SetEnabled(true);
+}
+
+void TQuickPopupMenu::StopHoverTimer() {
+  if (HoverTimer) HoverTimer->SetEnabled(false);
+  PendingItem = nullptr;
+}
+
+void TQuickPopupMenu::HoverTimerFired(TObject*) {
+  if (HoverTimer) HoverTimer->SetEnabled(false);
+  TMenuItem* m = PendingItem;
+  PendingItem = nullptr;
+  TQuickPopupMenuWindow* w = WindowOf(m);
+  if (!w) return;
+  if (m->Count() == 0) {
+    if (TQuickPopupMenuWindow* above = WindowAt(Windows->IndexOf(w) + 1)) CloseWindow(above);
+  } else {
+    SelectItem(m, false, TShiftState());
   }
 }
 
@@ -553,11 +655,13 @@ void TQuickPopupMenu::ModalLoop() {
   if (Running) return;
   Running = true;
   FOutsideClosed = false;
+  HideCaret(nullptr);
   while (Running) {
     MSG m{};
     if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
       bool done = true;
       if (Application && Application->OnIdle) Application->OnIdle(this, done);
+      if (GetCurrentThreadId() == MainThreadID && CheckSynchronize()) done = false;
       if (done && Running) WaitMessage();
       continue;
     }
@@ -574,6 +678,9 @@ void TQuickPopupMenu::ModalLoop() {
         TranslateMessage(&m);
         DispatchMessage(&m);
         break;
+      case WM_KEYF1:
+        if (!(KeyboardStateToShiftState() * TShiftState{ssShift, ssCtrl, ssAlt}).Bits()) HelpKey();
+        break;
       default:
         if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) HandleKey(m);
         else if (m.message >= WM_MOUSEFIRST && m.message <= 526) HandleMouse(m);
@@ -584,9 +691,22 @@ void TQuickPopupMenu::ModalLoop() {
     }
   }
   CloseWindow(nullptr);
+  ShowCaret(nullptr);
+}
+
+Integer TQuickPopupMenu::HelpContextOfTop() const {
+  TQuickPopupMenuWindow* w = TopWindow();
+  Integer context = w && w->Selected ? w->Selected->HelpContext : 0;
+  for (TMenuItem* m = w ? w->Item : nullptr; !context && m; m = m->Parent()) context = m->HelpContext;
+  return context ? context : HelpContext;
+}
+
+void TQuickPopupMenu::HelpKey() {
+  if (Integer context = HelpContextOfTop(); context && Application) Application->HelpContext(context);
 }
 
 void TQuickPopupMenu::HandleKey(MSG& Msg) {
+  StopHoverTimer();
   TQuickPopupMenuWindow* w = TopWindow();
   if (Msg.message == WM_SYSKEYUP && Msg.wParam == VK_MENU) {
     CloseWindow(nullptr);
@@ -607,12 +727,14 @@ void TQuickPopupMenu::HandleKey(MSG& Msg) {
       WalkKeys(w, vk);
       return;
     case VK_LEFT:
-      if (w->Level > 0) CloseWindow(w);
+      if (w->Level > 0 && (w->IndexOfSelected() < 0 || w->Columns.size() <= 1)) CloseWindow(w);
+      else ColumnNeighbour(w, -1);
       return;
     case VK_RIGHT: {
       Integer i = w->IndexOfSelected();
       if (i >= 0 && w->Selected->Count() > 0 && w->MenuInfo[(size_t)i].Selectable)
         SelectItem(w->Selected, true, TShiftState());
+      else ColumnNeighbour(w, 1);
       return;
     }
     case VK_ESCAPE:
@@ -650,7 +772,27 @@ void TQuickPopupMenu::WalkKeys(TQuickPopupMenuWindow* W, WORD Vk) {
     i = j;
     found = true;
   }
-  if (found) W->Select(W->Item->Items(i));
+  if (found) W->Select(W->Item->Items(i), true, true);
+}
+
+void TQuickPopupMenu::ColumnNeighbour(TQuickPopupMenuWindow* W, Integer Direction) {
+  const Integer i = W->IndexOfSelected();
+  const Integer columns = (Integer)W->Columns.size();
+  if (i < 0 || columns == 0) return;
+  const TMenuInfo& sel = W->MenuInfo[(size_t)i];
+  const Integer c = (sel.Column + Direction + columns) % columns;
+  const Integer mid = (sel.Top + sel.Bottom) / 2;
+  Integer found = -1;
+  const Integer n = (Integer)W->MenuInfo.size();
+  for (Integer j = 0; j < n && found < 0; ++j) {
+    const TMenuInfo& m = W->MenuInfo[(size_t)j];
+    if (m.Column == c && m.Selectable && m.Bottom >= mid) found = j;
+  }
+  for (Integer j = n - 1; j >= 0 && found < 0; --j) {
+    const TMenuInfo& m = W->MenuInfo[(size_t)j];
+    if (m.Column == c && m.Selectable && m.Top <= mid) found = j;
+  }
+  if (found >= 0 && found != i) W->Select(W->Item->Items(found), true, true);
 }
 
 void TQuickPopupMenu::Accelerator(TQuickPopupMenuWindow* W, char16_t Ch) {
@@ -674,46 +816,189 @@ void TQuickPopupMenu::Accelerator(TQuickPopupMenuWindow* W, char16_t Ch) {
   if (matches.empty()) return;
   TMenuItem* m = matches.front();
   const bool again = m == W->Selected;
-  W->Select(m);
+  W->Select(m, true, true);
   if (matches.size() == 1 || again) SelectItem(m, true, TShiftState());
+}
+
+void TQuickPopupMenu::WheelKey(MSG& Msg) {
+  TQuickPopupMenuWindow* top = TopWindow();
+  // A level with the scroll bar would hand the wheel to the bar.
+  if (!top || top->ScrollBar.Visible) return;
+  MSG k{};
+  k.message = WM_KEYDOWN;
+  k.wParam = (SHORT)HIWORD(Msg.wParam) > 0 ? VK_UP : VK_DOWN;
+  HandleKey(k);
+  top = TopWindow();
+  const Integer i = top ? top->IndexOfSelected() : -1;
+  if (i < 0) return;
+  const TRect r = ScreenRect(top, top->ItemRect(i));
+  POINT c{};
+  GetCursorPos(&c);
+  TPoint to{c.x >= r.Left + 4 && c.x <= r.Right - 5 ? c.x : r.Left + r.Width() * 3 / 4, (r.Top + r.Bottom) / 2};
+  LogicalToPhysicalPt(top->Handle(), to);
+  if (Vista::SetPhysicalCursorPos) Vista::SetPhysicalCursorPos(to.X, to.Y);
+  else SetCursorPos(to.X, to.Y);
 }
 
 void TQuickPopupMenu::HandleMouse(MSG& Msg) {
   const UINT m = Msg.message;
-  if ((m == WM_LBUTTONUP || m == WM_RBUTTONUP) && IgnoreNextUp) {
-    IgnoreNextUp = false;
+  const TShiftState origin = MouseOriginToShiftState();
+  // The levels have no child windows (the scroll bar is not made).
+  if (m == WM_LBUTTONUP || m == WM_RBUTTONUP) {
+    ReleaseCapture();
+    if (IgnoreNextUp) {
+      IgnoreNextUp = false;
+      return;
+    }
+  }
+  const POINT pt = Msg.pt;
+  TQuickPopupMenuWindow* w = nullptr;
+  for (Integer i = Windows->Count - 1; i >= 0 && !w; --i) {
+    const TRect b = WindowAt(i)->BoundsRect();
+    if (pt.x >= b.Left && pt.x < b.Right && pt.y >= b.Top && pt.y < b.Bottom) w = WindowAt(i);
+  }
+  auto itemUnder = [&]() -> TMenuItem* {
+    const TPoint c = w->ScreenToClient(TPoint{pt.x, pt.y});
+    return w->ItemAt(c.X, c.Y);
+  };
+  if (m == WM_MOUSEMOVE) {
+    if (std::abs(pt.x - OpenPoint.X) > 16 || std::abs(pt.y - OpenPoint.Y) > 16) IgnoreNextUp = false;
+    if (w && (pt.x != LastMousePos.X || pt.y != LastMousePos.Y)) {
+      if (DragStartX == kNoPoint) {
+        SetHotWindow(w);
+        TMenuItem* it = itemUnder();
+        const Integer idx = w->IndexOfItem(it);
+        if (idx >= 0) w->MenuInfo[(size_t)idx].Selectable = it->Visible && it->Enabled && !it->IsLine();
+        if (it && it != w->Selected) {
+          w->Select(it, false, true);
+          if (it->Enabled && it->Count() > 0) StartHoverTimer(w, it);
+          else if ((w->OpenedItem && w->OpenedItem != it) || (PendingItem && PendingItem->Count() > 0 && PendingItem != it) ||
+                   (PendingItem && PendingItem->Count() == 0))
+            StartHoverTimer(w, it);
+        }
+      } else if (std::abs(pt.x - DragStartX) > 8 || std::abs(pt.y - DragStartY) > 8) {
+        TMenuItem* sel = w->Selected;
+        const Integer si = w->IndexOfSelected();
+        if (sel && si >= 0 && FlagsOf(sel).Contains(qmfDraggable) && sel->CanBeExecuted() && sel->Enabled) {
+          const TRect r = w->ItemRect(si);
+          delete DragImage;
+          DragImage = TDIB::CreateSized(std::max<Integer>(r.Width(), 1), std::max<Integer>(r.Height(), 1), 32, true);
+          w->PaintItemTo(DragImage, si, 0, 0);
+          const TPoint tl = w->ClientToScreen(TPoint{r.Left, r.Top});
+          DragOffset = TPoint{pt.x - tl.X + 1, pt.y - tl.Y + 1};
+          DragWindow = w;
+          Dragging = true;
+          SetDragStartPoint(kNoPoint, kNoPoint);
+          SelectItem(sel, true, TShiftState());
+        }
+        SetDragStartPoint(kNoPoint, kNoPoint);
+      }
+    }
+    LastMousePos = TPoint{pt.x, pt.y};
+    return;
+  }
+  if (m == WM_MOUSEWHEEL) {
+    if (FOptions.Contains(poScrollOnMouseWheel)) WheelKey(Msg);
     return;
   }
   const bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_XBUTTONDOWN;
-  const bool dbl = m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK || m == WM_XBUTTONDBLCLK;
-  if (!press && !dbl) return;
-  // No level has a window on screen: every press lies outside the menu.
-  CloseWindow(nullptr);
-  FOutsideClosed = true;
-  if (FOptions.Contains(poEatClicks)) return;
-  if (PopupComponent && !FOptions.Contains(poClickAnyOutside)) {
-    auto* c = dynamic_cast<TWinControl*>(PopupComponent);
-    if (c && c->HandleAllocated() && c->Handle() == Msg.hwnd) return;
+  if (press) {
+    if (w) {
+      if (m == WM_LBUTTONDOWN) {
+        ClickState = 1;
+        TMenuItem* it = itemUnder();
+        if (it && FlagsOf(it).Contains(qmfDraggable)) SetDragStartPoint(pt.x, pt.y);
+      } else if (m == WM_RBUTTONDOWN) {
+        ClickState = 2;
+      }
+      return;
+    }
+    CloseWindow(nullptr);
+    FOutsideClosed = true;
+    if (FOptions.Contains(poEatClicks)) return;
+    if (PopupComponent && !FOptions.Contains(poClickAnyOutside)) {
+      auto* c = dynamic_cast<TWinControl*>(PopupComponent);
+      if (c && c->HandleAllocated() && c->Handle() == Msg.hwnd) return;
+    }
+    WPARAM wp = Msg.wParam;
+    if (origin.Contains(ssTouch)) wp |= 0x4000;
+    else if (origin.Contains(ssPen)) wp |= 0x8000;
+    PostMessage(Msg.hwnd, WM_MOUSEMOVE, 0, Msg.lParam);
+    PostMessage(Msg.hwnd, Msg.message, wp, Msg.lParam);
+    return;
   }
-  PostMessage(Msg.hwnd, WM_MOUSEMOVE, 0, Msg.lParam);
-  PostMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+  const bool dbl = m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK || m == WM_XBUTTONDBLCLK;
+  if (m != WM_LBUTTONUP && m != WM_RBUTTONUP && !dbl) return;
+  SetDragStartPoint(kNoPoint, kNoPoint);
+  if (w) {
+    TMenuItem* it = itemUnder();
+    if (!it || FlagsOf(it).Contains(qmfNoClick)) return;
+    TShiftState shift = origin;
+    if (dbl) shift << ssDouble;
+    shift << (m == WM_RBUTTONUP || m == WM_RBUTTONDBLCLK ? ssRight : ssLeft);
+    SelectItem(it, false, shift);
+  } else if (ClickState || dbl) {
+    StopHoverTimer();
+    CloseWindow(nullptr);
+  }
+}
+
+void TQuickPopupMenu::ExecuteItem(TMenuItem* Item, bool Flash) {
+  if (Flash && FancyAnimations > 0)
+    if (TQuickPopupMenuWindow* w = WindowOf(Item)) w->FlashItem(Item);
+  PostMessage(PopupListWindow(), WM_COMMAND, Item->Command(), 0);
 }
 
 void TQuickPopupMenu::SelectItem(TMenuItem* Item, bool FromKeyboard, TShiftState Shift) {
   if (!Item || !Item->Visible || !Item->Enabled || Item->IsLine()) return;
+  (void)FromKeyboard;
   TQuickPopupMenuWindow* w = WindowOf(Item);
+  const bool byTouch = Shift.Contains(ssTouch) || Shift.Contains(ssPen);
   if (Item->Count() == 0) {
-    const bool byHand = !FromKeyboard && (Shift.Contains(ssRight) || Shift.Contains(ssTouch) || Shift.Contains(ssPen));
-    const bool close = !(FlagsOf(Item).Contains(qmfNoClose) && byHand);
-    if (Shift.Contains(ssDouble) && !close) return;
-    if (!Shift.Contains(ssDouble)) PostMessage(PopupListWindow(), WM_COMMAND, Item->Command(), 0);
+    const bool close = !(FlagsOf(Item).Contains(qmfNoClose) && (Shift.Contains(ssRight) || byTouch));
+    if (Shift.Contains(ssDouble)) {
+      if (!close) return;
+    } else {
+      ExecuteItem(Item, close);
+      if (!close && w) {
+        const Integer i = w->IndexOfItem(Item);
+        w->InvalidateItem(i);
+        if (i >= 0 && !byTouch && !CannotAnimateControl(w)) {
+          w->MenuInfo[(size_t)i].Glow = 0;
+          w->StartItemAnim(Item);
+        }
+      }
+    }
     if (close) CloseWindow(nullptr);
     return;
   }
-  if (!w || (w->OpenedItem == Item && TopWindow() != w)) return;
-  Integer index = Windows->IndexOf(w);
+  if (Shift.Contains(ssDouble)) {
+    for (Integer i = 0; i < Item->Count(); ++i) {
+      TMenuItem* d = Item->Items(i);
+      if (!d->Default) continue;
+      if (d->CanBeExecuted() && d->Enabled) {
+        ExecuteItem(d, true);
+        CloseWindow(nullptr);
+      }
+      break;
+    }
+    return;
+  }
+  if (!w) return;
+  const Integer index = Windows->IndexOf(w);
+  if (w->OpenedItem == Item && WindowAt(index + 1)) return;
   if (TQuickPopupMenuWindow* above = WindowAt(index + 1)) CloseWindow(above);
-  OpenWindow(Item, 0, 0, w->Level + 1);
+  const Integer i = w->IndexOfItem(Item);
+  if (i < 0) return;
+  if (FancyAnimations > 1 && w->AnimList) {
+    w->MenuInfo[(size_t)i].ArrowBounce = 1;
+    w->StartItemAnim(Item);
+  }
+  const TRect r = ScreenRect(w, w->ItemRect(i));
+  OpenWindow(Item, r.Right + w->Style->Margins.Right, r.Top - w->Style->FrameWidth - w->Style->Margins.Top,
+             w->Level + 1);
+  DropPendingMouseMove(nullptr);
+  if (SavedActiveWindow && IsWindow(SavedActiveWindow)) SetActiveWindow(SavedActiveWindow);
 }
 
 // ---- unit

@@ -5,9 +5,12 @@
 #include <array>
 
 #include "foundation/QuickLists.h"
+#include "foundation/QuickTimers.h"
+#include "graphics/DIBmp.h"
 #include "graphics/QuickFont.h"
 #include "vcl/Classes.h"
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "win/WinMessages.h"
 
@@ -48,6 +51,9 @@ class TQuickMenuItem : public TMenuItem {
 
   TQuickMenuItemFlags Flags;
 };
+
+// The flags of a toolkit item; none for a plain menu item.
+TQuickMenuItemFlags QuickMenuItemFlags(const TMenuItem* Item);
 
 TQuickMenuItem* AddQuickMenuItem(TMenuItem* Parent, Integer Index, const String& Caption,
                                  const TNotifyEvent& OnClick);
@@ -93,36 +99,115 @@ typedef TSet<TQuickPopupOption> TQuickPopupOptions;
 
 enum TPopupAlign : Byte { Popup_Right, Popup_Bottom, Popup_Normal, Popup_Left, Popup_Top };
 
-// Per child item of a level: what the keyboard walk needs.
+// Per column of a level.
+struct TColumnInfo {
+  Integer FirstIndex = 0;  // index of the column's first item
+  Integer Width = 0;       // content width
+  Integer Gap = 0;         // space to the next column
+};
+
+// Per child item of a level.
 struct TMenuInfo {
+  Integer Left = 0, Top = 0, Right = 0, Bottom = 0;  // unscrolled client coordinates
   Integer Column = 0;
-  uint16_t Flags = 0;
-  Byte Selectable = 0;
-  Byte LineKind = 0;  // 0 item, 1 plain line, 2 titled line
+  Single ArrowBounce = 0;  // 0..1
+  Single Glow = 0;         // 0 up to 1.75 x Scale pixels
+  uint16_t Flags = 0;      // the item's TQuickMenuItemFlags
+  Byte Selectable = 0;     // visible, enabled, not a separator
+  Byte LineKind = 0;       // 0 item, 1 plain line, 2 titled line
+  TRect Rect() const { return TRect{Left, Top, Right, Bottom}; }
+};
+
+// Where the layout puts the horizontal scroll bar of a level that is wider
+// than the work area. The bar control itself is not made here: ScrollX
+// stays 0.
+struct TMenuScrollBarLayout {
+  bool Visible = false;
+  TRect Bounds{};
+  Integer Height = 0, ArrowsWidth = 0;
+  Integer Max = 0, LineSize = 50, PageSize = 100;
 };
 
 class TQuickPopupMenu;
 
-// One cascade level of an open menu: its items and selection.
-class TQuickPopupMenuWindow : public TObject {
+// One cascade level of an open menu: a frameless, topmost window that is
+// never activated, laid out in columns and painted into its back buffer
+// with premultiplied alpha; selection, opening, fades and the flash of an
+// executed item run on the animation timer.
+class TQuickPopupMenuWindow : public TCustomForm {
  public:
-  TQuickPopupMenuWindow();
+  explicit TQuickPopupMenuWindow(TComponent* AOwner);
   ~TQuickPopupMenuWindow() override;
-  TQuickPopupMenuWindow(const TQuickPopupMenuWindow&) = delete;
-  TQuickPopupMenuWindow& operator=(const TQuickPopupMenuWindow&) = delete;
 
-  // Refreshes MenuInfo from the children of Item.
-  void Rebuild();
-  void Select(TMenuItem* Item);
+  void Layout(Integer X, Integer Y, Byte Align);
+  void Paint() override;
+  // The item at a client point, nil between the frame and the items.
+  TMenuItem* ItemAt(Integer X, Integer Y);
+  void Select(TMenuItem* Item, bool Scroll, bool Activate);
+  // Once per frame callback of the animation timer.
+  void AnimStep();
+  void FlashItem(TMenuItem* Item);
+  void SetTargetOpacity(Integer Alpha);
+
   Integer IndexOfSelected() const;
+  Integer IndexOfItem(const TMenuItem* It) const;
+  // The item rect in client coordinates (scrolled).
+  TRect ItemRect(Integer Index) const;
+  void InvalidateItem(Integer Index);
+  void StartItemAnim(TMenuItem* It);
+  // The item's picture, as painted in the window, into Target at (X, Y).
+  void PaintItemTo(TDIB* Target, Integer Index, Integer X, Integer Y);
+  // The glyph-column and arrow-column widths of the layout.
+  Integer CheckColumnWidth() const;
+  Integer ArrowColumnWidth() const;
 
+  // ---- glass form: opacity and showing ----
+  Byte Opacity() const { return FOpacity; }
+  // Every call repaints, also with the present value.
+  void SetOpacity(Byte Value);
+  Single Fade = 1.0f;
+  void ShowNoActivate();
+  // The whole window as a sheet of glass (animations on or forced).
+  void UpdateGlass(bool Force);
+
+  TMenuScrollBarLayout ScrollBar;
   TMenuItem* Selected = nullptr;
   TMenuItem* OpenedItem = nullptr;
   TQuickPopupMenu* Menu = nullptr;
+  bool HasChecks = true, HasArrows = true;
+  std::vector<TColumnInfo> Columns;
   std::vector<TMenuInfo> MenuInfo;
+  Integer ScrollX = 0;
+  TQuickList* AnimList = nullptr;
+  Single K750 = 0, K300 = 0, K200 = 0;
+  Single OpenAnim = 0;
+  TDIB* FlashImage = nullptr;
+  Integer FlashElapsed = 0;
+  Single FlashAlpha = 0;
+  TRect FlashRect{};
+  bool AnimRegistered = false;
+  Single CurrentAlpha = 255;
+  Integer TargetAlpha = 255;
+  TColor TextColor = 0, BackColor = 0;
+  TMenuItem* PaintItemRef = nullptr;
+  Integer PaintIndex = -1;
+  Integer PanStart = 0;
+  TDIB* BackBuffer = nullptr;
   TQuickMenuProp* Style = nullptr;
   TMenuItem* Item = nullptr;
   Integer Level = 0;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void PaintWindow(HDC DC) override;
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  void MeasureItem(Integer Index, Integer& W, Integer& H);
+  void PaintItem(TDIB* Target, Integer Index, const TRect& R);
+  void PaintGlyph(TDIB* Target, TMenuItem* It, Integer Kind, Integer Code, const TRect& Box);
+  Byte FOpacity = 255;
+  bool FShowNoActivate = false;
 };
 
 typedef TDelegate<void(TObject* Sender, TQuickPopupMenuWindow* Window)> TOnOpenWindow;
@@ -141,7 +226,8 @@ class TQuickPopupMenu : public TPopupMenu {
   void DoPopup(TObject* Sender) override;
   TMenuItem* CreateMenuItem() override;
   const TQuickPopupOptions& Options() const { return FOptions; }
-  void SetOptions(const TQuickPopupOptions& Value) { FOptions = Value; }
+  // Stores the set and recomputes the per-level alphas.
+  void SetOptions(const TQuickPopupOptions& Value);
 
   TQuickPopupMenuWindow* OpenWindow(TMenuItem* Item, Integer X, Integer Y, Integer Level);
   // Closes Window and every level above it (nil: all).
@@ -150,16 +236,35 @@ class TQuickPopupMenu : public TPopupMenu {
   void HandleKey(MSG& Msg);
   void HandleMouse(MSG& Msg);
   void SelectItem(TMenuItem* Item, bool FromKeyboard, TShiftState Shift);
+  void StartHoverTimer(TQuickPopupMenuWindow* Window, TMenuItem* Item);
+  void StopHoverTimer();
+  void HoverTimerFired(TObject* Sender);
+  void SetHotWindow(TQuickPopupMenuWindow* Window);
+  void UpdateAlphas();
+  // The help context F1 opens: the top level's selected item's, else its
+  // item's or an ancestor's, else the menu's.
+  Integer HelpContextOfTop() const;
   TQuickPopupMenuWindow* TopWindow() const;
   TQuickPopupMenuWindow* WindowAt(Integer Index) const;
+  // The open window that shows Item's level, or nil.
+  TQuickPopupMenuWindow* WindowOf(TMenuItem* Item) const;
+  // A flashed window leaves the open levels.
+  void DetachWindow(TQuickPopupMenuWindow* Window);
 
   TQuickList* Windows = nullptr;
   TQuickPopupMenuWindow* FirstWindow = nullptr;
+  TQuickPopupMenuWindow* HotWindow = nullptr;
+  TQuickPopupMenuWindow* DragWindow = nullptr;
   TMenuItem* RootItem = nullptr;
   Byte ClickState = 0;
+  TQuickTimer* HoverTimer = nullptr;
+  TMenuItem* PendingItem = nullptr;
   bool Running = false;
+  TPoint OpenPoint{};
   bool IgnoreNextUp = false;
   bool Dragging = false;
+  TDIB* DragImage = nullptr;
+  TPoint DragOffset{};
   TPopupAlign PopupAlign = Popup_Normal;
   TOnOpenWindow OnOpenWindow, OnCloseWindow;
   TOnCloseMenu OnCloseMenu;
@@ -168,7 +273,13 @@ class TQuickPopupMenu : public TPopupMenu {
  private:
   void WalkKeys(TQuickPopupMenuWindow* W, WORD Vk);
   void Accelerator(TQuickPopupMenuWindow* W, char16_t Ch);
-  TQuickPopupMenuWindow* WindowOf(TMenuItem* Item) const;
+  void ColumnNeighbour(TQuickPopupMenuWindow* W, Integer Direction);
+  void PlaceBeside(TQuickPopupMenuWindow* W, Integer X, Integer Y, bool& LeftNext);
+  void ExecuteItem(TMenuItem* Item, bool Flash);
+  void LastWindowClosed();
+  void HelpKey();
+  void WheelKey(MSG& Msg);
+  bool FDestroying = false;
   TQuickPopupOptions FOptions{poMultiAlphaBlend, poScrollOnMouseWheel};
   bool FOutsideClosed = false;
 };
@@ -178,9 +289,18 @@ extern TQuickMenuProp* DefaultMenuStyle;
 extern Integer MenuAlphaMode;
 extern TRect MenuWorkAreaMargins;
 extern HWND SavedActiveWindow;
+extern TPoint LastMousePos;
 // The separator of group paths in AddItemsFromList (the combo box changes it).
 extern String MenuGroupSeparator;
 constexpr Integer HoverInterval = 300;
+// "No point": the drag start and the last mouse position while unset.
+constexpr Integer kNoPoint = 2147483647;
+// The fade of an executed item's flash, ms (below 0: no flash).
+extern Integer ItemFlashTime;
+// The per-frame factor of the running alpha fades (one for all windows).
+extern Single AlphaK;
+// The window being laid out or painted (for owner-draw handlers).
+extern TQuickPopupMenuWindow* LayoutWindow;
 
 TQuickPopupMenu* GetCurrentPopupMenu();
 bool IsPopupMenuOpen();

@@ -817,3 +817,35 @@ int32_t TThread::WaitFor() {
   }
   return ReturnValue;
 }
+
+// ---- main-thread queue ---------------------------------------------------------
+
+DWORD MainThreadID = GetCurrentThreadId();
+
+namespace {
+std::mutex& MainQueueLock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+std::vector<std::function<void()>>& MainQueue() {
+  static auto* q = new std::vector<std::function<void()>>;
+  return *q;
+}
+}  // namespace
+
+void QueueMainThreadMethod(std::function<void()> Method) {
+  if (!Method) return;
+  std::lock_guard<std::mutex> g(MainQueueLock());
+  MainQueue().push_back(std::move(Method));
+}
+
+bool CheckSynchronize() {
+  if (GetCurrentThreadId() != MainThreadID) return false;
+  std::vector<std::function<void()>> run;
+  {
+    std::lock_guard<std::mutex> g(MainQueueLock());
+    run.swap(MainQueue());
+  }
+  for (auto& m : run) m();
+  return !run.empty();
+}

@@ -290,3 +290,11 @@ class TThread : public TObject {
   HANDLE FHandle = nullptr;
   std::exception_ptr FFatal;
 };
+
+// The thread that started the program (the GUI thread).
+extern DWORD MainThreadID;
+// Hands Method to the main thread, which runs it in CheckSynchronize.
+void QueueMainThreadMethod(std::function<void()> Method);
+// On the main thread: runs the methods queued so far (no lock held while
+// they run); true when one ran.
+bool CheckSynchronize();

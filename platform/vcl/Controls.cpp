@@ -1396,6 +1396,7 @@ void TWinControl::Dispatch(TMessage& M) {
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: {
       M.Result = 1;
+      if (IsMenuKey((WORD)M.WParam)) return;
       WPARAM mask = 0;
       switch (M.WParam) {
         case VK_TAB: mask = DLGC_WANTTAB; break;
@@ -1530,6 +1531,16 @@ void TWinControl::Dispatch(TMessage& M) {
       return;
   }
   TControl::Dispatch(M);
+}
+
+bool TWinControl::IsMenuKey(WORD Key) {
+  const TShortCut sc = ShortCutOfKey(Key);
+  for (TControl* c = this; c; c = c->Parent())
+    if (TPopupMenu* p = c->PopupMenu(); p && p->IsShortCut(sc)) return true;
+  if (TCustomForm* f = GetParentForm(this))
+    for (Integer i = 0; i < f->ComponentCount(); ++i)
+      if (auto* p = dynamic_cast<TPopupMenu*>(f->Components(i)); p && p->IsShortCut(sc)) return true;
+  return false;
 }
 
 bool TWinControl::DoKeyDown(TMessage& M) {

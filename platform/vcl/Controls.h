@@ -505,6 +505,9 @@ class TWinControl : public TControl {
   bool DoKeyDown(TMessage& M);
   bool DoKeyUp(TMessage& M);
   bool DoKeyPress(TMessage& M);
+  // A short cut of the popup menus of this control and its parents, then of
+  // the popup menus its form owns: the item is clicked.
+  bool IsMenuKey(WORD Key);
   bool IsControlMouseMsg(TMessage& M);
   void TrackMouseControl(TControl* Target);
 

@@ -231,6 +231,8 @@ class TApplication : public TComponent {
   void Run();
   void Minimize();
   void Restore();
+  // No help system exists here: False, nothing opened.
+  bool HelpContext(Integer Context) { return (void)Context, false; }
   // No one can answer a message box here: it is written to the error output
   // and the default button's answer returned.
   Integer MessageBox(const String& Text, const String& Caption, Integer Flags);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/SysUtils.h"
+#include "win/WinInput.h"
 #include "win/WinMessages.h"
 #include "win/WinWindows.h"
 
@@ -138,7 +139,7 @@ void TMenuItem::RethinkLines() {
   TMenuItem* last = nullptr;  // the last visible line since a visible item
   bool seenItem = false;
   for (TMenuItem* m : FItems) {
-    if (m->IsLine()) {
+    if (m->TMenuItem::IsLine()) {  // the plain line, whatever a descendant counts as one
       m->Visible = seenItem && !last;
       if (m->Visible) last = m;
     } else if (m->Visible) {
@@ -197,6 +198,30 @@ void TPopupMenu::DoPopup(TObject*) {
 }
 
 TMenuItem* TPopupMenu::CreateMenuItem() { return FItems->NewItem(this); }
+
+TMenuItem* TMenuItem::FindShortCut(TShortCut Key) {
+  for (TMenuItem* m : FItems) {
+    if (m->ShortCut == Key && m->Enabled && m->CanBeExecuted()) return m;
+    if (TMenuItem* f = m->FindShortCut(Key)) return f;
+  }
+  return nullptr;
+}
+
+TShortCut ShortCutOfKey(WORD Key) {
+  TShortCut s = Key & 0xFF;
+  if (GetKeyState(VK_SHIFT) < 0) s |= 0x2000;
+  if (GetKeyState(VK_CONTROL) < 0) s |= 0x4000;
+  if (GetKeyState(VK_MENU) < 0) s |= 0x8000;
+  return s;
+}
+
+bool TPopupMenu::IsShortCut(TShortCut Key) {
+  if (!Key) return false;
+  TMenuItem* m = FItems->FindShortCut(Key);
+  if (!m) return false;
+  m->Click();
+  return true;
+}
 
 bool TPopupMenu::DispatchCommand(uint16_t Command) {
   TMenuItem* m = FItems->FindCommand(Command);

@@ -5,6 +5,7 @@
 
 #include "vcl/Components.h"
 #include "vcl/Delegate.h"
+#include "vcl/Graphics.h"
 #include "win/WinTypes.h"
 
 typedef uint16_t TShortCut;
@@ -19,6 +20,15 @@ HWND PopupListWindow();
 
 // The text of a short cut: modifier prefixes then the key's name.
 String ShortCutToText(TShortCut ShortCut);
+// The short cut of a key with the modifier keys held now.
+TShortCut ShortCutOfKey(WORD Key);
+
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+typedef TSet<TOwnerDrawStateItem> TOwnerDrawState;
+typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)> TMenuMeasureItemEvent;
+typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)> TMenuDrawItemEvent;
+typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State)>
+    TAdvancedMenuDrawItemEvent;
 
 class TMenuItem : public TComponent {
  public:
@@ -52,6 +62,9 @@ class TMenuItem : public TComponent {
   uint16_t Command() const { return FCommand; }
   // The item with that command in this subtree, or nil.
   TMenuItem* FindCommand(uint16_t Command);
+  // The enabled item with that short cut in this subtree that can be
+  // executed, or nil.
+  TMenuItem* FindShortCut(TShortCut ShortCut);
   // The native handle: no native menus exist.
   virtual void* Handle() const { return nullptr; }
 
@@ -69,6 +82,9 @@ class TMenuItem : public TComponent {
   Byte GroupIndex = 0;
   Integer ImageIndex = -1;
   TNotifyEvent OnClick;
+  TMenuMeasureItemEvent OnMeasureItem;
+  TMenuDrawItemEvent OnDrawItem;
+  TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
 
  private:
   std::vector<TMenuItem*> FItems;
@@ -89,6 +105,10 @@ class TPopupMenu : public TComponent {
   virtual TMenuItem* CreateMenuItem();
   // Executes the item with that command; false when none has it.
   bool DispatchCommand(uint16_t Command);
+  // Clicks the item whose ShortCut is the key with its modifiers (Shift
+  // 0x2000, Ctrl 0x4000, Alt 0x8000) when it is enabled and can be
+  // executed; false when no item takes it.
+  bool IsShortCut(TShortCut ShortCut);
   // The screen point of the last Popup.
   Integer PopupPointX = 0, PopupPointY = 0;
   TComponent* PopupComponent = nullptr;

@@ -619,4 +619,19 @@ void DragFinish(HDROP Drop) {
   auto* d = (DropObject*)Drop;
   if (Drops().erase(d)) delete d;
 }
+
+namespace {
+thread_local int g_caretHidden = 0;
+}
+
+BOOL HideCaret(HWND) {
+  ++g_caretHidden;
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND) {
+  if (g_caretHidden == 0) return FALSE;
+  --g_caretHidden;
+  return TRUE;
+}
 }

@@ -138,6 +138,10 @@ HWND GetActiveWindow();
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hWnd);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* Track);
+// The caret of the calling thread is drawn by nobody here: these keep its
+// hide count (shown at 0). Hide adds one, Show takes one (FALSE at 0).
+BOOL HideCaret(HWND hWnd);
+BOOL ShowCaret(HWND hWnd);
 UINT GetDoubleClickTime();
 UINT MapVirtualKey(UINT Code, UINT MapType);
 BOOL DragDetect(HWND hWnd, POINT Point);

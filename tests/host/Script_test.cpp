@@ -102,6 +102,16 @@ TEST(HostScript, ScriptFromStandardInput) {
   EXPECT_EQ(out[5], "info 1 0x00400060 11 3 \"Vantel Orbit Controller\" \"Orbit Controller\"");
 }
 
+// The menus' navigation request reaches the plug-in: with no menu open it
+// answers 0, whatever the command.
+TEST(HostScript, MenuNavigationWithoutAnOpenMenuAnswersZero) {
+  RunResult r = RunHost("--quiet-locks --script -", "create\ndispatch 23 14 1\ndispatch 23 5 1\ndispatch 23 11 1\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> out = Lines(r.Out);
+  ASSERT_GE(out.size(), 3u) << r.Out;  // the construction requests, then the answers
+  for (size_t i = out.size() - 3; i < out.size(); ++i) EXPECT_EQ(out[i], "dispatch 23 0");
+}
+
 // Failing commands print an error, never reach the plug-in, and the script
 // goes on; the exit code is 2 at the end.
 TEST(HostScript, FailedCommandsExitTwoAtTheEnd) {

@@ -445,6 +445,8 @@ namespace {
 // Drives an open menu through the plug-in's dispatcher while it waits.
 struct NavigationDriver {
   TVantelPlugBase* Plug = nullptr;
+  FakeHost* Host = nullptr;
+  bool IdleRequest = false;  // request 59 came while the menu's loop idled
   int Step = 0;
   std::vector<intptr_t> Answers;
   String Selected;
@@ -457,6 +459,7 @@ struct NavigationDriver {
         d->Selected = CurrentPopupMenu->TopWindow()->Selected->Caption;
         break;
       case 1:
+        for (const FakeCall& c : d->Host->Calls) d->IdleRequest = d->IdleRequest || c.Id == 59;
         d->Answers.push_back(d->Plug->HostDispatch(23, 5, 1));
         d->Answers.push_back(d->Plug->HostDispatch(23, 11, 1));
         break;
@@ -476,10 +479,13 @@ TEST(PlugBase, NavigationRequestSteersTheOpenMenu) {
   AddQuickMenuItem(menu.Items(), -1, "B", TNotifyEvent());
   NavigationDriver d;
   d.Plug = p.get();
+  d.Host = &h;
+  h.Calls.clear();
   SetWaitHook(&NavigationDriver::Hook, &d);
   menu.Popup(10, 10);
   SetWaitHook(nullptr, nullptr);
   EXPECT_EQ(d.Selected, "B");
   EXPECT_EQ(d.Answers, (std::vector<intptr_t>{1, 1, 0, 1}));
+  EXPECT_TRUE(d.IdleRequest);
   EXPECT_EQ(p->HostDispatch(23, 11, 1), 0);
 }

@@ -8,7 +8,7 @@
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
-#include "graphics/DIBmp.h"
+#include "ui/support/MenuTestEnv.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickPopup.h"
 #include "vcl/Forms.h"
@@ -16,78 +16,12 @@
 #include "win/WinTouch.h"
 
 namespace {
-// Runs one step each time the modal loop would wait; out of steps with a
-// menu open, it fails the test and closes the menu.
-class MenuDriver {
- public:
-  explicit MenuDriver(HWND Wake) : wake_(Wake) { SetWaitHook(&MenuDriver::Hook, this); }
-  ~MenuDriver() { SetWaitHook(nullptr, nullptr); }
-  void Add(std::function<void()> Step) { steps_.push_back(std::move(Step)); }
-  size_t Left() const { return steps_.size() - next_; }
+class QuickPopup : public MenuTest {};
 
- private:
-  static void Hook(void* Data) {
-    auto* d = static_cast<MenuDriver*>(Data);
-    if (d->next_ < d->steps_.size()) {
-      d->steps_[d->next_++]();
-    } else if (CloseCurrentPopupMenu()) {
-      ADD_FAILURE() << "the menu stayed open after the last step";
-    }
-    PostMessage(d->wake_, WM_NULL, 0, 0);
-  }
-  HWND wake_;
-  std::vector<std::function<void()>> steps_;
-  size_t next_ = 0;
-};
-
-struct Clicked {
-  void Click(TObject* Sender) { Names.push_back(static_cast<TMenuItem*>(Sender)->Caption); }
-  std::vector<std::string> Names;
-};
-
-String SelectedCaption() {
-  TQuickPopupMenu* m = GetCurrentPopupMenu();
-  TQuickPopupMenuWindow* w = m ? m->TopWindow() : nullptr;
-  return w && w->Selected ? w->Selected->Caption : String("(none)");
-}
-
-Integer Levels() {
-  TQuickPopupMenu* m = GetCurrentPopupMenu();
-  return m ? m->Windows->Count : 0;
-}
-
-class QuickPopup : public ::testing::Test {
- protected:
-  void SetUp() override {
-    orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 300}, 96}});
-    form = new TForm(nullptr);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 300, 200);
-    form->Show();
-    Application->ProcessMessages();
-    menu = new TQuickPopupMenu(form);
-  }
-  void TearDown() override {
-    delete form;
-    Application->ProcessMessages();
-    FreeScratchDIBs();  // toolkit controls paint through the pool
-  }
-  TQuickMenuItem* Add(TMenuItem* Parent, const char* Caption) {
-    return AddQuickMenuItem(Parent, -1, Caption, TNotifyEvent(&clicks, &Clicked::Click));
-  }
-  // Runs the menu with the steps; keys are injected one a step.
-  void Run(const std::vector<std::function<void()>>& Steps) {
-    MenuDriver d(form->Handle());
-    for (auto& s : Steps) d.Add(s);
-    menu->Popup(10, 10);
-    EXPECT_FALSE(IsPopupMenuOpen());
-  }
-  static std::function<void()> Key(int Vk) {
-    return [Vk] { orbit::headless::KeyPress(Vk); };
-  }
-  TForm* form = nullptr;
-  TQuickPopupMenu* menu = nullptr;
-  Clicked clicks;
+// Counts the presses the form gets.
+struct PressCounter {
+  int Downs = 0;
+  void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++Downs; }
 };
 }  // namespace
 
@@ -163,12 +97,7 @@ TEST_F(QuickPopup, Accelerators) {
 }
 
 TEST_F(QuickPopup, SubmenusOpenAndCloseByLevel) {
-  TMenuItem* r = menu->Items();
-  Add(r, "Leaf");
-  TQuickMenuItem* sub = Add(r, "Sub");
-  Add(sub, "Inner");
-  TQuickMenuItem* deep = Add(sub, "Deep");
-  Add(deep, "Bottom");
+  BuildCascade(false);
   std::vector<Integer> levels;
   auto rec = [&] { levels.push_back(Levels()); };
   Run({Key(VK_END), Key(VK_RIGHT), rec, Key(VK_END), Key(VK_RIGHT), rec, Key(VK_LEFT), rec, Key(VK_RIGHT), rec,
@@ -264,12 +193,9 @@ TEST_F(QuickPopup, OneMenuOpenAtATime) {
 
 TEST_F(QuickPopup, OutsideClicksClickThroughUnlessEaten) {
   Add(menu->Items(), "Item");
-  int downs = 0;
-  struct Counter {
-    int* n;
-    void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++*n; }
-  } counter{&downs};
-  form->OnMouseDown = TMouseEvent(&counter, &Counter::Down);
+  PressCounter counter;
+  int& downs = counter.Downs;
+  form->OnMouseDown = TMouseEvent(&counter, &PressCounter::Down);
   auto press = [] { orbit::headless::MouseDown(); };
   auto release = [] {
     orbit::headless::MouseUp();
@@ -453,5 +379,85 @@ TEST(QuickMenuProp, ScaleMetrics) {
     EXPECT_EQ(p.NoArrowWidth, c.noArrow) << c.scale;
     EXPECT_GE(p.Scale, 9.0f / 11.0f);
     EXPECT_EQ(p.CheckWidth, p.ArrowWidth);
+  }
+}
+
+// While the loop runs: queued main-thread methods run when it idles, the
+// caret is hidden, and F1 looks up the help context without closing.
+TEST_F(QuickPopup, IdleWorkCaretAndHelpContext) {
+  TMenuItem* r = menu->Items();
+  menu->HelpContext = 7;
+  Add(r, "Plain");
+  Add(r, "Helped")->HelpContext = 12;
+  TQuickMenuItem* sub = Add(r, "Sub");
+  sub->HelpContext = 30;
+  Add(sub, "Inner");
+  bool ran = false, ranBeforeNext = false, hidden = false;
+  std::vector<Integer> contexts;
+  Integer levelsAfterF1 = 0;
+  auto ctx = [&] { contexts.push_back(GetCurrentPopupMenu()->HelpContextOfTop()); };
+  Run({[&] { QueueMainThreadMethod([&] { ran = true; }); },
+       [&] {
+         ranBeforeNext = ran;
+         hidden = ShowCaret(nullptr);  // the loop's hide count
+         HideCaret(nullptr);
+       },
+       Key(VK_DOWN), ctx, Key(VK_DOWN), ctx, Key(VK_DOWN), Key(VK_RIGHT), Key(VK_DOWN), ctx,
+       [&] { PostMessage(form->Handle(), WM_KEYF1, 0, 0); }, [&] { levelsAfterF1 = Levels(); }, Key(VK_ESCAPE),
+       Key(VK_ESCAPE)});
+  EXPECT_TRUE(ranBeforeNext);
+  EXPECT_TRUE(hidden);
+  EXPECT_FALSE(ShowCaret(nullptr));  // shown again after the loop
+  EXPECT_EQ(contexts, (std::vector<Integer>{7, 12, 30}));  // the menu's, the item's, the level's item's
+  EXPECT_EQ(levelsAfterF1, 2);
+}
+
+// A key down on a form runs the item of its popup menus with that short cut:
+// a hidden one only with qmfClickIfInvisible, a disabled one never.
+TEST_F(QuickPopup, ShortCutsOfTheFormsPopupMenus) {
+  TMenuItem* r = menu->Items();
+  TQuickMenuItem* copy = Add(r, "Copy");
+  copy->ShortCut = 'C' | 0x4000;
+  copy->Visible = false;
+  TQuickMenuItem* paste = Add(r, "Paste");
+  paste->ShortCut = 'V' | 0x4000;
+  paste->Enabled = false;
+  auto ctrl = [](int Vk) {
+    orbit::headless::KeyDown(VK_CONTROL);
+    orbit::headless::KeyPress(Vk);
+    orbit::headless::KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+  };
+  form->SetFocus();
+  ctrl('C');
+  EXPECT_TRUE(clicks.Names.empty());
+  copy->Flags << qmfClickIfInvisible;
+  ctrl('C');
+  ctrl('V');
+  EXPECT_EQ(clicks.Names, (std::vector<std::string>{"Copy"}));
+}
+
+// An outside press on the control the menu was opened for closes the menu
+// and is eaten, unless outside clicks always reach their target.
+TEST_F(QuickPopup, OutsidePressOnThePopupComponent) {
+  Add(menu->Items(), "Item");
+  PressCounter counter;
+  int& downs = counter.Downs;
+  form->OnMouseDown = TMouseEvent(&counter, &PressCounter::Down);
+  struct Case {
+    TQuickPopupOptions options;
+    int downs;
+  } cases[] = {{TQuickPopupOptions{}, 0}, {TQuickPopupOptions{poClickAnyOutside}, 1}};
+  for (const Case& c : cases) {
+    downs = 0;
+    menu->SetOptions(c.options);
+    orbit::AdvanceClock(1000);  // no double click with the last case's press
+    orbit::headless::MouseMove(250, 150);
+    MenuDriver d(form->Handle());
+    d.Add([] { orbit::headless::MouseDown(); });
+    menu->PopupEx(10, 10, form, nullptr);
+    orbit::headless::MouseUp();
+    Application->ProcessMessages();
+    EXPECT_EQ(downs, c.downs);
   }
 }
