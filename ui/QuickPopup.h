@@ -91,7 +91,7 @@ enum TQuickPopupOption {
 };
 typedef TSet<TQuickPopupOption> TQuickPopupOptions;
 
-enum TPopupAlign : Byte { Popup_Normal, Popup_Left, Popup_Top, Popup_Bottom };
+enum TPopupAlign : Byte { Popup_Right, Popup_Bottom, Popup_Normal, Popup_Left, Popup_Top };
 
 // Per child item of a level: what the keyboard walk needs.
 struct TMenuInfo {
