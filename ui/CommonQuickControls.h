@@ -1,10 +1,36 @@
 // The integer value model of the toolkit's value controls (TCustomSelector)
 // and the value-holding part of the knobs and sliders built on it.
 #pragma once
+#include "graphics/BtnFrames.h"
 #include "vcl/Delegate.h"
 #include "vcl/Types.h"
 #include "ui/QuickControls.h"
 #include "vcl/Controls.h"
+
+// --- Bordered control -------------------------------------------------------
+// A windowed container that keeps a classic border in its non-client area.
+// Painted by its paint root it keeps the platform's frame and draws none.
+
+// Border lines of a border style: 0, 1 or 2 (not scaled by the display).
+Integer QuickBorderLines(TQuickBorderStyle Style);
+
+class TQuickBorderedControl : public TExtraQuickCustomControl {
+ public:
+  explicit TQuickBorderedControl(TComponent* AOwner);
+
+  TQuickBorderStyle BorderStyle = TQuickBorderStyle::bsNone;
+  Integer BevelDepth = 86;
+  TColorShades BorderShades;  // from the parent's back colour and BevelDepth
+
+  void SetBorderStyle(TQuickBorderStyle Value);
+  void SetBevelDepth(Integer Value);
+  // The client rect; descendants may narrow it.
+  virtual void GetInnerRect(TRect& R);
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  void PaintBorder(TMessage& Message);
+};
 
 enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
 
