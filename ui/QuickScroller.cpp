@@ -38,6 +38,20 @@ TQuickScrollerHandle::TQuickScrollerHandle(TQuickScroller* AScroller) : TQuickBt
   Tag = -2;
 }
 
+void TQuickScrollerHandle::UpdateClientArea() {
+  TQuickBtn::UpdateClientArea();
+  if (!Scroller || !Scroller->Options.Contains(nbCanSelect)) return;
+  TDispMetrics* dm = GetControlDispMetrics(this);
+  const Integer e = InputDeviceType == 2 ? dm->Scale(24) : dm->Scale(2);
+  if (Scroller->Vertical()) {
+    ClientArea.Top -= e;
+    ClientArea.Bottom += e;
+  } else {
+    ClientArea.Left -= e;
+    ClientArea.Right += e;
+  }
+}
+
 Integer TQuickScrollerHandle::HitZone(Integer X, Integer Y) {
   if (!Scroller->Options.Contains(nbCanSelect)) return 0;
   TDispMetrics* dm = GetControlDispMetrics(this);
@@ -635,6 +649,7 @@ void TQuickScroller::SetOptions(TNumBarOptions Value) {
   } else {
     CreateArrows();
   }
+  Thumb->UpdateClientArea();
   Thumb->SetCaption("");
   if (Options.Contains(nbShowNumber))
     Thumb->Options << tbTextCenterUpper;
@@ -655,6 +670,7 @@ void TQuickScroller::SetOrientation(TTrackBarOrientation Value) {
     Thumb->SetBounds(0, Thumb->Top(), Thumb->Width(), Thumb->Height());
   else
     Thumb->SetBounds(Thumb->Left(), 0, Thumb->Width(), Thumb->Height());
+  Thumb->UpdateClientArea();
   Layout();
 }
 

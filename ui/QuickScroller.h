@@ -38,6 +38,8 @@ class TQuickScrollerHandle : public TQuickBtn {
   explicit TQuickScrollerHandle(TQuickScroller* AScroller);
   TQuickScroller* Scroller;
   void Paint() override;
+  // With a selection the hit area reaches beyond both ends.
+  void UpdateClientArea() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

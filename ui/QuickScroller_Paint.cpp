@@ -174,7 +174,7 @@ void TQuickScroller::PaintTrack(TDIB* DIB) {
 void TQuickScrollerHandle::Paint() {
   TQuickScroller* s = Scroller;
   TDIB* dib = QuickCanvas() ? QuickCanvas()->DIB : nullptr;
-  const TRect r = GetClientRect();
+  const TRect r{0, 0, Width(), Height()};  // the client rect may hold the selection's hit margins
   if (s->OnPaintKnob && s->Options.Contains(nbPaint_Handle)) {
     s->OnPaintKnob(s, FCanvas, r, -2, Down ? 1 : 0);
     return;
@@ -208,7 +208,8 @@ void TQuickScrollerHandle::Paint() {
     shape.Style = FS_SoberPlain;
     if (rr > l && b > t) FillShape(dib, shape, s->GetGripColor(GetFXAmount()));
   } else {
-    TQuickBtn::Paint();
+    PaintTo(r);
+    if (OnPaint) OnPaint(this);
   }
   if (s->Options.Contains(nbNoGrip) || captioned) return;
   const Integer d = Down ? 1 : 0;

@@ -89,3 +89,23 @@ TEST_F(NumBar, SizesOnlyStoreRangesActAsTheScrollers) {
 }
 
 }  // namespace
+
+#include "ui/CommonQuickControls2.h"
+
+namespace {
+class ScrollBoxScroller : public ScrollerEnv {};
+
+TEST_F(ScrollBoxScroller, IntegerScrollerWithoutTouch) {
+  auto* s = new TQuickScrollBoxScroller(form);
+  s->SetParent(back);
+  s->SetBounds(10, 10, 200, 20);
+  Pump();
+  EXPECT_EQ(s->Flags & qcfTouchTarget, 0);
+  EXPECT_FALSE(IsTouchHitTarget(s));
+  TQuickScroller plain(nullptr);
+  EXPECT_NE(plain.Flags & qcfTouchTarget, 0);
+  s->SetOptions(TNumBarOptions{nbCanSelect});
+  EXPECT_EQ(s->Options, TNumBarOptions{nbInteger});
+  delete s;
+}
+}  // namespace

@@ -409,9 +409,9 @@ TEST_F(Scroller, SelectionEdgesZoomAndNewSelections) {
   EXPECT_DOUBLE_EQ(s->SelLength, 5);
   hl::MouseUp();
   Pump();
-  // The start edge.
+  // The start edge, taken 1 pixel before the thumb (its hit margin).
   s->SetSelRange(true, 0, 40, 20);
-  a = At(s, s->Thumb->Left() + 2, 10);
+  a = At(s, s->Thumb->Left() - 1, 10);
   hl::MouseMove(a.X, a.Y);
   hl::MouseDown();
   Pump();
