@@ -853,7 +853,7 @@ void TQuickScroller::MouseMove(TShiftState Shift, Integer X, Integer Y) {
         LinkedScroller->DragAnchor -= along * LinkedScroller->MoveSpeed;
         LinkedScroller->SetPositionEx(true, swAnimate | swSample, LinkedScroller->DragAnchor);
       } else if (Options.Contains(nbCanSelect)) {
-        ZoomSteps += Vertical() ? -EndlessDragDelta.X : EndlessDragDelta.Y;
+        ZoomSteps += Vertical() ? -EndlessDragDelta.Y : EndlessDragDelta.Y;
         const double half = std::max(DragStartLength * std::pow(2.0, ZoomSteps * (double)MoveSpeed), SelMin) / 2;
         if (!Shift.Contains(ssCtrl)) DragAnchor -= MoveSpeed * along * std::min((Max - Min) / 4, half);
         DragAnchor = std::clamp(DragAnchor, Min + half, std::max(Min + half, Max - half));

@@ -273,6 +273,18 @@ TEST_F(Scroller, ThumbDrags) {
   }
 }
 
+TEST_F(Scroller, DragsNeverWrap) {
+  TQuickScroller* s = Make(TRect{10, 10, 210, 30}, TNumBarOptions{nbHideArrows, nbSlideKnob, nbEndless});
+  const TPoint a = At(s, 5, 10);
+  hl::Drag(a.X, a.Y, a.X + 300, a.Y);
+  Pump();
+  EXPECT_DOUBLE_EQ(s->Position, 100);
+  EXPECT_TRUE(s->Options.Contains(nbEndless));
+  s->SetPositionEx(false, 0, 101);  // outside a drag it wraps
+  EXPECT_DOUBLE_EQ(s->Position, 0);
+  delete s;
+}
+
 TEST_F(Scroller, TrackPresses) {
   TQuickScroller* s = Make(TRect{10, 10, 210, 30});
   // A press on the track centres the thumb on the pointer.
@@ -295,8 +307,8 @@ TEST_F(Scroller, TrackPresses) {
   hl::Click(At(s, 40, 10).X, At(s, 40, 10).Y);
   hl::KeyUp(VK_SHIFT);
   Pump();
-  EXPECT_NE(s->Position, 45);
-  EXPECT_NE(s->Position, 50);
+  // Centred on the pointer at 40: knob 20, track from 23, 134 pixels of travel.
+  EXPECT_NEAR(s->Position, (40 - 10 - 23) * 100.0 / 134, 1e-9);
   delete s;
 }
 
