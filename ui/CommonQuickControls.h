@@ -1,13 +1,19 @@
 // The integer value model of the toolkit's value controls (TCustomSelector)
 // and the value-holding part of the knobs and sliders built on it.
 #pragma once
-#include "graphics/BtnFrames.h"
 #include "vcl/Delegate.h"
 #include "vcl/Types.h"
 #include "ui/QuickControls.h"
 #include "vcl/Controls.h"
 
+enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
+
+// DefaultValue meaning "no default".
+const Integer NoDefaultValue = 2147483647;
+
 // --- Bordered control -------------------------------------------------------
+#include "graphics/BtnFrames.h"
+
 // A windowed container that keeps a classic border in its non-client area.
 // Painted by its paint root it keeps the platform's frame and draws none.
 
@@ -31,11 +37,6 @@ class TQuickBorderedControl : public TExtraQuickCustomControl {
  private:
   void PaintBorder(TMessage& Message);
 };
-
-enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
-
-// DefaultValue meaning "no default".
-const Integer NoDefaultValue = 2147483647;
 
 class TCustomSelector : public TQuickGraphicControl {
  public:
