@@ -16,6 +16,33 @@ enum THighVisibilityMode : Byte { HV_Off, HV_Always, HV_OnDown };
 // DefaultValue meaning "no default".
 const Integer NoDefaultValue = 2147483647;
 
+// --- Bordered control -------------------------------------------------------
+#include "graphics/BtnFrames.h"
+
+// A windowed container that keeps a classic border in its non-client area.
+// Painted by its paint root it keeps the platform's frame and draws none.
+
+// Border lines of a border style: 0, 1 or 2 (not scaled by the display).
+Integer QuickBorderLines(TQuickBorderStyle Style);
+
+class TQuickBorderedControl : public TExtraQuickCustomControl {
+ public:
+  explicit TQuickBorderedControl(TComponent* AOwner);
+
+  TQuickBorderStyle BorderStyle = TQuickBorderStyle::bsNone;
+  Integer BevelDepth = 86;
+  TColorShades BorderShades;  // from the parent's back colour and BevelDepth
+
+  void SetBorderStyle(TQuickBorderStyle Value);
+  void SetBevelDepth(Integer Value);
+  // The client rect; descendants may narrow it.
+  virtual void GetInnerRect(TRect& R);
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  void PaintBorder(TMessage& Message);
+};
+
 class TCustomSelector : public TQuickGraphicControl {
  public:
   explicit TCustomSelector(TComponent* AOwner);

@@ -132,8 +132,15 @@ void CopyParentQuickFont(TControlClass* Self, TQuickFont* Font) {
   if (!Self->ParentFont() || Loading(Self) || !Font) return;
   auto* parent = dynamic_cast<TQuickWinControl*>(Self->Parent());
   if (!parent || !parent->HasQuickFont()) return;
+  // The copy's change callback clears ParentFont; setting it again sends
+  // CM_PARENTFONTCHANGED once more, which must not copy again.
+  static TControl* copying = nullptr;
+  if (copying == Self) return;
+  TControl* const outer = copying;
+  copying = Self;
   Font->AssignFont(parent->QuickFont());
   Self->SetParentFont(true);
+  copying = outer;
 }
 }  // namespace
 

@@ -1520,6 +1520,12 @@ void TWinControl::Dispatch(TMessage& M) {
       }
       return;
     }
+    case CM_BORDERCHANGED:
+      // The frame is recomputed: WM_NCCALCSIZE, then WM_SIZE and a repaint.
+      if (FHandle)
+        SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      return;
     case CM_CONTROLCHANGE:
     case CM_CONTROLLISTCHANGE:
       return;

@@ -246,3 +246,12 @@ TEST_F(BaseControls, GesturesMoveToTheTargetsCoordinates) {
   ConvertGestureInfo(root, child, info, handled);
   EXPECT_EQ(got[1].TapLocation, (TPoint{7, 9}));
 }
+
+TEST_F(BaseControls, ChildTakesItsParentsQuickFontOnce) {
+  root->QuickFont()->SetColor(0x123456);
+  TProbe* child = new TProbe(nullptr, Rect(10, 10, 60, 60));
+  child->QuickFont();
+  child->SetParent(root);  // copies the font and keeps ParentFont
+  EXPECT_TRUE(child->ParentFont());
+  EXPECT_EQ(child->QuickFont()->Color(), 0x123456);
+}
