@@ -16,7 +16,7 @@ enum TNumBarOption {
 };
 typedef TSet<TNumBarOption> TNumBarOptions;
 
-enum TTrackBarOrientation : Byte { trHorizontal, trVertical };
+// TTrackBarOrientation: ui/CommonQuickControls.h.
 enum TQuickScrollerStyle : Byte {
   ssDefault, ssSimple, ssSimpleOpaque, ssSimpleTransparent, ssSober, ssSoberOpaque, ssArrowEnds, ssRoundedEnds
 };
