@@ -615,3 +615,25 @@ TEST_F(XYZ, Snapshots) {
   }
   SaveContactSheet("XYZ", "sheet", cells, 7);
 }
+
+// A selector freed while bound unbinds itself; a pad freed during a drag
+// leaves the dragged selector without its handler.
+TEST_F(XYZ, FreedSelectorsAndPadLeaveNoDanglingReference) {
+  delete z;
+  z = nullptr;
+  EXPECT_EQ(pad->Selectors[2], nullptr);
+  TDIB d(S, S, 32, true);
+  pad->QuickCanvas()->DIB = &d;
+  pad->Paint();
+  pad->QuickCanvas()->DIB = nullptr;
+  Press(50, 50, hl::Middle);  // no Z: resets X and Y
+  Release(hl::Middle);
+  EXPECT_EQ(x->Value, x->DefaultValue);
+  Press(50, 50);
+  ASSERT_TRUE(y->OnMouseUp.Assigned());
+  delete pad;
+  pad = nullptr;
+  EXPECT_FALSE(y->OnMouseUp.Assigned());
+  Release();
+  EXPECT_EQ(y->DragState, 0);
+}
