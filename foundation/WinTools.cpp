@@ -48,9 +48,14 @@ bool IsKeyDown(Word VirtualKey) { return (GetKeyState(VirtualKey) & 0x8000) != 0
 
 bool IsTouchInput(TShiftState Shift) { return Shift.Contains(ssTouch); }
 
-void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, TShiftState Shift, Integer X,
-                       Integer Y) {
-  if (!Source) return;
+namespace {
+struct TButtonMessages {
+  UINT Up, Down;
+  WPARAM WParam;
+};
+
+// The up and down messages of a button and their wParam with Shift's keys.
+TButtonMessages ButtonMessages(TMouseButton Button, TShiftState Shift) {
   UINT up = WM_LBUTTONUP, down = WM_LBUTTONDOWN;
   WORD keys = MK_LBUTTON, xbutton = 0;
   switch (Button) {
@@ -63,11 +68,24 @@ void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, 
   if (Shift.Contains(ssCtrl)) keys |= MK_CONTROL;
   if (Shift.Contains(ssShift)) keys |= MK_SHIFT;
   // The extra buttons name themselves in the high word, as the system's do.
-  WPARAM w = MAKEWPARAM(keys, xbutton);
-  Source->Perform(up, w, MAKELPARAM((WORD)X, (WORD)Y));
+  return TButtonMessages{up, down, MAKEWPARAM(keys, xbutton)};
+}
+}  // namespace
+
+void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, TShiftState Shift, Integer X,
+                       Integer Y) {
+  RedirectMouseDown(Source, Target, Button, Button, Shift, X, Y);
+}
+
+void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, TMouseButton TargetButton,
+                       TShiftState Shift, Integer X, Integer Y) {
+  if (!Source) return;
+  const TButtonMessages m = ButtonMessages(Button, Shift);
+  Source->Perform(m.Up, m.WParam, MAKELPARAM((WORD)X, (WORD)Y));
   if (!Target) return;
+  const TButtonMessages t = ButtonMessages(TargetButton, Shift);
   TPoint p = Target->ScreenToClient(Source->ClientToScreen(TPoint{X, Y}));
-  Target->Perform(down, w, MAKELPARAM((WORD)p.X, (WORD)p.Y));
+  Target->Perform(t.Down, t.WParam, MAKELPARAM((WORD)p.X, (WORD)p.Y));
 }
 
 void SendMouseMoveAtCursor(TControl* Control) {

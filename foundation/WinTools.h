@@ -46,6 +46,9 @@ bool IsTouchInput(TShiftState Shift);
 // point. Ctrl and Shift go along as key flags.
 void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, TShiftState Shift, Integer X,
                        Integer Y);
+// The same with Target's button-down of another button.
+void RedirectMouseDown(TControl* Source, TControl* Target, TMouseButton Button, TMouseButton TargetButton,
+                       TShiftState Shift, Integer X, Integer Y);
 // Sends Control a WM_MOUSEMOVE without key flags at the cursor position.
 void SendMouseMoveAtCursor(TControl* Control);
 // Removes at most one pending message of Wnd in First..Last; a WM_QUIT taken

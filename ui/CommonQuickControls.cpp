@@ -48,6 +48,7 @@ namespace {
 const Integer kWrapInset = 32;
 
 bool ByTouch() { return EndlessDragShift.Contains(ssTouch) || EndlessDragShift.Contains(ssPen); }
+}  // namespace
 
 bool ToPhysicalDragPoint(TControl* Control, TPoint& P) {
   if (!Vista::LogicalToPhysicalPoint || !Control) return true;
@@ -61,6 +62,7 @@ bool ToPhysicalDragPoint(TControl* Control, TPoint& P) {
   return true;
 }
 
+namespace {
 bool ReadCursorPos(POINT& P) {
   return (Vista::GetPhysicalCursorPos ? Vista::GetPhysicalCursorPos(&P) : GetCursorPos(&P)) != FALSE;
 }

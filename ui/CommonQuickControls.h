@@ -498,6 +498,94 @@ class TVectorWheel : public TBaseVectorWheel {
   void Resize() override;
 };
 
+// --- owner-drawn box and the X/Y/Z pad ----------------------------------------
+#include "graphics/BtnFrames.h"  // TQuickBorderStyle
+
+// A box whose content its owner draws (OnPaint) into the control's surface.
+class TQuickPaintBox : public TQuickGraphicControl {
+ public:
+  explicit TQuickPaintBox(TComponent* AOwner);
+
+  TNotifyEvent OnPaint;
+  Integer BorderWidth = 0;  // ThinLineWidth x the style's line count; derived
+  TQuickBorderStyle BorderStyle = TQuickBorderStyle::bsNone;
+
+  void Paint() override;
+  void GetRect_Outside(TRect& R) override;
+  void GetRect_Opacity(TRect& R) override;
+  void ChangeScale(Integer M, Integer D) override;
+  void SetBorderStyle(TQuickBorderStyle Value);
+  void UpdateBorderWidth();
+};
+
+// Border lines of a style: 0, 1 (the single styles) or 2 (the double ones).
+Integer PaintBoxBorderLines(TQuickBorderStyle Style);
+
+enum TQuickXYZBackStyle : Byte { QXYZBS_Default, QXYZBS_None };
+enum TQuickXYZCursorStyle : Byte { QXYZCS_Default, QXYZCS_Tesmor, QXYZCS_Quillet, QXYZCS_Brask, QXYZCS_XYZ };
+enum TQuickXYZOption { qxyzFingertip, qxyzAbsolute };
+typedef TSet<TQuickXYZOption> TQuickXYZOptions;
+
+// Shows and edits a point in three dimensions held by three wheels (X, Y,
+// Z; not owned): pointer, wheel and touch input drive the wheels' own drags,
+// the cursor is painted where their values project. The pad keeps no value.
+class TQuickXYZ : public TQuickPaintBox {
+ public:
+  explicit TQuickXYZ(TComponent* AOwner);
+  ~TQuickXYZ() override;
+
+  TCustomWheel* Selectors[3] = {nullptr, nullptr, nullptr};  // X, Y, Z
+  TQuickXYZBackStyle BackStyle = QXYZBS_Default;
+  TQuickXYZCursorStyle CursorStyle = QXYZCS_Default;
+  TColor ExtraColor = 0;  // kept for owners; not painted
+  TColor CursorColor = 4504063;
+  TColor CursorPressedColor = 4504063;
+  Single PerspectiveFactor = 4.0f / 3;  // scale of the X/Y plane at the farthest Z
+  Single CursorScale = 0.9f;            // 96-PPI pixels per unit of the cursor shapes
+  Single DragSpan = 2.0f;               // pad sizes of travel over a selector's range
+  TQuickXYZOptions Options;
+  Integer DragState = 0;  // 0 idle, 1 button or touch drag, 2 middle-button drag
+  TSlowMotionDiv SavedSlowMotionDiv = 0;  // the dragged selector's, at the press
+  Integer SavedMoveSpeeds[2] = {0, 0};    // X's and Y's, at the press
+  Double Phase = 0;                       // radians; 0 while idle
+  Double PinchStartDistance = -1;         // -1: no pinch
+  Double PinchStartZ = 0;
+  Single PressAmount = 0;                 // 0..1
+
+  TCustomWheel* GetSelector(Integer Index) const { return Index >= 0 && Index < 3 ? Selectors[Index] : nullptr; }
+  void SetSelector(Integer Index, TCustomWheel* Selector);
+  bool HasZSelector() const { return Selectors[2] != nullptr; }
+  // Factor := 2 - 4 X / Width; no repaint.
+  void SetPerspective(Single X);
+  // The pad position of normalised (X, Y, Z) and the depth factor at Z.
+  void ProjectPoint(Single& PX, Single& PY, Single X, Single Y, Single Z, Single& Depth);
+
+  void Paint() override;
+  void DoTouch() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The animation-timer frame of the cursor.
+  void AnimateCursor();
+  // The dragged selector's OnMouseUp during a drag.
+  void SelectorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+
+ private:
+  TSlowMotionDiv FSavedAxisDivs[2] = {0, 0};  // X's and Y's divisors at the press
+  bool FAxisDivsOff = false;                  // the press turned X's and Y's slow motion off
+  // Normalised value of a bound selector; Unbound without one.
+  static Single Norm(TCustomWheel* S, Single Unbound) { return S ? (Single)S->Fraction() : Unbound; }
+  Single NormZ() { return Norm(Selectors[2], 1.0f); }
+  // The X/Y plane's scale p at normalised Z (2 without a Z selector) and
+  // its depth factor.
+  double PlaneScale(Single Z, Single& Depth);
+  void JumpTo(Single X, Single Y);
+  void SaveMoveSpeeds(Single TrackX, Single TrackY);
+  void RestoreMoveSpeeds();
+  void PaintBackground(TDIB* D);
+  void PaintCursor(TDIB* D, Single PX, Single PY, Single Depth);
+};
+
 // --- Relative drag ----------------------------------------------------------
 // One program-wide drag that hides the pointer, reads mouse movement as
 // deltas and wraps the pointer inside the monitor, so a drag never meets the
@@ -521,6 +609,9 @@ bool BeginEndlessDrag(TControl* Control, TPoint ScreenPoint, TShiftState Shift);
 void UpdateEndlessDrag();
 // Puts the pointer back (mouse drags), shows it; false when no drag runs.
 bool EndEndlessDrag();
+// A screen point of Control's top-level window in physical coordinates;
+// unchanged where the system has no such scale. False when it fails.
+bool ToPhysicalDragPoint(TControl* Control, TPoint& P);
 
 // --- Shared interface preferences ---------------------------------------------
 

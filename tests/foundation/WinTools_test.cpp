@@ -639,6 +639,9 @@ TEST_F(ControlFixture, RedirectMouseDownHandsEachButtonOver) {
   log.lines.clear();
   RedirectMouseDown(source, nullptr, mbLeft, {}, 1, 2);  // no target: only the release
   EXPECT_EQ(log.lines, (std::vector<std::string>{"source up left 1,2"}));
+  log.lines.clear();
+  RedirectMouseDown(source, target, mbExtra2, mbLeft, {ssShift}, 5, 6);  // another button for the target
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"source up x2+shift 5,6", "target down left+shift -45,-14"}));
 }
 
 TEST_F(ControlFixture, SendMouseMoveAtCursorUsesClientCoordinates) {
