@@ -137,6 +137,7 @@ void TVectorWheel::SetPressed(bool AValue) {
 }
 
 Integer TVectorWheel::HotSideAt(Integer Pos) {
+  StartValue = NoStartValue;  // a knob's repeat has no stop value
   if (!Options.Contains(wwIncMode)) return 0;
   const Integer side = std::min(Width(), Height());
   const Integer top = -HotSideY, bottom = side + HotSideY, span = bottom - top;
