@@ -5,18 +5,10 @@
 
 #include <vector>
 
-#include "display/Headless.h"
-#include "foundation/AnimTimerClient.h"
-#include "foundation/SharedLibs.h"
 #include "ui/CommonQuickControls.h"
-#include "ui/QuickControls.h"
 #include "ui/support/Rasteriser.h"
 #include "ui/support/SliderLooks.h"
-#include "ui/support/UiTestEnv.h"
-#include "vcl/Forms.h"
-#include "win/WinClock.h"
-#include "win/WinInput.h"
-#include "win/WinPaint.h"
+#include "ui/support/TimedPaintRoot.h"
 
 namespace {
 namespace hl = orbit::headless;
@@ -36,41 +28,11 @@ struct TProbe {
   std::vector<double> Painted;
 };
 
-class VectorInput : public ::testing::Test {
+class VectorInput : public TimedPaintRoot {
  protected:
   void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    orbit::SetVirtualClock(true);
-    SetHeadlessScreen(1600, 600, 96);
-    ASSERT_NE(AcquireAnimTimer(), nullptr);
-    SetSmoothingFactor(128);
-    SetFancyAnimations(2);
-    AnimTimerSetInterval(16);
-    form = new TForm(nullptr);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 1300, 300);
-    root = new TQuickCustomControl(form);
-    root->SetBounds(0, 0, 1300, 300);
-    root->SetParent(form);
-    SetPaintRoot(root, true);
-    form->Show();
+    OpenRoot(1600, 1300);
     Pump();
-  }
-  void TearDown() override {
-    EndEndlessDrag();
-    for (int k : {VK_CONTROL, VK_SHIFT, VK_MENU})
-      if (GetKeyState(k) < 0) hl::KeyUp(k);
-    delete form;
-    Pump();
-    FreeScratchDIBs();
-    orbit::SetVirtualClock(false);
-  }
-  static void Pump() { hl::ProcessMessages(); }
-  static void Run(int Ms) {
-    for (int t = 0; t < Ms; t += 2) {
-      orbit::AdvanceClock(2);
-      Pump();
-    }
   }
   // The editor window's X slider at (100, 50): 41 x 21, 0..65536 from the
   // middle, MoveSpeed 2048, SlowMotionDiv 16.
@@ -107,8 +69,6 @@ class VectorInput : public ::testing::Test {
     GetCursorPos(&p);
     return TPoint{p.x, p.y};
   }
-  TForm* form = nullptr;
-  TQuickCustomControl* root = nullptr;
   TProbe probe;
 };
 }  // namespace
