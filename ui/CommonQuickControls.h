@@ -416,6 +416,8 @@ const TColor VectorWheelNoColor = 0x1FFFFFFF;
 
 // The colour's luminance (0..255) * K / 256, truncated toward zero.
 Integer ColorLuminanceShare(TColor C, Integer K);
+// C darker on every channel by that share (negative K lightens).
+TColor DarkenByLuminance(TColor C, Integer K);
 
 // The rotary knob, drawn with vector shapes and anti-aliased raster discs.
 // Angles are mathematical (0 right, pi/2 up); the travel runs clockwise

@@ -22,11 +22,6 @@ Integer RandomInt(Integer N) { return N <= 0 ? 0 : (Integer)(RandomGen()() % (ui
 Single RandomUnit() { return std::uniform_real_distribution<Single>(0.0f, 1.0f)(RandomGen()); }
 }  // namespace
 
-Integer ColorLuminanceShare(TColor C, Integer K) {
-  const Integer r = C & 0xFF, g = (C >> 8) & 0xFF, b = (C >> 16) & 0xFF;
-  return MulDivTrunc(19595 * r + 38470 * g + 7471 * b, K, 16777216);
-}
-
 TVectorWheel::TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner) {
   Flags |= qcfNoFlicker | qcfSurfaceOnly;
   SetTransparent(true);
@@ -137,6 +132,7 @@ void TVectorWheel::SetPressed(bool AValue) {
 }
 
 Integer TVectorWheel::HotSideAt(Integer Pos) {
+  StartValue = NoStartValue;  // a knob's repeat has no stop value
   if (!Options.Contains(wwIncMode)) return 0;
   const Integer side = std::min(Width(), Height());
   const Integer top = -HotSideY, bottom = side + HotSideY, span = bottom - top;
@@ -208,7 +204,7 @@ void TVectorWheel::SetGearOutColor(TColor C) {
 void TVectorWheel::SetRailColor(TColor C) {
   TBaseVectorWheel::SetRailColor(C);
   if (!VectorOptions.Contains(vwAutoGearOutColor))
-    SetGearOutColor(LightenColor(RailColor, (SmallInt)-ColorLuminanceShare(RailColor, 80)));
+    SetGearOutColor(DarkenByLuminance(RailColor, 80));
 }
 
 void TVectorWheel::SetColor(Integer Index, TColor C) {

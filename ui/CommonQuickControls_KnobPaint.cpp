@@ -159,7 +159,7 @@ void TKnobPainter::Prepare() {
   }
   f_ = Opaque(f_);
   cr_ = Opaque(k_.RailColor);
-  dark_ = Opaque(LightenColor(k_.RailColor, (SmallInt)-ColorLuminanceShare(k_.RailColor, 80)));
+  dark_ = Opaque(DarkenByLuminance(k_.RailColor, 80));
   hl_ = disabled_ ? dark_ : f_;
   c_ = k_.CapColor;
   if (k_.CapPressedColor != VectorWheelNoColor) c_ = BlendColors(k_.CapPressedColor, k_.CapColor, Rnd(256 * g_));

@@ -249,8 +249,7 @@ void TVectorSlider::RepeatStep(Integer& Interval) {
 Integer TVectorSlider::HotSideAt(Integer Pos) {
   const Integer b = TBaseVectorWheel::HotSideAt(Pos);
   if (!Options.Contains(wwSliderIncMode)) return b;
-  const bool dragVertical = (Orientation == trVertical) != Options.Contains(wwFlipOrientation);
-  if (!dragVertical) Pos = Width() - 1 - Pos;
+  if (!DragAxisVertical()) Pos = Width() - 1 - Pos;
   TSingleRect r;
   GetHandleTrackRect(r, true, ((double)Value - Min) * InvRange);
   const Single gx = (r.Right - r.Left) * 0.2f, gy = (r.Bottom - r.Top) * 0.2f;

@@ -15,13 +15,6 @@ const Integer kAACurve = 2;
 
 Integer Rnd(double X) { return (Integer)std::nearbyint(X); }
 
-Integer Lum(TColor C) {
-  return LumWeightR * (Integer)(C & 0xFF) + LumWeightG * (Integer)((C >> 8) & 0xFF) +
-         LumWeightB * (Integer)((C >> 16) & 0xFF);
-}
-
-// C darker on every channel by N * luminance / 256 levels (negative N lightens).
-TColor Darken(TColor C, Integer N) { return LightenColor(C, (SmallInt)MulDivTrunc(Lum(C), -N, 16777216)); }
 
 TColor Opaque(TColor C) { return (TColor)((uint32_t)C | 0xFF000000u); }
 TColor WithAlpha(TColor C, uint32_t A) { return (TColor)(((uint32_t)C & 0xFFFFFFu) | (A << 24)); }
@@ -151,7 +144,7 @@ class TSliderPainter {
     }
     S_.GetFillRange(from_, to_, (Single)S_.DisplayValue);
     rail_ = Opaque(S_.RailColor);
-    darkRail_ = Darken(rail_, 80);
+    darkRail_ = DarkenByLuminance(rail_, 80);
     shadowPx_ = S_.ShadowPx;
     rulerFrom_ = S_.RulerFrom;
     rulerTo_ = S_.RulerTo;
@@ -200,7 +193,7 @@ class TSliderPainter {
         const TSingleRect& rr = S_.RailRect;
         Fill(darkRail_);
         v_->RoundedRect(0, rr.Top + S_.HandleOffsets.Top - g, C_, rr.Bottom + S_.HandleOffsets.Bottom - 1 + g, g);
-        darkRail_ = Darken(darkRail_, -120);
+        darkRail_ = DarkenByLuminance(darkRail_, -120);
         Fill(darkRail_);
         Capsule(R_.Left, R_.Top, R_.Right, R_.Bottom, 2 * LW_);
         if (fillRail) {
@@ -221,7 +214,7 @@ class TSliderPainter {
     const TVectorSliderRailStyle st = S_.RailStyle;
     const Single w = LW_ * S_.RailOutline, hw = (R_.Right - R_.Left) * 0.5f;
     TSingleRect r{R_.Left - w, R_.Top - w, R_.Right + w, R_.Bottom + w};
-    Fill(st == VSR_GaugeDarkCenterAlt ? Darken(darkRail_, 160) : darkRail_);
+    Fill(st == VSR_GaugeDarkCenterAlt ? DarkenByLuminance(darkRail_, 160) : darkRail_);
     if (st == VSR_Gauge) {
       const Single e = std::max((Single)Rnd(0.15f * (H_.Bottom - H_.Top)), hw);
       v_->RoundedRect(r.Left, r.Top - e, r.Right, r.Bottom + e, hw + w);
@@ -230,7 +223,7 @@ class TSliderPainter {
     }
     if (!(R_.Right > R_.Left)) return;
     const Integer inner = st == VSR_GaugeDarkCenter ? 255 : st == VSR_GaugeDarkCenterAlt ? 170 : 32;
-    Fill(Darken(rail_, inner));
+    Fill(DarkenByLuminance(rail_, inner));
     Capsule(R_.Left, R_.Top, R_.Right, R_.Bottom, LW_);
     if (FillRail) {
       Fill(fill_);
@@ -706,7 +699,7 @@ class TSliderPainter {
     const Single shoulder = ArrowShoulder();
     v_->LinearGradient(H.Left, H.Top, H.Left, H.Bottom, 1);
     D_->SetPaintShade(Px(handle_), 0, -4, -52, 0, 1);
-    v_->LineColor((uint32_t)Darken(handle_, 120) | 0xFF000000u);
+    v_->LineColor((uint32_t)DarkenByLuminance(handle_, 120) | 0xFF000000u);
     v_->LineWidth(LW_);
     v_->ResetPath();
     v_->MoveTo(cx, H.Top + 1);
@@ -745,7 +738,7 @@ class TSliderPainter {
     switch (S_.PointerStyle) {
       case VSP_FullCarvedLine:
         SolidRect(x0, H0_.Top + 0.3f * (H0_.Bottom - H0_.Top), x0 + TW_, H0_.Bottom - 0.3f * (H0_.Bottom - H0_.Top),
-                  Darken(handle_, 96));
+                  DarkenByLuminance(handle_, 96));
         break;
       case VSP_ColorLine:
         if (st == VSH_Mixer) SolidRect(x0, H0_.Top + LW_, x0 + TW_, H0_.Bottom - LW_, fill_);

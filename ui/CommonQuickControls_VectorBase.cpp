@@ -5,6 +5,14 @@
 #include "foundation/AllTools.h"
 #include "ui/CommonQuickControls.h"
 
+Integer ColorLuminanceShare(TColor C, Integer K) {
+  const Integer lum = LumWeightR * (Integer)(C & 0xFF) + LumWeightG * (Integer)((C >> 8) & 0xFF) +
+                      LumWeightB * (Integer)((C >> 16) & 0xFF);
+  return MulDivTrunc(lum, K, 16777216);
+}
+
+TColor DarkenByLuminance(TColor C, Integer K) { return LightenColor(C, (SmallInt)-ColorLuminanceShare(C, K)); }
+
 TBaseVectorWheel::TBaseVectorWheel(TComponent* AOwner) : TCustomWheel(AOwner) {
   RulerBigSteps = 8;
   RulerSmallSteps = 4;
@@ -90,8 +98,5 @@ void TBaseVectorWheel::Resize() {
 void TBaseVectorWheel::Dispatch(TMessage& Message) {
   TCustomWheel::Dispatch(Message);
   if (Message.Msg != CM_PARENTCOLORCHANGED || !VectorOptions.Contains(vwAutoRailColor)) return;
-  const TColor c = GetParentBackColor(this);
-  const Integer lum = LumWeightR * (Integer)(c & 0xFF) + LumWeightG * (Integer)((c >> 8) & 0xFF) +
-                      LumWeightB * (Integer)((c >> 16) & 0xFF);
-  SetRailColor(LightenColor(c, (SmallInt)MulDivTrunc(lum, -8, 16777216)));
+  SetRailColor(DarkenByLuminance(GetParentBackColor(this), 8));
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "display/Headless.h"
 #include "foundation/AllTools.h"
 #include "plugin/SynthForm.h"
 #include "plugin/TestPlug.h"
@@ -14,6 +15,11 @@ struct PlugDeleter {
 };
 
 LPARAM PointParam(int X, int Y) { return (LPARAM)(((uint32_t)(uint16_t)Y << 16) | (uint16_t)X); }
+
+struct TReleaseCount {
+  void Released(TObject*) { ++Count; }
+  int Count = 0;
+};
 }  // namespace
 
 TEST(SynthForm, HueWheelIsAFullCircleEndlessFlatGauge) {
@@ -42,4 +48,23 @@ TEST(SynthForm, HueWheelIsAFullCircleEndlessFlatGauge) {
   // The pressed fill takes the hue of the value.
   const float hue = (float)(w->Value - w->Min) / (float)(w->Max - w->Min);
   EXPECT_EQ(w->FillPressedColor, ScaleToLuminance(0x00A8A8A8, HSLToColor(hue, 0.6f, 0.8f), 256));
+}
+
+TEST(SynthForm, AltWheelOnTheHueWheelKeepsTheValueAndReleases) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TVectorWheel* w = p->Form()->CHWheel;
+  ASSERT_TRUE(w->PauseSteps.empty());
+  TReleaseCount releases;
+  w->OnRelease = TNotifyEvent(&releases, &TReleaseCount::Released);
+  const WPARAM up = MAKEWPARAM(0, 120), down = MAKEWPARAM(0, (WORD)(SHORT)-120);
+  orbit::headless::KeyDown(VK_MENU);
+  EXPECT_EQ(w->Perform(CM_MOUSEWHEEL, up, 0), 1);
+  EXPECT_EQ(w->Perform(CM_MOUSEWHEEL, down, 0), 1);
+  orbit::headless::KeyUp(VK_MENU);
+  EXPECT_EQ(w->Value, 144);
+  EXPECT_EQ(releases.Count, 2);
+  w->Perform(CM_MOUSEWHEEL, up, 0);  // without Alt a notch moves it
+  EXPECT_EQ(w->Value, 160);
+  EXPECT_EQ(releases.Count, 3);
 }

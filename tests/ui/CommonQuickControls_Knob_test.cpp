@@ -13,19 +13,12 @@
 #include "graphics/DIBmp_AGG.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/support/Golden.h"
-#include "win/WinLibrary.h"
+#include "ui/support/Rasteriser.h"
 
 namespace {
 const float kPi = 3.14159265f;
 const uint32_t kPoison = 0xA5C3E1F7u;
 const uint32_t kBackdrop = 0xFF3E4448u;  // the editor's settings panel, opaque
-
-bool UseVectorFactory() {
-  if (VectorFactory || LoadVectorFactory()) return true;
-  static HMODULE module = LoadLibrary(ORBIT_BIN_DIR "/vecmath_v2.so");
-  if (module) VectorFactory = reinterpret_cast<TAggCreateInstance>(GetProcAddress(module, "AggCreateInstance"));
-  return VectorFactory != nullptr;
-}
 
 LPARAM PointParam(int X, int Y) { return (LPARAM)(((uint32_t)(uint16_t)Y << 16) | (uint16_t)X); }
 
@@ -170,7 +163,7 @@ std::vector<Look> Looks() {
 class KnobPaint : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!UseVectorFactory()) GTEST_SKIP() << "no vector rasteriser";
+    if (!HaveRasteriser()) GTEST_SKIP() << "no vector rasteriser";
     dm192.SetPPI(192);
   }
   void TearDown() override { FreeScratchDIBs(); }

@@ -12,17 +12,10 @@
 #include "graphics/DIBmp_AGG.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/support/Golden.h"
+#include "ui/support/Rasteriser.h"
 #include "ui/support/SliderLooks.h"
-#include "win/WinLibrary.h"
 
 namespace {
-
-bool HaveRasteriser() {
-  if (VectorFactory || LoadVectorFactory()) return true;
-  static HMODULE module = LoadLibrary(ORBIT_BIN_DIR "/vecmath_v2.so");
-  if (module) VectorFactory = reinterpret_cast<TAggCreateInstance>(GetProcAddress(module, "AggCreateInstance"));
-  return VectorFactory != nullptr;
-}
 
 const uint32_t kPoison = 0xFF13579Bu;
 

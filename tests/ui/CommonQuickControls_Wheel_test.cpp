@@ -13,6 +13,7 @@
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/TouchTools.h"
+#include "ui/support/TimedPaintRoot.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "win/WinClock.h"
@@ -53,42 +54,12 @@ const DWORD kDown = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE | TOUCHEVENTF_PRIMARY
 const DWORD kMove = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE | TOUCHEVENTF_PRIMARY;
 const DWORD kUp = TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY;
 
-class Wheel : public ::testing::Test {
+class Wheel : public TimedPaintRoot {
  protected:
   void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    orbit::SetVirtualClock(true);
-    SetHeadlessScreen(800, 600, 96);
-    ASSERT_NE(AcquireAnimTimer(), nullptr);
-    SetSmoothingFactor(128);
-    SetFancyAnimations(2);
-    AnimTimerSetInterval(16);
-    form = new TForm(nullptr);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 400, 300);
-    root = new TQuickCustomControl(form);
-    root->SetBounds(0, 0, 400, 300);
-    root->SetParent(form);
-    SetPaintRoot(root, true);
+    OpenRoot(800, 400);
     w = new TTestWheel(root);
-    form->Show();
     Pump();
-  }
-  void TearDown() override {
-    EndEndlessDrag();
-    for (int k : {VK_CONTROL, VK_SHIFT, VK_MENU})
-      if (GetKeyState(k) < 0) orbit::headless::KeyUp(k);
-    delete form;
-    Pump();
-    FreeScratchDIBs();
-    orbit::SetVirtualClock(false);
-  }
-  static void Pump() { orbit::headless::ProcessMessages(); }
-  static void Run(int Ms) {
-    for (int t = 0; t < Ms; t += 2) {
-      orbit::AdvanceClock(2);
-      Pump();
-    }
   }
   // The wheel's centre column in screen coordinates.
   static constexpr int X = 115;
@@ -115,8 +86,6 @@ class Wheel : public ::testing::Test {
   LRESULT WheelMsg(int Delta, WORD Keys = 0) {
     return w->Perform(CM_MOUSEWHEEL, MAKEWPARAM(Keys, (WORD)(SHORT)Delta), MAKELPARAM(X, 100));
   }
-  TForm* form = nullptr;
-  TQuickCustomControl* root = nullptr;
   TTestWheel* w = nullptr;
 };
 }  // namespace
