@@ -23,6 +23,11 @@ bool MeasureLayout(TQuickFont* Font, const String& Text, TQFRect& Box, Integer F
   probe.DrawTextF(Font, Text, Box, Flags, 0, 256);
   return true;
 }
+
+// A filled rect with rounded top and/or bottom corners.
+void FillRounded(TDIB* DIB, const TRect& R, Integer Radius, uint32_t C, bool Top, bool Bottom) {
+  DIB->FillRoundRect(R, Radius, C, 256, Top, Top, Bottom, Bottom);
+}
 }  // namespace
 
 // --- TQuickLabel ---------------------------------------------------------------
@@ -126,10 +131,10 @@ void TQuickLabel::Paint() {
   const Integer lw = GetControlDispMetrics(this)->LineWidth;
   if (!Options.Contains(loTransparent)) switch (Style) {
       case QL_Square: dib->FillRect(r, px, 256); break;
-      case QL_Rounded: dib->FillRoundRect(r, 4 * lw, px, 256, true, true, true, true); break;
-      case QL_RoundedTop: dib->FillRoundRect(r, 4 * lw, px, 256, true, true, false, false); break;
-      case QL_RoundedBottom: dib->FillRoundRect(r, 4 * lw, px, 256, false, false, true, true); break;
-      case QL_RoundedSubtle: dib->FillRoundRect(r, 2 * lw, px, 256, true, true, true, true); break;
+      case QL_Rounded: FillRounded(dib, r, 4 * lw, px, true, true); break;
+      case QL_RoundedTop: FillRounded(dib, r, 4 * lw, px, true, false); break;
+      case QL_RoundedBottom: FillRounded(dib, r, 4 * lw, px, false, true); break;
+      case QL_RoundedSubtle: FillRounded(dib, r, 2 * lw, px, true, true); break;
     }
   TQFRect tr{(Double)r.Left, (Double)r.Top, (Double)r.Right, (Double)r.Bottom};
   if (Options.Contains(loAutoSize) || Options.Contains(loAutoWidth)) {
@@ -209,12 +214,12 @@ void TVectorBevel::Paint() {
     case VB_Plain: dib->FillRect(r, c, 256); break;
     case VB_ShadowSplit_Up: PaintSoftLine(dib, c, true); break;
     case VB_ShadowSplit_Down: PaintSoftLine(dib, c, false); break;
-    case VB_PlainRounded: dib->FillRoundRect(r, 4 * lw, c, 256, true, true, true, true); break;
+    case VB_PlainRounded: FillRounded(dib, r, 4 * lw, c, true, true); break;
     case VB_OpaqueDouble: dib->FrameRect(r, c, 256, 2 * lw); break;
     case VB_OpaqueDoubleRounded: dib->FrameRoundRect(r, 5 * lw, 3 * lw, c, 256, true, true, true, true); break;
     case VB_OpaqueSingleRounded: dib->FrameRoundRect(r, 3 * lw, lw, c, 256, true, true, true, true); break;
-    case VB_PlainRoundedTop: dib->FillRoundRect(r, 4 * lw, c, 256, true, true, false, false); break;
-    case VB_PlainRoundedBottom: dib->FillRoundRect(r, 4 * lw, c, 256, false, false, true, true); break;
+    case VB_PlainRoundedTop: FillRounded(dib, r, 4 * lw, c, true, false); break;
+    case VB_PlainRoundedBottom: FillRounded(dib, r, 4 * lw, c, false, true); break;
     case VB_PlainRoundedGradient:
       dib->FillRoundRectGradient(r, 4 * lw, c, SwapRBOpaque(LightenColor(colour, -16)), 256, true, true, true, true);
       break;
