@@ -588,6 +588,67 @@ class TQuickXYZ : public TQuickPaintBox {
   void PaintCursor(TDIB* D, Single PX, Single PY, Single Depth);
 };
 
+// --- labels and bevels ------------------------------------------------------
+
+enum TQuickLabelStyle : Byte { QL_Square, QL_Rounded, QL_RoundedTop, QL_RoundedBottom, QL_RoundedSubtle };
+enum TQuickLabelOption {
+  loAutoSize, loAutoWidth, loKeepInside, loVCenter, loVCenterUpper, loWordWrap, loEndEllipsis, loPathEllipsis,
+  loTransparent, loNoFlicker, loNoClicks, loShowDisabled, loNoMoveUp, loHCenter
+};
+typedef TSet<TQuickLabelOption> TQuickLabelOptions;
+
+// A windowless text label drawn with the toolkit's font engine: a
+// background shape, auto width and height, and text that may paint beyond
+// the bounds (the outside rect).
+class TQuickLabel : public TQuickGraphicControl {
+ public:
+  explicit TQuickLabel(TComponent* AOwner);
+
+  TQuickLabelStyle Style = QL_Square;
+  Integer TextFlags = 0x8000;  // the font engine's layout flags
+  Integer TextAlpha = 272;
+  TRect OutsideRect;  // local coordinates
+  TQuickLabelOptions Options{loAutoSize};
+  TAlignment Alignment = taLeftJustify;
+  TTextLayout Layout = tlTop;  // stored and repainted only
+
+  void SetOptions(TQuickLabelOptions Value);
+  void SetAlignment(TAlignment Value);
+  void SetStyle(TQuickLabelStyle Value);
+  void SetLayout(TTextLayout Value);
+  void TextChanged();
+  void AdjustBounds();
+  void UpdateOutsideRect();
+
+  void Paint() override;
+  void Loaded() override;
+  void ChangeScale(Integer M, Integer D) override;
+  void GetRect_Outside(TRect& R) override { R = OutsideRect; }
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Resize() override;
+};
+
+enum TVectorBevelStyle : Byte {
+  VB_Single, VB_OpaqueSingle, VB_Plain, VB_ShadowSplit_Up, VB_ShadowSplit_Down, VB_PlainRounded,
+  VB_OpaqueDouble, VB_OpaqueDoubleRounded, VB_OpaqueSingleRounded, VB_PlainRoundedTop, VB_PlainRoundedBottom,
+  VB_PlainRoundedGradient
+};
+
+// A windowless separator or frame in one of twelve vector looks; it takes
+// no mouse input.
+class TVectorBevel : public TQuickGraphicControl {
+ public:
+  explicit TVectorBevel(TComponent* AOwner);
+  TVectorBevelStyle Style = VB_OpaqueSingle;
+  void SetStyle(TVectorBevelStyle Value);
+  void Paint() override;
+
+ private:
+  void PaintSoftLine(TDIB* DIB, uint32_t C, bool Up);
+};
+
 // --- Relative drag ----------------------------------------------------------
 // One program-wide drag that hides the pointer, reads mouse movement as
 // deltas and wraps the pointer inside the monitor, so a drag never meets the

@@ -1278,6 +1278,13 @@ void TWinControl::WndProc(TMessage& M) {
     case WM_KILLFOCUS:
       if (ControlState.Contains(csFocusing)) return;
       break;
+    case WM_NCHITTEST:
+      TControl::WndProc(M);
+      // A window that lets the mouse through still takes it where one of
+      // its windowless children takes it.
+      if (M.Result == HTTRANSPARENT && FHandle && ControlAtPos(ScreenToClient(MsgPoint(M)), false))
+        M.Result = HTCLIENT;
+      return;
     case WM_MOUSEMOVE:
       if (Application) Application->HintMouseMessage(this, M);
       [[fallthrough]];

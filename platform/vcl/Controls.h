@@ -70,6 +70,9 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen, ssCommand, ssHorizontal };
 typedef TSet<TShiftStateItem> TShiftState;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// Horizontal and vertical placement of a control's text.
+enum TAlignment : Byte { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout : Byte { tlTop, tlCenter, tlBottom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 typedef TSet<TAnchorKind> TAnchors;
 enum TControlStyleItem {
