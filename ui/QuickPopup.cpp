@@ -550,8 +550,7 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, Integer X, I
   w->SetOpacity((Byte)std::clamp<Integer>((Integer)std::nearbyint(w->CurrentAlpha), 0, 255));
   AnimTimerAdd(false, AnimMethod<&TQuickPopupMenuWindow::AnimStep>(w));
   w->AnimRegistered = true;
-  w->UpdateGlass(false);
-  w->ShowNoActivate();
+  ShowNoActivate(w);
   POINT c{};
   GetCursorPos(&c);
   OpenPoint = TPoint{c.x, c.y};
