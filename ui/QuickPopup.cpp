@@ -14,6 +14,7 @@
 #include "vcl/Forms.h"
 #include "win/WinHooks.h"
 #include "win/WinInput.h"
+#include "win/WinTouch.h"
 #include "win/WinWindows.h"
 
 TQuickPopupMenu* CurrentPopupMenu = nullptr;
@@ -1016,6 +1017,13 @@ bool CloseCurrentPopupMenu() {
 bool CloseClickThroughPopupMenu() {
   if (!CurrentPopupMenu || !CurrentPopupMenu->Options().Contains(poClickAnyOutside)) return false;
   CurrentPopupMenu->CloseWindow(nullptr);
+  return true;
+}
+
+bool BlockGesturesForPopupMenu(HWND Window, bool InMenuWindow) {
+  if (!IsPopupMenuOpen() || InMenuWindow || CloseClickThroughPopupMenu()) return false;
+  GESTURECONFIG none{0, 0, 1};
+  SetGestureConfig(Window, 0, 1, &none, sizeof none);
   return true;
 }
 

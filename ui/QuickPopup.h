@@ -298,6 +298,10 @@ TQuickPopupMenu* GetCurrentPopupMenu();
 bool IsPopupMenuOpen();
 bool CloseCurrentPopupMenu();
 bool CloseClickThroughPopupMenu();
+// A touch gesture begins on Window. While a menu is open that outside
+// clicks leave open, all of the window's gestures are blocked (answers true:
+// handled); one they close is closed. Nothing for a window of a level.
+bool BlockGesturesForPopupMenu(HWND Window, bool InMenuWindow);
 // The host's navigation request for the open menu: 1 when the command is
 // one of the table's, 0 when unknown or no menu is open.
 Integer PopupMenuNavigate(Integer Command, Integer Value);
