@@ -23,6 +23,10 @@ void TBaseGlassForm::Paint() {
   if (!dib) return;
   const TRect r{0, 0, Width(), Height()};
   dib->FillRect(r, SwapRBOpaque(GetBackColor()), 256);
-  if (OnPaint) OnPaint(this);
+  PaintContent();
   dib->MultiplyRect(r, Fade);
+}
+
+void TBaseGlassForm::PaintContent() {
+  if (OnPaint) OnPaint(this);
 }

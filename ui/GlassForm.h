@@ -13,7 +13,12 @@ class TBaseGlassForm : public TChildVectorForm {
 
   // Stores the opacity and repaints, also when the value is the same.
   void SetOpacity(Byte Value);
-  // The background colour over the whole surface, OnPaint, then every
+  // The background colour over the whole surface, PaintContent, then every
   // channel (alpha too) multiplied by Fade. Nothing without a back buffer.
   void Paint() override;
+
+ protected:
+  // The picture on the background, before the fade: a descendant's own
+  // painting; this one fires OnPaint.
+  virtual void PaintContent();
 };

@@ -580,13 +580,8 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
       else Message.Result = 1;
       return;
     case WM_GESTURENOTIFY:
-      // While a menu that outside clicks do not close is open, gestures on
-      // this window are blocked; one they do close closes now.
-      if (IsPopupMenuOpen() && !CloseClickThroughPopupMenu()) {
-        GESTURECONFIG none{0, 0, 1};
-        SetGestureConfig(Handle(), 0, 1, &none, sizeof none);
+      if (BlockGesturesForPopupMenu(Handle(), dynamic_cast<TQuickPopupMenuWindow*>(GetParentForm(this)) != nullptr))
         return;
-      }
       TWinControl::Dispatch(Message);
       return;
     case WM_TOUCH:

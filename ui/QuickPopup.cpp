@@ -14,6 +14,7 @@
 #include "vcl/Forms.h"
 #include "win/WinHooks.h"
 #include "win/WinInput.h"
+#include "win/WinTouch.h"
 #include "win/WinWindows.h"
 
 TQuickPopupMenu* CurrentPopupMenu = nullptr;
@@ -550,8 +551,7 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, Integer X, I
   w->SetOpacity((Byte)std::clamp<Integer>((Integer)std::nearbyint(w->CurrentAlpha), 0, 255));
   AnimTimerAdd(false, AnimMethod<&TQuickPopupMenuWindow::AnimStep>(w));
   w->AnimRegistered = true;
-  w->UpdateGlass(false);
-  w->ShowNoActivate();
+  ShowNoActivate(w);
   POINT c{};
   GetCursorPos(&c);
   OpenPoint = TPoint{c.x, c.y};
@@ -1017,6 +1017,13 @@ bool CloseCurrentPopupMenu() {
 bool CloseClickThroughPopupMenu() {
   if (!CurrentPopupMenu || !CurrentPopupMenu->Options().Contains(poClickAnyOutside)) return false;
   CurrentPopupMenu->CloseWindow(nullptr);
+  return true;
+}
+
+bool BlockGesturesForPopupMenu(HWND Window, bool InMenuWindow) {
+  if (!IsPopupMenuOpen() || InMenuWindow || CloseClickThroughPopupMenu()) return false;
+  GESTURECONFIG none{0, 0, 1};
+  SetGestureConfig(Window, 0, 1, &none, sizeof none);
   return true;
 }
 

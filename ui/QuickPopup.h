@@ -8,6 +8,7 @@
 #include "foundation/QuickTimers.h"
 #include "graphics/DIBmp.h"
 #include "graphics/QuickFont.h"
+#include "ui/GlassForm.h"
 #include "vcl/Classes.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
@@ -130,16 +131,18 @@ struct TMenuScrollBarLayout {
 
 class TQuickPopupMenu;
 
-// One cascade level of an open menu: a frameless, topmost window that is
-// never activated, laid out in columns and painted into its back buffer
+// One cascade level of an open menu: a frameless, topmost glass form that
+// is never activated, laid out in columns and painted into its back buffer
 // with premultiplied alpha; selection, opening, fades and the flash of an
 // executed item run on the animation timer.
-class TQuickPopupMenuWindow : public TCustomForm {
+class TQuickPopupMenuWindow : public TBaseGlassForm {
  public:
   explicit TQuickPopupMenuWindow(TComponent* AOwner);
   ~TQuickPopupMenuWindow() override;
 
   void Layout(Integer X, Integer Y, Byte Align);
+  // The flash's picture, else the glass form's painting with the frame and
+  // the items as its content.
   void Paint() override;
   // The item at a client point, nil between the frame and the items.
   TMenuItem* ItemAt(Integer X, Integer Y);
@@ -160,15 +163,6 @@ class TQuickPopupMenuWindow : public TCustomForm {
   // The glyph-column and arrow-column widths of the layout.
   Integer CheckColumnWidth() const;
   Integer ArrowColumnWidth() const;
-
-  // ---- glass form: opacity and showing ----
-  Byte Opacity() const { return FOpacity; }
-  // Every call repaints, also with the present value.
-  void SetOpacity(Byte Value);
-  Single Fade = 1.0f;
-  void ShowNoActivate();
-  // The whole window as a sheet of glass (animations on or forced).
-  void UpdateGlass(bool Force);
 
   TMenuScrollBarLayout ScrollBar;
   TMenuItem* Selected = nullptr;
@@ -192,22 +186,20 @@ class TQuickPopupMenuWindow : public TCustomForm {
   TMenuItem* PaintItemRef = nullptr;
   Integer PaintIndex = -1;
   Integer PanStart = 0;
-  TDIB* BackBuffer = nullptr;
+  TDIB* BackBuffer = nullptr;  // the surface being painted into, nil between paints
   TQuickMenuProp* Style = nullptr;
   TMenuItem* Item = nullptr;
   Integer Level = 0;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  void PaintWindow(HDC DC) override;
   void Dispatch(TMessage& Message) override;
+  void PaintContent() override;
 
  private:
   void MeasureItem(Integer Index, Integer& W, Integer& H);
   void PaintItem(TDIB* Target, Integer Index, const TRect& R);
   void PaintGlyph(TDIB* Target, TMenuItem* It, Integer Kind, Integer Code, const TRect& Box);
-  Byte FOpacity = 255;
-  bool FShowNoActivate = false;
 };
 
 typedef TDelegate<void(TObject* Sender, TQuickPopupMenuWindow* Window)> TOnOpenWindow;
@@ -306,6 +298,10 @@ TQuickPopupMenu* GetCurrentPopupMenu();
 bool IsPopupMenuOpen();
 bool CloseCurrentPopupMenu();
 bool CloseClickThroughPopupMenu();
+// A touch gesture begins on Window. While a menu is open that outside
+// clicks leave open, all of the window's gestures are blocked (answers true:
+// handled); one they close is closed. Nothing for a window of a level.
+bool BlockGesturesForPopupMenu(HWND Window, bool InMenuWindow);
 // The host's navigation request for the open menu: 1 when the command is
 // one of the table's, 0 when unknown or no menu is open.
 Integer PopupMenuNavigate(Integer Command, Integer Value);

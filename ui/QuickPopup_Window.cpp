@@ -70,8 +70,9 @@ TQuickMenuItemFlags QuickMenuItemFlags(const TMenuItem* Item) {
 }
 
 TQuickPopupMenuWindow::TQuickPopupMenuWindow(TComponent* AOwner)
-    : TCustomForm(AOwner), AnimList(new TQuickList(true)), Style(new TQuickMenuProp()) {
+    : TBaseGlassForm(AOwner), AnimList(new TQuickList(true)), Style(new TQuickMenuProp()) {
   LoadQuickPopupMenuWindowForm(this);
+  GlassFrame()->SetSheetOfGlass(true);
   K750 = FrameDecay(750);
   K300 = FrameDecay(300);
   K200 = FrameDecay(200);
@@ -84,13 +85,12 @@ TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
   AnimTimerRemoveObject(this);
   if (LayoutWindow == this) LayoutWindow = nullptr;
   delete FlashImage;
-  delete BackBuffer;
   delete Style;
   delete AnimList;
 }
 
 void TQuickPopupMenuWindow::CreateParams(TCreateParams& P) {
-  TCustomForm::CreateParams(P);
+  TBaseGlassForm::CreateParams(P);
   if (!Application || !Application->MainForm) {  // the plug-in case
     P.Style = WS_POPUP;
     P.ExStyle = WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
@@ -101,9 +101,6 @@ void TQuickPopupMenuWindow::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_MOUSEACTIVATE:
       M.Result = MA_NOACTIVATE;
-      return;
-    case WM_ERASEBKGND:
-      M.Result = 1;
       return;
     case WM_NCHITTEST:
       // A flashing window lets the mouse through to what lies below.
@@ -118,48 +115,8 @@ void TQuickPopupMenuWindow::Dispatch(TMessage& M) {
       if (h) DropPendingMouseMove(h);
       return;
     }
-    case CM_SHOWINGCHANGED:
-      if (FShowNoActivate && Showing()) {
-        FShowNoActivate = false;
-        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        FormState << fsVisible;
-        return;
-      }
-      break;
   }
-  TCustomForm::Dispatch(M);
-}
-
-// ---- glass form: opacity and showing
-
-void TQuickPopupMenuWindow::SetOpacity(Byte Value) {
-  FOpacity = Value;
-  Fade = Value * (1.0f / 255.0f);
-  Invalidate();
-}
-
-void TQuickPopupMenuWindow::ShowNoActivate() {
-  FShowNoActivate = true;
-  SetVisible(true);
-  FShowNoActivate = false;
-}
-
-void TQuickPopupMenuWindow::UpdateGlass(bool Force) {
-  if (!HandleAllocated() || (FancyAnimations <= 0 && !Force)) return;
-  typedef HRESULT(WINAPI * TExtendFrame)(HWND, const MARGINS*);
-  static TExtendFrame extend = nullptr;
-  if (!extend) BindProc(extend, LoadLibrary("dwmapi"), "DwmExtendFrameIntoClientArea");
-  MARGINS m{-1, -1, -1, -1};
-  if (extend) extend(Handle(), &m);
-}
-
-void TQuickPopupMenuWindow::PaintWindow(HDC DC) {
-  const Integer w = std::max<Integer>(Width(), 1), h = std::max<Integer>(Height(), 1);
-  if (!BackBuffer) BackBuffer = TDIB::CreateSized(w, h, 32, true);
-  else if (BackBuffer->Width != w || BackBuffer->Height != h) BackBuffer->SetDimensions(w, h, 32);
-  BackBuffer->ResetClip();
-  Paint();
-  BackBuffer->CopyRectToDC(DC, 0, 0, BackBuffer->GetBoundsRect());
+  TBaseGlassForm::Dispatch(M);
 }
 
 // ---- items
@@ -408,10 +365,10 @@ void TQuickPopupMenuWindow::Select(TMenuItem* It, bool Scroll, bool Activate) {
 // ---- translucency and animation
 
 void TQuickPopupMenuWindow::SetTargetOpacity(Integer Alpha) {
-  CurrentAlpha = Opacity();
+  CurrentAlpha = Opacity;
   TargetAlpha = std::clamp<Integer>(Alpha, 0, 255);
   if (MenuAlphaMode == 2 && AnimRegistered) {
-    AlphaK = FrameDecay(TargetAlpha >= Opacity() ? 400 : 1800);
+    AlphaK = FrameDecay(TargetAlpha >= Opacity ? 400 : 1800);
   } else {
     CurrentAlpha = (Single)TargetAlpha;
     SetOpacity((Byte)TargetAlpha);
@@ -489,7 +446,7 @@ void TQuickPopupMenuWindow::FlashItem(TMenuItem* It) {
     return;
   const Integer i = IndexOfItem(It);
   if (i < 0 || Has(MenuInfo[(size_t)i].Flags, qmfNoAnim) || (Menu && Menu->Dragging)) return;
-  FlashAlpha = Opacity() / 5000.0f;
+  FlashAlpha = Opacity / 5000.0f;
   const TRect r = ItemRect(i);
   delete FlashImage;
   FlashImage = TDIB::CreateSized(std::max<Integer>(r.Width(), 1), std::max<Integer>(r.Height(), 1), 32, true);
@@ -514,20 +471,27 @@ void TQuickPopupMenuWindow::FlashItem(TMenuItem* It) {
 // ---- painting
 
 void TQuickPopupMenuWindow::Paint() {
-  TDIB* d = BackBuffer;
+  TQuickControlCanvasEx* canvas = GetQuickCanvas(this);
+  TDIB* d = canvas ? canvas->DIB : nullptr;
   if (!d) return;
+  BackBuffer = d;
   LayoutWindow = this;
-  const TRect whole{0, 0, Width(), Height()};
   if (FlashImage) {
-    d->FillRect(whole, 0, 256);
+    d->FillRect(TRect{0, 0, Width(), Height()}, 0, 256);
     FlashImage->CopyRectTo(d, FlashRect.Left, FlashRect.Top, FlashImage->GetBoundsRect());
     d->MultiplyRect(FlashRect, Fade);
-    LayoutWindow = nullptr;
-    return;
+  } else {
+    TBaseGlassForm::Paint();
   }
+  LayoutWindow = nullptr;
+  BackBuffer = nullptr;
+}
+
+void TQuickPopupMenuWindow::PaintContent() {
+  TDIB* d = BackBuffer;
   const TQuickMenuProp& s = *Style;
   const Integer fw = s.FrameWidth;
-  d->FillRect(whole, Pixel(s.FrameColor), 256);
+  const TRect whole{0, 0, Width(), Height()};
   d->FrameRoundRect(whole, 0, fw, Pixel(s.FrameColor), 256, true, true, true, true);
   TRect inner{fw, fw, whole.Right - fw, whole.Bottom - fw};
   if (ScrollBar.Visible) inner.Bottom -= ScrollBar.Height - 1;
@@ -553,8 +517,7 @@ void TQuickPopupMenuWindow::Paint() {
     if (d->IntersectsClip(r)) PaintItem(d, i, r);
   }
   d->SetClipRect(saved, 3);
-  d->MultiplyRect(whole, Fade);
-  LayoutWindow = nullptr;
+  TBaseGlassForm::PaintContent();
 }
 
 void TQuickPopupMenuWindow::PaintItemTo(TDIB* Target, Integer Index, Integer X, Integer Y) {

@@ -9,6 +9,7 @@
 #include "foundation/WinTools.h"
 #include "ui/GlassForm.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/QuickPopup.h"
 #include "win/WinTouch.h"
 
 namespace {
@@ -305,6 +306,9 @@ void TCustomWPForm::Dispatch(TMessage& M) {
       if (quiet) SetMinimizeAnimation(true);
       return;
     }
+    case WM_GESTURENOTIFY:
+      if (BlockGesturesForPopupMenu(Handle(), dynamic_cast<TQuickPopupMenuWindow*>(this) != nullptr)) return;
+      break;
     case CM_CONTROLCHANGE:
       if (auto* child = reinterpret_cast<TControl*>(M.WParam)) InvalidateOutsideRect(child);
       InvalidatePaintList(this);

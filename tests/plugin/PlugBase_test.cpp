@@ -488,4 +488,5 @@ TEST(PlugBase, NavigationRequestSteersTheOpenMenu) {
   EXPECT_EQ(d.Answers, (std::vector<intptr_t>{1, 1, 0, 1}));
   EXPECT_TRUE(d.IdleRequest);
   EXPECT_EQ(p->HostDispatch(23, 11, 1), 0);
+  FreeScratchDIBs();  // the menu's levels painted through the pool
 }

@@ -374,7 +374,7 @@ TEST_F(MenuWindows, LowerLevelsFadeByTheirStepAndFadesFollowTheirFormula) {
        Wait(48),
        [&] {  // three frames in one callback
          after4 = Level(0)->CurrentAlpha;
-         opacity4 = Level(0)->Opacity();
+         opacity4 = Level(0)->Opacity;
        },
        MoveTo(2, 0), [&] { down = AlphaK; },  // the root fades down again
        Key(VK_ESCAPE), Key(VK_ESCAPE), Key(VK_ESCAPE)});
@@ -394,7 +394,7 @@ TEST_F(MenuWindows, WithoutCompositionOpacitiesChangeAtOnceAndNothingFlashes) {
   std::vector<Integer> opacities;
   Run({Key(VK_DOWN), Key(VK_DOWN), Key(VK_RIGHT), Key(VK_DOWN),
        [&] {
-         for (Integer i = 0; i < Levels(); ++i) opacities.push_back(Level(i)->Opacity());
+         for (Integer i = 0; i < Levels(); ++i) opacities.push_back(Level(i)->Opacity);
        },
        Key(VK_RETURN)});
   EXPECT_EQ(opacities, (std::vector<Integer>{255, 255}));
@@ -402,6 +402,78 @@ TEST_F(MenuWindows, WithoutCompositionOpacitiesChangeAtOnceAndNothingFlashes) {
   // The executed item's level was released with the others: no window is left.
   for (Integer i = 0; Screen && i < Screen->FormCount(); ++i)
     EXPECT_EQ(dynamic_cast<TQuickPopupMenuWindow*>(Screen->Forms(i)), nullptr);
+}
+
+namespace {
+// Paints a marker into every level through the glass form's OnPaint.
+struct LevelPaint {
+  void Open(TObject*, TQuickPopupMenuWindow* W) { W->OnPaint = TNotifyEvent(this, &LevelPaint::Paint); }
+  void Paint(TObject* Sender) {
+    ++Calls;
+    auto* w = static_cast<TQuickPopupMenuWindow*>(Sender);
+    const Integer fw = w->Style->FrameWidth;
+    w->BackBuffer->FillRect(TRect{fw, fw, fw + 3, fw + 3}, 0xFF00FF00, 256);
+  }
+  int Calls = 0;
+};
+}  // namespace
+
+// Levels are sheets of glass that show without taking activation; their
+// picture (the user's painting on the items too) is faded by the opacity.
+TEST_F(MenuWindows, LevelsAreGlassSheetsShownWithoutActivation) {
+  Add(menu->Items(), "One");
+  LevelPaint paint;
+  menu->OnOpenWindow = TOnOpenWindow(&paint, &LevelPaint::Open);
+  const HWND active = GetActiveWindow();
+  struct Case {
+    Integer Fancy;
+    bool Glass;
+  } cases[] = {{0, false}, {1, true}};
+  for (const Case& c : cases) {
+    AlphaSettings alpha(c.Fancy, true, true);
+    bool sheet = false, enabled = false, marked = false;
+    Byte state = 0, opacity = 0;
+    HWND activeOpen = nullptr;
+    uint32_t marker = 0, back = 0;
+    TColor backColor = 0;
+    Run({[&] {
+           TQuickPopupMenuWindow* w = Level(0);
+           UpdateWindow(w->Handle());
+           sheet = w->GlassFrame()->SheetOfGlass();
+           enabled = w->GlassFrame()->Enabled();
+           state = w->GlassState;
+           marked = w->NoActivate();
+           activeOpen = GetActiveWindow();
+           opacity = w->Opacity;
+           const Integer fw = w->Style->FrameWidth;
+           orbit::display::Image img = orbit::display::ComposeWindow(w->Handle());
+           marker = img.At(fw + 1, fw + 1);
+           back = img.At(w->Width() / 2, w->Height() - fw - 1);
+           backColor = w->Style->BackColor;
+         },
+         Key(VK_ESCAPE)});
+    EXPECT_TRUE(sheet);
+    EXPECT_EQ(enabled, c.Glass) << c.Fancy;
+    EXPECT_EQ(state & 1, c.Glass ? 1 : 0) << c.Fancy;
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(activeOpen, active);
+    EXPECT_EQ(opacity, c.Fancy > 0 ? 251 : 255);
+    // MultiplyRect's 8-bit factor: Round(Opacity / 255 x 256).
+    const uint32_t k = (uint32_t)std::nearbyint(opacity * (1.0f / 255) * 256.0);
+    auto faded = [&](uint32_t P) {
+      uint32_t out = 0;
+      for (int sh = 0; sh < 32; sh += 8) out |= ((((P >> sh) & 255) * k) >> 8) << sh;
+      return out;
+    };
+    if (c.Glass) {
+      EXPECT_EQ(marker, faded(0xFF00FF00)) << c.Fancy;
+      EXPECT_EQ(back, faded(0xFF000000 | SwapRBOpaque(backColor))) << c.Fancy;
+    } else {
+      EXPECT_EQ(marker, 0xFF00FF00u);
+    }
+  }
+  EXPECT_GE(paint.Calls, 2);
+  menu->OnOpenWindow = TOnOpenWindow();
 }
 
 TEST_F(MenuWindows, DecayFactorsAndTheOpeningSlide) {
@@ -498,7 +570,7 @@ TEST_F(MenuWindows, TheFlashDetachesLetsClicksThroughFadesAndFreesItself) {
     ASSERT_TRUE(IsWindow(flash)) << frame;
     if (frame % 2 == 0) {
       const double c = std::exp(std::log(5001.0) * (1 - frame * 16 / 1152.0));
-      EXPECT_EQ(w->Opacity(), (Integer)std::nearbyint((c - 1) * flashAlpha)) << frame;
+      EXPECT_EQ(w->Opacity, (Integer)std::nearbyint((c - 1) * flashAlpha)) << frame;
     }
   }
   for (int frame = 0; frame < 40 && IsWindow(flash); ++frame) {
@@ -511,12 +583,9 @@ TEST_F(MenuWindows, TheFlashDetachesLetsClicksThroughFadesAndFreesItself) {
 namespace {
 // The level's picture as its window shows it (premultiplied, faded).
 TDIB* LevelPicture(TQuickPopupMenuWindow* W) {
-  TDIB* pic = TDIB::CreateSized(W->Width(), W->Height(), 32, true);
-  TDIB* keep = W->BackBuffer;
-  W->BackBuffer = pic;
+  TDIB* pic = TDIB::CreateSized(W->Width(), W->Height(), 32, false);
   pic->ResetClip();
-  W->Paint();
-  W->BackBuffer = keep;
+  PaintWinControlToDIB(W, pic, 0, 0);
   return pic;
 }
 
@@ -546,6 +615,7 @@ struct SnapshotStyle {
 TEST_F(MenuWindows, Snapshots) {
   AlphaSettings alpha(1, true, true);
   orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
+  UpdateDesktopWorkArea();
   form->SetBounds(700, 550, 100, 50);  // out of the way: the desktop shows through the faded levels
   TMenuItem* r = menu->Items();
   Add(r, "-Section");

@@ -222,34 +222,59 @@ TEST_F(QuickPopup, OutsideClicksClickThroughUnlessEaten) {
 
 // A gesture starting on a toolkit window while a menu is open: blocked
 // while the menu stays, or the menu closes when outside clicks close it.
+// A gesture beginning outside an open menu is blocked, or closes a menu that
+// outside clicks close; on a level window and its controls it runs.
 TEST_F(QuickPopup, GesturesWhileAMenuIsOpen) {
   Add(menu->Items(), "Item");
   auto* pad = new TQuickCustomControl(form);
   pad->SetParent(form);
   pad->SetBounds(100, 100, 50, 50);
-  const HWND h = pad->Handle();
-  auto notify = [h] {
-    GESTURENOTIFYSTRUCT n{};
-    n.cbSize = sizeof n;
-    n.hwndTarget = h;
-    n.ptsLocation = POINTS{120, 120};
-    SendMessage(h, WM_GESTURENOTIFY, 0, (LPARAM)&n);
+  auto* other = new TVectorForm(form);
+  other->SetBounds(200, 150, 80, 60);
+  ShowNoActivate(other);
+  enum Target { Pad, OtherForm, Level, LevelControl };
+  auto window = [&](Target T) -> HWND {
+    if (T == Pad) return pad->Handle();
+    if (T == OtherForm) return other->Handle();
+    TQuickPopupMenuWindow* w = GetCurrentPopupMenu()->TopWindow();
+    if (T == Level) return w->Handle();
+    auto* c = new TQuickCustomControl(w);  // freed with its level
+    c->SetParent(w);
+    c->SetBounds(2, 2, 10, 10);
+    return c->Handle();
   };
-  auto blocked = [h] {
-    GESTURECONFIG c{0, 0, 0};
-    UINT n = 1;
-    return GetGestureConfig(h, 0, 0, &n, &c, sizeof c) && c.dwBlock == 1 && c.dwWant == 0;
+  struct Case {
+    Target On;
+    bool ClickAnyOutside, Blocked, StaysOpen;
+  } cases[] = {
+      {Pad, false, true, true},          {OtherForm, false, true, true},   {Level, false, false, true},
+      {LevelControl, false, false, true}, {Pad, true, false, false},        {OtherForm, true, false, false},
+      {Level, true, false, true},         {LevelControl, true, false, true},
   };
-  bool stayed = false;
-  Run({[&] {
-         notify();
-         stayed = IsPopupMenuOpen() && blocked();
-       },
-       Key(VK_ESCAPE)});
-  EXPECT_TRUE(stayed);
-  // No key closes this one: the driver fails the test if it stays open.
-  menu->SetOptions(TQuickPopupOptions{poClickAnyOutside});
-  Run({notify});
+  for (const Case& c : cases) {
+    menu->SetOptions(c.ClickAnyOutside ? TQuickPopupOptions{poClickAnyOutside} : TQuickPopupOptions());
+    bool blocked = false, open = false;
+    std::vector<std::function<void()>> steps{[&] {
+      const HWND h = window(c.On);
+      RECT r{};
+      GetWindowRect(h, &r);
+      GESTURECONFIG reset{0, 0, 0};  // neither wanted nor blocked
+      SetGestureConfig(h, 0, 1, &reset, sizeof reset);
+      GESTURENOTIFYSTRUCT n{};
+      n.cbSize = sizeof n;
+      n.hwndTarget = h;
+      n.ptsLocation = POINTS{(SHORT)(r.left + 1), (SHORT)(r.top + 1)};
+      SendMessage(h, WM_GESTURENOTIFY, 0, (LPARAM)&n);
+      GESTURECONFIG all{0, 0, 0};
+      UINT count = 1;
+      blocked = GetGestureConfig(h, 0, 0, &count, &all, sizeof all) && all.dwBlock == 1 && all.dwWant == 0;
+      open = Levels() > 0;
+    }};
+    if (c.StaysOpen) steps.push_back(Key(VK_ESCAPE));
+    Run(steps);
+    EXPECT_EQ(blocked, c.Blocked) << c.On << " " << c.ClickAnyOutside;
+    EXPECT_EQ(open, c.StaysOpen) << c.On << " " << c.ClickAnyOutside;
+  }
 }
 
 TEST_F(QuickPopup, AnotherApplicationsActivationClosesTheMenu) {

@@ -62,6 +62,7 @@ class MenuTest : public ::testing::Test {
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
     orbit::SetVirtualClock(true);  // the hover timer and the animation frames
     orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 400, 300}, RECT{0, 0, 400, 300}, 96}});
+    UpdateDesktopWorkArea();  // the forms' position limits follow the monitors
     form = new TForm(nullptr);
     form->SetBorderStyle(bsNone);
     form->SetBounds(0, 0, 300, 200);
