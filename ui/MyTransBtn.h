@@ -14,8 +14,7 @@
 
 typedef uint16_t TFXSpeed;
 enum TFXType : Byte { FX_None, FX_Blend, FX_Color, FX_HRasterBlend };
-enum TFXWhen : Byte { FX_OnPress, FX_OnOver, FX_OnDemand };
-enum TFXBlink : Byte { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
+// TFXWhen and TFXBlink: ui/CommonQuickControls.h (the wheels use them too).
 
 // FXLevel of a fully lit button.
 constexpr Integer FXFull = 12288;
