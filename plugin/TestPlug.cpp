@@ -105,7 +105,9 @@ intptr_t TTestPlug::HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) {
       TWPControlForm* panel = form->SynthPanel;
       // Taken back, the panel goes into the editor form's window; the form
       // has none of its own yet, so the panel is left without a window.
-      if (Value != 0) SetForeignParentWindow(panel, reinterpret_cast<HWND>(Value));
+      // A value that names no window leaves the panel hidden outside any window.
+      const HWND host = reinterpret_cast<HWND>(Value);
+      if (Value != 0) SetForeignParentWindow(panel, IsWindow(host) ? host : nullptr);
       else AttachToParentWindow(panel, nullptr, nullptr);
       EditorWindow = panel->HandleAllocated() ? panel->Handle() : nullptr;
       return 0;

@@ -669,6 +669,11 @@ TEST(TestPlug, EditorPanelMovesIntoTheHostWindowAndBack) {
     EXPECT_TRUE(GetWindowLong(p->EditorWindow, GWL_STYLE) & WS_VISIBLE);
     EXPECT_EQ(TWinControl::FindControl(p->EditorWindow), panel);
   }
+  int notAWindow = 0;
+  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&notAWindow));
+  EXPECT_EQ(p->EditorHidden, 0);
+  EXPECT_EQ(p->EditorWindow, nullptr);
+  EXPECT_FALSE(panel->Visible());
   p->HostDispatch(0, 0, 0);
   DestroyWindow(second);
 }
