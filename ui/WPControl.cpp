@@ -573,9 +573,10 @@ void TileWallPaperDIB(const TWallPaperTile& Tile, TDIB* DIB, Integer Width, Inte
       DIB->FillRect(DIB->GetClipRect(), SwapRBOpaque(ColorToRGB(Tile.Owner->Color())), FillAlpha);
     return;
   }
-  TileBitmap(Tile, DIB->GetClipRect(), Width, Height, [&](Integer x, Integer y, Integer sx, Integer sy, Integer w, Integer h) {
-    Tile.Bitmap->CopyBoundsTo(DIB, x, y, sx, sy, w, h);
-  });
+  TileBitmap(Tile, DIB->GetClipRect(), Width, Height,
+             [&](Integer x, Integer y, Integer sx, Integer sy, Integer w, Integer h) {
+               Tile.Bitmap->CopyBoundsTo(DIB, x, y, sx, sy, w, h);
+             });
 }
 
 void TileWallPaper(const TWallPaperTile& Tile, HDC DC, Integer Width, Integer Height) {

@@ -8,6 +8,7 @@
 
 #include "display/Display.h"
 #include "display/Headless.h"
+#include "foundation/AllTools.h"
 #include "graphics/support/VecmathBinding.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
@@ -26,8 +27,8 @@ constexpr uint32_t kUnpainted = 0x00123456;
 uint32_t& Pixel(TDIB& D, int X, int Y) { return *reinterpret_cast<uint32_t*>(D.GetPixelAddress(X, Y)); }
 
 // Each pixel names its own position: 0xFF, x, y, 0x77.
-TDIBmp* CoordinateBitmap(int W, int H, bool MemoryOnly = true) {
-  auto* b = new TDIBmp(W, H, 32, MemoryOnly);
+TDIBmp* CoordinateBitmap(int W, int H) {
+  auto* b = new TDIBmp(W, H, 32, true);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) Pixel(*b, x, y) = 0xFF000000u | (uint32_t)x << 16 | (uint32_t)y << 8 | 0x77;
   return b;
@@ -130,7 +131,7 @@ struct TMemoryDC {
 
 TEST_F(WPTiling, DeviceContextPiecesMatchTheSurface) {
   for (const TTileCase& c : kTileCases) {
-    std::unique_ptr<TDIBmp> bmp(CoordinateBitmap(c.BW, c.BH, false));
+    std::unique_ptr<TDIBmp> bmp(CoordinateBitmap(c.BW, c.BH));
     TMemoryDC dc(c.Width, c.Height);
     TileWallPaper(TileOf(c, bmp.get()), dc.DC, c.Width, c.Height);
     ExpectPieces(c, [&](int x, int y) { return dc.At(x, y); });
@@ -288,6 +289,44 @@ TEST_F(WPPanel, SnapshotAt96And192PPI) {
     EXPECT_TRUE(MatchesGolden(*pics.back(), "WPControl", "wallpaper-panel-" + std::to_string(m->PPI)));
   }
   SaveContactSheet("WPControl", "wallpaper-panel", {{"96 PPI", pics[0].get()}, {"192 PPI", pics[1].get()}}, 2);
+}
+
+TEST_F(WPPanel, WindowBorderIsPaintedOutsideTheClientArea) {
+  TWPControlForm panel(nullptr);
+  panel.SetColor(0x204060);
+  panel.SetWindowBorder(TRect{3, 3, 3, 3});
+  panel.SetBounds(0, 0, 40, 30);
+  SetForeignParentWindow(&panel, host);
+  Application->ProcessMessages();
+  EXPECT_EQ(panel.GetClientRect(), (TRect{0, 0, 34, 24}));
+  TColorShades shades;
+  SetupColorShades(shades, 0x204060, 86);
+  const orbit::display::Image shot = orbit::display::CaptureClient(host);
+  struct {
+    int X, Y;
+    TColor Want;
+  } cases[] = {{0, 0, 0}, {39, 29, 0}, {1, 1, shades.Lighter}, {1, 20, shades.Lighter},
+               {38, 28, shades.Darker}, {20, 28, shades.Darker}, {2, 2, 0x204060}, {37, 10, 0x204060},
+               {3, 3, 0x204060}};
+  for (const auto& c : cases)
+    EXPECT_EQ(shot.At(c.X, c.Y) & 0xFFFFFF, SwapRBOpaque(c.Want) & 0xFFFFFF) << c.X << "," << c.Y;
+}
+
+TEST_F(WPPanel, ClientAreaContinuesTheWallPaperOfTheBorder) {
+  TWPControlForm panel(nullptr);
+  std::unique_ptr<TDIBmp> wp(CoordinateBitmap(10, 10));
+  panel.SetWallPaper(wp.get());
+  panel.SetBorder(TRect{3, 3, 3, 3});
+  panel.SetWindowBorder(TRect{2, 2, 2, 2});
+  panel.SetBounds(0, 0, 24, 12);
+  SetForeignParentWindow(&panel, host);
+  Application->ProcessMessages();
+  const orbit::display::Image shot = orbit::display::CaptureClient(host);
+  // Window pixel -> the bitmap's pixel, across the border and into the client area.
+  const int cases[][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}, {6, 1, 6, 1}, {8, 4, 4, 4}, {23, 11, 9, 9}};
+  for (const auto& c : cases)
+    EXPECT_EQ(shot.At(c[0], c[1]) & 0xFFFFFF, (uint32_t)c[2] << 16 | (uint32_t)c[3] << 8 | 0x77)
+        << c[0] << "," << c[1];
 }
 
 // ---- the root panel's input ---------------------------------------------------
