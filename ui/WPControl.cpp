@@ -48,6 +48,16 @@ TRect WorkAreaNearest(const TRect& R) {
   return TRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
 }
 
+// WM_NCCALCSIZE: the window rect of the message becomes the client rect
+// inside Border.
+void ShrinkToClient(TMessage& M, const TRect& Border) {
+  RECT* r = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0] : reinterpret_cast<RECT*>(M.LParam);
+  r->left += Border.Left;
+  r->top += Border.Top;
+  r->right = std::max(r->left, r->right - (LONG)Border.Right);
+  r->bottom = std::max(r->top, r->bottom - (LONG)Border.Bottom);
+}
+
 TRect Union(const TRect& A, const TRect& B) {
   return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
                std::max(A.Bottom, B.Bottom)};
@@ -266,14 +276,7 @@ void TCustomWPForm::Dispatch(TMessage& M) {
       PaintWinControl(this, M);
       return;
     case WM_NCCALCSIZE:
-      if (BorderActive) {
-        RECT* r = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0]
-                           : reinterpret_cast<RECT*>(M.LParam);
-        r->left += NCBorder.Left;
-        r->top += NCBorder.Top;
-        r->right = std::max(r->left, r->right - (LONG)NCBorder.Right);
-        r->bottom = std::max(r->top, r->bottom - (LONG)NCBorder.Bottom);
-      }
+      if (BorderActive) ShrinkToClient(M, NCBorder);
       M.Result = 0;
       return;
     case WM_WINDOWPOSCHANGING:
@@ -712,16 +715,10 @@ void TWPControl::Dispatch(TMessage& M) {
     case WM_ERASEBKGND:
       M.Result = 1;
       return;
-    case WM_NCCALCSIZE: {
-      RECT* r = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0]
-                         : reinterpret_cast<RECT*>(M.LParam);
-      r->left += FWindowBorder.Left;
-      r->top += FWindowBorder.Top;
-      r->right = std::max(r->left, r->right - (LONG)FWindowBorder.Right);
-      r->bottom = std::max(r->top, r->bottom - (LONG)FWindowBorder.Bottom);
+    case WM_NCCALCSIZE:
+      ShrinkToClient(M, FWindowBorder);
       M.Result = 0;
       return;
-    }
     case WM_NCPAINT:
       if (FWindowBorder.Left || FWindowBorder.Top || FWindowBorder.Right || FWindowBorder.Bottom)
         PaintBorder(reinterpret_cast<HRGN>(M.WParam));
