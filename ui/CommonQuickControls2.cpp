@@ -32,6 +32,16 @@ void SyncClip(TDIB* DIB) { DIB->SetClipRect(DIB->GetClipRect(), 1); }
 
 }  // namespace
 
+Integer PanelArrowAlpha(Single P) { return 80 + (Integer)std::lround(175.0 * P); }
+double PanelArrowAngle(Single P) { return (0.5 + P) * Pi; }
+double PanelCaptionCut(Single P) { return P > 0 ? 1 - std::min(1.4 * P, 1.0) : 1.0; }
+
+String PanelCaptionText(const String& Caption, Single P) {
+  String text = Caption;
+  if (P > 0 && !text.empty()) text.append((size_t)std::lround(3.0 * P), '.');
+  return text;
+}
+
 // ---- creation
 
 TCustomVectorPanel::TCustomVectorPanel(TComponent* AOwner) : TExtraQuickCustomControl(AOwner) {
@@ -572,12 +582,8 @@ void TCustomVectorPanel::PaintCaptionBar(TDIB* DIB, TColor Border) {
       if (ScrollOptions.Contains(sbFullCaption)) {
         v->LineTo(x2, y2);
       } else {
-        double r = h / 2, t = 0.25;
-        if (p > 0) {
-          const double k = 1 - std::min(1.4 * p, 1.0);
-          r *= k;
-          t *= k;
-        }
+        const double k = PanelCaptionCut(CollapseProgress);
+        const double r = h / 2 * k, t = 0.25 * k;
         v->LineTo(x2 - (1 - t) * r, y1 + (1 - t) * h);
         v->CubicCurveTo(x2 - r, y2, x2 - r, y2, x2 - r - h * t, y2);
       }
@@ -601,8 +607,7 @@ void TCustomVectorPanel::PaintCaptionBar(TDIB* DIB, TColor Border) {
       }
     }
     if (HasQuickFont()) {
-      String text = FCaption;
-      if (p > 0 && !text.empty()) text.append((size_t)std::lround(3 * p), '.');
+      const String text = PanelCaptionText(FCaption, CollapseProgress);
       TQFRect tr{x1 + TextLeft, y1, x2, y2};
       DIB->DrawTextF(QuickFont(), text, tr, 0x8018, SwapRBOpaque(ColorToRGB(QuickFont()->Color())), 272);
     }
@@ -610,9 +615,9 @@ void TCustomVectorPanel::PaintCaptionBar(TDIB* DIB, TColor Border) {
   if (ScrollOptions.Contains(sbCollapsible)) {
     const Integer cy = (CaptionRect.Top + CaptionRect.Bottom) / 2;
     const TColor fc = HasQuickFont() ? ColorToRGB(QuickFont()->Color()) : ColorToRGB(Font()->Color());
-    const uint32_t col = (SwapRB(fc) & 0xFFFFFF) | ((uint32_t)(80 + std::lround(175 * p)) << 24);
+    const uint32_t col = (SwapRB(fc) & 0xFFFFFF) | ((uint32_t)PanelArrowAlpha(CollapseProgress) << 24);
     DrawArrowHead(DIB, col, 1, Single(Width() - cy), Single(cy), Single(0.9 * cy), 1.0f,
-                  Single((4.0 / 3 + p / 3) * lwf), Single((0.5 + p) * Pi));
+                  Single((4.0 / 3 + p / 3) * lwf), Single(PanelArrowAngle(CollapseProgress)));
   }
 }
 

@@ -36,6 +36,14 @@ extern TPanelFormSizerHook PanelFormSizer;
 constexpr TColor NoPanelColor = 0x1FFFFFFF;
 constexpr Integer crPanelCaption = 207;
 
+// The caption bar at collapse progress P (0 expanded, 1 collapsed): the
+// arrow's alpha and angle, the caption with its full stops, and the scale
+// of the bar's cut right end (0: square).
+Integer PanelArrowAlpha(Single P);
+double PanelArrowAngle(Single P);
+String PanelCaptionText(const String& Caption, Single P);
+double PanelCaptionCut(Single P);
+
 class TCustomVectorPanel : public TExtraQuickCustomControl {
  public:
   explicit TCustomVectorPanel(TComponent* AOwner);
