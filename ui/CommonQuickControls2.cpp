@@ -1005,7 +1005,13 @@ void TQuickCombo::PrepareItem(TObject*, TQuickMenuItem* Item) {
   Item->Default = tag == GetItemIndex();
   if (OnGetItemFlags) {
     Integer f = 0;
-    OnGetItemFlags(this, IndexToValue(tag), f);
+    try {
+      OnGetItemFlags(this, IndexToValue(tag), f);
+    } catch (...) {
+      // The builder inserts an item after this call: one not yet placed is ours to free.
+      if (!Item->Parent()) delete Item;
+      throw;
+    }
     Item->Enabled = (f & 1) == 0;
     Item->Visible = (f & 2) == 0;
     Item->Break = (f & 4) ? mbBarBreak : mbNone;
