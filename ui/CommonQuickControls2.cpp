@@ -27,6 +27,16 @@ bool Loading(const TComponent* C) {
 
 Integer BorderLines(TQuickBorderStyle S) { return BorderLineCount(BorderStyleToEx(S)); }
 
+// One frame of a progress towards 1 (Up) or 0 with the smoothing of T ms;
+// within Near of the target it lands there and the run is done.
+bool StepProgress(Single& P, bool Up, Integer T, Single Near) {
+  const double f = AnimTimerSmoothingFactor(T);
+  P = Single(Up ? f * (P - 1) + 1 : f * P);
+  const bool done = Up ? P >= 1 - Near : P <= Near;
+  if (done) P = Up ? 1.0f : 0.0f;
+  return done;
+}
+
 // Hands the surface's clip to its vector context.
 void SyncClip(TDIB* DIB) { DIB->SetClipRect(DIB->GetClipRect(), 1); }
 
@@ -86,7 +96,7 @@ void TCustomVectorPanel::SetCollapsed(bool Value) {
   } else if (!FCollapseRuns) {
     FCollapseRuns = AnimTimerAdd(true, AnimMethod<&TCustomVectorPanel::CollapseStep>(this));
   }
-  if (!Value && FCollapseRuns == false) {
+  if (!Value) {
     if (TCustomForm* f = GetParentForm(this))
       if (!f->ActiveControl() && CanFocus()) SetFocus();
   }
@@ -94,16 +104,7 @@ void TCustomVectorPanel::SetCollapsed(bool Value) {
 
 void TCustomVectorPanel::CollapseStep() {
   const Single old = CollapseProgress;
-  bool done;
-  if (Collapsed) {
-    CollapseProgress = Single(AnimTimerSmoothingFactor(300) * (CollapseProgress - 1) + 1);
-    done = CollapseProgress >= 0.999755859375f;
-    if (done) CollapseProgress = 1;
-  } else {
-    CollapseProgress = Single(AnimTimerSmoothingFactor(200) * CollapseProgress);
-    done = CollapseProgress <= 0.000244140625f;
-    if (done) CollapseProgress = 0;
-  }
+  const bool done = StepProgress(CollapseProgress, Collapsed, Collapsed ? 300 : 200, 0.000244140625f);
   ApplyCollapse(old);
   if (done) {
     AnimTimerRemove(AnimMethod<&TCustomVectorPanel::CollapseStep>(this));
@@ -362,9 +363,7 @@ void TCustomVectorPanel::UpdateScrollers() {
     if (!s) continue;
     TRect b;
     if (axis == 0) {
-      const Integer right = Width() - (vv ? vs : 0), left = rev && vv ? vs : 0;
-      b = rev ? TRect{left, top, right + (rev && vv ? vs : 0) - (vv ? vs : 0), top + hs}
-              : TRect{0, Height() - hs, right, Height()};
+      b = rev ? TRect{vv ? vs : 0, top, Width(), top + hs} : TRect{0, Height() - hs, Width() - (vv ? vs : 0), Height()};
     } else {
       const Integer bottom = Height() - (hv && !rev ? hs : 0), t = top + (hv && rev ? hs : 0);
       b = rev ? TRect{0, t, vs, bottom} : TRect{Width() - vs, t, Width(), bottom};
@@ -373,7 +372,11 @@ void TCustomVectorPanel::UpdateScrollers() {
     const Integer size = axis == 0 ? hs : vs;
     s->SetBounds(b.Left, b.Top, b.Width(), b.Height());
     s->SetInertiaTime(ScrollOptions.Contains(sbInertia) ? 1500 : 0);
-    const Integer page = axis == 0 ? GetClientArea().Width() : GetClientArea().Height();
+    const Integer page = std::max(0, axis == 0 ? GetClientArea().Width() : GetClientArea().Height());
+    const Integer pos = std::clamp(s->Position(), 0, std::max(0, Maxima[axis]));
+    s->SetRange(0, std::max(0, Maxima[axis]) + page, 0);
+    s->SetWindow(true, 0, page, pos);
+    s->SetMoveRange(std::max(0, Maxima[axis]), 0);
     if (ScrollOptions.Contains(sbPages)) {
       s->SetLineSize(std::max(1, page));
       s->SetPageSize(std::max(1, page));
@@ -420,12 +423,6 @@ void TCustomVectorPanel::SetMax(Integer Axis, Integer Value) {
       s->SetParent(this);
       s->OnChange = TNotifyEvent(this, &TCustomVectorPanel::ScrollerChanged);
     }
-    const Integer page = Axis == 0 ? GetClientArea().Width() : GetClientArea().Height();
-    s->SetWindow(false, 0, 0, s->Position());
-    s->SetRange(0, Value + std::max(0, page), 0);
-    s->SetWindow(false, 0, std::max(0, page), std::min(Positions[Axis], Value));
-    s->SetMoveRange(Value, 0);
-    s->SetPosition(std::min(Positions[Axis], Value));
   }
   UpdateScrollers();
 }
@@ -722,16 +719,7 @@ void TCustomVectorPanel::DoExit() {
 }
 
 void TCustomVectorPanel::FocusStep() {
-  bool done;
-  if (Focused()) {
-    FocusProgress = Single(AnimTimerSmoothingFactor(300) * (FocusProgress - 1) + 1);
-    done = FocusProgress >= 0.99609375f;
-    if (done) FocusProgress = 1;
-  } else {
-    FocusProgress = Single(AnimTimerSmoothingFactor(300) * FocusProgress);
-    done = FocusProgress <= 0.00390625f;
-    if (done) FocusProgress = 0;
-  }
+  const bool done = StepProgress(FocusProgress, Focused(), 300, 0.00390625f);
   InvalidateOutsideRect(this);
   if (done) {
     AnimTimerRemove(AnimMethod<&TCustomVectorPanel::FocusStep>(this));
