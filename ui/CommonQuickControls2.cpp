@@ -374,9 +374,9 @@ void TCustomVectorPanel::UpdateScrollers() {
     s->SetInertiaTime(ScrollOptions.Contains(sbInertia) ? 1500 : 0);
     const Integer page = std::max(0, axis == 0 ? GetClientArea().Width() : GetClientArea().Height());
     const Integer pos = std::clamp(s->Position(), 0, std::max(0, Maxima[axis]));
-    s->SetRange(0, std::max(0, Maxima[axis]) + page, 0);
-    s->SetWindow(true, 0, page, pos);
+    s->SetRange(0, std::max(0, Maxima[axis]), 0);
     s->SetMoveRange(std::max(0, Maxima[axis]), 0);
+    if (s->Position() != pos) s->SetPositionEx(true, 0, pos);
     if (ScrollOptions.Contains(sbPages)) {
       s->SetLineSize(std::max(1, page));
       s->SetPageSize(std::max(1, page));

@@ -78,7 +78,14 @@ TEST_F(Panel, CollapseWithoutAnimations) {
   TVectorPanel* p = Captioned(TRect{10, 10, 210, 150});
   const Integer b = p->CaptionRect.Bottom;
   ASSERT_GT(b, 5);
-  p->SetCollapsed(true);
+  // Hovering the bar shows the caption cursor; a press on it collapses.
+  const TPoint c = At(p, 10, b / 2);
+  hl::MouseMove(c.X, c.Y);
+  Pump();
+  EXPECT_EQ(p->Cursor(), crPanelCaption);
+  hl::Click(c.X, c.Y);
+  Pump();
+  EXPECT_TRUE(p->Collapsed);
   EXPECT_EQ(p->Height(), b - 1);
   EXPECT_EQ(p->CollapseProgress, 1);
   // A collapsed bar reaches over the whole width.
@@ -323,6 +330,39 @@ TEST_F(Panel, ForwardKeysHandsFocusAndKeysToTheParent) {
   EXPECT_EQ(kb->Keys, 1);
   Run(30);
   EXPECT_EQ(p->FocusProgress, 0);
+}
+
+TEST_F(Panel, ShrinkingTheRangeMovesTheChildrenBack) {
+  TVectorPanel* p = MakePanel(TRect{10, 10, 210, 110});
+  auto* child = new TScrollerBack(p, TRect{5, 20, 45, 40});
+  p->SetVMax(300);
+  p->ScrollBy(1, 250, 0);
+  Run(40);
+  EXPECT_EQ(child->Top(), 20 - 250);
+  p->SetVMax(100);
+  Run(40);
+  EXPECT_EQ(p->GetPos(1), 100);
+  EXPECT_EQ(child->Top(), 20 - 100);
+  // With whole pages a line and a page follow the client height.
+  p->SetScrollOptions(TQuickScrollBoxOptions{sbScrollChildren, sbPages});
+  p->SetBounds(10, 10, 200, 150);
+  EXPECT_EQ(p->Scrollers[1]->PageSize(), 150);
+  EXPECT_EQ(p->Scrollers[1]->LineSize(), 150);
+}
+
+TEST_F(Panel, SizingCornerCallsTheFormSizerUnderAVectorFormOnly) {
+  static int calls = 0;
+  PanelFormSizer = [](TWinControl*, TPoint) { ++calls; };
+  TVectorPanel* p = MakePanel(TRect{10, 10, 110, 110});
+  p->SetScrollOptions(TQuickScrollBoxOptions{sbFormSizer});
+  const TPoint corner = At(p, 95, 95);
+  hl::MouseMove(corner.X, corner.Y);
+  Pump();
+  EXPECT_EQ(p->Cursor(), crSizeNWSE);
+  hl::Click(corner.X, corner.Y);
+  Pump();
+  EXPECT_EQ(calls, 0);  // a plain form
+  PanelFormSizer = nullptr;
 }
 
 TEST_F(Panel, ScrollIntoViewTakesTheLeastMove) {
