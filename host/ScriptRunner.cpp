@@ -242,6 +242,7 @@ void TScriptRunner::MoveTo(HWND Root, int X, int Y, bool Always) {
   POINT pt = {X, Y}, now = {0, 0};
   ClientToScreen(Root, &pt);
   if (!Always && GetCursorPos(&now) && now.x == pt.x && now.y == pt.y) return;
+  orbit::display::Current()->CursorMoved(pt);  // a real display's pointer goes there too
   orbit::headless::MouseMove(pt.x, pt.y);
 }
 
