@@ -83,7 +83,6 @@ TScriptRunner::~TScriptRunner() {
 }
 
 void TScriptRunner::Finish() {
-  HoldMods(0);
   if (!Plug_) return;
   TVantelPlug* p = Plug_;
   Plug_ = nullptr;
@@ -150,6 +149,7 @@ int TScriptRunner::Run(std::istream& In) {
     DispatchMessage(&msg);
   }
   In_ = nullptr;
+  HoldMods(0);
   Finish();
   return Failed_ ? 2 : 0;
 }
@@ -181,6 +181,7 @@ void TScriptRunner::Step() {
   if (WaitLeft_ > 0) {
     // One millisecond per step, so that each timer is seen as often as it is due.
     --WaitLeft_;
+    Deferred_ = 0;
     PostStep();
     orbit::AdvanceClock(1);
     return;
@@ -190,6 +191,7 @@ void TScriptRunner::Step() {
     if (now < WaitEnd_) {
       // Slices of at most 10 ms; any message for this thread ends a slice early.
       MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)std::min<uint64_t>(WaitEnd_ - now, 10), QS_ALLINPUT);
+      Deferred_ = 0;
       PostStep();
       return;
     }

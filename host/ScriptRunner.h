@@ -23,7 +23,7 @@ class TScriptRunner {
   int Run(std::istream& In);
   // Runs one line; false when the command failed (the error is printed).
   bool RunLine(const std::string& Line);
-  // Releases the held modifier keys and destroys the instance when one is left.
+  // Destroys the instance when one is left.
   void Finish();
 
   TVantelPlug* Instance() const { return Plug_; }
@@ -54,7 +54,7 @@ class TScriptRunner {
   HWND StepWnd_ = nullptr;
   bool Done_ = false;
   bool AtTop_ = false;     // the step being dispatched came from Run's own loop
-  int Deferred_ = 0;       // waiting messages handled before the current command
+  int Deferred_ = 0;       // waiting messages handled since the script last moved on
   int64_t WaitLeft_ = 0;   // virtual clock: milliseconds of a wait still to run
   uint64_t WaitEnd_ = 0;   // real clock: the end of a wait (GetTickCount64)
   unsigned HeldMods_ = 0;  // modifier keys held since the last input command

@@ -376,3 +376,10 @@ TEST(HostScriptInput, TheScriptRunsInsideAModalLoop) {
   EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Err, "error: the script ended inside a modal loop of the plug-in\n");
 }
+
+// A window whose paint request never goes away does not stall the script.
+TEST(HostScriptInput, AWindowThatNeverValidatesDoesNotStallTheScript) {
+  RunResult r = RunProbe("create\nshow\ndispatch 98 0 0\nwait 3\nmouse move 1 1\nget 0\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "dispatch 98 0\nhint move 1 1 0x00 0 0\nget 0 0\n");
+}

@@ -2,6 +2,7 @@
 // parent's origin that reports the mouse input it gets as hint lines; a
 // right-button press runs a modal loop until request 23 picks an item.
 //   request 5:  sizes LEFT = the DPI of the screen the plug-in sees
+//   request 98: from now on the editor never validates its paint requests
 //   request 99: the tick count
 #include <cstdio>
 #include <string>
@@ -44,6 +45,10 @@ class TProbe final : public TVantelPlug {
         Picked_ = (int)Index;
         InModal_ = false;
         return 1;
+      case 98:
+        NeverPainted_ = true;
+        if (EditorWindow) InvalidateRect(EditorWindow, nullptr, FALSE);
+        return 0;
       case 99:
         return (intptr_t)GetTickCount();
       default:
@@ -73,6 +78,7 @@ class TProbe final : public TVantelPlug {
       if (Msg == WM_RBUTTONDOWN) self->RunModal();
       return Msg == WM_XBUTTONDOWN || Msg == WM_XBUTTONUP ? TRUE : 0;
     }
+    if (Msg == WM_PAINT && self->NeverPainted_) return 0;
     if (Msg == WM_MOUSEWHEEL) {
       POINT pt = {(short)LOWORD(L), (short)HIWORD(L)};
       ScreenToClient(Wnd, &pt);
@@ -120,6 +126,7 @@ class TProbe final : public TVantelPlug {
 
   TVantelHost* Host_;
   bool InModal_ = false;
+  bool NeverPainted_ = false;
   int Picked_ = -1;
 };
 }  // namespace
