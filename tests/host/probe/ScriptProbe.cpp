@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/VP_PlugClass.h"
+#include "host/support/StubPlug.h"
 #include "win/Windows.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kLeft = 10, kTop = 20, kWidth = 200, kHeight = 100;
 
 TVantelPlugInfo gInfo = {1, "Script Probe", "Probe", 0, 0, 0, 0, {}};
 
-class TProbe final : public TVantelPlug {
+class TProbe final : public TStubPlug {
  public:
   TProbe(TVantelHost* Host, int32_t T) : Host_(Host) {
     Tag = T;
@@ -55,11 +55,6 @@ class TProbe final : public TVantelPlug {
         return 0;
     }
   }
-  void STDCALL StoreState(IStream*, int32_t) override {}
-  void STDCALL GetItemName(int32_t, int32_t, intptr_t, char*) override {}
-  intptr_t STDCALL HandleEvent(int32_t, intptr_t, int32_t) override { return 0; }
-  int32_t STDCALL ProcessParameter(int32_t, int32_t, int32_t) override { return 0; }
-  void STDCALL Tick() override {}
 
   static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     auto* self = reinterpret_cast<TProbe*>(GetWindowLongPtr(Wnd, GWLP_USERDATA));
