@@ -2,7 +2,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "display/Display.h"
+#include "display/Headless.h"
+#include "win/WinClock.h"
+#include "win/Windows.h"
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <limits>
@@ -16,6 +21,29 @@ constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int32_t kSnapshotMax = 1024;
 constexpr unsigned char kNameMarker = 0xA5;
+constexpr UINT kStepMessage = WM_APP + 1;
+const char kStepClass[] = "OrbitScriptStep";
+// Waiting messages a command lets go first; past this many it runs anyway,
+// so a window that keeps invalidating itself cannot stall the script.
+constexpr int kMaxDeferred = 10000;
+// Input coordinates and wheel notches.
+constexpr int64_t kCoordMax = 30000;
+constexpr int64_t kNotchesMax = 1000;
+
+struct TNamedButton {
+  const char* Name;
+  orbit::headless::Button Button;
+};
+constexpr TNamedButton kButtons[] = {{"left", orbit::headless::Left},
+                                     {"right", orbit::headless::Right},
+                                     {"middle", orbit::headless::Middle},
+                                     {"x1", orbit::headless::X1},
+                                     {"x2", orbit::headless::X2}};
+struct TNamedKey {
+  const char* Name;
+  int Vk;
+};
+constexpr TNamedKey kMods[] = {{"shift", VK_LSHIFT}, {"ctrl", VK_LCONTROL}, {"alt", VK_LMENU}, {"ralt", VK_RMENU}};
 }  // namespace
 
 bool ParseHostInteger(const std::string& Text, int64_t& Value, int64_t Min, int64_t Max) {
@@ -49,7 +77,10 @@ TScriptRunner::TScriptRunner(TPluginModule& Module, THostObject& Host, THostProc
                              std::ostream& Err)
     : Module_(Module), Host_(Host), Processor_(Processor), Err_(Err) {}
 
-TScriptRunner::~TScriptRunner() { Finish(); }
+TScriptRunner::~TScriptRunner() {
+  Finish();
+  if (StepWnd_) DestroyWindow(StepWnd_);
+}
 
 void TScriptRunner::Finish() {
   if (!Plug_) return;
@@ -80,15 +111,187 @@ bool TScriptRunner::NeedInstance() {
   return Fail(Args_[0] + ": no instance");
 }
 
-int TScriptRunner::Run(std::istream& In) {
-  std::string line;
-  while (std::getline(In, line)) {
-    ++LineNo_;
-    RunLine(line);
-    if (Pump_) Pump_();
+HWND TScriptRunner::EditorRoot() const {
+  if (Plug_ && Plug_->EditorWindow && IsWindow(Plug_->EditorWindow)) return Plug_->EditorWindow;
+  return Host_.EditorParent();
+}
+
+LRESULT CALLBACK TScriptRunner::StepProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+  auto* self = reinterpret_cast<TScriptRunner*>(GetWindowLongPtr(Wnd, GWLP_USERDATA));
+  if (self && Msg == kStepMessage) {
+    self->Step();
+    return 0;
   }
+  return DefWindowProc(Wnd, Msg, W, L);
+}
+
+int TScriptRunner::Run(std::istream& In) {
+  WNDCLASS wc = {};
+  if (!GetClassInfo(nullptr, kStepClass, &wc)) {
+    wc.lpfnWndProc = StepProc;
+    wc.lpszClassName = kStepClass;
+    RegisterClass(&wc);
+  }
+  if (!StepWnd_)
+    StepWnd_ = CreateWindowEx(0, kStepClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (!StepWnd_) {
+    Err_ << "error: the script's message window cannot be made" << std::endl;
+    return 2;
+  }
+  SetWindowLongPtr(StepWnd_, GWLP_USERDATA, (LONG_PTR)this);
+  In_ = &In;
+  Done_ = false;
+  PostStep();
+  MSG msg;
+  while (!Done_ && GetMessage(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    AtTop_ = msg.hwnd == StepWnd_ && msg.message == kStepMessage;
+    DispatchMessage(&msg);
+  }
+  In_ = nullptr;
+  HoldMods(0);
   Finish();
   return Failed_ ? 2 : 0;
+}
+
+void TScriptRunner::PostStep() { PostMessage(StepWnd_, kStepMessage, 0, 0); }
+
+// Input, paint and due timers waiting for this thread go before the next
+// command, one per step. The next step is posted first: a message that opens
+// a modal loop finds it there and the script goes on inside that loop.
+bool TScriptRunner::TakePending() {
+  if (Deferred_ >= kMaxDeferred) return false;
+  MSG msg;
+  const UINT kinds = PM_QS_INPUT | PM_QS_PAINT | (QS_TIMER << 16);
+  if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | kinds)) return false;
+  ++Deferred_;
+  PostStep();
+  if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | kinds)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return true;
+}
+
+void TScriptRunner::Step() {
+  bool top = AtTop_;
+  AtTop_ = false;  // steps run by a loop inside this one are nested
+  if (Done_ || !In_) return;
+  if (TakePending()) return;
+  if (WaitLeft_ > 0) {
+    // One millisecond per step, so that each timer is seen as often as it is due.
+    --WaitLeft_;
+    Deferred_ = 0;
+    PostStep();
+    orbit::AdvanceClock(1);
+    return;
+  }
+  if (WaitEnd_) {
+    uint64_t now = GetTickCount64();
+    if (now < WaitEnd_) {
+      // Slices of at most 10 ms; any message for this thread ends a slice early.
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, (DWORD)std::min<uint64_t>(WaitEnd_ - now, 10), QS_ALLINPUT);
+      Deferred_ = 0;
+      PostStep();
+      return;
+    }
+    WaitEnd_ = 0;
+  }
+  Deferred_ = 0;
+  std::string line;
+  if (!std::getline(*In_, line)) {
+    if (!top) {
+      // Nothing is left to end the plug-in's modal loop, which would wait forever.
+      Err_ << "error: the script ended inside a modal loop of the plug-in" << std::endl;
+      std::fflush(stdout);
+      std::_Exit(2);
+    }
+    Done_ = true;
+    return;
+  }
+  ++LineNo_;
+  PostStep();  // before the command: a modal loop it opens runs the next one
+  RunLine(line);
+}
+
+bool TScriptRunner::ParseMods(const std::string& Text, unsigned& Mods) {
+  Mods = 0;
+  if (Text == "-") return true;
+  size_t start = 0;
+  for (;;) {
+    size_t end = Text.find('+', start);
+    std::string name = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    size_t i = 0;
+    while (i < std::size(kMods) && name != kMods[i].Name) ++i;
+    if (i == std::size(kMods)) return Fail(Args_[0] + ": bad modifiers '" + Text + "'");
+    Mods |= 1u << i;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+void TScriptRunner::HoldMods(unsigned Mods) {
+  for (size_t i = 0; i < std::size(kMods); ++i) {
+    unsigned bit = 1u << i;
+    if ((HeldMods_ & bit) && !(Mods & bit)) orbit::headless::KeyUp(kMods[i].Vk);
+    if (!(HeldMods_ & bit) && (Mods & bit)) orbit::headless::KeyDown(kMods[i].Vk);
+  }
+  HeldMods_ = Mods;
+}
+
+// A press, release or wheel at the pointer's place moves nothing.
+void TScriptRunner::MoveTo(HWND Root, int X, int Y, bool Always) {
+  POINT pt = {X, Y}, now = {0, 0};
+  ClientToScreen(Root, &pt);
+  if (!Always && GetCursorPos(&now) && now.x == pt.x && now.y == pt.y) return;
+  orbit::display::Current()->CursorMoved(pt);  // a real display's pointer goes there too
+  orbit::headless::MouseMove(pt.x, pt.y);
+}
+
+// mouse down|move|up X Y [BUTTON] [MODS]; wheel X Y NOTCHES [MODS]. All
+// arguments are checked before anything is injected.
+bool TScriptRunner::RunInput() {
+  const std::string& cmd = Args_[0];
+  int64_t notches = 0;
+  unsigned mods = 0;
+  orbit::headless::Button button = orbit::headless::Left;
+  enum { kDown, kMove, kUp } action = kMove;
+  std::string x, y;
+  int64_t px = 0, py = 0;
+  if (cmd == "mouse") {
+    if (!Need(3, 5)) return false;
+    if (Args_[1] == "down") action = kDown;
+    else if (Args_[1] == "up") action = kUp;
+    else if (Args_[1] != "move") return Fail("mouse: bad action '" + Args_[1] + "' (down, move or up)");
+    x = Args_[2];
+    y = Args_[3];
+    if (Args_.size() > 4) {
+      size_t i = 0;
+      while (i < std::size(kButtons) && Args_[4] != kButtons[i].Name) ++i;
+      if (i == std::size(kButtons)) return Fail("mouse: bad button '" + Args_[4] + "'");
+      button = kButtons[i].Button;
+    }
+    if (Args_.size() > 5 && !ParseMods(Args_[5], mods)) return false;
+  } else {
+    if (!Need(3, 4) || !Parse(Args_[3], notches, -kNotchesMax, kNotchesMax)) return false;
+    x = Args_[1];
+    y = Args_[2];
+    if (Args_.size() > 4 && !ParseMods(Args_[4], mods)) return false;
+  }
+  if (!Parse(x, px, -kCoordMax, kCoordMax) || !Parse(y, py, -kCoordMax, kCoordMax)) return false;
+  HWND root = EditorRoot();
+  if (!root) return Fail(cmd + ": the host has no editor window");
+  HoldMods(mods);
+  MoveTo(root, (int)px, (int)py, cmd == "mouse" && action == kMove);
+  if (cmd == "wheel") {
+    for (int64_t i = 0; i < (notches < 0 ? -notches : notches); ++i)
+      orbit::headless::Wheel(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+  } else if (action == kDown) {
+    orbit::headless::MouseDown(button);
+  } else if (action == kUp) {
+    orbit::headless::MouseUp(button);
+  }
+  return true;
 }
 
 bool TScriptRunner::RunLine(const std::string& Line) {
@@ -243,9 +446,28 @@ bool TScriptRunner::RunLine(const std::string& Line) {
       return Fail("snapshot: " + error);
     return true;
   }
+  if (cmd == "mouse" || cmd == "wheel") return RunInput();
+  if (cmd == "wait") {
+    if (!Need(1, 1) || !Parse(Args_[1], a, 0, kInt32Max)) return false;
+    if (orbit::IsVirtualClock()) WaitLeft_ = a;
+    else if (a > 0) WaitEnd_ = GetTickCount64() + (uint64_t)a;
+    return true;
+  }
+  if (cmd == "cursor") {
+    if (!Need(0, 0)) return false;
+    HWND root = EditorRoot();
+    if (!root) return Fail("cursor: the host has no editor window");
+    POINT pt = {0, 0};
+    GetCursorPos(&pt);
+    ScreenToClient(root, &pt);
+    CURSORINFO info = {};
+    info.cbSize = sizeof info;
+    bool shown = GetCursorInfo(&info) && (info.flags & CURSOR_SHOWING);
+    Host_.Emit("cursor " + std::to_string(pt.x) + " " + std::to_string(pt.y) + (shown ? " 1" : " 0"));
+    return true;
+  }
   if (cmd == "screenshot") {
     if (!Need(1, 1)) return false;
-    if (Pump_) Pump_();
     HWND main = Host_.MainWindow();
     orbit::display::Image img = orbit::display::CaptureClient(main);
     if (img.width <= 0 || img.height <= 0) return Fail("screenshot: the host window shows nothing");

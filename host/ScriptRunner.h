@@ -1,22 +1,25 @@
 // Script mode of the substitute host: one command per line drives one
 // plug-in instance; results and every call of the plug-in into the host are
-// printed as lines, in order.
+// printed as lines, in order. Each command runs from the thread's message
+// loop as one posted message behind the messages already waiting, so a
+// modal loop of the plug-in (an open menu) keeps the script going.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 #include "host/HostObject.h"
 #include "host/PluginModule.h"
 #include "host/Processing.h"
+#include "win/WinTypes.h"
 
 class TScriptRunner {
  public:
   TScriptRunner(TPluginModule& Module, THostObject& Host, THostProcessor& Processor, std::ostream& Err);
   ~TScriptRunner();
 
-  // Runs every line of In; the result is 0, or 2 when a command failed.
+  // Runs every line of In from the message loop of the calling thread; the
+  // result is 0, or 2 when a command failed.
   int Run(std::istream& In);
   // Runs one line; false when the command failed (the error is printed).
   bool RunLine(const std::string& Line);
@@ -24,21 +27,37 @@ class TScriptRunner {
   void Finish();
 
   TVantelPlug* Instance() const { return Plug_; }
-  // Called after each command: dispatches the host thread's window messages.
-  void SetPump(std::function<void()> Pump) { Pump_ = std::move(Pump); }
+  // The window input coordinates are relative to: the editor window the
+  // plug-in reports, else the host's editor parent.
+  HWND EditorRoot() const;
 
  private:
+  static LRESULT CALLBACK StepProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
+  void PostStep();
+  void Step();
+  bool TakePending();
   bool Fail(const std::string& Message);
   bool Need(size_t Min, size_t Max);
   bool Parse(const std::string& Text, int64_t& Value, int64_t Min, int64_t Max);
   bool NeedInstance();
+  bool RunInput();
+  bool ParseMods(const std::string& Text, unsigned& Mods);
+  void HoldMods(unsigned Mods);
+  void MoveTo(HWND Root, int X, int Y, bool Always);
 
   TPluginModule& Module_;
   THostObject& Host_;
   THostProcessor& Processor_;
   std::ostream& Err_;
   TVantelPlug* Plug_ = nullptr;
-  std::function<void()> Pump_;
+  std::istream* In_ = nullptr;
+  HWND StepWnd_ = nullptr;
+  bool Done_ = false;
+  bool AtTop_ = false;     // the step being dispatched came from Run's own loop
+  int Deferred_ = 0;       // waiting messages handled since the script last moved on
+  int64_t WaitLeft_ = 0;   // virtual clock: milliseconds of a wait still to run
+  uint64_t WaitEnd_ = 0;   // real clock: the end of a wait (GetTickCount64)
+  unsigned HeldMods_ = 0;  // modifier keys held since the last input command
   std::vector<std::string> Args_;
   int LineNo_ = 0;
   bool Failed_ = false;

@@ -1,7 +1,8 @@
 // orbit-host: the substitute host. Loads the plug-in, creates one instance
 // and runs it interactively or from a script.
 //
-//   orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks] [--script FILE|-]
+//   orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks]
+//              [--script FILE|- [--virtual-clock] [--dpi N]]
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,9 @@
 #include "host/Processing.h"
 #include "host/ScriptRunner.h"
 #include "display/Display.h"
+#include "win/WinClock.h"
+#include "win/WinScreen.h"
+#include "win/Windows.h"
 
 namespace {
 std::atomic<bool> gInterrupted{false};
@@ -24,11 +28,21 @@ std::atomic<bool> gInterrupted{false};
 void OnSignal(int) { gInterrupted = true; }
 
 int Usage() {
-  std::cerr << "usage: orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks] [--script FILE|-]\n";
+  std::cerr << "usage: orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks]\n"
+               "                  [--script FILE|- [--virtual-clock] [--dpi N]]\n";
   return 1;
 }
 
+constexpr int kDpiMin = 48, kDpiMax = 960;
+
 bool RealDisplay() { return std::string(orbit::display::Current()->Name()) != "headless"; }
+
+// Options of script mode.
+struct TScriptOptions {
+  bool QuietLocks = false;
+  bool VirtualClock = false;
+  int Dpi = 96;  // of the headless monitors
+};
 
 // With a real display: the window titled with the plug-in's long name, its
 // client area within the editor's limits.
@@ -89,7 +103,7 @@ int RunInteractive(TPluginModule& Module, double Rate) {
   return 0;
 }
 
-int RunScript(TPluginModule& Module, const std::string& File, bool QuietLocks) {
+int RunScript(TPluginModule& Module, const std::string& File, const TScriptOptions& Options) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (File != "-") {
@@ -105,15 +119,22 @@ int RunScript(TPluginModule& Module, const std::string& File, bool QuietLocks) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   });
-  host.SetQuietLocks(QuietLocks);
+  host.SetQuietLocks(Options.QuietLocks);
+  if (Options.VirtualClock) orbit::SetVirtualClock(true);
+  if (!RealDisplay()) {
+    std::vector<orbit::MonitorConfig> monitors = orbit::GetMonitors();
+    for (orbit::MonitorConfig& m : monitors) m.dpi = (UINT)Options.Dpi;
+    orbit::SetMonitors(monitors);
+  }
   THostWindows windows;
   host.SetMainWindow(windows.MainWindow());
   host.SetEditorParent(windows.EditorParent());
   host.AppWindow = windows.MainWindow();
-  if (RealDisplay()) windows.Show();  // a real display shows what the script does
+  // Shown and active, headless too: injected input hits it and keys reach it.
+  windows.Show();
+  SetForegroundWindow(windows.MainWindow());
   THostProcessor processor(host);
   TScriptRunner runner(Module, host, processor, std::cerr);
-  runner.SetPump([&] { windows.Pump(); });
   int rc = runner.Run(*in);
   windows.Pump();
   return rc;
@@ -123,7 +144,8 @@ int RunScript(TPluginModule& Module, const std::string& File, bool QuietLocks) {
 int main(int argc, char** argv) {
   std::string plugin = TPluginModule::DefaultPath();
   std::string script;
-  bool haveScript = false, quietLocks = false;
+  bool haveScript = false, scriptOnly = false;
+  TScriptOptions options;
   double rate = 100;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -142,17 +164,25 @@ int main(int argc, char** argv) {
     } else if (a == "--headless") {
       orbit::display::PreferHeadless();
     } else if (a == "--quiet-locks") {
-      quietLocks = true;
+      options.QuietLocks = true;
+    } else if (a == "--virtual-clock") {
+      options.VirtualClock = scriptOnly = true;
+    } else if (a == "--dpi" && i + 1 < argc) {
+      int64_t dpi = 0;
+      if (!ParseHostInteger(argv[++i], dpi, kDpiMin, kDpiMax)) return Usage();
+      options.Dpi = (int)dpi;
+      scriptOnly = true;
     } else {
       return Usage();
     }
   }
+  if (scriptOnly && !haveScript) return Usage();
   TPluginModule module;
   std::string error;
   if (!module.Load(plugin, error)) {
     std::cerr << "error: " << error << "\n";
     return 1;
   }
-  int rc = haveScript ? RunScript(module, script, quietLocks) : RunInteractive(module, rate);
+  int rc = haveScript ? RunScript(module, script, options) : RunInteractive(module, rate);
   return rc;
 }

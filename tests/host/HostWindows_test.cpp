@@ -4,12 +4,12 @@
 
 #include "host/HostObject.h"
 #include "host/HostWindows.h"
+#include "host/support/StubPlug.h"
 #include "win/Windows.h"
 
 namespace {
-class LimitsPlug : public TVantelPlug {
+class LimitsPlug : public TStubPlug {
  public:
-  void STDCALL DestroyInstance() override {}
   intptr_t STDCALL HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) override {
     if (Id != 5) return 0;
     *reinterpret_cast<RECT*>(Index) = RECT{201, 221, 701, 721};
@@ -17,11 +17,6 @@ class LimitsPlug : public TVantelPlug {
     reinterpret_cast<int32_t*>(Value)[1] = 2;
     return 0;
   }
-  void STDCALL StoreState(IStream*, int32_t) override {}
-  void STDCALL GetItemName(int32_t, int32_t, intptr_t, char*) override {}
-  intptr_t STDCALL HandleEvent(int32_t, intptr_t, int32_t) override { return 0; }
-  int32_t STDCALL ProcessParameter(int32_t, int32_t, int32_t) override { return 0; }
-  void STDCALL Tick() override {}
 };
 
 SIZE Client(HWND h) {

@@ -227,3 +227,159 @@ TEST(HostScript, ThreeInstancesComeAndGoCleanly) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
 }
+
+// ---- input, clock and display options, with the probe plug-in ------------------
+
+namespace {
+// The probe plug-in on the virtual clock: every line the host prints.
+RunResult RunProbe(const std::string& Script, const std::string& Options = "--virtual-clock") {
+  return RunHost("--headless --quiet-locks --plugin '" ORBIT_SCRIPT_PROBE "' " + Options + " --script -", Script);
+}
+}  // namespace
+
+TEST(HostScriptInput, BadArgumentsFailWithoutInput) {
+  const char* kCases[][2] = {
+      {"mouse", "mouse: wrong number of arguments"},
+      {"mouse down 1", "mouse: wrong number of arguments"},
+      {"mouse down 1 1 left - x", "mouse: wrong number of arguments"},
+      {"mouse jump 1 1", "mouse: bad action 'jump' (down, move or up)"},
+      {"mouse down x 1", "mouse: bad number 'x'"},
+      {"mouse move 1 30001", "mouse: bad number '30001'"},
+      {"mouse down 1 1 thumb", "mouse: bad button 'thumb'"},
+      {"mouse down 1 1 shift", "mouse: bad button 'shift'"},
+      {"mouse down 1 1 left meta", "mouse: bad modifiers 'meta'"},
+      {"mouse down 1 1 left shift+", "mouse: bad modifiers 'shift+'"},
+      {"mouse up 1 1 right ctrl+-", "mouse: bad modifiers 'ctrl+-'"},
+      {"wheel 1 1", "wheel: wrong number of arguments"},
+      {"wheel 1 1 x", "wheel: bad number 'x'"},
+      {"wheel 1 1 -1001", "wheel: bad number '-1001'"},
+      {"wheel 1 y 1", "wheel: bad number 'y'"},
+      {"wheel 1 1 1 Shift", "wheel: bad modifiers 'Shift'"},
+      {"wait", "wait: wrong number of arguments"},
+      {"wait -1", "wait: bad number '-1'"},
+      {"wait 1 2", "wait: wrong number of arguments"},
+      {"cursor 1", "cursor: wrong number of arguments"},
+  };
+  for (const auto& c : kCases) {
+    RunResult r = RunProbe(std::string("create\nshow\n") + c[0] + "\ndestroy\n");
+    EXPECT_EQ(r.Status, 2) << c[0];
+    EXPECT_EQ(r.Err, std::string("error: line 3: ") + c[1] + "\n") << c[0];
+    EXPECT_EQ(r.Out, "") << c[0];  // the probe saw no input
+  }
+}
+
+// Coordinates are the editor window's; buttons, wheel notches and modifier
+// keys arrive as the window's thread sees them; modifiers stay held until the
+// next input command.
+TEST(HostScriptInput, MouseWheelAndModifiersReachTheEditor) {
+  RunResult r = RunProbe(
+      "create\nshow\n"
+      "mouse move 5 6\n"
+      "mouse down 5 6 left shift+alt\n"
+      "mouse move 7 8\n"
+      "mouse up 7 8 left ctrl\n"
+      "mouse down 1 2 x1 ralt\n"
+      "mouse up 1 2 x1\n"
+      "mouse down 0 0 middle -\n"
+      "mouse up 0 0 middle\n"
+      "mouse down 3 3 x2 shift+ctrl+alt+ralt\n"
+      "mouse up 3 3 x2\n"
+      "wheel 3 4 -2 ctrl\n"
+      "wheel 3 4 1\n"
+      "wheel 3 4 0\n"
+      "cursor\n"
+      "mouse move -50 -60\n"
+      "cursor\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "hint move 5 6 0x00 0 0\n"
+            "hint down left 5 6 0x05 1 0\n"
+            "hint move 7 8 0x01 0 0\n"
+            "hint up left 7 8 0x08 0 0\n"
+            "hint move 1 2 0x00 1 1\n"
+            "hint down x1 1 2 0x20 1 1\n"
+            "hint up x1 1 2 0x00 0 0\n"
+            "hint move 0 0 0x00 0 0\n"
+            "hint down middle 0 0 0x10 0 0\n"
+            "hint up middle 0 0 0x00 0 0\n"
+            "hint move 3 3 0x0C 1 1\n"
+            "hint down x2 3 3 0x4C 1 1\n"
+            "hint up x2 3 3 0x00 0 0\n"
+            "hint move 3 4 0x08 0 0\n"
+            "hint wheel -120 3 4 0x08 0 0\n"
+            "hint wheel -120 3 4 0x08 0 0\n"
+            "hint wheel 120 3 4 0x00 0 0\n"
+            "cursor 3 4 1\n"
+            "cursor -50 -60 1\n");
+}
+
+// Without the plug-in's editor window, coordinates are the host window's.
+TEST(HostScriptInput, WithoutAnEditorWindowTheHostWindowCounts) {
+  RunResult r = RunHost("--headless --quiet-locks --virtual-clock --script -",
+                        "mouse down 3 4\nmouse up 3 4\nwheel 3 4 1\ncursor\ncreate\nshow\nmouse move 9 8\ncursor\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> out = Lines(r.Out);
+  ASSERT_GE(out.size(), 2u) << r.Out;
+  EXPECT_EQ(out.front(), "cursor 3 4 1");
+  EXPECT_EQ(out.back(), "cursor 9 8 1");
+}
+
+TEST(HostScriptInput, WaitAdvancesTheVirtualClockExactly) {
+  RunResult r = RunProbe("create\ndispatch 99 0 0\nwait 250\ndispatch 99 0 0\nwait 0\nwait 1\ndispatch 99 0 0\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> out = Lines(r.Out);
+  ASSERT_EQ(out.size(), 3u) << r.Out;
+  long t[3];
+  for (int i = 0; i < 3; ++i) t[i] = std::stol(out[i].substr(std::string("dispatch 99 ").size()));
+  EXPECT_EQ(t[1] - t[0], 250);
+  EXPECT_EQ(t[2] - t[1], 1);
+  // Without the option the clock is real: the wait takes at least its time.
+  r = RunProbe("create\ndispatch 99 0 0\nwait 30\ndispatch 99 0 0\n", "");
+  out = Lines(r.Out);
+  ASSERT_EQ(out.size(), 2u) << r.Out;
+  EXPECT_GE(std::stol(out[1].substr(12)) - std::stol(out[0].substr(12)), 30);
+}
+
+TEST(HostScriptInput, DpiSetsTheHeadlessMonitor) {
+  const std::pair<std::string, std::string> kCases[] = {{"", "96"}, {"--dpi 192", "192"}, {"--dpi 144", "144"}};
+  for (const auto& c : kCases) {
+    RunResult r = RunProbe("create\nsizes\nshow\nsizes\n", c.first);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "sizes " + c.second + " 100 800 400 1 1\nsizes " + c.second + " 100 800 400 1 1\n") << c.first;
+  }
+  for (const char* bad : {"--dpi 0 --script -", "--dpi x --script -", "--dpi 961 --script -", "--dpi",
+                          "--dpi 96", "--virtual-clock"})
+    EXPECT_EQ(RunHost(std::string("--headless ") + bad).Status, 1) << bad;
+}
+
+// A right-button press opens the probe's modal loop: the script goes on inside
+// it and request 23 ends it; before and after, request 23 answers 0.
+TEST(HostScriptInput, TheScriptRunsInsideAModalLoop) {
+  RunResult r = RunProbe(
+      "create\nshow\ndispatch 23 7 1\n"
+      "mouse down 5 5 right\nget 0\nwait 20\ncursor\ndispatch 23 7 1\n"
+      "mouse up 5 5 right\ndispatch 23 7 1\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "dispatch 23 0\n"
+            "hint move 5 5 0x00 0 0\n"
+            "hint down right 5 5 0x02 0 0\n"
+            "hint modal begin\n"
+            "get 0 0\n"
+            "cursor 5 5 1\n"
+            "dispatch 23 1\n"
+            "hint modal end 7\n"
+            "hint up right 5 5 0x00 0 0\n"
+            "dispatch 23 0\n");
+  // A script that ends with the loop open stops with an error instead of waiting.
+  r = RunProbe("create\nshow\nmouse down 5 5 right\n");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Err, "error: the script ended inside a modal loop of the plug-in\n");
+}
+
+// A window whose paint request never goes away does not stall the script.
+TEST(HostScriptInput, AWindowThatNeverValidatesDoesNotStallTheScript) {
+  RunResult r = RunProbe("create\nshow\ndispatch 98 0 0\nwait 3\nmouse move 1 1\nget 0\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "dispatch 98 0\nhint move 1 1 0x00 0 0\nget 0 0\n");
+}
