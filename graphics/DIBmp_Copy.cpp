@@ -136,8 +136,11 @@ void TDIB::CopyRectToDC(HDC DC, Integer X, Integer Y, const TRect& SourceRect) {
   if (w <= 0 || h <= 0) return;
   Decompress();
   if (Image->MemoryOnly || External) {
-    SetDIBitsToDevice(DC, X, Y, (DWORD)w, (DWORD)h, SourceRect.Left, Height - SourceRect.Bottom, 0, (UINT)Height,
-                      Image->Bits, Image->BitmapInfo, DIB_RGB_COLORS);
+    // The source row counts from the top of a top-down picture, from the bottom of a bottom-up one.
+    const bool topDown = Image->BitmapInfo && Image->BitmapInfo->bmiHeader.biHeight < 0;
+    const Integer ySrc = topDown ? SourceRect.Top : Height - SourceRect.Bottom;
+    SetDIBitsToDevice(DC, X, Y, (DWORD)w, (DWORD)h, SourceRect.Left, ySrc, 0, (UINT)Height, Image->Bits,
+                      Image->BitmapInfo, DIB_RGB_COLORS);
   } else {
     BitBlt(DC, X, Y, w, h, Image->MemoryDC, SourceRect.Left, SourceRect.Top, SRCCOPY);
   }

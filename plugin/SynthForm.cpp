@@ -27,7 +27,11 @@ TVectorSlider* TSynthEditorForm::NewSlider(const char* Name, Integer Tag, const 
 }
 
 TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
-  SynthPanel.DispMetrics = GetDispMetrics96();
+  SynthPanel = new TWPControlForm(this);
+  SynthPanel->SetName("SynthPanel");
+  SynthPanel->SetColor(4209718);
+  SynthPanel->SetBounds(0, 0, 425, 417);
+  SetDispMetricsTree(SynthPanel, GetDispMetrics96());
   ModXWheel = NewSlider("ModXWheel", 0, "|X value", 65536, 32768, 2048, "");
   ModYWheel = NewSlider("ModYWheel", 1, "|Y value", 65536, 32768, 2048, "");
   ModZWheel = NewSlider("ModZWheel", 2, "|Z value", 65536, 32768, 2048, "");

@@ -2,9 +2,9 @@
 // with their ranges, values and hints, and the handlers that tie them to the
 // controller.
 //
-// Only the parts the controller reads and drives are built: the seven value
-// sliders, the colour wheel, the settings button's state and the axis
-// selector's index. The root panel, the X/Y/Z pad, the external-controller
+// Only the parts the controller reads and drives are built: the root panel,
+// the seven value sliders, the colour wheel, the settings button's state and
+// the axis selector's index. The panel's layout, the X/Y/Z pad, the external-controller
 // button and the settings button keep just the state the controller sets
 // (the settings button its font colour too); their windows, painting,
 // layout and the embedded envelope editor come with the toolkit. The form
@@ -12,6 +12,7 @@
 #pragma once
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/WPControl.h"
 #include "vcl/Components.h"
 #include "win/WinTypes.h"
 
@@ -27,13 +28,8 @@ class TSynthEditorForm : public TComponent {
   explicit TSynthEditorForm(TComponent* AOwner);
   ~TSynthEditorForm() override;
 
-  // The root panel SynthPanel: its colour and display metrics.
-  struct TRootPanel {
-    TColor Color = 4209718;
-    TDispMetrics* DispMetrics = nullptr;
-    HWND Handle = nullptr;  // no window until the toolkit's panel exists
-    Integer Width = 425, Height = 417;
-  } SynthPanel;
+  // The root panel, embedded in the host's window while the editor shows.
+  TWPControlForm* SynthPanel;
   // The X/Y/Z pad ModVisual: its input options (bit 0 fingertip, bit 1
   // absolute mode), cursor colour and repaint requests.
   struct TPad {

@@ -100,12 +100,18 @@ intptr_t TTestPlug::HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) {
   if (r != 0) return r;
   TSynthEditorForm* form = Form();
   switch (Id) {
-    case 0:
+    case 0: {
       EditorHidden = Value == 0 ? 1 : 0;
-      // Embedding the root panel into the host window (and taking it back)
-      // needs the toolkit's panel window; until then it has no handle.
-      EditorWindow = form->SynthPanel.Handle;
+      TWPControlForm* panel = form->SynthPanel;
+      // Taken back, the panel goes into the editor form's window; the form
+      // has none of its own yet, so the panel is left without a window.
+      // A value that names no window leaves the panel hidden outside any window.
+      const HWND host = reinterpret_cast<HWND>(Value);
+      if (Value != 0) SetForeignParentWindow(panel, IsWindow(host) ? host : nullptr);
+      else AttachToParentWindow(panel, nullptr, nullptr);
+      EditorWindow = panel->HandleAllocated() ? panel->Handle() : nullptr;
       return 0;
+    }
     case 1:
       NoRefresh = (uint8_t)((Value >> 4) & 1);
       return 0;
@@ -119,7 +125,7 @@ intptr_t TTestPlug::HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) {
       Renderer->SetSampleRate((Integer)Value);
       return 0;
     case 5: {
-      const TDispMetrics* m = form->SynthPanel.DispMetrics;
+      const TDispMetrics* m = GetControlDispMetrics(form->SynthPanel);
       const Integer w = m->Scale(201) | 1;
       const Integer h = w + m->Scale(25) - m->Scale(5);
       const Integer d = m->Scale(500) & ~1;
@@ -144,7 +150,7 @@ intptr_t TTestPlug::HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) {
       return 0;
     }
     case 33:
-      return Index == 0 ? (intptr_t)form->SynthPanel.Color : 0;
+      return Index == 0 ? (intptr_t)form->SynthPanel->Color() : 0;
     default:
       return 0;
   }

@@ -521,3 +521,362 @@ TChildVectorForm::TChildVectorForm(TComponent* AOwner) : TVectorForm(AOwner) {
   SetTabStop(true);
   Options << wpNoFlickerSizing;
 }
+
+// ---- nine-slice tiling --------------------------------------------------------
+
+namespace {
+// Walks the pieces of one axis: the first piece from the bitmap's offset
+// edge, repeated middles, then the far edge at Extent - Far. A middle of
+// size 0 or less (the edges meet or overlap in the bitmap) ends the
+// repetition; the span up to the far edge stays unpainted. Piece(Pos,
+// Source, Size) draws; the walk stops at Limit or when Pos would go negative.
+template <class PieceFn>
+void WalkTiles(Integer Extent, Integer Limit, Integer BitmapSize, Integer Near, Integer Far, Integer Offset,
+               PieceFn Piece) {
+  Integer pos = 0, src = -Offset, size = std::min(Extent, BitmapSize + Offset) - Far;
+  const Integer farPos = Extent - Far;
+  bool last = false;
+  while (pos < Limit) {
+    if (pos + size < 0) return;
+    Piece(pos, src, size);
+    if (last) return;
+    pos += size;
+    if (pos < farPos) {
+      src = Near;
+      size = std::min(farPos - pos, BitmapSize - Far - Near);
+    }
+    if (pos >= farPos || size <= 0) {
+      pos = farPos;
+      src = BitmapSize - Far;
+      size = Far;
+      last = true;
+    }
+  }
+}
+
+template <class DrawFn>
+void TileBitmap(const TWallPaperTile& Tile, const TRect& Clip, Integer Width, Integer Height, DrawFn Draw) {
+  const Integer xMax = std::min(Width, Clip.Right), yMax = std::min(Height, Clip.Bottom);
+  const Integer bw = Tile.Bitmap->Width, bh = Tile.Bitmap->Height;
+  WalkTiles(Height, yMax, bh, Tile.T, Tile.B, Tile.OY, [&](Integer y, Integer sy, Integer h) {
+    WalkTiles(Width, xMax, bw, Tile.L, Tile.R, Tile.OX,
+              [&](Integer x, Integer sx, Integer w) { Draw(x, y, sx, sy, w, h); });
+  });
+}
+
+bool HasPicture(const TWallPaperTile& Tile) { return Tile.Bitmap && !Tile.Bitmap->GetEmpty(); }
+}  // namespace
+
+void TileWallPaperDIB(const TWallPaperTile& Tile, TDIB* DIB, Integer Width, Integer Height, Integer FillAlpha) {
+  if (!HasPicture(Tile)) {
+    if (FillAlpha > 0 && Tile.Owner)
+      DIB->FillRect(DIB->GetClipRect(), SwapRBOpaque(ColorToRGB(Tile.Owner->Color())), FillAlpha);
+    return;
+  }
+  TileBitmap(Tile, DIB->GetClipRect(), Width, Height,
+             [&](Integer x, Integer y, Integer sx, Integer sy, Integer w, Integer h) {
+               Tile.Bitmap->CopyBoundsTo(DIB, x, y, sx, sy, w, h);
+             });
+}
+
+void TileWallPaper(const TWallPaperTile& Tile, HDC DC, Integer Width, Integer Height) {
+  RECT box{};
+  GetClipBox(DC, &box);
+  if (!HasPicture(Tile)) {
+    if (!Tile.Owner) return;
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(Tile.Owner->Color()));
+    FillRect(DC, &box, brush);
+    DeleteObject(brush);
+    return;
+  }
+  TileBitmap(Tile, TRect{box.left, box.top, box.right, box.bottom}, Width, Height,
+             [&](Integer x, Integer y, Integer sx, Integer sy, Integer w, Integer h) {
+               Tile.Bitmap->DrawRectToDC(DC, x, y, sx, sy, w, h);
+             });
+}
+
+// ---- TWPControl -----------------------------------------------------------------
+
+TWPControl::TWPControl(TComponent* AOwner) : TExtraQuickCustomControl(AOwner) {
+  ControlStyle << csAcceptsControls << csOpaque;
+  FTile.Bitmap = new TDIBmp();
+  FTile.Bitmap->OnChange = TNotifyEvent(this, &TWPControl::WallPaperChanged);
+  FTile.Owner = this;
+  WallPaper = FTile.Bitmap;
+  SetParentShowHint(false);
+  SetShowHint(true);
+}
+
+TWPControl::~TWPControl() {
+  WallPaper = nullptr;
+  delete FTile.Bitmap;
+  FTile.Bitmap = nullptr;
+}
+
+void TWPControl::SetBorder(const TRect& Value) {
+  FTile.L = Value.Left;
+  FTile.T = Value.Top;
+  FTile.R = Value.Right;
+  FTile.B = Value.Bottom;
+  Invalidate();
+}
+
+void TWPControl::SetWindowBorder(const TRect& Rect) {
+  FWindowBorder = Rect;
+  FTile.OX = -Rect.Left;
+  FTile.OY = -Rect.Top;
+}
+
+void TWPControl::SetWallPaper(TDIB* Value) { FTile.Bitmap->Assign(Value); }
+
+void TWPControl::CreateParams(TCreateParams& Params) {
+  TExtraQuickCustomControl::CreateParams(Params);
+  Params.WindowClass.style &= ~(CS_VREDRAW | CS_HREDRAW);
+  Params.WinClassName = "TWPControl";
+}
+
+void TWPControl::Paint() {
+  if (OnPaint) {
+    OnPaint(this);
+    return;
+  }
+  TQuickControlCanvasEx* c = QuickCanvas();
+  if (c->DIB) TileWallPaperDIB(FTile, c->DIB, Width(), Height(), FillAlpha);
+  else TileWallPaper(FTile, c->GetHandle(), Width(), Height());
+}
+
+void TWPControl::ChangeScale(Integer M, Integer D) {
+  if (M != D && FTile.Bitmap) {
+    FTile.Bitmap->SetDPI(GetControlDispMetrics(this)->PPI, 0);
+    for (Integer* v : {&FTile.L, &FTile.T, &FTile.R, &FTile.B, &FTile.OX, &FTile.OY})
+      *v = (Integer)((int64_t)*v * M / D);
+  }
+  TExtraQuickCustomControl::ChangeScale(M, D);
+}
+
+void TWPControl::PaintBorder(HRGN Update) {
+  const HWND h = Handle();
+  HDC dc = GetDCEx(h, nullptr, DCX_WINDOW | DCX_USESTYLE);
+  if (!dc) return;
+  RECT wr{}, cr{};
+  GetWindowRect(h, &wr);
+  ::GetClientRect(h, &cr);
+  POINT origin{0, 0};
+  ::ClientToScreen(h, &origin);
+  TRect w{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  const TRect k{origin.x - wr.left, origin.y - wr.top, origin.x - wr.left + cr.right, origin.y - wr.top + cr.bottom};
+  bool paint = true;
+  if (Update && Update != reinterpret_cast<HRGN>(1)) {
+    HRGN rest = CreateRectRgn(0, 0, 0, 0);
+    HRGN client = CreateRectRgn(wr.left + k.Left, wr.top + k.Top, wr.left + k.Right, wr.top + k.Bottom);
+    if (CombineRgn(rest, Update, client, RGN_DIFF) == NULLREGION) {
+      paint = false;
+    } else {
+      OffsetRgn(rest, -wr.left, -wr.top);
+      ExtSelectClipRgn(dc, rest, RGN_AND);
+    }
+    DeleteObject(client);
+    DeleteObject(rest);
+  } else {
+    ExcludeClipRect(dc, k.Left, k.Top, k.Right, k.Bottom);
+  }
+  if (paint && HasPicture(FTile)) {
+    TWallPaperTile t = FTile;
+    t.OX = t.OY = 0;
+    TileWallPaper(t, dc, w.Width(), w.Height());
+  } else if (paint) {
+    RECT r{w.Left, w.Top, w.Right, w.Bottom};
+    FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    InflateRect(&r, -1, -1);
+    if (r.left < k.Left) {
+      TColorShades shades;
+      SetupColorShades(shades, ColorToRGB(Color()), 86);
+      auto fill = [&](const RECT& a, TColor c) {
+        HBRUSH b = CreateSolidBrush(ColorToRGB(c));
+        FillRect(dc, &a, b);
+        DeleteObject(b);
+      };
+      fill(RECT{r.left, r.top, r.right, r.top + 1}, shades.Lighter);
+      fill(RECT{r.left, r.top, r.left + 1, r.bottom}, shades.Lighter);
+      fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, shades.Darker);
+      fill(RECT{r.right - 1, r.top, r.right, r.bottom}, shades.Darker);
+      InflateRect(&r, -1, -1);
+      fill(r, Color());
+    }
+  }
+  ReleaseDC(h, dc);
+}
+
+void TWPControl::Dispatch(TMessage& M) {
+  switch (M.Msg) {
+    case WM_ERASEBKGND:
+      M.Result = 1;
+      return;
+    case WM_NCCALCSIZE: {
+      RECT* r = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0]
+                         : reinterpret_cast<RECT*>(M.LParam);
+      r->left += FWindowBorder.Left;
+      r->top += FWindowBorder.Top;
+      r->right = std::max(r->left, r->right - (LONG)FWindowBorder.Right);
+      r->bottom = std::max(r->top, r->bottom - (LONG)FWindowBorder.Bottom);
+      M.Result = 0;
+      return;
+    }
+    case WM_NCPAINT:
+      if (FWindowBorder.Left || FWindowBorder.Top || FWindowBorder.Right || FWindowBorder.Bottom)
+        PaintBorder(reinterpret_cast<HRGN>(M.WParam));
+      M.Result = 0;
+      return;
+    case WM_MOVE:
+      TExtraQuickCustomControl::Dispatch(M);
+      if (OnMove) OnMove(this);
+      return;
+    case WM_WINDOWPOSCHANGING: {
+      TExtraQuickCustomControl::Dispatch(M);
+      const auto* p = reinterpret_cast<const WINDOWPOS*>(M.LParam);
+      if (p && Options.Contains(wpSnapChildren) && !(p->flags & SWP_NOSIZE) &&
+          (p->cx != Width() || p->cy != Height()))
+        SnapChildren(p->cx, p->cy);
+      return;
+    }
+  }
+  TExtraQuickCustomControl::Dispatch(M);
+}
+
+// ---- snapping child forms -------------------------------------------------------
+
+namespace {
+// Whether a child form follows the panel's right and bottom edges. That
+// needs the forms' own sizing rules (the sizing rect adjustment and the
+// grid snap), which the forms do not provide yet: no child follows.
+bool FollowsPanelEdges(TCustomWPForm* F) {
+  (void)F;
+  return false;
+}
+
+// The forms' sizing adjustment for a dragged edge (1 left, 3 top).
+void AdjustChildSizingRect(TCustomWPForm*, Integer, TRect&) {}
+
+Integer SnapToGrid(Integer V, Integer Min, Integer Step, Integer Max) {
+  if (Step > 1) V -= (V - Min) % Step;
+  return std::min(Max, std::max(V, Min));
+}
+}  // namespace
+
+void TWPControl::SnapChildren(Integer NW, Integer NH) {
+  const Integer w = Width(), h = Height();
+  bool locked = false;
+  const std::vector<TWinControl*> kids = FWinControls;
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    auto* f = dynamic_cast<TCustomWPForm*>(*it);
+    if (!f || !f->ScreenSnap || f->Align() != alNone || f->GetMaximized() || !FollowsPanelEdges(f)) continue;
+    try {
+      const bool sizable = f->IsSizable() && !f->GetCaptionized();
+      const TRect r = f->BoundsRect();
+      TRect r2 = r;
+      if (r.Left == 0 && sizable && f->Options.Contains(wpSnapHResize)) {
+        r2.Right = r.Right + NW - w;
+      } else if (r.Right == w) {
+        if (sizable && f->Options.Contains(wpSnapHResize)) {
+          r2.Right = NW;
+          AdjustChildSizingRect(f, 1, r2);
+        }
+        r2 = TRect{NW - r2.Width(), r2.Top, NW, r2.Bottom};
+      }
+      if (r.Top != 0 && r.Bottom == h) {
+        if (sizable && f->Options.Contains(wpSnapVResize)) {
+          r2.Bottom = NH;
+          AdjustChildSizingRect(f, 3, r2);
+        }
+        r2 = TRect{r2.Left, NH - r2.Height(), r2.Right, NH};
+      } else if (r.Top == 0 && sizable && f->Options.Contains(wpSnapVResize)) {
+        r2.Bottom = r.Bottom + NH - h;
+      }
+      if (r2 == r) continue;
+      if (!locked && f->Options.Contains(wpNoFlickerSizing) && HandleAllocated()) {
+        LockWindowUpdate(Handle());
+        locked = true;
+      }
+      const TRect& nc = f->NCBorder;
+      const Integer bx = nc.Left + nc.Right, by = nc.Top + nc.Bottom;
+      const Integer cw = SnapToGrid(r2.Width() - bx, f->MinMax.Left, f->SizingSnap.X, f->MinMax.Right);
+      const Integer ch = SnapToGrid(r2.Height() - by, f->MinMax.Top, f->SizingSnap.Y, f->MinMax.Bottom);
+      f->SetBounds(r2.Left, r2.Top, cw + bx, ch + by);
+    } catch (...) {
+      break;
+    }
+  }
+  if (locked) LockWindowUpdate(nullptr);
+}
+
+// ---- TWPControlForm -------------------------------------------------------------
+
+TWPControlForm::TWPControlForm(TComponent* AOwner) : TWPControl(AOwner) { SetPaintRoot(this, true); }
+
+void TWPControlForm::Dispatch(TMessage& M) {
+  switch (M.Msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: {
+      const TMessage sent = M;
+      TWPControl::Dispatch(M);
+      if ((Word)M.WParam != 0 && HandleAllocated())
+        if (HWND host = GetParent(Handle())) SendMessage(host, sent.Msg, sent.WParam, sent.LParam);
+      return;
+    }
+    case CN_KEYDOWN:
+    case CN_KEYUP: {
+      TWPControl::Dispatch(M);
+      if (M.Result != 0) return;
+      TMessage key{M.Msg == CN_KEYDOWN ? (UINT)WM_KEYDOWN : (UINT)WM_KEYUP, M.WParam, M.LParam, 0};
+      M.Result = (M.Msg == CN_KEYDOWN ? DoKeyDown(key) : DoKeyUp(key)) ? 1 : 0;
+      return;
+    }
+    case CM_MOUSEWHEEL: {
+      if (M.Result != 0 || ControlState.Contains(csPanning)) return;
+      if (GetCapture()) {
+        M.Result = 1;
+        return;
+      }
+      ControlState << csPanning;
+      struct TPanningGuard {
+        TControl* C;
+        ~TPanningGuard() { C->ControlState >> csPanning; }
+      } guard{this};
+      ForwardWheelToControlAtPoint(this, M, true);
+      if (M.Result == 0) {
+        const TPoint p{(int16_t)LOWORD(M.LParam), (int16_t)HIWORD(M.LParam)};
+        DoMouseWheel(KeysToShiftState(LOWORD(M.WParam)), (int16_t)HIWORD(M.WParam), p);
+      }
+      M.Result = 1;
+      return;
+    }
+  }
+  TWPControl::Dispatch(M);
+}
+
+void TWPControlForm::MouseWheelHandler(TMessage& M) {
+  if (M.Result != 0) return;
+  if (GetCapture()) {
+    M.Result = 1;
+    return;
+  }
+  ForwardWheelToControlAtPoint(this, M, false);
+  if (M.Result == 0) TWPControl::MouseWheelHandler(M);
+  M.Result = 1;
+}
+
+// ---- embedding in another module's window ---------------------------------------
+
+void SetForeignParentWindow(TWinControl* Control, HWND ParentHandle) {
+  Control->SetVisible(false);
+  Control->SetParent(nullptr);
+  Control->SetParentWindow(ParentHandle);
+  if (ParentHandle) Control->SetVisible(true);
+}
+
+void AttachToParentWindow(TWinControl* Control, HWND ParentHandle, TWinControl* HostControl) {
+  Control->SetParent(nullptr);
+  Control->SetParentWindow(HostControl ? HostControl->Handle() : ParentHandle);
+}

@@ -176,3 +176,77 @@ class TChildVectorForm : public TVectorForm {
  public:
   explicit TChildVectorForm(TComponent* AOwner);
 };
+
+// ---- panels with wallpaper --------------------------------------------------
+
+class TWPControl;
+
+// The nine-slice tiling of a wallpaper: fixed corners and edges of L, T, R, B
+// pixels, repeated middle; the bitmap's pixel (-OX, -OY) lands on (0, 0).
+struct TWallPaperTile {
+  TDIBmp* Bitmap = nullptr;
+  Integer L = 0, T = 0, R = 0, B = 0;
+  Integer OX = 0, OY = 0;
+  TWPControl* Owner = nullptr;  // its colour fills where there is no bitmap
+};
+
+// Tiles over (0, 0, Width, Height) within the clip box of DC, drawing with
+// the bitmap's draw mode; without a bitmap the owner's colour fills the clip box.
+void TileWallPaper(const TWallPaperTile& Tile, HDC DC, Integer Width, Integer Height);
+// The same on a surface, copying pixels; without a bitmap the owner's colour
+// fills the clip rect at FillAlpha (nothing at 0).
+void TileWallPaperDIB(const TWallPaperTile& Tile, TDIB* DIB, Integer Width, Integer Height, Integer FillAlpha);
+
+// A windowed container painting a wallpaper (or its colour) behind its
+// children, with an optional non-client border drawn from the same wallpaper.
+class TWPControl : public TExtraQuickCustomControl {
+ public:
+  explicit TWPControl(TComponent* AOwner);
+  ~TWPControl() override;
+
+  TWPControlOptions Options;
+  TNotifyEvent OnMove;
+  TNotifyEvent OnPaint;  // when set, it alone paints the panel
+
+  TRect GetBorder() const { return TRect{FTile.L, FTile.T, FTile.R, FTile.B}; }
+  void SetBorder(const TRect& Value);
+  TRect WindowBorder() const { return FWindowBorder; }
+  // Takes effect at the next frame change.
+  void SetWindowBorder(const TRect& Rect);
+  TDIBmp* GetWallPaper() const { return FTile.Bitmap; }
+  // Copies Value into the panel's own bitmap.
+  void SetWallPaper(TDIB* Value);
+  const TWallPaperTile& Tile() const { return FTile; }
+
+  void Paint() override;
+  void ChangeScale(Integer M, Integer D) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  void WallPaperChanged(TObject*) { Invalidate(); }
+  void PaintBorder(HRGN Update);
+  void SnapChildren(Integer NewWidth, Integer NewHeight);
+  TRect FWindowBorder{0, 0, 0, 0};
+  TWallPaperTile FTile;
+};
+
+// The paint root of an embedded editor: paints its whole tree in one back
+// buffer, sends the wheel to the control under the mouse and passes keys
+// that nothing consumed on to the window that hosts it.
+class TWPControlForm : public TWPControl {
+ public:
+  explicit TWPControlForm(TComponent* AOwner);
+  void Dispatch(TMessage& Message) override;
+  void MouseWheelHandler(TMessage& Message) override;
+};
+
+// Embeds Control in a window of another module: hidden, taken from its
+// parent control, given ParentHandle as parent window and shown again (it
+// stays hidden without a handle).
+void SetForeignParentWindow(TWinControl* Control, HWND ParentHandle);
+// Takes Control from its parent control into ParentHandle, or into
+// HostControl's window when HostControl is given; visibility is kept.
+void AttachToParentWindow(TWinControl* Control, HWND ParentHandle, TWinControl* HostControl);

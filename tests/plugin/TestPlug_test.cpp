@@ -648,3 +648,32 @@ TEST(SynthForm, TheSettingsButtonTakesTheLightThemeColour) {
   f->ApplyColors();  // the same colour: no repaint
   EXPECT_EQ(f->SettingsBtn.InvalidateCount, repaints + 1);
 }
+
+TEST(TestPlug, EditorPanelMovesIntoTheHostWindowAndBack) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  HWND second = CreateWindowEx(0, "FakeHostWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, h.MainWnd, nullptr,
+                               nullptr, nullptr);
+  TWPControlForm* panel = p->Form()->SynthPanel;
+  for (HWND host : {h.EditorWnd, (HWND) nullptr, second}) {
+    p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(host));
+    EXPECT_EQ(p->EditorHidden, host ? 0 : 1);
+    if (!host) {
+      EXPECT_EQ(p->EditorWindow, nullptr);
+      EXPECT_FALSE(panel->HandleAllocated());
+      continue;
+    }
+    ASSERT_NE(p->EditorWindow, nullptr);
+    EXPECT_EQ(p->EditorWindow, panel->Handle());
+    EXPECT_EQ(GetParent(p->EditorWindow), host);
+    EXPECT_TRUE(GetWindowLong(p->EditorWindow, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(TWinControl::FindControl(p->EditorWindow), panel);
+  }
+  int notAWindow = 0;
+  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&notAWindow));
+  EXPECT_EQ(p->EditorHidden, 0);
+  EXPECT_EQ(p->EditorWindow, nullptr);
+  EXPECT_FALSE(panel->Visible());
+  p->HostDispatch(0, 0, 0);
+  DestroyWindow(second);
+}
