@@ -156,3 +156,12 @@ void TSynthEditorForm::SettingsBtnClick(TObject* /*Sender*/) {
   PageSelectChange(this);
   XYZSelectChange(this);
 }
+
+void TSynthEditorForm::RoundToSquare() {
+  SetSettingsDownAndClick(false);
+  const TDispMetrics* m = GetControlDispMetrics(SynthPanel);
+  const Integer w = SynthPanel->Width();
+  SynthPanel->SetBounds(SynthPanel->Left(), SynthPanel->Top(), w, w + m->Scale(25) - m->Scale(5));
+  SynthPanel->Invalidate();
+  if (Plug) Plug->Host->Request(Plug->Tag, 2, 0, 0);
+}

@@ -86,6 +86,9 @@ class TSynthEditorForm : public TComponent {
   void PageSelectChange(TObject* Sender);
   void SettingsBtnClick(TObject* Sender);
   void ApplyColors();
+  // Raises the settings button with its click, makes the panel's height its
+  // width plus the slider row, and asks the host to fit its window.
+  void RoundToSquare();
 
  private:
   bool SettingsBtnDown = true;

@@ -213,11 +213,12 @@ void TTestPlug::Tick() {
   bool changed = false;
   for (Integer i = 0; i < 3; ++i) {
     TPlugAxis& a = Axes[i];
-    const Single old = a.Output;
-    const Single y = (Single)SmootherStep(a.Smoother, a.SmootherState, a.Target);
-    if (std::fabs((double)y - a.Target) < kSettleDistance) ResetSmoother(a.SmootherState, a.Target);
-    a.Output = a.OutputMap->MapValue(y);
-    changed = changed || std::memcmp(&a.Output, &old, sizeof(Single)) != 0;
+    const Single old = a.Output, target = a.Target;
+    const Single y = (Single)SmootherStep(a.Smoother, a.SmootherState, target);
+    if (std::fabs((double)y - target) < kSettleDistance) ResetSmoother(a.SmootherState, target);
+    const Single out = a.OutputMap->MapValue(y);
+    a.Output = out;
+    changed = changed || std::memcmp(&out, &old, sizeof(Single)) != 0;
     // The value as it stood before this tick's step: a change reaches the
     // host one tick after it is computed.
     double v = std::nearbyint((double)old * 65536.0);
