@@ -54,6 +54,13 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   CHWheel->SetPreciseHitTest(true);
   CHWheel->SetCaption("COLOR");
   CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
+  JoyBtn = new TSysBtn(this);
+  JoyBtn->SetName("JoyBtn");
+  JoyBtn->Tag = -1;
+  OptionsBtn = new TSysBtn(this);
+  OptionsBtn->SetName("OptionsBtn");
+  OptionsBtn->Tag = -1;
+  OptionsBtn->SetHint("|Extra options");
   FormCreate();
 }
 
@@ -63,7 +70,12 @@ TSynthEditorForm::~TSynthEditorForm() {
 }
 
 void TSynthEditorForm::FormCreate() {
-  NeedSynthResModule();
+  TSynthResModule* res = NeedSynthResModule();
+  for (TCustomSelector* s : std::initializer_list<TCustomSelector*>{ModXWheel, ModYWheel, ModZWheel, CSpeedWheel,
+                                                                   CAccWheel, GlobalSpeedWheel, JoySpeedWheel})
+    s->SetPopupMenu(res->WheelMenu);
+  JoyBtn->SetPopupMenu(res->JoyMenu);
+  OptionsBtn->SetPopupMenu(res->OptionsMenu);
   ApplyColors();
   // Every value selector of the settings panel with a tag of 0 or more,
   // indexed by tag; then the three value sliders and the shared controls.
@@ -128,7 +140,7 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
   CSpeedWheel->SetHint("|" + letter + " smoothing speed");
   CAccWheel->Tag = CurrentAxis + 6;
   CAccWheel->SetHint("|" + letter + " smoothing acceleration");
-  JoyBtn.Hint = "|External controller settings for " + letter;
+  JoyBtn->SetHint("|External controller settings for " + letter);
   SliderFillColors[0] = ThemeLight;
   const Integer a = SettingsBtnDown ? CurrentAxis : -1;
   TVectorSlider* sliders[3] = {ModXWheel, ModYWheel, ModZWheel};
@@ -142,7 +154,7 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
       const int32_t v = Plug->ProcessParameter(index, 0, ppGet);
       Plug->ProcessParameter(index, v, ppUpdateControl);
     }
-    JoyBtn.FontColor = JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0];
+    JoyBtn->Font()->SetColor(JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0]);
   }
   PageSelectChange(this);
 }
@@ -164,4 +176,9 @@ void TSynthEditorForm::RoundToSquare() {
   SynthPanel->SetBounds(SynthPanel->Left(), SynthPanel->Top(), w, w + m->Scale(25) - m->Scale(5));
   SynthPanel->Invalidate();
   if (Plug) Plug->Host->Request(Plug->Tag, 2, 0, 0);
+}
+
+void TSynthEditorForm::SettingsBtnMouseDown(TObject* /*Sender*/, TMouseButton Button, TShiftState /*Shift*/,
+                                            Integer /*X*/, Integer /*Y*/) {
+  if (Button == mbRight) RoundToSquare();
 }

@@ -12,6 +12,7 @@
 #pragma once
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/MyTransBtn.h"
 #include "ui/WPControl.h"
 #include "vcl/Components.h"
 #include "win/WinTypes.h"
@@ -38,11 +39,10 @@ class TSynthEditorForm : public TComponent {
     Integer InvalidateCount = 0;
     void Invalidate() { ++InvalidateCount; }
   } ModVisual;
-  // The external-controller button JoyBtn.
-  struct TJoyButton {
-    String Hint;
-    TColor FontColor = -1;
-  } JoyBtn;
+  // The external-controller button, opening the resource module's JoyMenu.
+  TSysBtn* JoyBtn;
+  // The options button, opening the resource module's OptionsMenu.
+  TSysBtn* OptionsBtn;
   // The settings button SettingsBtn: its font colour, repainted on a change.
   struct TSettingsButton {
     TColor FontColor = -1;
@@ -85,6 +85,8 @@ class TSynthEditorForm : public TComponent {
   void XYZSelectChange(TObject* Sender);
   void PageSelectChange(TObject* Sender);
   void SettingsBtnClick(TObject* Sender);
+  // The right button rounds the panel to a square.
+  void SettingsBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void ApplyColors();
   // Raises the settings button with its click, makes the panel's height its
   // width plus the slider row, and asks the host to fit its window.
