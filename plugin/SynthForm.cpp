@@ -54,6 +54,20 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   CHWheel->SetPreciseHitTest(true);
   CHWheel->SetCaption("COLOR");
   CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
+  ModVisual = new TQuickXYZ(this);
+  ModVisual->SetName("ModVisual");
+  ModVisual->SetBounds(8, 8, 169, 169);
+  ModVisual->SetHint("|X / Y / Z modulation");
+  ModVisual->SetCursor(crCross);
+  ModVisual->SetSelector(0, ModXWheel);
+  ModVisual->SetSelector(1, ModYWheel);
+  ModVisual->SetSelector(2, ModZWheel);
+  ModVisual->BackStyle = QXYZBS_None;
+  ModVisual->CursorStyle = QXYZCS_XYZ;
+  ModVisual->CursorColor = 12828601;
+  ModVisual->SetTransparent(true);
+  ModVisual->OnPaint = TNotifyEvent(this, &TSynthEditorForm::ModVisualPaint);
+  ModVisual->SetParent(SynthPanel);
   JoyBtn = new TSysBtn(this);
   JoyBtn->SetName("JoyBtn");
   JoyBtn->Tag = -1;
@@ -88,7 +102,7 @@ void TSynthEditorForm::FormCreate() {
   ParamControls[4] = ParamControls[5] = ParamControls[3];
   ParamControls[7] = ParamControls[8] = ParamControls[6];
   CHWheelChange(CHWheel);
-  ModVisual.InputOptions = 2;
+  SetPadInputOptions(2);
 }
 
 void TSynthEditorForm::SetXYZSelectIndex(Integer Index) {
@@ -130,7 +144,7 @@ void TSynthEditorForm::ApplyColors() {
   SettingsBtn.SetFontColor(ThemeLight);
   const TColor rail = LightenColor(ThemeColor, -10);
   for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetRailColor(rail);
-  ModVisual.CursorColor = ThemeLight;
+  ModVisual->CursorColor = ThemeLight;
 }
 
 void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
@@ -181,4 +195,39 @@ void TSynthEditorForm::RoundToSquare() {
 void TSynthEditorForm::SettingsBtnMouseDown(TObject* /*Sender*/, TMouseButton Button, TShiftState /*Shift*/,
                                             Integer /*X*/, Integer /*Y*/) {
   if (Button == mbRight) RoundToSquare();
+}
+
+Byte TSynthEditorForm::PadInputOptions() const {
+  return (Byte)((ModVisual->Options.Contains(qxyzFingertip) ? 1 : 0) |
+                (ModVisual->Options.Contains(qxyzAbsolute) ? 2 : 0));
+}
+
+void TSynthEditorForm::SetPadInputOptions(Byte Options) {
+  ModVisual->Options = TQuickXYZOptions();
+  if (Options & 1) ModVisual->Options << qxyzFingertip;
+  if (Options & 2) ModVisual->Options << qxyzAbsolute;
+}
+
+void TSynthEditorForm::InvalidatePad() {
+  ++PadRepaints;
+  ModVisual->Invalidate();
+}
+
+void TSynthEditorForm::ModVisualPaint(TObject* /*Sender*/) {
+  TQuickControlCanvasEx* canvas = ModVisual->QuickCanvas();
+  TDIB* d = canvas ? canvas->DIB : nullptr;
+  if (d && Plug) {
+    const Single s = GetControlDispMetrics(ModVisual)->ScaleFactor;
+    Single x, y, p;
+    const TPlugAxis* a = Plug->Axes;
+    ModVisual->ProjectPoint(x, y, a[0].Output, a[1].Output, a[2].Output, p);
+    d->DrawDisc(SwapRBOpaque(ModVisual->CursorColor), x, y, 8 * s * p + 0.5f, 1.18f * 8 * s * p + 0.5f, 1);
+    ModVisual->ProjectPoint(x, y, a[0].Target, a[1].Target, a[2].Target, p);
+    d->DrawDisc(0xFF49B5F5u, x, y, 0, 1.18f * 2 * s * p + 0.5f, 1);
+  }
+  // The pad's own painting, without calling this handler again.
+  const TNotifyEvent handler = ModVisual->OnPaint;
+  ModVisual->OnPaint = TNotifyEvent();
+  ModVisual->Paint();
+  ModVisual->OnPaint = handler;
 }

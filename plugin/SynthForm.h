@@ -31,14 +31,14 @@ class TSynthEditorForm : public TComponent {
 
   // The root panel, embedded in the host's window while the editor shows.
   TWPControlForm* SynthPanel;
-  // The X/Y/Z pad ModVisual: its input options (bit 0 fingertip, bit 1
-  // absolute mode), cursor colour and repaint requests.
-  struct TPad {
-    Byte InputOptions = 0;
-    TColor CursorColor = 12828601;
-    Integer InvalidateCount = 0;
-    void Invalidate() { ++InvalidateCount; }
-  } ModVisual;
+  // The X/Y/Z pad over the three value sliders.
+  TQuickXYZ* ModVisual;
+  // The pad's input options: bit 0 fingertip, bit 1 absolute mode.
+  Byte PadInputOptions() const;
+  void SetPadInputOptions(Byte Options);
+  // A repaint of the pad; PadRepaints counts the requests.
+  void InvalidatePad();
+  Integer PadRepaints = 0;
   // The external-controller button, opening the resource module's JoyMenu.
   TSysBtn* JoyBtn;
   // The options button, opening the resource module's OptionsMenu.
@@ -85,6 +85,9 @@ class TSynthEditorForm : public TComponent {
   void XYZSelectChange(TObject* Sender);
   void PageSelectChange(TObject* Sender);
   void SettingsBtnClick(TObject* Sender);
+  // Draws the smoothed outputs (rings) and the targets (dots) onto the pad,
+  // then the pad itself.
+  void ModVisualPaint(TObject* Sender);
   // The right button rounds the panel to a square.
   void SettingsBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void ApplyColors();

@@ -152,7 +152,7 @@ void TSynthResModule::FingertipMenuClick(TObject* /*Sender*/) {
     f->Plug->Fingertip = fingertip;
     f->Plug->AbsoluteMode = absolute;
   }
-  f->ModVisual.InputOptions = (Byte)((f->ModVisual.InputOptions & ~3) | (fingertip ? 1 : 0) | (absolute ? 2 : 0));
+  f->SetPadInputOptions((Byte)((fingertip ? 1 : 0) | (absolute ? 2 : 0)));
 }
 
 void TSynthResModule::Roundtosquare1Click(TObject* /*Sender*/) {

@@ -193,7 +193,7 @@ int32_t TTestPlug::ProcessParameter(int32_t Index, int32_t Value, int32_t Flags)
   }
   if (Flags & ppUpdateControl) {
     if (Index < 3 || Index > 8 || Index % 3 == form->CurrentAxis) control->SetValue(Value);
-    if (Index <= 2) form->ModVisual.Invalidate();
+    if (Index <= 2) form->InvalidatePad();
   }
   if (Flags & ppHint) ShowParamValueHint(Params[Index], control->Max);
   return Value;
@@ -236,7 +236,7 @@ void TTestPlug::IdleUpdate() {
   if (RefreshNeeded) {
     RefreshNeeded = 0;
     // The embedded editor's locators would be cleared here (ClearLocators).
-    Form()->ModVisual.Invalidate();
+    Form()->InvalidatePad();
   }
   TVantelPlugBase::IdleUpdate();
 }
@@ -355,8 +355,7 @@ bool TTestPlug::LoadState(TStream* S) {
     // The embedded editor's undo history would be reset here (ResetUndo).
     Fingertip = options & 1;
     AbsoluteMode = (options >> 1) & 1;
-    form->ModVisual.InputOptions = (Byte)((form->ModVisual.InputOptions & ~3) | (Fingertip ? 1 : 0) |
-                                          (AbsoluteMode ? 2 : 0));
+    form->SetPadInputOptions((Byte)((Fingertip ? 1 : 0) | (AbsoluteMode ? 2 : 0)));
     form->CHWheel->SetValue(colour);
     for (Integer i = 0; i < 3; ++i) {
       TPlugAxis& a = Axes[i];

@@ -239,14 +239,14 @@ TEST(SynthResMenus, OptionsMenuShowsTheLoadedStateAndSetsThePad) {
     EXPECT_EQ(m->AbsoluteMenu->Checked, c.Absolute) << c.Options;
   }
   // Both items toggle their check, then set the controller and the pad.
-  f->ModVisual.InputOptions = 4 | 2;
+  f->SetPadInputOptions(2);
   m->FingertipMenu->Click();
   EXPECT_EQ(p->Fingertip, 1);
   EXPECT_EQ(p->AbsoluteMode, 0);
-  EXPECT_EQ(f->ModVisual.InputOptions, 4 | 1);
+  EXPECT_EQ(f->PadInputOptions(), 1);
   m->AbsoluteMenu->Click();
   EXPECT_EQ(p->AbsoluteMode, 1);
-  EXPECT_EQ(f->ModVisual.InputOptions, 4 | 2 | 1);
+  EXPECT_EQ(f->PadInputOptions(), 3);
 }
 
 TEST(SynthResMenus, RoundToSquareHidesTheSettingsAndAsksTheHostToFit) {
