@@ -2,6 +2,7 @@
 #include "foundation/AllTools.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
+#include "ui/TouchTools.h"
 
 TColor SliderFillColors[2] = {0x00DED4C2, 0x0051EEAF};
 const TColor SliderPressedColors[2] = {0x0040BCFF, 0x0051EEAF};
@@ -101,7 +102,9 @@ void TSynthEditorForm::FormCreate() {
   ParamControls[2] = ModZWheel;
   ParamControls[4] = ParamControls[5] = ParamControls[3];
   ParamControls[7] = ParamControls[8] = ParamControls[6];
+  ApplyRoundedDispMetrics(SynthPanel);
   CHWheelChange(CHWheel);
+  if (TouchEngine) TouchEngine->EnableTouch(ModVisual, etTouch | etNoPressAndHold | etTouchUIForceOn);
   SetPadInputOptions(2);
 }
 
@@ -173,9 +176,20 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
   PageSelectChange(this);
 }
 
+void TSynthEditorForm::SetPageSelectValue(Integer Value) {
+  if (Value < 0 || Value > 2 || Value == PageIndex) return;
+  PageIndex = Value;
+  PageSelectChange(this);
+}
+
 void TSynthEditorForm::PageSelectChange(TObject* /*Sender*/) {
-  // The mapping pages show the embedded envelope editor, which is not built
-  // yet: the pad and the three sliders stay as on the coordinates page.
+  // The mapping editor shows on the two mapping pages while the settings
+  // show; the pad then fades behind it and takes no input, and the three
+  // sliders make room. (The editor's envelope follows the page.)
+  EnvEditorShown = PageIndex > 0 && SettingsBtnDown;
+  SetPaintAlpha(ModVisual, EnvEditorShown ? 48 : 256);
+  ModVisual->SetSolid(!EnvEditorShown);
+  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetVisible(!EnvEditorShown);
 }
 
 void TSynthEditorForm::SettingsBtnClick(TObject* /*Sender*/) {

@@ -72,6 +72,12 @@ class TSynthEditorForm : public TComponent {
   // SettingsBtn (initially down) and XYZSelect's tab index.
   bool SettingsDown() const { return SettingsBtnDown; }
   Integer XYZSelectIndex() const { return XYZTabIndex; }
+  // PageSelect's value (0 coordinates, 1 input mapping, 2 output mapping);
+  // the writer fires PageSelectChange on a change.
+  Integer PageSelectValue() const { return PageIndex; }
+  void SetPageSelectValue(Integer Value);
+  // Whether the embedded mapping editor shows (set by PageSelectChange).
+  bool EnvEditorVisible() const { return EnvEditorShown; }
   // The tab selector's index writer: fires XYZSelectChange on a change.
   void SetXYZSelectIndex(Integer Index);
   // The settings button's SetDownAndClick.
@@ -97,6 +103,8 @@ class TSynthEditorForm : public TComponent {
 
  private:
   bool SettingsBtnDown = true;
+  Integer PageIndex = 0;
+  bool EnvEditorShown = false;
   Integer XYZTabIndex = 0;
   TVectorSlider* NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value, Integer MoveSpeed,
                            const char* Caption);
