@@ -1,5 +1,8 @@
 #include "plugin/SynthForm.h"
+#include <cmath>
+
 #include "foundation/AllTools.h"
+#include "graphics/DIBmp_AGG.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
 #include "ui/TouchTools.h"
@@ -33,6 +36,8 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   SynthPanel->SetColor(4209718);
   SynthPanel->SetBounds(0, 0, 425, 417);
   SetDispMetricsTree(SynthPanel, GetDispMetrics96());
+  SynthPanel->OnPaint = TNotifyEvent(this, &TSynthEditorForm::SynthPanelPaint);
+  SynthPanel->OnResize = TNotifyEvent(this, &TSynthEditorForm::SynthPanelResize);
   ModXWheel = NewSlider("ModXWheel", 0, "|X value", 65536, 32768, 2048, "");
   ModYWheel = NewSlider("ModYWheel", 1, "|Y value", 65536, 32768, 2048, "");
   ModZWheel = NewSlider("ModZWheel", 2, "|Z value", 65536, 32768, 2048, "");
@@ -80,6 +85,7 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TSynthEditorForm::~TSynthEditorForm() {
+  delete Background;
   // The embedded editor's settings would be saved here (LoadSaveSettings 1);
   // the controls go with the owned components.
 }
@@ -106,6 +112,7 @@ void TSynthEditorForm::FormCreate() {
   CHWheelChange(CHWheel);
   if (TouchEngine) TouchEngine->EnableTouch(ModVisual, etTouch | etNoPressAndHold | etTouchUIForceOn);
   SetPadInputOptions(2);
+  SynthPanelResize(this);
 }
 
 void TSynthEditorForm::SetXYZSelectIndex(Integer Index) {
@@ -244,4 +251,89 @@ void TSynthEditorForm::ModVisualPaint(TObject* /*Sender*/) {
   ModVisual->OnPaint = TNotifyEvent();
   ModVisual->Paint();
   ModVisual->OnPaint = handler;
+}
+
+void TSynthEditorForm::SynthPanelPaint(TObject* /*Sender*/) {
+  TQuickControlCanvasEx* c = SynthPanel->QuickCanvas();
+  TDIB* d = c ? c->DIB : nullptr;
+  if (!d) return;
+  Integer h = 0;
+  if (Background) {
+    Background->CopyRectTo(d, 0, 0, TRect{0, 0, Background->Width, Background->Height});
+    h = Background->Height;
+  }
+  if (h < SynthPanel->Height())
+    d->FillRect(TRect{0, h, SynthPanel->Width(), SynthPanel->Height()}, SwapRBOpaque(SynthPanel->Color()), 256);
+}
+
+void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
+  if (!ModVisual) return;
+  const TDispMetrics* m = GetControlDispMetrics(SynthPanel);
+  // The settings panel is not part of this window yet: the row sits at the
+  // panel's bottom.
+  const Integer t = SynthPanel->Height() - m->Scale(25);
+  const Integer l = ModVisual->Left();
+  ModVisual->SetBounds(l, ModVisual->Top(), SynthPanel->Width() - 2 * l, m->Scale(5) + t - 2 * l);
+  DrawBackground();
+}
+
+void TSynthEditorForm::DrawBackground() {
+  const TDispMetrics* dm = GetControlDispMetrics(SynthPanel);
+  const Integer W = SynthPanel->Width(), H = SynthPanel->Height();
+  delete Background;
+  Background = nullptr;
+  if (W <= 0 || H <= 0) return;
+  Background = new TDIB(W, H, 32, true);
+  TDIB* d = Background;
+  IVectorContext* v = d->GetVectorContext();
+  v->NoLine();
+  // Main fill: an elliptic gradient from the top centre.
+  const double k = (W / 2.0) / H * std::sqrt(2.0) * 1.5;
+  d->SetPaintGradient(SwapRBOpaque(LightenColor(ThemeColor, 48)), SwapRBOpaque(ThemeColor), 1.0f / 3, 2, 1);
+  v->EllipticGradient(W / 2.0, 0, H, 0, k, 1);
+  v->Rectangle(0, 0, W, H);
+  // Inner shadow.
+  const Integer n = dm->Scale(3);
+  for (Integer i = 0; i < n; ++i) {
+    const double f = 1 - (double)i / n;
+    d->FrameRect(TRect{i, i, W - i, H - i}, 0xFF000000u, (Integer)std::nearbyint(f * f * 80), 1);
+  }
+  // The pad's box: outer rectangle with the back rectangle and the four
+  // walls cut out (or a plain frame while the mapping editor covers it).
+  const double L = ModVisual->Left(), T = ModVisual->Top(), R = ModVisual->Left() + ModVisual->Width(),
+               B = ModVisual->Top() + ModVisual->Height();
+  const Integer p = (Integer)std::nearbyint((R - L) / 6);
+  ModVisual->SetPerspective((Single)p);
+  const double ph = (B - T) * (2 - ModVisual->PerspectiveFactor) / 4;
+  const double x1 = L + p, y1 = T + ph, x2 = R - p, y2 = B - ph;
+  const double s = dm->ScaleFactor, w = 0.4 * dm->ScaleFactor;
+  v->NoLine();
+  v->FillColor(0x20FFFFFFu);
+  v->ResetPath();
+  v->MoveTo(L, T), v->LineTo(L, B), v->LineTo(R, B), v->LineTo(R, T), v->ClosePolygon();
+  if (EnvEditorShown) {
+    v->MoveTo(L + s, T + s), v->LineTo(R - s, T + s), v->LineTo(R - s, B - s), v->LineTo(L + s, B - s);
+    v->ClosePolygon();
+  } else {
+    v->MoveTo(x1, y1), v->LineTo(x2, y1), v->LineTo(x2, y2), v->LineTo(x1, y2), v->ClosePolygon();
+    v->MoveTo(L + 2 * s, T + s), v->LineTo(R - 2 * s, T + s), v->LineTo(x2, y1 - w), v->LineTo(x1, y1 - w);
+    v->ClosePolygon();
+    v->MoveTo(R - s, T + 2 * s), v->LineTo(R - s, B - 2 * s), v->LineTo(x2 + w, y2), v->LineTo(x2 + w, y1);
+    v->ClosePolygon();
+    v->MoveTo(R - 2 * s, B - s), v->LineTo(L + 2 * s, B - s), v->LineTo(x1, y2 + w), v->LineTo(x2, y2 + w);
+    v->ClosePolygon();
+    v->MoveTo(L + s, T + 2 * s), v->LineTo(x1 - w, y1), v->LineTo(x1 - w, y2), v->LineTo(L + s, B - 2 * s);
+    v->ClosePolygon();
+  }
+  v->DrawPath(0);
+  // Centre lines.
+  v->LineCap(0);
+  v->LineWidth(1.0);
+  v->LineColor(0x20FFFFFFu);
+  v->Line(L, (T + B) / 2, R, (T + B) / 2);
+  v->Line((L + R) / 2, T, (L + R) / 2, B);
+  v->LineCap(2);
+  d->FreeVectorContext();
+  d->SetBitCount(24);
+  SynthPanel->Invalidate();
 }

@@ -10,6 +10,7 @@
 // layout and the embedded envelope editor come with the toolkit. The form
 // owns its controls as components; it is not a window of its own yet.
 #pragma once
+#include "graphics/DIBmp.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/MyTransBtn.h"
@@ -63,6 +64,7 @@ class TSynthEditorForm : public TComponent {
   TVectorSlider* JoySpeedWheel;
   TVectorWheel* CHWheel;
 
+  TDIB* Background = nullptr;  // owned
   TTestPlug* Plug = nullptr;
   TCustomSelector* ParamControls[11] = {};
   Integer CurrentAxis = 0;
@@ -91,6 +93,13 @@ class TSynthEditorForm : public TComponent {
   void XYZSelectChange(TObject* Sender);
   void PageSelectChange(TObject* Sender);
   void SettingsBtnClick(TObject* Sender);
+  // Copies Background onto the panel and fills the part below it.
+  void SynthPanelPaint(TObject* Sender);
+  // Places the pad over the slider row and repaints the background.
+  void SynthPanelResize(TObject* Sender);
+  // Paints Background: the theme's radial fill, an inner shadow, the pad's
+  // wireframe box and its centre lines.
+  void DrawBackground();
   // Draws the smoothed outputs (rings) and the targets (dots) onto the pad,
   // then the pad itself.
   void ModVisualPaint(TObject* Sender);
