@@ -135,3 +135,30 @@ TEST(SynthForm, SelectingAnAxisRetargetsTheSmoothingSliders) {
   f->ModXWheelMouseDown(f->ModXWheel);
   EXPECT_EQ(f->CurrentAxis, 2);
 }
+
+// An absolute press on the pad moves the X and Y sliders under the pointer;
+// their change events tell the host.
+TEST(SynthForm, APadPressDrivesTheXAndYSliders) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(h.EditorWnd));
+  ASSERT_EQ(f->PadInputOptions(), 2);
+  const Integer x0 = f->ModXWheel->Value, y0 = f->ModYWheel->Value;
+  h.Calls.clear();
+  f->ModVisual->MouseDown(mbLeft, TShiftState(), f->ModVisual->Width() / 4, f->ModVisual->Height() * 3 / 4);
+  f->ModVisual->SelectorMouseUp(f->ModXWheel, mbLeft, TShiftState(), 0, 0);
+  EXPECT_NE(f->ModXWheel->Value, x0);
+  EXPECT_NE(f->ModYWheel->Value, y0);
+  bool editedX = false, editedY = false;
+  for (const FakeCall& c : h.Calls) {
+    if (c.Op != "edited") continue;
+    editedX = editedX || (c.Index == 0 && c.Value == f->ModXWheel->Value);
+    editedY = editedY || (c.Index == 1 && c.Value == f->ModYWheel->Value);
+  }
+  EXPECT_TRUE(editedX);
+  EXPECT_TRUE(editedY);
+  EXPECT_EQ(p->Params[0], f->ModXWheel->Value);
+  EXPECT_EQ(p->Params[1], f->ModYWheel->Value);
+  p->HostDispatch(0, 0, 0);
+}
