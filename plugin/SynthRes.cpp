@@ -1,5 +1,6 @@
 #include "plugin/SynthRes.h"
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/WinTools.h"
 #include "plugin/SynthForm.h"
@@ -208,16 +209,21 @@ void TSynthResModule::JoyAbsoluteMenuClick(TObject* /*Sender*/) {
                                                   (LeapMotionHandMenu->Checked ? jsfLeftHand : 0));
 }
 
+namespace {
+// Unit shutdown: registered when the module is made, so it runs before the
+// platform's own globals (the menus' registry among them) go.
+void FreeSynthResModule() {
+  delete SynthResModule;
+  SynthResModule = nullptr;
+}
+}  // namespace
+
 TSynthResModule* NeedSynthResModule() {
-  if (!SynthResModule) SynthResModule = new TSynthResModule;
+  if (!SynthResModule) {
+    SynthResModule = new TSynthResModule;
+    // After the module's menus made the registry, so this runs first.
+    static const bool registered = std::atexit(FreeSynthResModule) == 0;
+    (void)registered;
+  }
   return SynthResModule;
 }
-
-namespace {
-struct TSynthResUnit {
-  ~TSynthResUnit() {
-    delete SynthResModule;
-    SynthResModule = nullptr;
-  }
-} gSynthResUnit;
-}  // namespace
