@@ -1,7 +1,11 @@
 #include "plugin/SynthForm.h"
+#include <cmath>
+
 #include "foundation/AllTools.h"
+#include "graphics/DIBmp_AGG.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
+#include "ui/TouchTools.h"
 
 TColor SliderFillColors[2] = {0x00DED4C2, 0x0051EEAF};
 const TColor SliderPressedColors[2] = {0x0040BCFF, 0x0051EEAF};
@@ -32,6 +36,8 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   SynthPanel->SetColor(4209718);
   SynthPanel->SetBounds(0, 0, 425, 417);
   SetDispMetricsTree(SynthPanel, GetDispMetrics96());
+  SynthPanel->OnPaint = TNotifyEvent(this, &TSynthEditorForm::SynthPanelPaint);
+  SynthPanel->OnResize = TNotifyEvent(this, &TSynthEditorForm::SynthPanelResize);
   ModXWheel = NewSlider("ModXWheel", 0, "|X value", 65536, 32768, 2048, "");
   ModYWheel = NewSlider("ModYWheel", 1, "|Y value", 65536, 32768, 2048, "");
   ModZWheel = NewSlider("ModZWheel", 2, "|Z value", 65536, 32768, 2048, "");
@@ -54,16 +60,43 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   CHWheel->SetPreciseHitTest(true);
   CHWheel->SetCaption("COLOR");
   CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
+  ModVisual = new TQuickXYZ(this);
+  ModVisual->SetName("ModVisual");
+  ModVisual->SetBounds(8, 8, 169, 169);
+  ModVisual->SetHint("|X / Y / Z modulation");
+  ModVisual->SetCursor(crCross);
+  ModVisual->SetSelector(0, ModXWheel);
+  ModVisual->SetSelector(1, ModYWheel);
+  ModVisual->SetSelector(2, ModZWheel);
+  ModVisual->BackStyle = QXYZBS_None;
+  ModVisual->CursorStyle = QXYZCS_XYZ;
+  ModVisual->CursorColor = 12828601;
+  ModVisual->SetTransparent(true);
+  ModVisual->OnPaint = TNotifyEvent(this, &TSynthEditorForm::ModVisualPaint);
+  ModVisual->SetParent(SynthPanel);
+  JoyBtn = new TSysBtn(this);
+  JoyBtn->SetName("JoyBtn");
+  JoyBtn->Tag = -1;
+  OptionsBtn = new TSysBtn(this);
+  OptionsBtn->SetName("OptionsBtn");
+  OptionsBtn->Tag = -1;
+  OptionsBtn->SetHint("|Extra options");
   FormCreate();
 }
 
 TSynthEditorForm::~TSynthEditorForm() {
+  delete Background;
   // The embedded editor's settings would be saved here (LoadSaveSettings 1);
   // the controls go with the owned components.
 }
 
 void TSynthEditorForm::FormCreate() {
-  NeedSynthResModule();
+  TSynthResModule* res = NeedSynthResModule();
+  for (TCustomSelector* s : std::initializer_list<TCustomSelector*>{ModXWheel, ModYWheel, ModZWheel, CSpeedWheel,
+                                                                   CAccWheel, GlobalSpeedWheel, JoySpeedWheel})
+    s->SetPopupMenu(res->WheelMenu);
+  JoyBtn->SetPopupMenu(res->JoyMenu);
+  OptionsBtn->SetPopupMenu(res->OptionsMenu);
   ApplyColors();
   // Every value selector of the settings panel with a tag of 0 or more,
   // indexed by tag; then the three value sliders and the shared controls.
@@ -75,8 +108,11 @@ void TSynthEditorForm::FormCreate() {
   ParamControls[2] = ModZWheel;
   ParamControls[4] = ParamControls[5] = ParamControls[3];
   ParamControls[7] = ParamControls[8] = ParamControls[6];
+  ApplyRoundedDispMetrics(SynthPanel);
   CHWheelChange(CHWheel);
-  ModVisual.InputOptions = 2;
+  if (TouchEngine) TouchEngine->EnableTouch(ModVisual, etTouch | etNoPressAndHold | etTouchUIForceOn);
+  SetPadInputOptions(2);
+  SynthPanelResize(this);
 }
 
 void TSynthEditorForm::SetXYZSelectIndex(Integer Index) {
@@ -118,7 +154,7 @@ void TSynthEditorForm::ApplyColors() {
   SettingsBtn.SetFontColor(ThemeLight);
   const TColor rail = LightenColor(ThemeColor, -10);
   for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetRailColor(rail);
-  ModVisual.CursorColor = ThemeLight;
+  ModVisual->CursorColor = ThemeLight;
 }
 
 void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
@@ -128,7 +164,7 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
   CSpeedWheel->SetHint("|" + letter + " smoothing speed");
   CAccWheel->Tag = CurrentAxis + 6;
   CAccWheel->SetHint("|" + letter + " smoothing acceleration");
-  JoyBtn.Hint = "|External controller settings for " + letter;
+  JoyBtn->SetHint("|External controller settings for " + letter);
   SliderFillColors[0] = ThemeLight;
   const Integer a = SettingsBtnDown ? CurrentAxis : -1;
   TVectorSlider* sliders[3] = {ModXWheel, ModYWheel, ModZWheel};
@@ -142,17 +178,162 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
       const int32_t v = Plug->ProcessParameter(index, 0, ppGet);
       Plug->ProcessParameter(index, v, ppUpdateControl);
     }
-    JoyBtn.FontColor = JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0];
+    JoyBtn->Font()->SetColor(JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0]);
   }
   PageSelectChange(this);
 }
 
+void TSynthEditorForm::SetPageSelectValue(Integer Value) {
+  if (Value < 0 || Value > 2 || Value == PageIndex) return;
+  PageIndex = Value;
+  PageSelectChange(this);
+}
+
 void TSynthEditorForm::PageSelectChange(TObject* /*Sender*/) {
-  // The mapping pages show the embedded envelope editor, which is not built
-  // yet: the pad and the three sliders stay as on the coordinates page.
+  // The mapping editor shows on the two mapping pages while the settings
+  // show; the pad then fades behind it and takes no input, and the three
+  // sliders make room. (The editor's envelope follows the page.)
+  EnvEditorShown = PageIndex > 0 && SettingsBtnDown;
+  SetPaintAlpha(ModVisual, EnvEditorShown ? 48 : 256);
+  ModVisual->SetSolid(!EnvEditorShown);
+  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetVisible(!EnvEditorShown);
 }
 
 void TSynthEditorForm::SettingsBtnClick(TObject* /*Sender*/) {
   PageSelectChange(this);
   XYZSelectChange(this);
+}
+
+void TSynthEditorForm::RoundToSquare() {
+  SetSettingsDownAndClick(false);
+  const TDispMetrics* m = GetControlDispMetrics(SynthPanel);
+  const Integer w = SynthPanel->Width();
+  SynthPanel->SetBounds(SynthPanel->Left(), SynthPanel->Top(), w, w + m->Scale(25) - m->Scale(5));
+  SynthPanel->Invalidate();
+  if (Plug) Plug->Host->Request(Plug->Tag, 2, 0, 0);
+}
+
+void TSynthEditorForm::SettingsBtnMouseDown(TObject* /*Sender*/, TMouseButton Button, TShiftState /*Shift*/,
+                                            Integer /*X*/, Integer /*Y*/) {
+  if (Button == mbRight) RoundToSquare();
+}
+
+Byte TSynthEditorForm::PadInputOptions() const {
+  return (Byte)((ModVisual->Options.Contains(qxyzFingertip) ? 1 : 0) |
+                (ModVisual->Options.Contains(qxyzAbsolute) ? 2 : 0));
+}
+
+void TSynthEditorForm::SetPadInputOptions(Byte Options) {
+  ModVisual->Options = TQuickXYZOptions();
+  if (Options & 1) ModVisual->Options << qxyzFingertip;
+  if (Options & 2) ModVisual->Options << qxyzAbsolute;
+}
+
+void TSynthEditorForm::InvalidatePad() {
+  ++PadRepaints;
+  ModVisual->Invalidate();
+}
+
+void TSynthEditorForm::ModVisualPaint(TObject* /*Sender*/) {
+  TQuickControlCanvasEx* canvas = ModVisual->QuickCanvas();
+  TDIB* d = canvas ? canvas->DIB : nullptr;
+  if (d && Plug) {
+    const Single s = GetControlDispMetrics(ModVisual)->ScaleFactor;
+    Single x, y, p;
+    const TPlugAxis* a = Plug->Axes;
+    ModVisual->ProjectPoint(x, y, a[0].Output, a[1].Output, a[2].Output, p);
+    d->DrawDisc(SwapRBOpaque(ModVisual->CursorColor), x, y, 8 * s * p + 0.5f, 1.18f * 8 * s * p + 0.5f, 1);
+    ModVisual->ProjectPoint(x, y, a[0].Target, a[1].Target, a[2].Target, p);
+    d->DrawDisc(0xFF49B5F5u, x, y, 0, 1.18f * 2 * s * p + 0.5f, 1);
+  }
+  // The pad's own painting, without calling this handler again.
+  const TNotifyEvent handler = ModVisual->OnPaint;
+  ModVisual->OnPaint = TNotifyEvent();
+  ModVisual->Paint();
+  ModVisual->OnPaint = handler;
+}
+
+void TSynthEditorForm::SynthPanelPaint(TObject* /*Sender*/) {
+  TQuickControlCanvasEx* c = SynthPanel->QuickCanvas();
+  TDIB* d = c ? c->DIB : nullptr;
+  if (!d) return;
+  Integer h = 0;
+  if (Background) {
+    Background->CopyRectTo(d, 0, 0, TRect{0, 0, Background->Width, Background->Height});
+    h = Background->Height;
+  }
+  if (h < SynthPanel->Height())
+    d->FillRect(TRect{0, h, SynthPanel->Width(), SynthPanel->Height()}, SwapRBOpaque(SynthPanel->Color()), 256);
+}
+
+void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
+  if (!ModVisual) return;
+  const TDispMetrics* m = GetControlDispMetrics(SynthPanel);
+  // The settings panel is not part of this window yet: the row sits at the
+  // panel's bottom.
+  const Integer t = SynthPanel->Height() - m->Scale(25);
+  const Integer l = ModVisual->Left();
+  ModVisual->SetBounds(l, ModVisual->Top(), SynthPanel->Width() - 2 * l, m->Scale(5) + t - 2 * l);
+  DrawBackground();
+}
+
+void TSynthEditorForm::DrawBackground() {
+  const TDispMetrics* dm = GetControlDispMetrics(SynthPanel);
+  const Integer W = SynthPanel->Width(), H = SynthPanel->Height();
+  delete Background;
+  Background = nullptr;
+  if (W <= 0 || H <= 0) return;
+  Background = new TDIB(W, H, 32, true);
+  TDIB* d = Background;
+  IVectorContext* v = d->GetVectorContext();
+  v->NoLine();
+  // Main fill: an elliptic gradient from the top centre.
+  const double k = (W / 2.0) / H * std::sqrt(2.0) * 1.5;
+  d->SetPaintGradient(SwapRBOpaque(LightenColor(ThemeColor, 48)), SwapRBOpaque(ThemeColor), 1.0f / 3, 2, 1);
+  v->EllipticGradient(W / 2.0, 0, H, 0, k, 1);
+  v->Rectangle(0, 0, W, H);
+  // Inner shadow.
+  const Integer n = dm->Scale(3);
+  for (Integer i = 0; i < n; ++i) {
+    const double f = 1 - (double)i / n;
+    d->FrameRect(TRect{i, i, W - i, H - i}, 0xFF000000u, (Integer)std::nearbyint(f * f * 80), 1);
+  }
+  // The pad's box: outer rectangle with the back rectangle and the four
+  // walls cut out (or a plain frame while the mapping editor covers it).
+  const double L = ModVisual->Left(), T = ModVisual->Top(), R = ModVisual->Left() + ModVisual->Width(),
+               B = ModVisual->Top() + ModVisual->Height();
+  const Integer p = (Integer)std::nearbyint((R - L) / 6);
+  ModVisual->SetPerspective((Single)p);
+  const double ph = (B - T) * (2 - ModVisual->PerspectiveFactor) / 4;
+  const double x1 = L + p, y1 = T + ph, x2 = R - p, y2 = B - ph;
+  const double s = dm->ScaleFactor, w = 0.4 * dm->ScaleFactor;
+  v->NoLine();
+  v->FillColor(0x20FFFFFFu);
+  v->ResetPath();
+  v->MoveTo(L, T), v->LineTo(L, B), v->LineTo(R, B), v->LineTo(R, T), v->ClosePolygon();
+  if (EnvEditorShown) {
+    v->MoveTo(L + s, T + s), v->LineTo(R - s, T + s), v->LineTo(R - s, B - s), v->LineTo(L + s, B - s);
+    v->ClosePolygon();
+  } else {
+    v->MoveTo(x1, y1), v->LineTo(x2, y1), v->LineTo(x2, y2), v->LineTo(x1, y2), v->ClosePolygon();
+    v->MoveTo(L + 2 * s, T + s), v->LineTo(R - 2 * s, T + s), v->LineTo(x2, y1 - w), v->LineTo(x1, y1 - w);
+    v->ClosePolygon();
+    v->MoveTo(R - s, T + 2 * s), v->LineTo(R - s, B - 2 * s), v->LineTo(x2 + w, y2), v->LineTo(x2 + w, y1);
+    v->ClosePolygon();
+    v->MoveTo(R - 2 * s, B - s), v->LineTo(L + 2 * s, B - s), v->LineTo(x1, y2 + w), v->LineTo(x2, y2 + w);
+    v->ClosePolygon();
+    v->MoveTo(L + s, T + 2 * s), v->LineTo(x1 - w, y1), v->LineTo(x1 - w, y2), v->LineTo(L + s, B - 2 * s);
+    v->ClosePolygon();
+  }
+  v->DrawPath(0);
+  // Centre lines.
+  v->LineCap(0);
+  v->LineWidth(1.0);
+  v->LineColor(0x20FFFFFFu);
+  v->Line(L, (T + B) / 2, R, (T + B) / 2);
+  v->Line((L + R) / 2, T, (L + R) / 2, B);
+  v->LineCap(2);
+  d->FreeVectorContext();
+  d->SetBitCount(24);
+  SynthPanel->Invalidate();
 }

@@ -10,8 +10,10 @@
 // layout and the embedded envelope editor come with the toolkit. The form
 // owns its controls as components; it is not a window of its own yet.
 #pragma once
+#include "graphics/DIBmp.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/MyTransBtn.h"
 #include "ui/WPControl.h"
 #include "vcl/Components.h"
 #include "win/WinTypes.h"
@@ -30,19 +32,18 @@ class TSynthEditorForm : public TComponent {
 
   // The root panel, embedded in the host's window while the editor shows.
   TWPControlForm* SynthPanel;
-  // The X/Y/Z pad ModVisual: its input options (bit 0 fingertip, bit 1
-  // absolute mode), cursor colour and repaint requests.
-  struct TPad {
-    Byte InputOptions = 0;
-    TColor CursorColor = 12828601;
-    Integer InvalidateCount = 0;
-    void Invalidate() { ++InvalidateCount; }
-  } ModVisual;
-  // The external-controller button JoyBtn.
-  struct TJoyButton {
-    String Hint;
-    TColor FontColor = -1;
-  } JoyBtn;
+  // The X/Y/Z pad over the three value sliders.
+  TQuickXYZ* ModVisual;
+  // The pad's input options: bit 0 fingertip, bit 1 absolute mode.
+  Byte PadInputOptions() const;
+  void SetPadInputOptions(Byte Options);
+  // A repaint of the pad; PadRepaints counts the requests.
+  void InvalidatePad();
+  Integer PadRepaints = 0;
+  // The external-controller button, opening the resource module's JoyMenu.
+  TSysBtn* JoyBtn;
+  // The options button, opening the resource module's OptionsMenu.
+  TSysBtn* OptionsBtn;
   // The settings button SettingsBtn: its font colour, repainted on a change.
   struct TSettingsButton {
     TColor FontColor = -1;
@@ -63,6 +64,7 @@ class TSynthEditorForm : public TComponent {
   TVectorSlider* JoySpeedWheel;
   TVectorWheel* CHWheel;
 
+  TDIB* Background = nullptr;  // owned
   TTestPlug* Plug = nullptr;
   TCustomSelector* ParamControls[11] = {};
   Integer CurrentAxis = 0;
@@ -72,6 +74,12 @@ class TSynthEditorForm : public TComponent {
   // SettingsBtn (initially down) and XYZSelect's tab index.
   bool SettingsDown() const { return SettingsBtnDown; }
   Integer XYZSelectIndex() const { return XYZTabIndex; }
+  // PageSelect's value (0 coordinates, 1 input mapping, 2 output mapping);
+  // the writer fires PageSelectChange on a change.
+  Integer PageSelectValue() const { return PageIndex; }
+  void SetPageSelectValue(Integer Value);
+  // Whether the embedded mapping editor shows (set by PageSelectChange).
+  bool EnvEditorVisible() const { return EnvEditorShown; }
   // The tab selector's index writer: fires XYZSelectChange on a change.
   void SetXYZSelectIndex(Integer Index);
   // The settings button's SetDownAndClick.
@@ -85,10 +93,27 @@ class TSynthEditorForm : public TComponent {
   void XYZSelectChange(TObject* Sender);
   void PageSelectChange(TObject* Sender);
   void SettingsBtnClick(TObject* Sender);
+  // Copies Background onto the panel and fills the part below it.
+  void SynthPanelPaint(TObject* Sender);
+  // Places the pad over the slider row and repaints the background.
+  void SynthPanelResize(TObject* Sender);
+  // Paints Background: the theme's radial fill, an inner shadow, the pad's
+  // wireframe box and its centre lines.
+  void DrawBackground();
+  // Draws the smoothed outputs (rings) and the targets (dots) onto the pad,
+  // then the pad itself.
+  void ModVisualPaint(TObject* Sender);
+  // The right button rounds the panel to a square.
+  void SettingsBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void ApplyColors();
+  // Raises the settings button with its click, makes the panel's height its
+  // width plus the slider row, and asks the host to fit its window.
+  void RoundToSquare();
 
  private:
   bool SettingsBtnDown = true;
+  Integer PageIndex = 0;
+  bool EnvEditorShown = false;
   Integer XYZTabIndex = 0;
   TVectorSlider* NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value, Integer MoveSpeed,
                            const char* Caption);

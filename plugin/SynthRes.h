@@ -1,10 +1,12 @@
-// What all instances of the controller share in one process: the list of
-// external-controller sources and the 10 ms shared timer.
+// What all instances of the controller share in one process: the editor's
+// three popup menus, the list of external-controller sources and the 10 ms
+// shared timer.
 #pragma once
 #include "foundation/QuickLists.h"
 #include "foundation/QuickTimers.h"
 #include "vcl/Delegate.h"
 #include "vcl/SysObject.h"
+#include "ui/QuickPopup.h"
 
 // An external-controller source, shared by the axes that select one of its
 // group's items. It opens no device and delivers no values.
@@ -38,7 +40,9 @@ inline Integer JoySourceGroup(Integer Selection) { return Selection >> 16; }
 // A parameterless client callback of the shared timer.
 typedef TQuickTimerClient TSharedTimerClient;
 
-class TSynthResModule : public TObject {
+class TSynthEditorForm;
+
+class TSynthResModule : public TComponent {
  public:
   TSynthResModule();
   ~TSynthResModule() override;
@@ -56,8 +60,48 @@ class TSynthResModule : public TObject {
   // One tick of the shared timer: walks the sources, then calls every client.
   void SharedTimerTick(TObject* Sender);
 
+  // 0 for "(none)", else the item's tag plus its parent's tag shifted left
+  // by 16.
+  Integer SourceValueOfItem(TMenuItem* Item) const;
+  // With Clear set, deletes the items between "-Joysticks" and the last two
+  // items of JoyMenu (under the busy cursor). Returns 1.
+  Integer ClearJoystickItems(bool Clear);
+
+  // Menu handlers.
+  void WheelMenuPopup(TObject* Sender);
+  void ResetMenuClick(TObject* Sender);
+  void EditEventsMenuClick(TObject* Sender);
+  void OptionsMenuPopup(TObject* Sender);
+  void FingertipMenuClick(TObject* Sender);
+  void Roundtosquare1Click(TObject* Sender);
+  void JoyMenuPopup(TObject* Sender);
+  void LeapMotion1MenuClick(TObject* Sender);
+  void JoyAbsoluteMenuClick(TObject* Sender);
+
   static const Integer SharedTimerInterval = 10;  // ms
   TQuickSharedTimer* SharedTimer;  // owned; runs while it has clients
+
+  // The stored layout's menus and named items (owned as components).
+  TQuickPopupMenu* WheelMenu = nullptr;
+  TQuickMenuItem* ResetMenu = nullptr;
+  TQuickMenuItem* N19 = nullptr;
+  TQuickPopupMenu* OptionsMenu = nullptr;
+  TQuickMenuItem* AbsoluteMenu = nullptr;
+  TQuickMenuItem* FingertipMenu = nullptr;
+  TQuickMenuItem* Roundtosquare1 = nullptr;
+  TQuickPopupMenu* JoyMenu = nullptr;
+  TQuickMenuItem* JoyNoneMenu = nullptr;
+  TQuickMenuItem* LeapMotionFistMenu = nullptr;
+  TQuickMenuItem* LeapMotionHandMenu = nullptr;
+  TQuickMenuItem* JoysticksMenu = nullptr;
+  TQuickMenuItem* JoystickSepMenu = nullptr;
+  TQuickMenuItem* JoyAbsoluteMenu = nullptr;
+
+ private:
+  // The control the menu was opened on and its editor window (nil when the
+  // control belongs to no editor).
+  static TComponent* MenuControl(TQuickPopupMenu* Menu);
+  static TSynthEditorForm* MenuForm(TQuickPopupMenu* Menu);
 };
 
 // Ordered list of the live TJoySource objects (nil while no module exists).

@@ -193,7 +193,7 @@ int32_t TTestPlug::ProcessParameter(int32_t Index, int32_t Value, int32_t Flags)
   }
   if (Flags & ppUpdateControl) {
     if (Index < 3 || Index > 8 || Index % 3 == form->CurrentAxis) control->SetValue(Value);
-    if (Index <= 2) form->ModVisual.Invalidate();
+    if (Index <= 2) form->InvalidatePad();
   }
   if (Flags & ppHint) ShowParamValueHint(Params[Index], control->Max);
   return Value;
@@ -213,11 +213,12 @@ void TTestPlug::Tick() {
   bool changed = false;
   for (Integer i = 0; i < 3; ++i) {
     TPlugAxis& a = Axes[i];
-    const Single old = a.Output;
-    const Single y = (Single)SmootherStep(a.Smoother, a.SmootherState, a.Target);
-    if (std::fabs((double)y - a.Target) < kSettleDistance) ResetSmoother(a.SmootherState, a.Target);
-    a.Output = a.OutputMap->MapValue(y);
-    changed = changed || std::memcmp(&a.Output, &old, sizeof(Single)) != 0;
+    const Single old = a.Output, target = a.Target;
+    const Single y = (Single)SmootherStep(a.Smoother, a.SmootherState, target);
+    if (std::fabs((double)y - target) < kSettleDistance) ResetSmoother(a.SmootherState, target);
+    const Single out = a.OutputMap->MapValue(y);
+    a.Output = out;
+    changed = changed || std::memcmp(&out, &old, sizeof(Single)) != 0;
     // The value as it stood before this tick's step: a change reaches the
     // host one tick after it is computed.
     double v = std::nearbyint((double)old * 65536.0);
@@ -235,7 +236,7 @@ void TTestPlug::IdleUpdate() {
   if (RefreshNeeded) {
     RefreshNeeded = 0;
     // The embedded editor's locators would be cleared here (ClearLocators).
-    Form()->ModVisual.Invalidate();
+    Form()->InvalidatePad();
   }
   TVantelPlugBase::IdleUpdate();
 }
@@ -354,8 +355,7 @@ bool TTestPlug::LoadState(TStream* S) {
     // The embedded editor's undo history would be reset here (ResetUndo).
     Fingertip = options & 1;
     AbsoluteMode = (options >> 1) & 1;
-    form->ModVisual.InputOptions = (Byte)((form->ModVisual.InputOptions & ~3) | (Fingertip ? 1 : 0) |
-                                          (AbsoluteMode ? 2 : 0));
+    form->SetPadInputOptions((Byte)((Fingertip ? 1 : 0) | (AbsoluteMode ? 2 : 0)));
     form->CHWheel->SetValue(colour);
     for (Integer i = 0; i < 3; ++i) {
       TPlugAxis& a = Axes[i];

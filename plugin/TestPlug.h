@@ -21,9 +21,26 @@ const int32_t ppNormalised = 0x20;  // 0..65536, scaled into the control's range
 const int32_t PlugParamCount = 11;
 const int32_t PlugStateVersion = 3;
 
+// A float the processing thread writes and the user-interface thread reads
+// (and the other way round) without a lock: relaxed loads and stores.
+class TSharedSingle {
+ public:
+  TSharedSingle() = default;
+  TSharedSingle(const TSharedSingle&) = delete;
+  TSharedSingle& operator=(const TSharedSingle&) = delete;
+  operator Single() const { return FValue.load(std::memory_order_relaxed); }
+  TSharedSingle& operator=(Single Value) {
+    FValue.store(Value, std::memory_order_relaxed);
+    return *this;
+  }
+
+ private:
+  std::atomic<Single> FValue{0};
+};
+
 struct TPlugAxis {
-  Single Output = 0;    // the last mapped output
-  Single Target = 0;    // the input-mapped target
+  TSharedSingle Output;  // the last mapped output
+  TSharedSingle Target;  // the input-mapped target
   int32_t LastSent = 0;  // the last value sent to the host
   int32_t Source = 0;    // external-controller selection, 0 none
   int32_t SourceFlags = 0;

@@ -68,3 +68,97 @@ TEST(SynthForm, AltWheelOnTheHueWheelKeepsTheValueAndReleases) {
   EXPECT_EQ(w->Value, 160);
   EXPECT_EQ(releases.Count, 3);
 }
+
+// The host's size request answers the limits of the panel's rounded scale
+// (144 PPI rounds to 192).
+TEST(SynthForm, SizeLimitsFollowTheRoundedScale) {
+  struct Case {
+    Integer Ppi, Rounded, MinW, MinH, Extra;
+  } cases[] = {{96, 96, 201, 221, 500}, {144, 192, 403, 443, 1000}, {192, 192, 403, 443, 1000}};
+  for (const Case& c : cases) {
+    ApplyDispMetricsPPI(96, 96, 96, c.Ppi, 96);
+    FakeHost h;
+    std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+    EXPECT_EQ(GetControlDispMetrics(p->Form()->SynthPanel)->PPI, c.Rounded) << c.Ppi;
+    EXPECT_EQ(p->Form()->SynthPanel->Width(), 425 * c.Rounded / 96) << c.Ppi;
+    RECT r{};
+    int32_t steps[2] = {};
+    EXPECT_EQ(p->HostDispatch(5, reinterpret_cast<intptr_t>(&r), reinterpret_cast<intptr_t>(steps)), 0);
+    EXPECT_EQ(r.left, c.MinW) << c.Ppi;
+    EXPECT_EQ(r.top, c.MinH) << c.Ppi;
+    EXPECT_EQ(r.right - r.left, c.Extra) << c.Ppi;
+    EXPECT_EQ(r.bottom - r.top, c.Extra) << c.Ppi;
+    EXPECT_EQ(steps[0], 2);
+  }
+  ApplyDispMetricsPPI(96, 96, 96, 96, 96);
+}
+
+// The mapping editor shows only on a mapping page with the settings shown;
+// then the pad fades, takes no input, and the three sliders hide.
+TEST(SynthForm, MappingPagesShowTheEditorOnlyWithTheSettings) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  struct Case {
+    Integer Page;
+    bool Settings, Editor;
+  } cases[] = {{0, true, false}, {1, true, true}, {2, true, true}, {1, false, false}, {2, false, false},
+               {0, false, false}};
+  for (const Case& c : cases) {
+    f->SetSettingsDownAndClick(c.Settings);
+    f->SetPageSelectValue(c.Page);
+    EXPECT_EQ(f->EnvEditorVisible(), c.Editor) << c.Page << c.Settings;
+    EXPECT_EQ(f->ModVisual->FPaintAlpha, c.Editor ? 48 : 256);
+    EXPECT_EQ(f->ModVisual->GetSolid(), !c.Editor);
+    for (TVectorSlider* s : {f->ModXWheel, f->ModYWheel, f->ModZWheel}) EXPECT_EQ(s->Visible(), !c.Editor);
+  }
+}
+
+// Selecting an axis retargets the shared smoothing sliders.
+TEST(SynthForm, SelectingAnAxisRetargetsTheSmoothingSliders) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  p->ProcessParameter(4, 1234, ppSet);
+  p->ProcessParameter(7, 999, ppSet);
+  f->SetXYZSelectIndex(1);
+  EXPECT_EQ(f->CSpeedWheel->Tag, 4);
+  EXPECT_EQ(f->CSpeedWheel->Value, 1234);
+  EXPECT_EQ(f->CSpeedWheel->Hint(), "|Y smoothing speed");
+  EXPECT_EQ(f->CAccWheel->Tag, 7);
+  EXPECT_EQ(f->CAccWheel->Value, 999);
+  EXPECT_EQ(f->CAccWheel->Hint(), "|Y smoothing acceleration");
+  // A press on a value slider selects its axis while the settings show.
+  f->ModXWheelMouseDown(f->ModZWheel);
+  EXPECT_EQ(f->CurrentAxis, 2);
+  f->SetSettingsDownAndClick(false);
+  f->ModXWheelMouseDown(f->ModXWheel);
+  EXPECT_EQ(f->CurrentAxis, 2);
+}
+
+// An absolute press on the pad moves the X and Y sliders under the pointer;
+// their change events tell the host.
+TEST(SynthForm, APadPressDrivesTheXAndYSliders) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(h.EditorWnd));
+  ASSERT_EQ(f->PadInputOptions(), 2);
+  const Integer x0 = f->ModXWheel->Value, y0 = f->ModYWheel->Value;
+  h.Calls.clear();
+  f->ModVisual->MouseDown(mbLeft, TShiftState(), f->ModVisual->Width() / 4, f->ModVisual->Height() * 3 / 4);
+  f->ModVisual->SelectorMouseUp(f->ModXWheel, mbLeft, TShiftState(), 0, 0);
+  EXPECT_NE(f->ModXWheel->Value, x0);
+  EXPECT_NE(f->ModYWheel->Value, y0);
+  bool editedX = false, editedY = false;
+  for (const FakeCall& c : h.Calls) {
+    if (c.Op != "edited") continue;
+    editedX = editedX || (c.Index == 0 && c.Value == f->ModXWheel->Value);
+    editedY = editedY || (c.Index == 1 && c.Value == f->ModYWheel->Value);
+  }
+  EXPECT_TRUE(editedX);
+  EXPECT_TRUE(editedY);
+  EXPECT_EQ(p->Params[0], f->ModXWheel->Value);
+  EXPECT_EQ(p->Params[1], f->ModYWheel->Value);
+  p->HostDispatch(0, 0, 0);
+}

@@ -156,10 +156,10 @@ TEST(TestPlug, SetLocksTheHostAndUpdatesTheControlWhenAsked) {
   EXPECT_EQ(h.Calls[1].Op, "unlock");
   EXPECT_EQ(f->ModYWheel->Value, 32768);  // no control update without 0x10
   EXPECT_FLOAT_EQ(p->Axes[1].Target, 1000 / 65536.0f);
-  int pad = f->ModVisual.InvalidateCount;
+  int pad = f->PadRepaints;
   p->ProcessParameter(1, 1000, ppSet | ppUpdateControl);
   EXPECT_EQ(f->ModYWheel->Value, 1000);
-  EXPECT_EQ(f->ModVisual.InvalidateCount, pad + 1);
+  EXPECT_EQ(f->PadRepaints, pad + 1);
   // The shared speed control shows only the current axis's parameter.
   p->ProcessParameter(4, 100, ppSet | ppUpdateControl);
   EXPECT_EQ(f->CSpeedWheel->Value, 2048);
@@ -291,12 +291,12 @@ TEST(TestPlug, RefreshIsMarkedOnlyWhileTheEditorIsShownAndRefreshing) {
   EXPECT_EQ(p->EditorHidden, 0);
   p->Tick();
   EXPECT_EQ(p->RefreshNeeded, 1);
-  int pad = p->Form()->ModVisual.InvalidateCount;
+  int pad = p->Form()->PadRepaints;
   p->IdleUpdate();
   EXPECT_EQ(p->RefreshNeeded, 0);
-  EXPECT_EQ(p->Form()->ModVisual.InvalidateCount, pad + 1);
+  EXPECT_EQ(p->Form()->PadRepaints, pad + 1);
   p->IdleUpdate();
-  EXPECT_EQ(p->Form()->ModVisual.InvalidateCount, pad + 1);
+  EXPECT_EQ(p->Form()->PadRepaints, pad + 1);
   p->HostDispatch(1, 0, 0x10);
   EXPECT_EQ(p->NoRefresh, 1);
   p->Tick();
@@ -359,7 +359,7 @@ TEST(TestPlug, ConstructionEndsWithRequest33) {
   EXPECT_EQ(p->EditorHidden, 1);
   EXPECT_EQ(p->AbsoluteMode, 1);
   EXPECT_EQ(p->Fingertip, 0);
-  EXPECT_EQ(p->Form()->ModVisual.InputOptions, 2);
+  EXPECT_EQ(p->Form()->PadInputOptions(), 2);
   for (const TPlugAxis& a : p->Axes) {
     EXPECT_EQ(a.Source, 0);
     EXPECT_FLOAT_EQ(a.Target, 0.5f);
@@ -385,7 +385,7 @@ TEST(TestPlug, SourcesAreSharedPerGroupAndKeepTheTimerClient) {
   p->SetAxisSource(1, JoySourceSelection(3, 1001));
   EXPECT_EQ(JoySources->Count, 2);
   // JoyBtn shows that the current axis (X) has a source.
-  EXPECT_EQ(p->Form()->JoyBtn.FontColor, JoyBtnFontColors[1]);
+  EXPECT_EQ(p->Form()->JoyBtn->Font()->Color(), JoyBtnFontColors[1]);
   p->SetAxisSource(2, 0);
   EXPECT_EQ(p->Axes[2].SourceRef, nullptr);
   EXPECT_EQ(p->Axes[0].SourceRef->RefCount, 1);
@@ -393,7 +393,7 @@ TEST(TestPlug, SourcesAreSharedPerGroupAndKeepTheTimerClient) {
   p->SetAxisSource(1, 0);
   EXPECT_EQ(JoySources->Count, 0);
   EXPECT_FALSE(SynthResModule->HasTimerClient(client));
-  EXPECT_EQ(p->Form()->JoyBtn.FontColor, JoyBtnFontColors[0]);
+  EXPECT_EQ(p->Form()->JoyBtn->Font()->Color(), JoyBtnFontColors[0]);
   p->SetAxisSourceFlags(1, jsfAbsolute | jsfLeftHand);
   EXPECT_EQ(p->Axes[1].SourceFlags, 5);
 }
@@ -482,7 +482,7 @@ TEST(TestPlug, LoadRestoresEverythingWithAThreePointOutputMap) {
   EXPECT_EQ(p->Fingertip, 1);
   EXPECT_EQ(p->AbsoluteMode, 0);
   TSynthEditorForm* f = p->Form();
-  EXPECT_EQ(f->ModVisual.InputOptions, 1);
+  EXPECT_EQ(f->PadInputOptions(), 1);
   EXPECT_FALSE(f->SettingsDown());
   EXPECT_EQ(f->CHWheel->Value, 40);
   EXPECT_EQ(f->ModXWheel->Value, 16384);
@@ -618,7 +618,7 @@ TEST(SynthForm, TheCurrentAxisSliderIsHighlightedWhileTheSettingsShow) {
   // Pressing a value slider selects its axis while the settings show.
   f->ModXWheelMouseDown(f->ModYWheel);
   EXPECT_EQ(f->CurrentAxis, 1);
-  EXPECT_EQ(f->JoyBtn.Hint, "|External controller settings for Y");
+  EXPECT_EQ(f->JoyBtn->Hint(), "|External controller settings for Y");
   EXPECT_EQ(f->ModYWheel->Colors[0], SliderFillColors[1]);
   EXPECT_EQ(f->ModYWheel->Colors[1], SliderPressedColors[1]);
   EXPECT_EQ(f->ModXWheel->Colors[0], f->ThemeLight);
@@ -631,7 +631,7 @@ TEST(SynthForm, TheCurrentAxisSliderIsHighlightedWhileTheSettingsShow) {
   const TColor before = f->ThemeColor;
   f->CHWheel->SetValueEx(10, true);
   EXPECT_NE(f->ThemeColor, before);
-  EXPECT_EQ(f->ModVisual.CursorColor, f->ThemeLight);
+  EXPECT_EQ(f->ModVisual->CursorColor, f->ThemeLight);
 }
 
 TEST(SynthForm, TheSettingsButtonTakesTheLightThemeColour) {

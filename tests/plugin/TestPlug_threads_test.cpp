@@ -1,13 +1,21 @@
 // The controller ticking on a processing thread, under the host's lock,
-// while the user-interface thread loads states, sets parameters and sends
-// requests.
+// while the user-interface thread loads states, sets parameters, sends
+// requests and repaints the editor's pad.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "foundation/SharedLibs.h"
+#include "graphics/DIBmp.h"
+#include "graphics/DIBmp_AGG.h"
+#include "plugin/SynthForm.h"
 #include "plugin/TestPlug.h"
 #include "support/StateBytes.h"
+#include "ui/QuickControls.h"
 
 namespace {
 // A host whose Lock is a recursive mutex that the tick thread takes too.
@@ -42,6 +50,29 @@ std::vector<uint8_t> State(int32_t X, int Points) {
   for (int axis = 0; axis < 3; ++axis) b.I32(0).I32(0).Add(MapBytes(Points)).Add(MapBytes(Points + axis));
   return b.Data;
 }
+// Aborts the program when the test has not finished within a minute.
+class Watchdog {
+ public:
+  Watchdog()
+      : FThread([this] {
+          std::unique_lock<std::mutex> l(FMutex);
+          if (!FDone.wait_for(l, std::chrono::seconds(60), [this] { return FFinished; })) std::abort();
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> l(FMutex);
+      FFinished = true;
+    }
+    FDone.notify_all();
+    FThread.join();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FFinished = false;
+  std::thread FThread;
+};
 }  // namespace
 
 TEST(TestPlugThreads, StatesLoadWhileTheProcessingThreadTicks) {
@@ -79,4 +110,52 @@ TEST(TestPlugThreads, StatesLoadWhileTheProcessingThreadTicks) {
   EXPECT_EQ(host.BadOutputs, 0);
   EXPECT_GT(host.Outputs, 0);
   plug->DestroyInstance();
+}
+
+// The editor's pad repainting on the user-interface thread while the
+// processing thread ticks at 100 Hz: the paint reads the axes' outputs and
+// targets without the host's lock.
+TEST(SynthFormThreads, PadRepaintsWhileTheProcessingThreadTicks) {
+  if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+  if (!VectorFactory && !LoadVectorFactory()) GTEST_SKIP() << "no vector rasteriser";
+  Watchdog dog;
+  LockingHost host;
+  TTestPlug* plug = static_cast<TTestPlug*>(CreatePlugInstance(&host, 1));
+  int hostWindow = 0;
+  plug->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&hostWindow));
+  TSynthEditorForm* f = plug->Form();
+  std::atomic<bool> stop{false};
+  std::atomic<int> ticks{0};
+  std::thread processing([&] {
+    while (!stop) {
+      host.Lock();
+      plug->Tick();
+      host.Unlock();
+      ++ticks;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  TDIB pic(f->ModVisual->Width(), f->ModVisual->Height(), 32, true);
+  for (int n = 0; ticks < 20 || n < 40; ++n) {
+    // The user drags the pad's sliders: new targets for the smoothers.
+    f->ModXWheel->SetValue((n * 4099) % 65537);
+    f->CutoffWheelChange(f->ModXWheel);
+    f->ModYWheel->SetValue(65536 - (n * 2053) % 65537);
+    f->CutoffWheelChange(f->ModYWheel);
+    plug->IdleUpdate();
+    pic.FillRect(TRect{0, 0, pic.Width, pic.Height}, 0, 256);
+    PaintControlToDIB(f->ModVisual, &pic, 0, 0);
+  }
+  stop = true;
+  processing.join();
+  EXPECT_GT(host.Outputs, 0);
+  // The last paint drew the markers.
+  int painted = 0;
+  for (int y = 0; y < pic.Height; ++y) {
+    const uint32_t* row = static_cast<const uint32_t*>(pic.GetScanLine(y));
+    for (int x = 0; x < pic.Width; ++x) painted += row[x] != 0;
+  }
+  EXPECT_GT(painted, 0);
+  plug->DestroyInstance();
+  FreeScratchDIBs();
 }
