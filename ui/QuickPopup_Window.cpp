@@ -347,12 +347,17 @@ void TQuickPopupMenuWindow::Select(TMenuItem* It, bool Scroll, bool Activate) {
     if (Scroll && i >= 0 && ScrollBarShows()) {
       const TMenuInfo& info = MenuInfo[(size_t)i];
       const Integer fw = Style->FrameWidth, ml = Style->Margins.Left, view = ClientWidth() - 2 * fw;
-      const Integer left = info.Left + ml - fw, right = info.Right + 2 * ml - fw;
-      bool moved = true;
-      if (ScrollX >= left) ScrollBar->SetPosition(left);
-      else if (right >= view + ScrollX) ScrollBar->SetPosition(right - view);
-      else moved = false;
-      if (moved) ScrollBarChange(ScrollBar);
+      // The item's left margin stays in view; the scroll stays out of the
+      // bar's elastic ends.
+      const Integer left = info.Left - ml - fw, right = info.Right + 2 * ml - fw;
+      Integer to = ScrollX;
+      if (ScrollX >= left) to = left;
+      else if (right >= view + ScrollX) to = right - view;
+      to = std::clamp(to, ScrollBar->MoveMin(), std::max(ScrollBar->MoveMin(), ScrollBar->MoveMax()));
+      if (to != ScrollX) {
+        ScrollBar->SetPosition(to);
+        ScrollBarChange(ScrollBar);
+      }
     }
     if (Menu) {
       if (Activate) Menu->SetHotWindow(this);
