@@ -10,6 +10,7 @@
 #include "foundation/VistaUtil.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/Numb.h"
 #include "ui/TouchTools.h"
 #include "vcl/Forms.h"
 #include "win/WinHooks.h"
@@ -580,6 +581,7 @@ void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
     auto* w = TopWindow();
     if (OnCloseWindow) OnCloseWindow(this, w);
     Windows->Delete(Windows->Count - 1);
+    if (GetCaptureControl() && GetCaptureControl() == w->ScrollBar) SetCaptureControl(nullptr);
     if (TQuickPopupMenuWindow* under = TopWindow(); under && under->OpenedItem == w->Item) under->OpenedItem = nullptr;
     if (HotWindow == w) HotWindow = TopWindow();
     if (PendingItem && w->IndexOfItem(PendingItem) >= 0) StopHoverTimer();
@@ -822,8 +824,12 @@ void TQuickPopupMenu::Accelerator(TQuickPopupMenuWindow* W, char16_t Ch) {
 
 void TQuickPopupMenu::WheelKey(MSG& Msg) {
   TQuickPopupMenuWindow* top = TopWindow();
-  // A level with the scroll bar would hand the wheel to the bar.
-  if (!top || top->ScrollBar.Visible) return;
+  if (!top) return;
+  if (top->ScrollBarShows()) {
+    top->ScrollBar->DoMouseWheel(KeysToShiftState((WORD)LOWORD(Msg.wParam)), (SHORT)HIWORD(Msg.wParam),
+                                 TPoint{(SHORT)LOWORD(Msg.lParam), (SHORT)HIWORD(Msg.lParam)});
+    return;
+  }
   MSG k{};
   k.message = WM_KEYDOWN;
   k.wParam = (SHORT)HIWORD(Msg.wParam) > 0 ? VK_UP : VK_DOWN;
@@ -843,7 +849,16 @@ void TQuickPopupMenu::WheelKey(MSG& Msg) {
 void TQuickPopupMenu::HandleMouse(MSG& Msg) {
   const UINT m = Msg.message;
   const TShiftState origin = MouseOriginToShiftState();
-  // The levels have no child windows (the scroll bar is not made).
+  // A child window of a level (the scroll bar) handles its own input.
+  if (Msg.hwnd)
+    for (Integer i = 0; i < Windows->Count; ++i) {
+      TQuickPopupMenuWindow* lw = WindowAt(i);
+      if (lw->HandleAllocated() && Msg.hwnd != lw->Handle() && IsChild(lw->Handle(), Msg.hwnd)) {
+        TranslateMessage(&Msg);
+        DispatchMessage(&Msg);
+        return;
+      }
+    }
   if (m == WM_LBUTTONUP || m == WM_RBUTTONUP) {
     ReleaseCapture();
     if (IgnoreNextUp) {
@@ -904,6 +919,10 @@ void TQuickPopupMenu::HandleMouse(MSG& Msg) {
   const bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_XBUTTONDOWN;
   if (press) {
     if (w) {
+      if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN) {
+        w->ScrollBar->StopInertia();
+        if (w->ScrollBar->SmoothingRuns()) w->ScrollBar->StopSmoothing(true);
+      }
       if (m == WM_LBUTTONDOWN) {
         ClickState = 1;
         TMenuItem* it = itemUnder();

@@ -119,17 +119,8 @@ struct TMenuInfo {
   TRect Rect() const { return TRect{Left, Top, Right, Bottom}; }
 };
 
-// Where the layout puts the horizontal scroll bar of a level that is wider
-// than the work area. The bar control itself is not made here: ScrollX
-// stays 0.
-struct TMenuScrollBarLayout {
-  bool Visible = false;
-  TRect Bounds{};
-  Integer Height = 0, ArrowsWidth = 0;
-  Integer Max = 0, LineSize = 50, PageSize = 100;
-};
-
 class TQuickPopupMenu;
+class TNumBar;
 
 // One cascade level of an open menu: a frameless, topmost glass form that
 // is never activated, laid out in columns and painted into its back buffer
@@ -163,8 +154,16 @@ class TQuickPopupMenuWindow : public TBaseGlassForm {
   // The glyph-column and arrow-column widths of the layout.
   Integer CheckColumnWidth() const;
   Integer ArrowColumnWidth() const;
+  // The bar is laid out and shown (the level is wider than the work area).
+  bool ScrollBarShows() const;
+  // Closes the levels above, takes the bar's displayed position and moves
+  // the item area's pixels by the difference.
+  void ScrollBarChange(TObject* Sender);
+  void ScrollBarSetKnobWidth(TObject* Sender, Integer& KnobWidth);
+  // The pan gesture moves the bar.
+  void FormGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
 
-  TMenuScrollBarLayout ScrollBar;
+  TNumBar* ScrollBar = nullptr;
   TMenuItem* Selected = nullptr;
   TMenuItem* OpenedItem = nullptr;
   TQuickPopupMenu* Menu = nullptr;

@@ -10,6 +10,7 @@
 #include "resources/ui/QuickPopupMenuWindowForm.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/Numb.h"
 #include "ui/QuickPopup.h"
 #include "win/WinLibrary.h"
 #include "win/WinPaint.h"
@@ -187,11 +188,9 @@ void TQuickPopupMenuWindow::Layout(Integer X, Integer Y, Byte Align) {
   const TQuickPopupOptions opts = Menu ? Menu->Options() : TQuickPopupOptions();
   const Integer fw = s.FrameWidth;
   const TRect& mg = s.Margins;
-  // 1. The bar's geometry; hidden until the columns need it.
-  ScrollBar = TMenuScrollBarLayout();
-  ScrollBar.Height = RoundI(s.Scale * 17) | 1;
-  ScrollBar.ArrowsWidth = RoundI(s.Scale * 23) | 1;
-  const Integer sbH = ScrollBar.Height;
+  // 1. The bar's size; hidden until the columns need it.
+  const Integer sbH = RoundI(s.Scale * 17) | 1;
+  ScrollBar->SetArrowsWidth(RoundI(s.Scale * 23) | 1);
   Integer h = mg.Top + mg.Bottom, maxH = 0;
   HasChecks = !opts.Contains(poHideGutter);
   HasArrows = !opts.Contains(poHideSubArrows);
@@ -275,12 +274,12 @@ void TQuickPopupMenuWindow::Layout(Integer X, Integer Y, Byte Align) {
   }
   // 9.-10. Width and the scroll bar.
   const Integer w = opts.Contains(poSingleColumn) ? widest + 2 * fw + mg.Left + mg.Right : std::min(availW, total);
-  ScrollBar.Visible = Columns.size() > 1 && (w < total || opts.Contains(poSingleColumn));
-  if (ScrollBar.Visible) {
-    ScrollBar.Max = total - w;
+  const bool bar = Columns.size() > 1 && (w < total || opts.Contains(poSingleColumn));
+  if (bar) {
+    ScrollBar->SetMax(total - w);
     height += sbH - 1;
-    ScrollBar.LineSize = 50;
-    ScrollBar.PageSize = 200;
+    ScrollBar->SetLineSize(50);
+    ScrollBar->SetPageSize(200);
     Touch()->InteractiveGestures = TInteractiveGestures{igPan};
     Touch()->InteractiveGestureOptions = TInteractiveGestureOptions{igoPanSingleFingerHorizontal};
   } else {
@@ -297,7 +296,9 @@ void TQuickPopupMenuWindow::Layout(Integer X, Integer Y, Byte Align) {
   X = std::max(minX, std::min(X, minX + availW - w));
   Y = std::max(minY, std::min(Y, minY + availH - height));
   SetBounds(X, Y, w, height);
-  ScrollBar.Bounds = TRect{fw, height - sbH - fw, w - fw, height - fw};
+  const Integer ch = ClientHeight(), cw = ClientWidth();
+  ScrollBar->SetBounds(fw, ch - sbH - fw, cw - 2 * fw, sbH);
+  ScrollBar->SetVisible(bar);
   LayoutWindow = nullptr;
   // 13. The initial selection.
   TMenuItem* first = Selected;
@@ -343,9 +344,21 @@ void TQuickPopupMenuWindow::Select(TMenuItem* It, bool Scroll, bool Activate) {
     Selected = It;
     const Integer i = IndexOfItem(It);
     InvalidateItem(i);
-    // With the bar, the item would scroll into view here; without it the
-    // position stays 0.
-    (void)Scroll;
+    if (Scroll && i >= 0 && ScrollBarShows()) {
+      const TMenuInfo& info = MenuInfo[(size_t)i];
+      const Integer fw = Style->FrameWidth, ml = Style->Margins.Left, view = ClientWidth() - 2 * fw;
+      // The item's left margin stays in view; the scroll stays out of the
+      // bar's elastic ends.
+      const Integer left = info.Left - ml - fw, right = info.Right + 2 * ml - fw;
+      Integer to = ScrollX;
+      if (ScrollX >= left) to = left;
+      else if (right >= view + ScrollX) to = right - view;
+      to = std::clamp(to, ScrollBar->MoveMin(), std::max(ScrollBar->MoveMin(), ScrollBar->MoveMax()));
+      if (to != ScrollX) {
+        ScrollBar->SetPosition(to);
+        ScrollBarChange(ScrollBar);
+      }
+    }
     if (Menu) {
       if (Activate) Menu->SetHotWindow(this);
       if (HandleAllocated()) UpdateWindow(Handle());
@@ -494,7 +507,7 @@ void TQuickPopupMenuWindow::PaintContent() {
   const TRect whole{0, 0, Width(), Height()};
   d->FrameRoundRect(whole, 0, fw, Pixel(s.FrameColor), 256, true, true, true, true);
   TRect inner{fw, fw, whole.Right - fw, whole.Bottom - fw};
-  if (ScrollBar.Visible) inner.Bottom -= ScrollBar.Height - 1;
+  if (ScrollBarShows()) inner.Bottom -= ScrollBar->Height() - 1;
   const TRect saved = d->GetClipRect();
   d->SetClipIntersection(saved, inner, 3);
   const TRect clip = d->GetClipRect();
@@ -636,4 +649,37 @@ void TQuickPopupMenuWindow::PaintGlyph(TDIB* D, TMenuItem* It, Integer Kind, Int
   };
   draw(Kind, alpha);
   if (Kind == 9 && It->Checked) draw(11, b);
+}
+
+// ---- scrolling
+
+bool TQuickPopupMenuWindow::ScrollBarShows() const { return ScrollBar && ScrollBar->Visible(); }
+
+void TQuickPopupMenuWindow::ScrollBarChange(TObject*) {
+  if (Menu) {
+    const Integer i = Menu->Windows->IndexOf(this);
+    if (i >= 0 && i + 1 < Menu->Windows->Count) Menu->CloseWindow(Menu->WindowAt(i + 1));
+  }
+  const Integer old = ScrollX;
+  ScrollX = ScrollBar->GetDisplayPos();
+  const Integer fw = Style->FrameWidth;
+  TRect area{fw, fw, ClientWidth() - fw, ClientHeight() - fw};
+  if (ScrollBarShows()) area.Bottom = ScrollBar->Top();
+  ScrollControlRect(this, area, old - ScrollX, 0, 0);
+}
+
+void TQuickPopupMenuWindow::ScrollBarSetKnobWidth(TObject*, Integer& KnobWidth) {
+  const Integer track = ScrollBar->TrackLength;
+  KnobWidth = track >= 504 ? 128 : track / 4 + 2;
+}
+
+void TQuickPopupMenuWindow::FormGesture(TObject*, const TGestureEventInfo& EventInfo, bool& Handled) {
+  if (EventInfo.GestureID != igiPan) return;
+  Handled = true;
+  if (EventInfo.Flags.Contains(gfBegin)) {
+    PanStart = ScrollBar->Position() + EventInfo.Location.X;
+    return;
+  }
+  const Integer flags = EventInfo.Flags.Contains(gfInertia) ? swAnimate | swSample | swRelease : swAnimate | swSample;
+  ScrollBar->SetPositionEx(true, flags, PanStart - EventInfo.Location.X);
 }

@@ -136,6 +136,7 @@ class TQuickScroller : public TQuickBorderedControl {
   void StopSmoothing(bool Notify);
   bool SmoothingRuns() const { return FSmoothing; }
   bool InertiaRuns() const { return FInertia; }
+  void StopInertia();
   double GetDisplayPosition();
   double GetDisplaySelLength();
   double ClampPosition(double X);
@@ -180,7 +181,6 @@ class TQuickScroller : public TQuickBorderedControl {
  private:
   void SmoothStep();
   void InertiaStep();
-  void StopInertia();
   void SnapBack();
   void SnapToPage();
   void RepeatStep(TObject* Sender);

@@ -1,7 +1,8 @@
 // The stored form of a popup-menu level window.
 #pragma once
 
-class TCustomForm;
+class TQuickPopupMenuWindow;
 
-// No border, the menu colour, stay-on-top, not scaled, no touch interface.
-void LoadQuickPopupMenuWindowForm(TCustomForm* Form);
+// No border, the menu colour, stay-on-top, not scaled, no touch interface;
+// the hidden horizontal scroll bar with its settings and events.
+void LoadQuickPopupMenuWindowForm(TQuickPopupMenuWindow* Form);

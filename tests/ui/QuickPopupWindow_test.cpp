@@ -13,6 +13,7 @@
 #include "foundation/WinTools.h"
 #include "ui/support/Golden.h"
 #include "ui/support/MenuTestEnv.h"
+#include "ui/Numb.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
 #include "win/WinCursor.h"
@@ -679,4 +680,140 @@ TEST_F(MenuWindows, Snapshots) {
   }
   SaveContactSheet("QuickPopup", "menus", cells, 2);
   menu->OnOpenWindow = TOnOpenWindow();
+}
+
+namespace {
+class MenuScrollBar : public MenuWindows {
+ protected:
+  // Forty items in four columns: wider than the 400-pixel work area.
+  void BuildWide() {
+    TMenuItem* r = menu->Items();
+    for (Integer i = 0; i < 40; ++i) Add(r, ("Entry number " + IntToStr(i + 1)).c_str());
+  }
+  static std::function<void()> Paint() {
+    return [] { UpdateWindow(Level(0)->Handle()); };
+  }
+};
+}  // namespace
+
+TEST_F(MenuScrollBar, AWideMenuShowsTheBarAndKeysScrollTheSelectionIntoView) {
+  BuildWide();
+  bool shows = false;
+  TRect bar, client;
+  Integer max = 0, line = 0, page = 0, atEnd = -1, atHome = -1, cols = 0;
+  TRect lastItem;
+  Run({[&] {
+         TQuickPopupMenuWindow* w = Level(0);
+         shows = w->ScrollBarShows();
+         bar = w->ScrollBar->BoundsRect();
+         client = TRect{0, 0, w->ClientWidth(), w->ClientHeight()};
+         max = w->ScrollBar->MoveMax();
+         line = w->ScrollBar->LineSize();
+         page = w->ScrollBar->PageSize();
+         cols = (Integer)w->Columns.size();
+       },
+       Key(VK_END),
+       [&] {
+         atEnd = Level(0)->ScrollX;
+         lastItem = Level(0)->ItemRect(39);
+       },
+       Key(VK_HOME), [&] { atHome = Level(0)->ScrollX; }, Key(VK_ESCAPE)});
+  ASSERT_TRUE(shows);
+  EXPECT_GT(cols, 2);
+  const Integer fw = DefaultMenuStyle->FrameWidth;
+  EXPECT_EQ(bar, TRect({fw, client.Bottom - bar.Height() - fw, client.Right - fw, client.Bottom - fw}));
+  EXPECT_EQ(bar.Height(), 17);
+  EXPECT_GT(max, 0);
+  EXPECT_EQ(line, 50);
+  EXPECT_EQ(page, 200);
+  EXPECT_EQ(atEnd, max);  // the last column scrolled fully into view
+  EXPECT_LE(lastItem.Right, client.Right - fw);
+  EXPECT_EQ(atHome, 0);
+}
+
+TEST_F(MenuScrollBar, TheWheelMovesTheBarAndAPressStopsItsMotion) {
+  BuildWide();
+  Integer afterWheel = -1, selectedBefore = -2, selectedAfter = -3;
+  bool smoothing = false, stopped = false;
+  Run({MoveTo(0, 1), [&] { selectedBefore = Level(0)->IndexOfSelected(); },
+       [] { orbit::headless::Wheel(-120); }, [&] { smoothing = Level(0)->ScrollBar->SmoothingRuns(); },
+       Wait(1000),
+       [&] {
+         afterWheel = Level(0)->ScrollX;
+         selectedAfter = Level(0)->IndexOfSelected();
+       },
+       [] { orbit::headless::Wheel(120); },
+       [] { orbit::headless::MouseDown(); },
+       [&] { stopped = !Level(0)->ScrollBar->SmoothingRuns() && !Level(0)->ScrollBar->InertiaRuns(); },
+       Key(VK_ESCAPE)});
+  EXPECT_TRUE(smoothing);
+  EXPECT_EQ(afterWheel, 50);  // one line
+  EXPECT_EQ(selectedAfter, selectedBefore);  // no key walk
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(MenuScrollBar, KnobWidthPanGestureAndCaptureRelease) {
+  BuildWide();
+  struct Case {
+    Integer track, knob;
+  } cases[] = {{0, 2}, {100, 27}, {503, 127}, {504, 128}, {900, 128}};
+  std::vector<Integer> knobs;
+  Integer panned = -1, afterInertia = -1;
+  bool captured = false;
+  TNumBar* bar = nullptr;
+  Run({[&] {
+         TQuickPopupMenuWindow* w = Level(0);
+         bar = w->ScrollBar;
+         const Integer saved = bar->TrackLength;
+         for (const Case& c : cases) {
+           Integer k = 0;
+           bar->TrackLength = c.track;
+           w->ScrollBarSetKnobWidth(bar, k);
+           knobs.push_back(k);
+         }
+         bar->TrackLength = saved;
+         bool handled = false;
+         TGestureEventInfo g;
+         g.GestureID = igiPan;
+         g.Flags = TInteractiveGestureFlags{gfBegin};
+         g.Location = TPoint{200, 20};
+         w->FormGesture(w, g, handled);
+         g.Flags = TInteractiveGestureFlags();
+         g.Location = TPoint{150, 20};
+         w->FormGesture(w, g, handled);
+         panned = bar->Position();
+         g.Flags = TInteractiveGestureFlags{gfInertia};
+         g.Location = TPoint{140, 20};
+         w->FormGesture(w, g, handled);
+         afterInertia = bar->Position();
+         SetCaptureControl(bar);
+         captured = GetCaptureControl() == bar;
+       },
+       Key(VK_ESCAPE)});
+  for (size_t i = 0; i < knobs.size(); ++i) EXPECT_EQ(knobs[i], cases[i].knob) << cases[i].track;
+  EXPECT_EQ(panned, 50);  // start position 0 + 200 - 150
+  EXPECT_GE(afterInertia, 60);
+  EXPECT_TRUE(captured);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+TEST_F(MenuScrollBar, ScrollingMovesPixelsAndRepaintsOnlyTheUncoveredStrip) {
+  BuildWide();
+  RECT update{};
+  TRect client, bar;
+  Integer scrollX = -1;
+  Run({Paint(),
+       [&] {
+         TQuickPopupMenuWindow* w = Level(0);
+         w->ScrollBar->SetPositionEx(true, 0, 30);
+         scrollX = w->ScrollX;
+         GetUpdateRect(w->Handle(), &update, FALSE);
+         client = TRect{0, 0, w->ClientWidth(), w->ClientHeight()};
+         bar = w->ScrollBar->BoundsRect();
+       },
+       Key(VK_ESCAPE)});
+  const Integer fw = DefaultMenuStyle->FrameWidth;
+  EXPECT_EQ(scrollX, 30);
+  EXPECT_EQ(TRect({update.left, update.top, update.right, update.bottom}),
+            TRect({client.Right - fw - 30, fw, client.Right - fw, bar.Top}));
 }
