@@ -13,6 +13,15 @@ const TColor JoyBtnFontColors[2] = {0x00C3BFB9, 0x006628FF};
 
 namespace {
 const char kAxisLetters[] = "XYZ";
+
+// The two text buttons of the settings panel.
+void OptionsBtnLook(TSysBtn* B, const char* Caption) {
+  B->SetStyle(FS_Sober);
+  B->SetOptions(TTransBtnOptions());
+  B->SetCaption(Caption);
+  B->QuickFont()->SetName("P_SmallBold");
+  B->QuickFont()->SetColor(JoyBtnFontColors[0]);
+}
 }  // namespace
 
 TVectorSlider* TSynthEditorForm::NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max,
@@ -26,8 +35,31 @@ TVectorSlider* TSynthEditorForm::NewSlider(const char* Name, Integer Tag, const 
   s->SetDefaultValue(Value);
   s->MoveSpeed = MoveSpeed;
   s->SetCaption(Caption);
+  s->SetOrientation(trHorizontal);
+  s->RailStyle = VSR_AltGauge;
+  s->RulerStyle = VSRU_None;
+  s->PauseStepStyle = VSPS_Ruler;
+  s->SetHandleStyle(VSH_None);
+  s->SetPointerStyle(VSP_None);
+  s->FXWhen = FX_OnOver;
+  s->HandleSizeAspect = 2;
+  s->RailSize = 5;
+  s->RailPressedSize = 7;
+  s->SetHandleSize(15);
+  s->SetOptions(TWheelOptions{wwSmoothing, wwSliderIncMode});
   s->OnChange = TNotifyEvent(this, &TSynthEditorForm::CutoffWheelChange);
   return s;
+}
+
+TQuickLabel* TSynthEditorForm::NewLabel(const char* Name, const char* Caption) {
+  TQuickLabel* l = new TQuickLabel(this);
+  l->SetName(Name);
+  l->SetBounds(2, 0, 8, 20);
+  l->SetOptions(TQuickLabelOptions{loAutoSize, loVCenter});
+  l->SetCaption(Caption);
+  l->QuickFont()->SetName("P_SmallBold");
+  l->SetParent(SynthPanel);
+  return l;
 }
 
 TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
@@ -38,14 +70,82 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   SetDispMetricsTree(SynthPanel, GetDispMetrics96());
   SynthPanel->OnPaint = TNotifyEvent(this, &TSynthEditorForm::SynthPanelPaint);
   SynthPanel->OnResize = TNotifyEvent(this, &TSynthEditorForm::SynthPanelResize);
+  SettingsBox = new TVectorPanel(this);
+  SettingsBox->SetName("SettingsBox");
+  SettingsBox->SetBounds(0, 297, 425, 120);
+  SettingsBox->SetAlign(alBottom);
+  SettingsBox->SetColor(4736062);
+  SettingsBox->SetScrollerColor(4736062);
+  SettingsBox->SetGradColor(4209718);
+  SettingsBox->SetStyle(psSober);
+  SettingsBox->SetBorderStyle(TQuickBorderStyle::bsNone);
+  SettingsBox->SetScrollOptions(TQuickScrollBoxOptions{sbScrollChildren, sbAutoPadding, sbParentAlphaAlt});
+  SettingsBox->SetScrollerBtnStyle(FS_Transparent);
+  SettingsBox->SetTextLeft(14);
+  SettingsBox->QuickFont()->SetName("P_TitleBar");
+  SettingsBox->QuickFont()->SetColor(12828601);
+  SettingsBox->SetParent(SynthPanel);
   ModXWheel = NewSlider("ModXWheel", 0, "|X value", 65536, 32768, 2048, "");
   ModYWheel = NewSlider("ModYWheel", 1, "|Y value", 65536, 32768, 2048, "");
   ModZWheel = NewSlider("ModZWheel", 2, "|Z value", 65536, 32768, 2048, "");
-  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SlowMotionDiv = 16;
+  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) {
+    s->SlowMotionDiv = 16;
+    s->SetBounds(10, 392, 120, 20);
+    s->OnMouseDown = TMouseEvent(this, &TSynthEditorForm::ModWheelMouseDown);
+    s->SetParent(SynthPanel);
+  }
   CSpeedWheel = NewSlider("CSpeedWheel", 3, "", 4096, 2048, 256, "SPEED");
   CAccWheel = NewSlider("CAccWheel", 6, "", 3072, 3072, 192, "ACC");
   GlobalSpeedWheel = NewSlider("GlobalSpeedWheel", 9, "|Global smoothing speed", 4096, 2048, 0, "GLOBAL SPEED");
   JoySpeedWheel = NewSlider("JoySpeedWheel", 10, "|External controller speed", 4096, 1024, 0, "SPEED");
+  ModXLabel = NewLabel("ModXLabel", "x");
+  ModYLabel = NewLabel("ModYLabel", "y");
+  ModZLabel = NewLabel("ModZLabel", "z");
+  SettingsBtn = new TQuickBtn(this);
+  SettingsBtn->SetName("SettingsBtn");
+  SettingsBtn->SetHint("|Settings");
+  SettingsBtn->SetStyle(FS_VekFlat2);
+  SettingsBtn->SetOptions(TTransBtnOptions{tbHasDownGlyph});
+  SettingsBtn->SetBounds(400, 392, 22, 20);
+  SettingsBtn->SetStayDown(true);
+  SettingsBtn->SetDown(true);
+  SettingsBtn->OnClick = TNotifyEvent(this, &TSynthEditorForm::SettingsBtnClick);
+  SettingsBtn->OnMouseDown = TMouseEvent(this, &TSynthEditorForm::SettingsBtnMouseDown);
+  SettingsBtn->SetParent(SynthPanel);
+  // The settings panel: the axis tabs and the page combo on top, the
+  // smoothing sliders below them, the colour wheel and the two buttons
+  // in the bottom row.
+  XYZSelect = new TQuickTabSelector(this);
+  XYZSelect->SetName("XYZSelect");
+  XYZSelect->Tag = -1;
+  XYZSelect->SetHint("|Current axis");
+  XYZSelect->SetBounds(10, 8, 120, 22);
+  XYZSelect->Style = tsRoundEnds;
+  XYZSelect->SetBtnStyle(FS_Sober);
+  XYZSelect->SetOptions(TTabSelectorOptions{tsFixedWidth, tsFillWidth, tsStayDown, tsRoughHitTest});
+  XYZSelect->QuickFont()->SetName("P_Normal");
+  XYZSelect->QuickFont()->SetColor(0x00C8C8C8);
+  XYZSelect->SetParent(SettingsBox);
+  {
+    TStringList tabs;
+    for (const char* t : {"x", "y", "z"}) tabs.Add(t);
+    XYZSelect->SetTabs(&tabs);
+  }
+  XYZSelect->SetTabIndex(0);
+  XYZSelect->OnChange = TNotifyEvent(this, &TSynthEditorForm::XYZSelectChange);
+  PageSelect = new TQuickCombo(this);
+  PageSelect->SetName("PageSelect");
+  PageSelect->Tag = -1;
+  PageSelect->SetHint("|Current settings page");
+  PageSelect->SetBounds(285, 8, 130, 22);
+  PageSelect->SetStyle(FS_Sober);
+  PageSelect->QuickFont()->SetName("P_Normal");
+  PageSelect->QuickFont()->SetColor(0x00C8C8C8);
+  for (const char* item : {"Coordinates", "Input mapping", "Output mapping"}) PageSelect->Items->Add(item);
+  PageSelect->SetDefaultValue(0);
+  PageSelect->SetValueEx(0, false);
+  PageSelect->OnChange = TNotifyEvent(this, &TSynthEditorForm::PageSelectChange);
+  PageSelect->SetParent(SettingsBox);
   CHWheel = new TVectorWheel(this);
   CHWheel->SetName("CHWheel");
   CHWheel->Tag = -1;
@@ -60,6 +160,16 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   CHWheel->SetPreciseHitTest(true);
   CHWheel->SetCaption("COLOR");
   CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
+  struct TPlace {
+    TControl* Control;
+    Integer Left, Top, Width, Height;
+  };
+  for (const TPlace& c : {TPlace{CSpeedWheel, 10, 42, 90, 28}, TPlace{CAccWheel, 108, 42, 90, 28},
+                          TPlace{GlobalSpeedWheel, 206, 42, 110, 28}, TPlace{JoySpeedWheel, 325, 42, 90, 28},
+                          TPlace{CHWheel, 10, 78, 34, 34}}) {
+    c.Control->SetBounds(c.Left, c.Top, c.Width, c.Height);
+    c.Control->SetParent(SettingsBox);
+  }
   ModVisual = new TQuickXYZ(this);
   ModVisual->SetName("ModVisual");
   ModVisual->SetBounds(8, 8, 169, 169);
@@ -77,10 +187,16 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
   JoyBtn = new TSysBtn(this);
   JoyBtn->SetName("JoyBtn");
   JoyBtn->Tag = -1;
+  JoyBtn->SetBounds(301, 84, 54, 24);
+  OptionsBtnLook(JoyBtn, "JOY");
+  JoyBtn->SetParent(SettingsBox);
   OptionsBtn = new TSysBtn(this);
   OptionsBtn->SetName("OptionsBtn");
   OptionsBtn->Tag = -1;
   OptionsBtn->SetHint("|Extra options");
+  OptionsBtn->SetBounds(361, 84, 54, 24);
+  OptionsBtnLook(OptionsBtn, "OPTIONS");
+  OptionsBtn->SetParent(SettingsBox);
   FormCreate();
 }
 
@@ -115,17 +231,6 @@ void TSynthEditorForm::FormCreate() {
   SynthPanelResize(this);
 }
 
-void TSynthEditorForm::SetXYZSelectIndex(Integer Index) {
-  if (Index < 0 || Index > 2 || Index == XYZTabIndex) return;
-  XYZTabIndex = Index;
-  XYZSelectChange(this);
-}
-
-void TSynthEditorForm::SetSettingsDownAndClick(bool Down) {
-  SettingsBtnDown = Down;
-  SettingsBtnClick(this);
-}
-
 void TSynthEditorForm::CutoffWheelChange(TObject* Sender) {
   TCustomSelector* s = static_cast<TCustomSelector*>(Sender);
   if (!Plug) return;
@@ -134,13 +239,19 @@ void TSynthEditorForm::CutoffWheelChange(TObject* Sender) {
   Plug->ProcessParameter(index, s->Value, ppSet | ppHint | ppUpdateControl);
 }
 
+void TSynthEditorForm::ModWheelMouseDown(TObject* Sender, TMouseButton /*Button*/, TShiftState /*Shift*/,
+                                         Integer /*X*/, Integer /*Y*/) {
+  ModXWheelMouseDown(Sender);
+}
+
 void TSynthEditorForm::ModXWheelMouseDown(TObject* Sender) {
-  if (SettingsBtnDown) SetXYZSelectIndex((Integer) static_cast<TCustomSelector*>(Sender)->Tag);
+  if (SettingsDown()) SetXYZSelectIndex((Integer) static_cast<TCustomSelector*>(Sender)->Tag);
 }
 
 void TSynthEditorForm::CHWheelChange(TObject* /*Sender*/) {
   ApplyColors();
   XYZSelectChange(this);
+  SynthPanelResize(this);
   const Integer range = CHWheel->Max - CHWheel->Min;
   const Single h = range > 0 ? (Single)(CHWheel->Value - CHWheel->Min) / (Single)range : 0.0f;
   CHWheel->SetColor(1, ScaleToLuminance(0x00A8A8A8, HSLToColor(h, 0.6f, 0.8f), 256));
@@ -151,14 +262,17 @@ void TSynthEditorForm::ApplyColors() {
   const Single h = range > 0 ? (Single)(CHWheel->Value - CHWheel->Min) / (Single)range : 0.0f;
   ThemeColor = ScaleToLuminance(0x00514736, HSLToColor(h, 0.28f, 0.2f), 256);
   ThemeLight = LightenColor(ThemeColor, 130);
-  SettingsBtn.SetFontColor(ThemeLight);
+  if (SettingsBtn->QuickFont()->Color() != ThemeLight) {
+    SettingsBtn->QuickFont()->SetColor(ThemeLight);
+    SettingsBtn->Invalidate();
+  }
   const TColor rail = LightenColor(ThemeColor, -10);
   for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetRailColor(rail);
   ModVisual->CursorColor = ThemeLight;
 }
 
 void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
-  CurrentAxis = XYZTabIndex;
+  CurrentAxis = XYZSelect->GetTabIndex();
   const String letter(1, kAxisLetters[CurrentAxis]);
   CSpeedWheel->Tag = CurrentAxis + 3;
   CSpeedWheel->SetHint("|" + letter + " smoothing speed");
@@ -166,12 +280,15 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
   CAccWheel->SetHint("|" + letter + " smoothing acceleration");
   JoyBtn->SetHint("|External controller settings for " + letter);
   SliderFillColors[0] = ThemeLight;
-  const Integer a = SettingsBtnDown ? CurrentAxis : -1;
+  const Integer a = SettingsDown() ? CurrentAxis : -1;
   TVectorSlider* sliders[3] = {ModXWheel, ModYWheel, ModZWheel};
+  TQuickLabel* labels[3] = {ModXLabel, ModYLabel, ModZLabel};
   for (Integer i = 0; i < 3; ++i) {
     const Integer e = i == a ? 1 : 0;
     sliders[i]->SetColor(0, SliderFillColors[e]);
     sliders[i]->SetColor(1, SliderPressedColors[e]);
+    labels[i]->QuickFont()->SetColor(SliderFillColors[e]);
+    labels[i]->Invalidate();
   }
   if (Plug) {
     for (Integer index : {CurrentAxis + 3, CurrentAxis + 6}) {
@@ -183,24 +300,21 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
   PageSelectChange(this);
 }
 
-void TSynthEditorForm::SetPageSelectValue(Integer Value) {
-  if (Value < 0 || Value > 2 || Value == PageIndex) return;
-  PageIndex = Value;
-  PageSelectChange(this);
-}
-
 void TSynthEditorForm::PageSelectChange(TObject* /*Sender*/) {
   // The mapping editor shows on the two mapping pages while the settings
   // show; the pad then fades behind it and takes no input, and the three
   // sliders make room. (The editor's envelope follows the page.)
-  EnvEditorShown = PageIndex > 0 && SettingsBtnDown;
+  EnvEditorShown = PageSelect->Value > 0 && SettingsDown();
   SetPaintAlpha(ModVisual, EnvEditorShown ? 48 : 256);
   ModVisual->SetSolid(!EnvEditorShown);
-  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetVisible(!EnvEditorShown);
+  for (TControl* c : std::initializer_list<TControl*>{ModXWheel, ModYWheel, ModZWheel, ModXLabel, ModYLabel, ModZLabel})
+    c->SetVisible(!EnvEditorShown);
+  SynthPanelResize(this);
 }
 
 void TSynthEditorForm::SettingsBtnClick(TObject* /*Sender*/) {
   PageSelectChange(this);
+  SynthPanelResize(this);
   XYZSelectChange(this);
 }
 
@@ -267,19 +381,48 @@ void TSynthEditorForm::SynthPanelPaint(TObject* /*Sender*/) {
 }
 
 void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
-  if (!ModVisual) return;
+  if (!ModVisual || !PageSelect || InResize) return;
+  InResize = true;
   const TDispMetrics* m = GetControlDispMetrics(SynthPanel);
-  // The settings panel is not part of this window yet: the row sits at the
-  // panel's bottom.
-  const Integer t = SynthPanel->Height() - m->Scale(25);
+  const Integer W = SynthPanel->Width();
+  SynthPanel->DisableAlign();
+  SettingsBox->SetVisible(SettingsDown());
+  Integer t = SynthPanel->Height() - m->Scale(25);
+  if (SettingsBox->Visible()) t -= SettingsBox->Height() + 2 * m->ThinLineWidth;
+  SettingsBtn->SetBounds(m->Scale(3) + (W - XYZSelect->Left()) - SettingsBtn->Width(), t, SettingsBtn->Width(),
+                         SettingsBtn->Height());
+  // The three sliders share the row up to the settings button, each with
+  // its label before it.
+  const Integer c = m->Scale(5);
+  const double q = (double)(SettingsBtn->Left() - ModXLabel->Left()) / 3 - c;
+  const Integer r1 = (Integer)std::lround(q), r2 = (Integer)std::lround(2 * q), r3 = (Integer)std::lround(3 * q);
+  const Integer left = m->Scale(10);
+  const Integer lefts[3] = {left, left + r1, left + r2}, widths[3] = {r1 - c, r2 - r1 - c, r3 - r2 - c};
+  TVectorSlider* sliders[3] = {ModXWheel, ModYWheel, ModZWheel};
+  TQuickLabel* labels[3] = {ModXLabel, ModYLabel, ModZLabel};
+  for (Integer i = 0; i < 3; ++i) {
+    sliders[i]->SetBounds(lefts[i], t, widths[i] > 0 ? widths[i] : 0, sliders[i]->Height());
+    labels[i]->SetBounds(lefts[i] - m->Scale(8), t, labels[i]->Width(), sliders[i]->Height());
+    sliders[i]->FitMoveSpeed(0.25f);
+  }
   const Integer l = ModVisual->Left();
-  ModVisual->SetBounds(l, ModVisual->Top(), SynthPanel->Width() - 2 * l, m->Scale(5) + t - 2 * l);
+  ModVisual->SetBounds(l, ModVisual->Top(), W - 2 * l, m->Scale(5) + t - 2 * l);
+  // The mapping editor over the pad and its six buttons in the slider row
+  // come with the embedded envelope editor.
+  PageSelect->SetBounds(SettingsBox->Width() - XYZSelect->Left() - PageSelect->Width(), PageSelect->Top(),
+                        PageSelect->Width(), PageSelect->Height());
+  XYZSelect->SetBounds(XYZSelect->Left(), XYZSelect->Top(), PageSelect->Left() - 2 * XYZSelect->Left(),
+                       XYZSelect->Height());
+  SynthPanel->EnableAlign();
   DrawBackground();
+  InResize = false;
 }
 
 void TSynthEditorForm::DrawBackground() {
   const TDispMetrics* dm = GetControlDispMetrics(SynthPanel);
-  const Integer W = SynthPanel->Width(), H = SynthPanel->Height();
+  const Integer W = SynthPanel->Width();
+  const bool settings = SettingsBox->Visible();
+  Integer H = settings ? SettingsBox->Top() : SynthPanel->Height();
   delete Background;
   Background = nullptr;
   if (W <= 0 || H <= 0) return;
@@ -287,6 +430,16 @@ void TSynthEditorForm::DrawBackground() {
   TDIB* d = Background;
   IVectorContext* v = d->GetVectorContext();
   v->NoLine();
+  const Integer m = dm->ThinLineWidth;
+  if (settings) {
+    // A glow over the settings panel's top edge and a dark band above it.
+    const uint32_t C = SwapRBOpaque(SettingsBox->Color());
+    d->SetPaintGradient(SwapRBOpaque(LightenColor(SettingsBox->Color(), 11)), C, 1.0f, 0, 1);
+    v->RadialGradient(W / 2.0, H - m, W / 2.0, 1);
+    v->Rectangle(0, H - m, W, H);
+    d->FillRect(TRect{0, H - 2 * m, W, H - m}, 0xFF292F33u, 256);
+    H -= 2 * m;
+  }
   // Main fill: an elliptic gradient from the top centre.
   const double k = (W / 2.0) / H * std::sqrt(2.0) * 1.5;
   d->SetPaintGradient(SwapRBOpaque(LightenColor(ThemeColor, 48)), SwapRBOpaque(ThemeColor), 1.0f / 3, 2, 1);

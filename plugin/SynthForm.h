@@ -12,6 +12,8 @@
 #pragma once
 #include "graphics/DIBmp.h"
 #include "ui/CommonQuickControls.h"
+#include "ui/CommonQuickControls2.h"
+#include "ui/QuickTabSelector.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/MyTransBtn.h"
 #include "ui/WPControl.h"
@@ -44,16 +46,15 @@ class TSynthEditorForm : public TComponent {
   TSysBtn* JoyBtn;
   // The options button, opening the resource module's OptionsMenu.
   TSysBtn* OptionsBtn;
-  // The settings button SettingsBtn: its font colour, repainted on a change.
-  struct TSettingsButton {
-    TColor FontColor = -1;
-    Integer InvalidateCount = 0;
-    void SetFontColor(TColor Color) {
-      if (Color == FontColor) return;
-      FontColor = Color;
-      ++InvalidateCount;
-    }
-  } SettingsBtn;
+  // The settings button (a glyph button, initially down) showing the
+  // settings panel below the pad.
+  TQuickBtn* SettingsBtn;
+  TVectorPanel* SettingsBox;
+  TQuickCombo* PageSelect;
+  TQuickTabSelector* XYZSelect;
+  TQuickLabel* ModXLabel;
+  TQuickLabel* ModYLabel;
+  TQuickLabel* ModZLabel;
 
   TVectorSlider* ModXWheel;
   TVectorSlider* ModYWheel;
@@ -71,19 +72,18 @@ class TSynthEditorForm : public TComponent {
   TColor ThemeColor = 0;
   TColor ThemeLight = 0;
 
-  // SettingsBtn (initially down) and XYZSelect's tab index.
-  bool SettingsDown() const { return SettingsBtnDown; }
-  Integer XYZSelectIndex() const { return XYZTabIndex; }
+  bool SettingsDown() const { return SettingsBtn->Down; }
+  Integer XYZSelectIndex() const { return XYZSelect->GetTabIndex(); }
   // PageSelect's value (0 coordinates, 1 input mapping, 2 output mapping);
-  // the writer fires PageSelectChange on a change.
-  Integer PageSelectValue() const { return PageIndex; }
-  void SetPageSelectValue(Integer Value);
+  // a change fires PageSelectChange.
+  Integer PageSelectValue() const { return PageSelect->Value; }
+  void SetPageSelectValue(Integer Value) { PageSelect->SetValueEx(Value, true); }
   // Whether the embedded mapping editor shows (set by PageSelectChange).
   bool EnvEditorVisible() const { return EnvEditorShown; }
-  // The tab selector's index writer: fires XYZSelectChange on a change.
-  void SetXYZSelectIndex(Integer Index);
+  // The tab selector's index: a change fires XYZSelectChange.
+  void SetXYZSelectIndex(Integer Index) { XYZSelect->SetTabIndex(Index); }
   // The settings button's SetDownAndClick.
-  void SetSettingsDownAndClick(bool Down);
+  void SetSettingsDownAndClick(bool Down) { SettingsBtn->SetDownAndClick(Down, true); }
 
   // Event handlers of the layout.
   void FormCreate();
@@ -111,10 +111,10 @@ class TSynthEditorForm : public TComponent {
   void RoundToSquare();
 
  private:
-  bool SettingsBtnDown = true;
-  Integer PageIndex = 0;
   bool EnvEditorShown = false;
-  Integer XYZTabIndex = 0;
+  bool InResize = false;
   TVectorSlider* NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value, Integer MoveSpeed,
                            const char* Caption);
+  TQuickLabel* NewLabel(const char* Name, const char* Caption);
+  void ModWheelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 };

@@ -480,7 +480,7 @@ void PaintWinControl(TWinControl* Control, TMessage& Message) {
       if (GetClipBox(dc, &cb) != NULLREGION && surface) {
         surface->MoveOrigin(item.OriginX, item.OriginY, 1);
         const TRect savedSurfaceClip = surface->GetClipRect();
-        surface->IntersectClipRect(TRect{cb.left, cb.top, cb.right, cb.bottom});
+        surface->IntersectClipRect(TRect{cb.left, cb.top, cb.right, cb.bottom}, 1);
         const TRect itemClip = surface->GetClipRect();
         {
           TCanvasTarget target(item.Control, surface, dc);
@@ -495,7 +495,7 @@ void PaintWinControl(TWinControl* Control, TMessage& Message) {
             if (perRect && !rects.empty()) {
               const Integer lx = o.x - item.OriginX, ly = o.y - item.OriginY;
               for (const TRect& dr : rects) {
-                surface->SetClipRect(Intersection(Moved(dr, lx, ly), itemClip));
+                surface->SetClipRect(Intersection(Moved(dr, lx, ly), itemClip), 1);
                 if (!surface->IsClipEmpty()) PaintItemWithAlpha(item.Control, 0, dc);
               }
             } else {
@@ -503,7 +503,7 @@ void PaintWinControl(TWinControl* Control, TMessage& Message) {
             }
           }
         }
-        surface->SetClipRect(savedSurfaceClip);
+        surface->SetClipRect(savedSurfaceClip, 1);
         surface->MoveOrigin(-item.OriginX, -item.OriginY, 1);
       }
       SelectClipRgn(dc, savedClip);
@@ -565,12 +565,12 @@ void PaintControlToDIB(TControl* Control, TDIB* DIB, Integer X, Integer Y) {
   POINT oldOrg{};
   if (dc) SetWindowOrgEx(dc, -X, -Y, &oldOrg);
   const TRect savedClip = DIB->GetClipRect();
-  DIB->IntersectClipRect(OutsideRect(Control));
+  DIB->IntersectClipRect(OutsideRect(Control), 1);
   const bool copying = Control->ControlState.Contains(csPaintCopy);
   Control->ControlState << csPaintCopy;
   Control->Paint();
   if (!copying) Control->ControlState >> csPaintCopy;
-  DIB->SetClipRect(savedClip);
+  DIB->SetClipRect(savedClip, 1);
   if (dc) SetWindowOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
   DIB->MoveOrigin(-X, -Y, 1);
   canvas->SetHandle(nullptr);

@@ -94,6 +94,16 @@ TEST(HostScript, BasicSession) {
   EXPECT_EQ(r.Err, "");
 }
 
+// The editor driven by the pointer: the pad drag, the outputs following
+// it, the wheel, hints, the X slider's menu, the axis tabs and the settings
+// button.
+TEST(HostScript, EditorSession) {
+  RunResult r = RunHost("--headless --virtual-clock --quiet-locks --script '" + Data("editor.script") + "'");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, ReadFile(Data("editor.expected")));
+  EXPECT_EQ(r.Err, "");
+}
+
 TEST(HostScript, ScriptFromStandardInput) {
   RunResult r = RunHost("--quiet-locks --script -", "create\n\n   # comment\ninfo\n");
   EXPECT_EQ(r.Status, 0) << r.Err;

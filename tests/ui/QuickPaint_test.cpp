@@ -9,6 +9,8 @@
 
 #include "display/Display.h"
 #include "display/Headless.h"
+#include "foundation/SharedLibs.h"
+#include "graphics/DIBmp_AGG.h"
 #include "ui/QuickControls.h"
 #include "vcl/Forms.h"
 #include "win/WinPaint.h"
@@ -56,6 +58,22 @@ class TPanelBox : public TQuickCustomControl {
   }
   uint32_t Colour;
   int Paints = 0;
+};
+
+// Fills its area through the surface's vector context.
+class TVectorBox : public TQuickGraphicControl {
+ public:
+  TVectorBox(TWinControl* Parent, TRect R, uint32_t Pixel) : TQuickGraphicControl(nullptr), Pixel(Pixel) {
+    SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    SetParent(Parent);
+  }
+  void Paint() override {
+    IVectorContext* v = QuickCanvas()->DIB->GetVectorContext();
+    v->NoLine();
+    v->FillColor(Pixel);
+    v->Rectangle(0, 0, Width(), Height());
+  }
+  uint32_t Pixel;
 };
 
 uint32_t PixelAt(TDIB* D, int X, int Y) { return *reinterpret_cast<uint32_t*>(D->GetPixelAddress(X, Y)) & 0xFFFFFF; }
@@ -238,6 +256,21 @@ TEST_F(PaintRoot, PaintingIntoAForeignSurfaceIsOffset) {
   PaintControlToDIB(A, dib.get(), 2, 3);
   EXPECT_EQ(PixelAt(dib.get(), 2, 3), 0xFF0000u);
   EXPECT_EQ(PixelAt(dib.get(), 1, 3), Model(119, 78));
+}
+
+// Each windowless control's vector drawing is clipped to its own place,
+// not to that of the control painted before it.
+TEST_F(PaintRoot, VectorDrawingFollowsEachControlsClip) {
+  if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+  if (!VectorFactory && !LoadVectorFactory()) GTEST_SKIP() << "no vector rasteriser";
+  new TVectorBox(root, Rect(10, 100, 40, 120), 0xFF00C0C0u);
+  new TVectorBox(root, Rect(60, 100, 90, 120), 0xFFC000C0u);
+  std::unique_ptr<TDIB> dib(TDIB::CreateSized(200, 150, 32, false));
+  dib->FillRect(TRect{0, 0, 200, 150}, 0x000000, 256);
+  PaintWinControlToDIB(root, dib.get(), 0, 0);
+  EXPECT_EQ(PixelAt(dib.get(), 25, 110), 0xC0C000u);
+  EXPECT_EQ(PixelAt(dib.get(), 75, 110), 0xC000C0u);
+  EXPECT_EQ(PixelAt(dib.get(), 50, 110), 0x404040u);
 }
 
 TEST_F(PaintRoot, ScrollingKeepsAPendingUpdateRegion) {

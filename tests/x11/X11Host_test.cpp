@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "display/Display.h"
 #include "host/HostWindows.h"
@@ -149,5 +151,30 @@ TEST(X11Host, ChildShowsAsComposed) {
   EXPECT_EQ(server.At(35, 25) & 0xFFFFFF, 0x143C8Cu);
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(server.At(5, 5) & 0xFFFFFF, (uint32_t)(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face)));
+}
+// The editor in the host's window: the server's pixels of the window equal
+// the headless composition of the same state.
+TEST(X11Host, EditorWindowMatchesTheHeadlessPicture) {
+  char dir[] = "/tmp/orbit-x11-editorXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir;
+  auto shot = [&](const std::string& Mode, const std::string& File) {
+    std::ofstream(d + "/" + Mode + ".script") << "create\nshow\nwait 200\nscreenshot " << d << "/" << File << "\n";
+    const std::string cmd = "cd '" + d + "' && " + kHost + " " + (Mode == "headless" ? "--headless " : "") +
+                            "--virtual-clock --quiet-locks --script '" + d + "/" + Mode + ".script' >/dev/null";
+    return std::system(cmd.c_str());
+  };
+  auto read = [](const std::string& Path) {
+    std::ifstream f(Path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  };
+  EXPECT_EQ(shot("server", "server.png"), 0);
+  EXPECT_EQ(shot("headless", "headless.png"), 0);
+  const std::string server = read(d + "/server.png"), headless = read(d + "/headless.png");
+  EXPECT_FALSE(server.empty());
+  EXPECT_TRUE(server == headless);
+  std::system(("rm -rf '" + d + "'").c_str());
 }
 }  // namespace
