@@ -13,6 +13,7 @@
 #include "foundation/WinTools.h"
 #include "ui/support/Golden.h"
 #include "ui/support/MenuTestEnv.h"
+#include "ui/support/Rasteriser.h"
 #include "ui/Numb.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
@@ -816,4 +817,23 @@ TEST_F(MenuScrollBar, ScrollingMovesPixelsAndRepaintsOnlyTheUncoveredStrip) {
   EXPECT_EQ(scrollX, 30);
   EXPECT_EQ(TRect({update.left, update.top, update.right, update.bottom}),
             TRect({client.Right - fw - 30, fw, client.Right - fw, bar.Top}));
+}
+
+// The bar's thumb and arrow heads are vector shapes: without the rasteriser
+// only the track would show.
+TEST_F(MenuScrollBar, Snapshots) {
+  if (!HaveRasteriser()) GTEST_SKIP() << "no vector rasteriser";
+  BuildWide();
+  SnapshotStyle st;
+  menu->OnOpenWindow = TOnOpenWindow(&st, &SnapshotStyle::Open);
+  std::vector<std::unique_ptr<TDIB>> pics;
+  for (Single scale : {1.0f, 2.0f}) {
+    st.Scale = scale;
+    TDIB* pic = nullptr;
+    Run({Paint(), [&] { pic = LevelPicture(Level(0)); }, Key(VK_ESCAPE)});
+    ASSERT_TRUE(pic);
+    pics.emplace_back(pic);
+    EXPECT_TRUE(MatchesGolden(*pic, "QuickPopup", scale == 1 ? "scrollbar-96" : "scrollbar-192"));
+  }
+  menu->OnOpenWindow = TOnOpenWindow();
 }
