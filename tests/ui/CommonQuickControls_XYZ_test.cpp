@@ -19,6 +19,7 @@
 #include "ui/QuickDispMetrics.h"
 #include "ui/TouchTools.h"
 #include "ui/support/Golden.h"
+#include "ui/support/TimedPaintRoot.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "win/WinClock.h"
@@ -52,26 +53,13 @@ const DWORD kUp = TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY;
 const DWORD kDown2 = TOUCHEVENTF_DOWN | TOUCHEVENTF_INRANGE;
 const DWORD kMove2 = TOUCHEVENTF_MOVE | TOUCHEVENTF_INRANGE;
 
-class XYZ : public ::testing::Test {
+class XYZ : public TimedPaintRoot {
  protected:
   // The pad's top-left on the screen; 101 x 101 gives half sizes of 50.
   static constexpr int L = 100, T = 100, S = 101;
 
   void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    orbit::SetVirtualClock(true);
-    SetHeadlessScreen(800, 600, 96);
-    ASSERT_NE(AcquireAnimTimer(), nullptr);
-    SetSmoothingFactor(128);
-    SetFancyAnimations(2);
-    AnimTimerSetInterval(16);
-    form = new TForm(nullptr);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 400, 300);
-    root = new TQuickCustomControl(form);
-    root->SetBounds(0, 0, 400, 300);
-    root->SetParent(form);
-    SetPaintRoot(root, true);
+    OpenRoot(800, 400);
     pad = new TQuickXYZ(nullptr);
     pad->SetBounds(L, T, S, S);
     pad->SetParent(root);
@@ -79,29 +67,12 @@ class XYZ : public ::testing::Test {
     y = new TAxis(root, 230, trVertical, 8);
     z = new TAxis(root, 260, trVertical, 16);
     Bind(x, y, z);
-    form->Show();
     Pump();
-  }
-  void TearDown() override {
-    EndEndlessDrag();
-    for (int k : {VK_CONTROL, VK_SHIFT, VK_MENU})
-      if (GetKeyState(k) < 0) hl::KeyUp(k);
-    delete form;
-    Pump();
-    FreeScratchDIBs();
-    orbit::SetVirtualClock(false);
   }
   void Bind(TCustomWheel* X, TCustomWheel* Y, TCustomWheel* Z) {
     pad->SetSelector(0, X);
     pad->SetSelector(1, Y);
     pad->SetSelector(2, Z);
-  }
-  static void Pump() { hl::ProcessMessages(); }
-  static void Run(int Ms) {
-    for (int t = 0; t < Ms; t += 2) {
-      orbit::AdvanceClock(2);
-      Pump();
-    }
   }
   static POINT Cursor() {
     POINT p{};
@@ -130,8 +101,6 @@ class XYZ : public ::testing::Test {
     hl::Touch(Contacts);
     Pump();
   }
-  TForm* form = nullptr;
-  TQuickCustomControl* root = nullptr;
   TQuickXYZ* pad = nullptr;
   TAxis *x = nullptr, *y = nullptr, *z = nullptr;
 };
