@@ -115,8 +115,9 @@ Blob MpegHand(std::vector<Blob>& R) {
   R.push_back(Xing(15, 4));
   R.push_back(Xing(7, 4));
   R.push_back(Xing(15, 0));
-  Blob junk = {0x00, 0xFF, 0xFB, 0x90, 0x00, 0x12};
-  junk.resize(300, 0x44);
+  Blob junk(300, 0x44);
+  const uint8_t lead[] = {0x00, 0xFF, 0xFB, 0x90, 0x00, 0x12};
+  std::copy(std::begin(lead), std::end(lead), junk.begin());
   const Blob f = Frames({0xFF, 0xFB, 0x90, 0x00}, 417, 3);
   junk.insert(junk.end(), f.begin(), f.end());
   return junk;
