@@ -67,9 +67,13 @@ bool SameOuts(const std::vector<FakeCall>& A, const std::vector<FakeCall>& B) {
 
 std::string CheckRefused(Instance& I, const Blob& Before) {
   if (Save(I.Plug.get()) != Before) return "a refused state changed the saved state";
-  Instance ref;
-  Prepare(ref.Plug.get());
-  if (!SameOuts(Ticks(I, 8), Ticks(ref, 8))) return "a refused state changed what the ticks send";
+  // What a prepared instance sends is the same for every input.
+  static const std::vector<FakeCall> expected = [] {
+    Instance ref;
+    Prepare(ref.Plug.get());
+    return Ticks(ref, 8);
+  }();
+  if (!SameOuts(Ticks(I, 8), expected)) return "a refused state changed what the ticks send";
   return "";
 }
 
@@ -96,10 +100,10 @@ std::string CheckAccepted(Instance& I, const uint8_t* Data, size_t Consumed) {
     if (skip.LoadOrSaveStream(&m, 0) != esOk || skip.LoadOrSaveStream(&m, 0) != esOk)
       return "a map the controller accepted does not read again";
   }
-  for (size_t n : fuzz::PrefixLengths(Consumed)) {
-    Instance other;
+  // One instance takes every prefix: a refused load changes nothing.
+  Instance other;
+  for (size_t n : fuzz::PrefixLengths(Consumed))
     if (Load(other.Plug.get(), Data, n)) return "a proper prefix of an accepted state loads too";
-  }
   for (const FakeCall& c : Ticks(I, 64))
     if (c.Value < 0 || c.Value > 65536) return "a tick sent a value outside 0..65536";
   const Blob saved = Save(p);
