@@ -6,21 +6,11 @@
 #include "display/Headless.h"
 #include "foundation/AnimTimerClient.h"
 #include "foundation/SharedLibs.h"
-#include "graphics/DIBmp_AGG.h"
 #include "ui/QuickScroller.h"
+#include "ui/support/Rasteriser.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "win/WinClock.h"
-#include "win/WinLibrary.h"
-
-// The vector rasteriser's factory, from the library beside the tests when
-// the program's own search finds none.
-inline bool UseVectorLibrary() {
-  if (VectorFactory || LoadVectorFactory()) return true;
-  static HMODULE module = LoadLibrary(ORBIT_BIN_DIR "/vecmath_v2.so");
-  if (module) VectorFactory = reinterpret_cast<TAggCreateInstance>(GetProcAddress(module, "AggCreateInstance"));
-  return VectorFactory != nullptr;
-}
 
 // Fills its area; the root the scroller is painted by.
 class TScrollerBack : public TQuickCustomControl {
@@ -45,7 +35,7 @@ class ScrollerEnv : public ::testing::Test {
  protected:
   void SetUp() override {
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    ASSERT_TRUE(UseVectorLibrary());
+    ASSERT_TRUE(HaveRasteriser());
     orbit::SetVirtualClock(true);
     orbit::AdvanceClock(1000);
     SetHeadlessScreen(800, 600, 96);
