@@ -5,6 +5,7 @@
 #include "graphics/DIBmp_AGG.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
+#include "resources/plugin/SynthForm.h"
 #include "ui/TouchTools.h"
 
 TColor SliderFillColors[2] = {0x00DED4C2, 0x0051EEAF};
@@ -13,190 +14,10 @@ const TColor JoyBtnFontColors[2] = {0x00C3BFB9, 0x006628FF};
 
 namespace {
 const char kAxisLetters[] = "XYZ";
-
-// The two text buttons of the settings panel.
-void OptionsBtnLook(TSysBtn* B, const char* Caption) {
-  B->SetStyle(FS_Sober);
-  B->SetOptions(TTransBtnOptions());
-  B->SetCaption(Caption);
-  B->QuickFont()->SetName("P_SmallBold");
-  B->QuickFont()->SetColor(JoyBtnFontColors[0]);
-}
 }  // namespace
 
-TVectorSlider* TSynthEditorForm::NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max,
-                                           Integer Value, Integer MoveSpeed, const char* Caption) {
-  TVectorSlider* s = new TVectorSlider(this);
-  s->SetName(Name);
-  s->Tag = Tag;
-  s->SetHint(Hint);
-  s->SetMinMax(1, Max);
-  s->SetValue(Value);
-  s->SetDefaultValue(Value);
-  s->MoveSpeed = MoveSpeed;
-  s->SetCaption(Caption);
-  s->SetOrientation(trHorizontal);
-  s->RailStyle = VSR_AltGauge;
-  s->RulerStyle = VSRU_None;
-  s->PauseStepStyle = VSPS_Ruler;
-  s->SetHandleStyle(VSH_None);
-  s->SetPointerStyle(VSP_None);
-  s->FXWhen = FX_OnOver;
-  s->HandleSizeAspect = 2;
-  s->RailSize = 5;
-  s->RailPressedSize = 7;
-  s->SetHandleSize(15);
-  s->SetOptions(TWheelOptions{wwSmoothing, wwSliderIncMode});
-  s->OnChange = TNotifyEvent(this, &TSynthEditorForm::CutoffWheelChange);
-  return s;
-}
-
-TQuickLabel* TSynthEditorForm::NewLabel(const char* Name, const char* Caption) {
-  TQuickLabel* l = new TQuickLabel(this);
-  l->SetName(Name);
-  l->SetBounds(2, 0, 8, 20);
-  l->SetOptions(TQuickLabelOptions{loAutoSize, loVCenter});
-  l->SetCaption(Caption);
-  l->QuickFont()->SetName("P_SmallBold");
-  l->SetParent(SynthPanel);
-  return l;
-}
-
 TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
-  SynthPanel = new TWPControlForm(this);
-  SynthPanel->SetName("SynthPanel");
-  SynthPanel->SetColor(4209718);
-  SynthPanel->SetBounds(0, 0, 425, 417);
-  SetDispMetricsTree(SynthPanel, GetDispMetrics96());
-  SynthPanel->OnPaint = TNotifyEvent(this, &TSynthEditorForm::SynthPanelPaint);
-  SynthPanel->OnResize = TNotifyEvent(this, &TSynthEditorForm::SynthPanelResize);
-  SettingsBox = new TVectorPanel(this);
-  SettingsBox->SetName("SettingsBox");
-  SettingsBox->SetBounds(0, 297, 425, 120);
-  SettingsBox->SetAlign(alBottom);
-  SettingsBox->SetColor(4736062);
-  SettingsBox->SetScrollerColor(4736062);
-  SettingsBox->SetGradColor(4209718);
-  SettingsBox->SetStyle(psSober);
-  SettingsBox->SetBorderStyle(TQuickBorderStyle::bsNone);
-  SettingsBox->SetScrollOptions(TQuickScrollBoxOptions{sbScrollChildren, sbAutoPadding, sbParentAlphaAlt});
-  SettingsBox->SetScrollerBtnStyle(FS_Transparent);
-  SettingsBox->SetTextLeft(14);
-  SettingsBox->QuickFont()->SetName("P_TitleBar");
-  SettingsBox->QuickFont()->SetColor(12828601);
-  SettingsBox->SetParent(SynthPanel);
-  ModXWheel = NewSlider("ModXWheel", 0, "|X value", 65536, 32768, 2048, "");
-  ModYWheel = NewSlider("ModYWheel", 1, "|Y value", 65536, 32768, 2048, "");
-  ModZWheel = NewSlider("ModZWheel", 2, "|Z value", 65536, 32768, 2048, "");
-  for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) {
-    s->SlowMotionDiv = 16;
-    s->SetBounds(10, 392, 120, 20);
-    s->OnMouseDown = TMouseEvent(this, &TSynthEditorForm::ModWheelMouseDown);
-    s->SetParent(SynthPanel);
-  }
-  CSpeedWheel = NewSlider("CSpeedWheel", 3, "", 4096, 2048, 256, "SPEED");
-  CAccWheel = NewSlider("CAccWheel", 6, "", 3072, 3072, 192, "ACC");
-  GlobalSpeedWheel = NewSlider("GlobalSpeedWheel", 9, "|Global smoothing speed", 4096, 2048, 0, "GLOBAL SPEED");
-  JoySpeedWheel = NewSlider("JoySpeedWheel", 10, "|External controller speed", 4096, 1024, 0, "SPEED");
-  ModXLabel = NewLabel("ModXLabel", "x");
-  ModYLabel = NewLabel("ModYLabel", "y");
-  ModZLabel = NewLabel("ModZLabel", "z");
-  SettingsBtn = new TQuickBtn(this);
-  SettingsBtn->SetName("SettingsBtn");
-  SettingsBtn->SetHint("|Settings");
-  SettingsBtn->SetStyle(FS_VekFlat2);
-  SettingsBtn->SetOptions(TTransBtnOptions{tbHasDownGlyph});
-  SettingsBtn->SetBounds(400, 392, 22, 20);
-  SettingsBtn->SetStayDown(true);
-  SettingsBtn->SetDown(true);
-  SettingsBtn->OnClick = TNotifyEvent(this, &TSynthEditorForm::SettingsBtnClick);
-  SettingsBtn->OnMouseDown = TMouseEvent(this, &TSynthEditorForm::SettingsBtnMouseDown);
-  SettingsBtn->SetParent(SynthPanel);
-  // The settings panel: the axis tabs and the page combo on top, the
-  // smoothing sliders below them, the colour wheel and the two buttons
-  // in the bottom row.
-  XYZSelect = new TQuickTabSelector(this);
-  XYZSelect->SetName("XYZSelect");
-  XYZSelect->Tag = -1;
-  XYZSelect->SetHint("|Current axis");
-  XYZSelect->SetBounds(10, 8, 120, 22);
-  XYZSelect->Style = tsRoundEnds;
-  XYZSelect->SetBtnStyle(FS_Sober);
-  XYZSelect->SetOptions(TTabSelectorOptions{tsFixedWidth, tsFillWidth, tsStayDown, tsRoughHitTest});
-  XYZSelect->QuickFont()->SetName("P_Normal");
-  XYZSelect->QuickFont()->SetColor(0x00C8C8C8);
-  XYZSelect->SetParent(SettingsBox);
-  {
-    TStringList tabs;
-    for (const char* t : {"x", "y", "z"}) tabs.Add(t);
-    XYZSelect->SetTabs(&tabs);
-  }
-  XYZSelect->SetTabIndex(0);
-  XYZSelect->OnChange = TNotifyEvent(this, &TSynthEditorForm::XYZSelectChange);
-  PageSelect = new TQuickCombo(this);
-  PageSelect->SetName("PageSelect");
-  PageSelect->Tag = -1;
-  PageSelect->SetHint("|Current settings page");
-  PageSelect->SetBounds(285, 8, 130, 22);
-  PageSelect->SetStyle(FS_Sober);
-  PageSelect->QuickFont()->SetName("P_Normal");
-  PageSelect->QuickFont()->SetColor(0x00C8C8C8);
-  for (const char* item : {"Coordinates", "Input mapping", "Output mapping"}) PageSelect->Items->Add(item);
-  PageSelect->SetDefaultValue(0);
-  PageSelect->SetValueEx(0, false);
-  PageSelect->OnChange = TNotifyEvent(this, &TSynthEditorForm::PageSelectChange);
-  PageSelect->SetParent(SettingsBox);
-  CHWheel = new TVectorWheel(this);
-  CHWheel->SetName("CHWheel");
-  CHWheel->Tag = -1;
-  CHWheel->SetHint("|Display color");
-  CHWheel->SetMinMax(1, 256);
-  CHWheel->SetValue(144);
-  CHWheel->SetDefaultValue(144);
-  CHWheel->SetBounds(0, 0, 34, 34);
-  CHWheel->StartAngle = CHWheel->EndAngle = 1.5f * 3.14159265f;
-  CHWheel->SetOptions(CHWheel->Options + wwEndless);
-  CHWheel->RailStyle = VWR_FlatGauge;
-  CHWheel->SetPreciseHitTest(true);
-  CHWheel->SetCaption("COLOR");
-  CHWheel->OnChange = TNotifyEvent(this, &TSynthEditorForm::CHWheelChange);
-  struct TPlace {
-    TControl* Control;
-    Integer Left, Top, Width, Height;
-  };
-  for (const TPlace& c : {TPlace{CSpeedWheel, 10, 42, 90, 28}, TPlace{CAccWheel, 108, 42, 90, 28},
-                          TPlace{GlobalSpeedWheel, 206, 42, 110, 28}, TPlace{JoySpeedWheel, 325, 42, 90, 28},
-                          TPlace{CHWheel, 10, 78, 34, 34}}) {
-    c.Control->SetBounds(c.Left, c.Top, c.Width, c.Height);
-    c.Control->SetParent(SettingsBox);
-  }
-  ModVisual = new TQuickXYZ(this);
-  ModVisual->SetName("ModVisual");
-  ModVisual->SetBounds(8, 8, 169, 169);
-  ModVisual->SetHint("|X / Y / Z modulation");
-  ModVisual->SetCursor(crCross);
-  ModVisual->SetSelector(0, ModXWheel);
-  ModVisual->SetSelector(1, ModYWheel);
-  ModVisual->SetSelector(2, ModZWheel);
-  ModVisual->BackStyle = QXYZBS_None;
-  ModVisual->CursorStyle = QXYZCS_XYZ;
-  ModVisual->CursorColor = 12828601;
-  ModVisual->SetTransparent(true);
-  ModVisual->OnPaint = TNotifyEvent(this, &TSynthEditorForm::ModVisualPaint);
-  ModVisual->SetParent(SynthPanel);
-  JoyBtn = new TSysBtn(this);
-  JoyBtn->SetName("JoyBtn");
-  JoyBtn->Tag = -1;
-  JoyBtn->SetBounds(301, 84, 54, 24);
-  OptionsBtnLook(JoyBtn, "JOY");
-  JoyBtn->SetParent(SettingsBox);
-  OptionsBtn = new TSysBtn(this);
-  OptionsBtn->SetName("OptionsBtn");
-  OptionsBtn->Tag = -1;
-  OptionsBtn->SetHint("|Extra options");
-  OptionsBtn->SetBounds(361, 84, 54, 24);
-  OptionsBtnLook(OptionsBtn, "OPTIONS");
-  OptionsBtn->SetParent(SettingsBox);
+  LoadSynthForm(this);
   FormCreate();
 }
 
@@ -225,10 +46,10 @@ void TSynthEditorForm::FormCreate() {
   ParamControls[4] = ParamControls[5] = ParamControls[3];
   ParamControls[7] = ParamControls[8] = ParamControls[6];
   ApplyRoundedDispMetrics(SynthPanel);
+  if (SettingsBox->Height() & 1) SettingsBox->SetHeight(SettingsBox->Height() + 1);
   CHWheelChange(CHWheel);
   if (TouchEngine) TouchEngine->EnableTouch(ModVisual, etTouch | etNoPressAndHold | etTouchUIForceOn);
   SetPadInputOptions(2);
-  SynthPanelResize(this);
 }
 
 void TSynthEditorForm::CutoffWheelChange(TObject* Sender) {
@@ -295,7 +116,11 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
       const int32_t v = Plug->ProcessParameter(index, 0, ppGet);
       Plug->ProcessParameter(index, v, ppUpdateControl);
     }
-    JoyBtn->Font()->SetColor(JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0]);
+    const TColor c = JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0];
+    if (JoyBtn->QuickFont()->Color() != c) {
+      JoyBtn->QuickFont()->SetColor(c);
+      JoyBtn->Invalidate();
+    }
   }
   PageSelectChange(this);
 }
@@ -385,7 +210,7 @@ void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
   InResize = true;
   const TDispMetrics* m = GetControlDispMetrics(SynthPanel);
   const Integer W = SynthPanel->Width();
-  SynthPanel->DisableAlign();
+  DisableAlignAndPaint(SynthPanel);
   SettingsBox->SetVisible(SettingsDown());
   Integer t = SynthPanel->Height() - m->Scale(25);
   if (SettingsBox->Visible()) t -= SettingsBox->Height() + 2 * m->ThinLineWidth;
@@ -402,7 +227,7 @@ void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
   TQuickLabel* labels[3] = {ModXLabel, ModYLabel, ModZLabel};
   for (Integer i = 0; i < 3; ++i) {
     sliders[i]->SetBounds(lefts[i], t, widths[i] > 0 ? widths[i] : 0, sliders[i]->Height());
-    labels[i]->SetBounds(lefts[i] - m->Scale(8), t, labels[i]->Width(), sliders[i]->Height());
+    labels[i]->SetBounds(lefts[i] - m->Scale(3) - labels[i]->Width(), t, labels[i]->Width(), sliders[i]->Height());
     sliders[i]->FitMoveSpeed(0.25f);
   }
   const Integer l = ModVisual->Left();
@@ -413,7 +238,7 @@ void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
                         PageSelect->Width(), PageSelect->Height());
   XYZSelect->SetBounds(XYZSelect->Left(), XYZSelect->Top(), PageSelect->Left() - 2 * XYZSelect->Left(),
                        XYZSelect->Height());
-  SynthPanel->EnableAlign();
+  EnableAlignAndPaint(SynthPanel);
   DrawBackground();
   InResize = false;
 }

@@ -1,14 +1,8 @@
-// The controller's editor window: the value controls of its stored layout
-// with their ranges, values and hints, and the handlers that tie them to the
-// controller.
-//
-// Only the parts the controller reads and drives are built: the root panel,
-// the seven value sliders, the colour wheel, the settings button's state and
-// the axis selector's index. The panel's layout, the X/Y/Z pad, the external-controller
-// button and the settings button keep just the state the controller sets
-// (the settings button its font colour too); their windows, painting,
-// layout and the embedded envelope editor come with the toolkit. The form
-// owns its controls as components; it is not a window of its own yet.
+// The controller's editor window: the root panel the controller embeds in
+// the host's window, with the X/Y/Z pad, the three value sliders and the
+// settings panel below them, and the handlers that tie them to the
+// controller. The controls come from the stored layout (LoadSynthForm); the
+// form owns them as components and has no window of its own.
 #pragma once
 #include "graphics/DIBmp.h"
 #include "ui/CommonQuickControls.h"
@@ -55,6 +49,13 @@ class TSynthEditorForm : public TComponent {
   TQuickLabel* ModXLabel;
   TQuickLabel* ModYLabel;
   TQuickLabel* ModZLabel;
+  // Captions of the settings panel's sliders and colour wheel.
+  TQuickLabel* CSpeedLabel;
+  TQuickLabel* CAccLabel;
+  TQuickLabel* GlobalSpeedLabel;
+  TQuickLabel* JoySpeedLabel;
+  TQuickLabel* CHLabel;
+  TVectorBevel* EQSeparator;
 
   TVectorSlider* ModXWheel;
   TVectorSlider* ModYWheel;
@@ -105,6 +106,8 @@ class TSynthEditorForm : public TComponent {
   void ModVisualPaint(TObject* Sender);
   // The right button rounds the panel to a square.
   void SettingsBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // The value sliders' OnMouseDown: ModXWheelMouseDown.
+  void ModWheelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void ApplyColors();
   // Raises the settings button with its click, makes the panel's height its
   // width plus the slider row, and asks the host to fit its window.
@@ -113,8 +116,4 @@ class TSynthEditorForm : public TComponent {
  private:
   bool EnvEditorShown = false;
   bool InResize = false;
-  TVectorSlider* NewSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value, Integer MoveSpeed,
-                           const char* Caption);
-  TQuickLabel* NewLabel(const char* Name, const char* Caption);
-  void ModWheelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 };

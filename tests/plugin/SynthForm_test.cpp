@@ -6,6 +6,7 @@
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
 #include "plugin/SynthForm.h"
+#include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
 #include "support/FakeHost.h"
 
@@ -161,4 +162,123 @@ TEST(SynthForm, APadPressDrivesTheXAndYSliders) {
   EXPECT_EQ(p->Params[0], f->ModXWheel->Value);
   EXPECT_EQ(p->Params[1], f->ModYWheel->Value);
   p->HostDispatch(0, 0, 0);
+}
+
+// The seven sliders share one look; the three value sliders and the four of
+// the settings panel differ in size, rail width and rail colour.
+TEST(SynthForm, SlidersTakeTheWindowsLook) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  struct Case {
+    TVectorSlider* S;
+    Integer RailSize, RailPressedSize, Max, Value, MoveSpeed;
+    bool AutoRail;
+  } cases[] = {
+      {f->CSpeedWheel, 9, 11, 4096, 2048, 256, true},  {f->CAccWheel, 9, 11, 3072, 3072, 192, true},
+      {f->GlobalSpeedWheel, 9, 11, 4096, 2048, 32, true}, {f->JoySpeedWheel, 9, 11, 4096, 1024, 32, true},
+      {f->ModXWheel, 5, 7, 65536, 32768, -1, false},   {f->ModYWheel, 5, 7, 65536, 32768, -1, false},
+      {f->ModZWheel, 5, 7, 65536, 32768, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.S->GetName());
+    EXPECT_EQ(c.S->Orientation, trHorizontal);
+    EXPECT_EQ(c.S->RailStyle, VSR_AltGauge);
+    EXPECT_EQ(c.S->RulerStyle, VSRU_None);
+    EXPECT_EQ(c.S->PauseStepStyle, VSPS_Ruler);
+    EXPECT_EQ(c.S->HandleStyle, VSH_None);
+    EXPECT_EQ(c.S->PointerStyle, VSP_None);
+    EXPECT_EQ(c.S->FXWhen, FX_OnOver);
+    EXPECT_EQ(c.S->HandleSize, 15);
+    EXPECT_EQ(c.S->HandleSizeAspect, 2);
+    EXPECT_EQ(c.S->HotSideX, 2);
+    EXPECT_EQ(c.S->RulerBigSteps, 0);
+    EXPECT_EQ(c.S->RulerSmallSteps, 1);
+    EXPECT_TRUE(c.S->VectorOptions.Contains(vwFillRail));
+    EXPECT_EQ(c.S->VectorOptions.Contains(vwAutoRailColor), c.AutoRail);
+    EXPECT_EQ(c.S->RailSize, c.RailSize);
+    EXPECT_EQ(c.S->RailPressedSize, c.RailPressedSize);
+    EXPECT_EQ(c.S->Height(), 21);
+    EXPECT_EQ(c.S->Min, 0);
+    EXPECT_EQ(c.S->Max, c.Max);
+    EXPECT_EQ(c.S->Value, c.Value);
+    EXPECT_EQ(c.S->DefaultValue, c.Value);
+    if (c.MoveSpeed >= 0) EXPECT_EQ(c.S->MoveSpeed, c.MoveSpeed);
+    EXPECT_EQ(c.S->GetPopupMenu(), NeedSynthResModule()->WheelMenu);
+  }
+  // The settings panel's colour 0x48443E darkened by its luminance (2),
+  // opaque.
+  EXPECT_EQ((uint32_t)f->CSpeedWheel->RailColor, 0xFF46423Cu);
+  EXPECT_EQ(f->ModXWheel->RailColor, LightenColor(f->ThemeColor, -10));
+}
+
+// Labels: the axis letters end just before their sliders; the settings
+// panel's captions are centred over their controls in the panel's colour.
+TEST(SynthForm, LabelsNameTheControls) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  const std::pair<TQuickLabel*, TVectorSlider*> axes[] = {
+      {f->ModXLabel, f->ModXWheel}, {f->ModYLabel, f->ModYWheel}, {f->ModZLabel, f->ModZWheel}};
+  for (const auto& [l, s] : axes) {
+    SCOPED_TRACE(l->Caption());
+    EXPECT_EQ(l->Alignment, taRightJustify);
+    EXPECT_EQ(l->Options, (TQuickLabelOptions{loAutoWidth, loVCenter, loTransparent, loNoClicks, loNoMoveUp}));
+    EXPECT_EQ(l->Left() + l->Width(), s->Left() - 3);
+    EXPECT_EQ(l->Top(), s->Top());
+    EXPECT_EQ(l->QuickFont()->Name(), "P_SmallBold");
+  }
+  const std::pair<TQuickLabel*, const char*> captions[] = {{f->CSpeedLabel, "SPEED"},
+                                                           {f->CAccLabel, "ACC"},
+                                                           {f->GlobalSpeedLabel, "GLOBAL SPEED"},
+                                                           {f->JoySpeedLabel, "SPEED"},
+                                                           {f->CHLabel, "COLOR"}};
+  for (const auto& [l, text] : captions) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(l->Caption(), text);
+    EXPECT_EQ(l->Parent(), f->SettingsBox);
+    EXPECT_EQ(l->Alignment, taCenter);
+    EXPECT_EQ(l->Options, (TQuickLabelOptions{loVCenterUpper, loTransparent, loNoClicks, loNoMoveUp}));
+    EXPECT_EQ(l->QuickFont()->Color(), 12828601);
+  }
+  for (const auto& [l, s] : {std::pair<TQuickLabel*, TControl*>{f->CSpeedLabel, f->CSpeedWheel},
+                             {f->CAccLabel, f->CAccWheel},
+                             {f->GlobalSpeedLabel, f->GlobalSpeedWheel},
+                             {f->JoySpeedLabel, f->JoySpeedWheel}}) {
+    EXPECT_EQ(l->Left(), s->Left());
+    EXPECT_EQ(l->Width(), s->Width());
+    EXPECT_LT(l->Top() + l->Height(), s->Top() + 1);
+  }
+  EXPECT_EQ(f->EQSeparator->Style, VB_Plain);
+  EXPECT_EQ(f->EQSeparator->Height(), 1);
+  EXPECT_EQ(f->EQSeparator->Align(), alBottom);
+  EXPECT_EQ(f->EQSeparator->Color(), 3354409);
+}
+
+// The axis tabs and the glyph buttons.
+TEST(SynthForm, TabsAndGlyphButtons) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  TQuickTabSelector* t = f->XYZSelect;
+  EXPECT_EQ(t->Height(), 27);
+  EXPECT_EQ(t->Style, tsRoundEnds);
+  EXPECT_EQ(t->BtnStyle, FS_Sober);
+  EXPECT_EQ(t->Options, (TTabSelectorOptions{tsFixedWidth, tsFillWidth, tsStayDown, tsRoughHitTest}));
+  EXPECT_EQ(t->TextSpacing, 8);
+  EXPECT_EQ(t->BtnBorderStyle, TQuickBorderStyle::bsOpaqueMiterSingle);
+  EXPECT_EQ(t->BtnPressedColor, 2828065);
+  EXPECT_EQ(t->TextPressedColor, 5369519);
+  EXPECT_EQ(t->Color(), 3880753);
+  EXPECT_EQ(t->Tabs()->Count(), 3);
+  EXPECT_EQ(t->Width(), f->PageSelect->Left() - 2 * t->Left());
+  const std::pair<TCustomQuickBtn*, const char*> glyphs[] = {
+      {f->SettingsBtn, "\xEF\x82\xB0"}, {f->JoyBtn, "\xEF\x82\xB1"}, {f->OptionsBtn, "\xEF\x82\xB2"}};
+  for (const auto& [b, glyph] : glyphs) {
+    SCOPED_TRACE(b->GetName());
+    EXPECT_EQ(b->Caption(), glyph);
+    EXPECT_EQ(b->QuickFont()->Name(), "P_CVGlyphs");
+  }
+  EXPECT_EQ(f->SettingsBtn->QuickFont()->Color(), f->ThemeLight);
+  EXPECT_EQ(f->JoyBtn->QuickFont()->Color(), JoyBtnFontColors[0]);
 }

@@ -100,7 +100,7 @@ TEST(SynthResMenus, SourcesChosenPerAxisAreSharedPerGroup) {
   EXPECT_EQ(p->Axes[2].Source, 65536011);
   ASSERT_NE(p->Axes[2].SourceRef, nullptr);
   EXPECT_EQ(p->Axes[2].SourceRef->Group, 1000);
-  EXPECT_EQ(f->JoyBtn->Font()->Color(), JoyBtnFontColors[1]);
+  EXPECT_EQ(f->JoyBtn->QuickFont()->Color(), JoyBtnFontColors[1]);
   // Reopened, the menu checks the item and marks it and its parents bold.
   Open(m->JoyMenu, f->JoyBtn);
   EXPECT_TRUE(gyroY->Checked);

@@ -385,7 +385,7 @@ TEST(TestPlug, SourcesAreSharedPerGroupAndKeepTheTimerClient) {
   p->SetAxisSource(1, JoySourceSelection(3, 1001));
   EXPECT_EQ(JoySources->Count, 2);
   // JoyBtn shows that the current axis (X) has a source.
-  EXPECT_EQ(p->Form()->JoyBtn->Font()->Color(), JoyBtnFontColors[1]);
+  EXPECT_EQ(p->Form()->JoyBtn->QuickFont()->Color(), JoyBtnFontColors[1]);
   p->SetAxisSource(2, 0);
   EXPECT_EQ(p->Axes[2].SourceRef, nullptr);
   EXPECT_EQ(p->Axes[0].SourceRef->RefCount, 1);
@@ -393,7 +393,7 @@ TEST(TestPlug, SourcesAreSharedPerGroupAndKeepTheTimerClient) {
   p->SetAxisSource(1, 0);
   EXPECT_EQ(JoySources->Count, 0);
   EXPECT_FALSE(SynthResModule->HasTimerClient(client));
-  EXPECT_EQ(p->Form()->JoyBtn->Font()->Color(), JoyBtnFontColors[0]);
+  EXPECT_EQ(p->Form()->JoyBtn->QuickFont()->Color(), JoyBtnFontColors[0]);
   p->SetAxisSourceFlags(1, jsfAbsolute | jsfLeftHand);
   EXPECT_EQ(p->Axes[1].SourceFlags, 5);
 }
