@@ -87,8 +87,9 @@ void TQuickLabel::AdjustBounds() {
   if (Options.Contains(loAutoSize) || Options.Contains(loAutoWidth)) {
     Integer w = 0, h = 0;
     QuickFont()->MeasureText(Caption(), w, h, 0x308000 | (TextFlags & 0x2000000));
+    // The engraving takes a row below the measured text; a kept height has it already.
     if (!Options.Contains(loAutoSize)) h = Height();
-    if (Options.Contains(loShowDisabled)) ++h;
+    else if (Options.Contains(loShowDisabled)) ++h;
     Integer l = Left();
     if (Alignment == taRightJustify) l = Left() + Width() - w;
     else if (Alignment == taCenter) l = Left() - (w - Width()) / 2;

@@ -536,15 +536,16 @@ namespace {
 // edge, repeated middles, then the far edge at Extent - Far. A middle of
 // size 0 or less (the edges meet or overlap in the bitmap) ends the
 // repetition; the span up to the far edge stays unpainted. Piece(Pos,
-// Source, Size) draws; the walk stops at Limit or when Pos would go negative.
+// Source, Size) draws; the walk stops at Limit and, with StopBelowZero,
+// when Pos would go negative (a target smaller than the far edge).
 template <class PieceFn>
 void WalkTiles(Integer Extent, Integer Limit, Integer BitmapSize, Integer Near, Integer Far, Integer Offset,
-               PieceFn Piece) {
+               bool StopBelowZero, PieceFn Piece) {
   Integer pos = 0, src = -Offset, size = std::min(Extent, BitmapSize + Offset) - Far;
   const Integer farPos = Extent - Far;
   bool last = false;
   while (pos < Limit) {
-    if (pos + size < 0) return;
+    if (StopBelowZero && pos + size < 0) return;
     Piece(pos, src, size);
     if (last) return;
     pos += size;
@@ -561,12 +562,15 @@ void WalkTiles(Integer Extent, Integer Limit, Integer BitmapSize, Integer Near, 
   }
 }
 
+// Rows, and columns within each row. Only the surface form ends its rows
+// when they would go above the target; pieces outside it are clipped.
 template <class DrawFn>
-void TileBitmap(const TWallPaperTile& Tile, const TRect& Clip, Integer Width, Integer Height, DrawFn Draw) {
+void TileBitmap(const TWallPaperTile& Tile, const TRect& Clip, Integer Width, Integer Height, bool Surface,
+                DrawFn Draw) {
   const Integer xMax = std::min(Width, Clip.Right), yMax = std::min(Height, Clip.Bottom);
   const Integer bw = Tile.Bitmap->Width, bh = Tile.Bitmap->Height;
-  WalkTiles(Height, yMax, bh, Tile.T, Tile.B, Tile.OY, [&](Integer y, Integer sy, Integer h) {
-    WalkTiles(Width, xMax, bw, Tile.L, Tile.R, Tile.OX,
+  WalkTiles(Height, yMax, bh, Tile.T, Tile.B, Tile.OY, Surface, [&](Integer y, Integer sy, Integer h) {
+    WalkTiles(Width, xMax, bw, Tile.L, Tile.R, Tile.OX, false,
               [&](Integer x, Integer sx, Integer w) { Draw(x, y, sx, sy, w, h); });
   });
 }
@@ -580,7 +584,7 @@ void TileWallPaperDIB(const TWallPaperTile& Tile, TDIB* DIB, Integer Width, Inte
       DIB->FillRect(DIB->GetClipRect(), SwapRBOpaque(ColorToRGB(Tile.Owner->Color())), FillAlpha);
     return;
   }
-  TileBitmap(Tile, DIB->GetClipRect(), Width, Height,
+  TileBitmap(Tile, DIB->GetClipRect(), Width, Height, true,
              [&](Integer x, Integer y, Integer sx, Integer sy, Integer w, Integer h) {
                Tile.Bitmap->CopyBoundsTo(DIB, x, y, sx, sy, w, h);
              });
@@ -596,7 +600,7 @@ void TileWallPaper(const TWallPaperTile& Tile, HDC DC, Integer Width, Integer He
     DeleteObject(brush);
     return;
   }
-  TileBitmap(Tile, TRect{box.left, box.top, box.right, box.bottom}, Width, Height,
+  TileBitmap(Tile, TRect{box.left, box.top, box.right, box.bottom}, Width, Height, false,
              [&](Integer x, Integer y, Integer sx, Integer sy, Integer w, Integer h) {
                Tile.Bitmap->DrawRectToDC(DC, x, y, sx, sy, w, h);
              });

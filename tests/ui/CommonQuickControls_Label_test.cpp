@@ -189,6 +189,31 @@ TEST_F(Labels, OutsideRect) {
   EXPECT_EQ(d->OutsideRect.Bottom, t->OutsideRect.Bottom + 1);
 }
 
+TEST_F(Labels, EngravedRowIsAddedToTheMeasuredHeightOnly) {
+  // Each case runs the auto size again and again: caption, alignment and
+  // font changes; only a measured height gets the engraving's extra row.
+  struct Case {
+    TQuickLabelOptions options;
+    bool measured;
+  } cases[] = {{{loAutoWidth, loShowDisabled}, false}, {{loAutoSize, loShowDisabled}, true},
+               {{loAutoSize, loAutoWidth, loShowDisabled}, true}};
+  for (const Case& c : cases) {
+    TQuickLabel* l = Make("Wg", c.options, taRightJustify);
+    Integer w = 0, h = 0;
+    l->QuickFont()->MeasureText("Wg", w, h, 0x308000);
+    const Integer want = c.measured ? h + 1 : 16;
+    EXPECT_EQ(l->Height(), want) << "case " << (&c - cases);
+    for (const char* text : {"Wg!", "Wg", "Wgx"}) l->SetCaption(text);
+    l->SetAlignment(taCenter);
+    const Single size = l->QuickFont()->Height();
+    l->QuickFont()->SetHeight(size + 1);
+    l->QuickFont()->SetHeight(size);
+    l->AdjustBounds();
+    EXPECT_EQ(l->Height(), want) << "case " << (&c - cases);
+    delete l;
+  }
+}
+
 TEST_F(Labels, NoClicksLetsTheMouseThrough) {
   TQuickLabel* l = Make("x", {loNoClicks, loTransparent});
   EXPECT_FALSE(l->GetSolid());

@@ -320,6 +320,80 @@ TEST_F(Tabs, RoundEndsWithTheFirstTabHidden) {
   EXPECT_EQ(t->GetTab(2)->Corners[2], BC_Rounded_Rel_Light);
 }
 
+TEST_F(Tabs, StyleRulesSetCornersWidthsAndOverlaps) {
+  // Three classic-look tabs without borders, 24 pixels high at 96 PPI:
+  // H 24, half height 12, step gap 1, minimum width 18. Expected: what each
+  // style adds to a tab's width, how far the next tab is pulled back over
+  // it, and its corners (top-left, top-right, bottom-right, bottom-left).
+  // The slanted flag, once set by a tab, stays set for the tabs after it;
+  // those test the drawn shape.
+  constexpr Byte Q = BC_Square, SS = BC_SharpSkew_H, SK = BC_Skew_H, AS = BC_AltSkew_H, RM = BC_Rounded_Medium,
+                 RL = BC_Rounded_Rel_Light, AI = BC_Arrow_In_H, AO = BC_Arrow_Out_H;
+  struct Case {
+    const char* name;
+    TTabSelectorStyle style;
+    bool bottomUp;
+    Integer added[3], pull[3];
+    Byte corners[3][4];
+    bool slanted;
+    Integer firstPrecise = 0;  // the first tab laid out after the flag was set
+  } cases[] = {
+      {"normal", tsNormal, false, {0, 0, 0}, {0, 0, 0}, {{Q, Q, Q, Q}, {Q, Q, Q, Q}, {Q, Q, Q, Q}}, false},
+      {"round ends", tsRoundEnds, false, {0, 0, 0}, {0, 0, 0}, {{RL, Q, Q, RL}, {Q, Q, Q, Q}, {Q, RL, RL, Q}}, false},
+      // 12 * 0.6 + 1 = 8.2, doubled 16.4; pulled back 12 - 4/3 rounded down = 10.
+      {"italic", tsItalic, false, {8, 16, 16}, {10, 10, 0}, {{Q, SS, Q, Q}, {Q, SS, Q, SS}, {Q, SK, Q, SS}}, true},
+      {"italic bottom up", tsItalic, true, {8, 16, 16}, {10, 10, 0},
+       {{Q, Q, SS, Q}, {SS, Q, SS, Q}, {SS, Q, SK, Q}}, true},
+      {"alt italic", tsAltItalic, false, {8, 16, 16}, {10, 10, 0}, {{Q, SS, Q, Q}, {Q, SS, Q, SS}, {Q, AS, Q, SS}},
+       true},
+      // Round(12 * 0.371) = 4 after the first, 12 / 4 = 3 where the right corners are set.
+      {"arrow", tsArrow, false, {3, 7, 4}, {3, 3, 0}, {{Q, AO, AO, Q}, {AI, AO, AO, AI}, {AI, Q, Q, AI}}, true},
+      {"arrow endless", tsArrowEndless, false, {3, 7, 7}, {3, 3, 0},
+       {{Q, AO, AO, Q}, {AI, AO, AO, AI}, {AI, AO, AO, AI}}, true},
+      // Round(12 * 0.6) + 1 = 8.
+      {"hybrid left", tsHybridLeft, false, {8, 8, 8}, {0, 0, 0}, {{RM, AS, Q, Q}, {RM, AS, Q, Q}, {RM, AS, Q, Q}},
+       true},
+      {"hybrid 2 left", tsHybrid2Left, false, {8, 8, 8}, {0, 0, 0}, {{Q, AS, Q, Q}, {Q, AS, Q, Q}, {Q, AS, Q, Q}},
+       true},
+      {"hybrid right bottom up", tsHybridRight, true, {8, 8, 8}, {0, 0, 0},
+       {{Q, Q, RM, SK}, {Q, Q, RM, SK}, {Q, Q, RM, SK}}, true},
+      {"hybrid 2 right", tsHybrid2Right, false, {8, 8, 8}, {0, 0, 0}, {{SK, Q, Q, Q}, {SK, Q, Q, Q}, {SK, Q, Q, Q}},
+       true},
+      {"alt normal left", tsAltNormalLeft, false, {0, 0, 8}, {0, 0, 0}, {{Q, Q, Q, Q}, {Q, Q, Q, Q}, {Q, AS, Q, Q}},
+       true, 2},
+      {"alt normal right", tsAltNormalRight, false, {8, 0, 0}, {0, 0, 0}, {{SK, Q, Q, Q}, {Q, Q, Q, Q}, {Q, Q, Q, Q}},
+       true},
+      // Round(12 * 4 / 3) + 2 = 18.
+      {"classic", tsClassic, false, {18, 18, 18}, {0, 0, 0}, {{SK, SK, Q, Q}, {SK, SK, Q, Q}, {SK, SK, Q, Q}}, true},
+      {"classic clipped", tsClassicClipped, false, {18, 18, 18}, {0, 0, 0},
+       {{Q, SK, Q, Q}, {SK, SK, Q, Q}, {SK, Q, Q, Q}}, true},
+      {"alt classic bottom up", tsAltClassic, true, {18, 18, 18}, {0, 0, 0},
+       {{Q, Q, AS, AS}, {Q, Q, AS, AS}, {Q, Q, AS, AS}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTabSelectorOptions o{tsStayDown};
+    if (c.bottomUp) o << tsBottomUp;
+    TQuickTabSelector* t = MakePlain({"a", "bb", "Wide"}, o);
+    t->Style = c.style;
+    t->Arrange();
+    ASSERT_EQ(t->ClientHeight(), 24);
+    EXPECT_EQ(t->Slanted(), c.slanted);
+    Integer x = 0;
+    for (Integer i = 0; i < 3; ++i) {
+      TQuickBtn* b = t->GetTab(i);
+      const Integer w = std::max<Integer>(18, b->GetCaptionWidth() + 10 + (c.style == tsAltItalic ? 1 : 0));
+      EXPECT_EQ(b->Left(), x) << i;
+      EXPECT_EQ(b->Width(), w + c.added[i]) << i;
+      for (Integer k = 0; k < 4; ++k) EXPECT_EQ(b->Corners[k], c.corners[i][k]) << i << " corner " << k;
+      EXPECT_EQ(b->GetPreciseHitTest(), c.slanted && i >= c.firstPrecise) << i;
+      x += b->Width() + 1 - c.pull[i];
+    }
+    EXPECT_EQ(t->Width(), x - 1) << "the strip's own width";
+    delete t;
+  }
+}
+
 TEST_F(Tabs, Snapshots) {
   struct Look {
     const char* name;

@@ -52,6 +52,10 @@ struct TTileCase {
   int OX, OY;
   int Width, Height;
   std::vector<TPiece> Columns, Rows;
+  // Where the device-context form differs: it does not end its rows above
+  // the target, so a far edge taller than the target still shows clipped.
+  bool DCDiffers = false;
+  std::vector<TPiece> DCColumns = {}, DCRows = {};
 };
 
 const TTileCase kTileCases[] = {
@@ -63,7 +67,11 @@ const TTileCase kTileCases[] = {
     {"empty middle both ways", 6, 6, {3, 3, 3, 3}, 0, 0, 20, 8, {{0, 0, 3}, {17, 3, 3}}, {{0, 0, 3}, {5, 3, 3}}},
     {"edges overlap across, middle rows down", 6, 6, {4, 1, 4, 1}, 0, 0, 20, 8, {{0, 0, 2}, {16, 2, 4}},
      {{0, 0, 5}, {5, 1, 2}, {7, 5, 1}}},
-    {"far edge wider than the target", 6, 6, {3, 3, 3, 3}, 0, 0, 2, 2, {}, {}},
+    {"far edges larger than the target", 6, 6, {3, 3, 3, 3}, 0, 0, 2, 2, {}, {},
+     true, {{-1, 3, 3}}, {{-1, 3, 3}}},
+    {"narrower than the right edge", 6, 6, {3, 3, 3, 3}, 0, 0, 2, 8, {{-1, 3, 3}}, {{0, 0, 3}, {5, 3, 3}}},
+    {"lower than the bottom edge", 6, 6, {3, 3, 3, 3}, 0, 0, 8, 2, {}, {},
+     true, {{0, 0, 3}, {5, 3, 3}}, {{-1, 3, 3}}},
 };
 
 TWallPaperTile TileOf(const TTileCase& C, TDIBmp* Bitmap) {
@@ -78,10 +86,13 @@ TWallPaperTile TileOf(const TTileCase& C, TDIBmp* Bitmap) {
   return t;
 }
 
-void ExpectPieces(const TTileCase& C, const std::function<uint32_t(int, int)>& At) {
+void ExpectPieces(const TTileCase& C, bool DC, const std::function<uint32_t(int, int)>& At) {
+  const bool other = DC && C.DCDiffers;
+  const std::vector<TPiece>& columns = other ? C.DCColumns : C.Columns;
+  const std::vector<TPiece>& rows = other ? C.DCRows : C.Rows;
   for (int y = 0; y < C.Height; ++y)
     for (int x = 0; x < C.Width; ++x) {
-      const int sx = SourceAt(C.Columns, x), sy = SourceAt(C.Rows, y);
+      const int sx = SourceAt(columns, x), sy = SourceAt(rows, y);
       const uint32_t want = sx < 0 || sy < 0 ? kUnpainted : (uint32_t)sx << 16 | (uint32_t)sy << 8 | 0x77;
       ASSERT_EQ(At(x, y) & 0xFFFFFF, want & 0xFFFFFF) << C.Name << " at " << x << "," << y;
     }
@@ -98,7 +109,7 @@ TEST_F(WPTiling, SurfacePiecesFollowTheInsets) {
     TDIB target(c.Width, c.Height, 32, true);
     target.FillRect(TRect{0, 0, c.Width, c.Height}, kUnpainted, 256);
     TileWallPaperDIB(TileOf(c, bmp.get()), &target, c.Width, c.Height, 256);
-    ExpectPieces(c, [&](int x, int y) { return Pixel(target, x, y); });
+    ExpectPieces(c, false, [&](int x, int y) { return Pixel(target, x, y); });
   }
 }
 
@@ -129,12 +140,12 @@ struct TMemoryDC {
   void* Bits = nullptr;
 };
 
-TEST_F(WPTiling, DeviceContextPiecesMatchTheSurface) {
+TEST_F(WPTiling, DeviceContextPiecesMatchTheSurfaceExceptAboveTheTarget) {
   for (const TTileCase& c : kTileCases) {
     std::unique_ptr<TDIBmp> bmp(CoordinateBitmap(c.BW, c.BH));
     TMemoryDC dc(c.Width, c.Height);
     TileWallPaper(TileOf(c, bmp.get()), dc.DC, c.Width, c.Height);
-    ExpectPieces(c, [&](int x, int y) { return dc.At(x, y); });
+    ExpectPieces(c, true, [&](int x, int y) { return dc.At(x, y); });
   }
 }
 
