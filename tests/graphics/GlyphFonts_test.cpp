@@ -1,5 +1,6 @@
 // The project's glyph and cursor fonts: every listed code is in the cmap with
-// ink inside the em, builds are reproducible, and a specimen of everything.
+// ink inside the em, builds are reproducible, a specimen of everything, and
+// goldens of the controller editor window's button glyphs.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -9,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "graphics/DIBmp.h"
 #include "graphics/QuickFont.h"
 #include "graphics/support/FontTestEnv.h"
+#include "ui/support/Golden.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -93,6 +96,7 @@ TEST(GlyphFonts, EveryListedCodeHasInkInsideTheEm) {
   std::vector<uint32_t> codes;
   for (const Entry& e : glyphs) codes.push_back(e.Code);
   std::vector<uint32_t> wanted = {'a', 'b', 'c', 'd', 'j', 'l', 'm', 'n', 'o', 'p', 'q', 0xF05B, 0xF0AA, 0xF400 + 239};
+  for (uint32_t c = 0xF0B0; c <= 0xF0B2; ++c) wanted.push_back(c);
   for (uint32_t c = 0xF088; c <= 0xF08C; ++c) wanted.push_back(c);
   for (uint32_t c = 0xF09E; c <= 0xF0A8; ++c) wanted.push_back(c);
   for (uint32_t c = 1; c <= 129; ++c) wanted.push_back(0xF400 + c);
@@ -181,4 +185,58 @@ TEST(GlyphFonts, Specimen) {
     dib.DrawTextF(&label, String(1, (char)e.Code), l, 2, 0xA00000, 272);
   }
   SaveSurfacePng(dib, "glyph-specimen.png");
+}
+
+// The controller editor window's button glyphs at 16 px (96 PPI) and 32 px
+// (192 PPI), light on the settings panel's grey as its buttons draw them:
+// each inside its em box, centred across it, and as reviewed. The sheet
+// shows them beside glyphs of the other buttons and menus for comparison.
+TEST(GlyphFonts, ControllerEditorButtonGlyphs) {
+  UseTestFonts();
+  struct Glyph {
+    uint32_t Code;
+    const char* Name;
+  } const glyphs[] = {{0xF0B0, "settings"}, {0xF0B1, "external-controller"}, {0xF0B2, "options"}};
+  const uint32_t others[] = {0xF05B, 'm', 'b', 0xF0AA, 0xF089, 0xF423};
+  const uint32_t panel = 0xFF31373B, ink = 0xB9BFC3;
+  std::vector<std::unique_ptr<TDIB>> pics;
+  std::vector<TContactCell> cells;
+  for (int ppi : {96, 192}) {
+    const int k = ppi / 96, em = 16 * k, margin = 4 * k;
+    TQuickFont font;
+    font.SetName("P_CVGlyphs");
+    font.SetHeight((Single)em);
+    auto draw = [&](uint32_t Code, const std::string& Label) {
+      auto pic = std::make_unique<TDIB>(em + 2 * margin, em + 2 * margin, 32, true);
+      pic->FillRect(pic->GetBoundsRect(), panel, 256);
+      TQFRect r{(Double)margin, (Double)margin, (Double)(margin + em), (Double)(margin + em)};
+      pic->DrawTextF(&font, Utf16ToUtf8(std::u16string(1, (char16_t)Code)), r, 0, ink, 272);
+      cells.push_back({Label + " " + std::to_string(ppi), pic.get()});
+      pics.push_back(std::move(pic));
+      return pics.back().get();
+    };
+    for (const Glyph& g : glyphs) {
+      SCOPED_TRACE(g.Name);
+      TDIB* pic = draw(g.Code, g.Name);
+      int l = pic->Width, t = pic->Height, r = -1, b = -1;
+      for (int y = 0; y < pic->Height; ++y)
+        for (int x = 0; x < pic->Width; ++x)
+          if (*reinterpret_cast<uint32_t*>(pic->GetPixelAddress(x, y)) != panel) {
+            l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+          }
+      ASSERT_GT(r, l);
+      EXPECT_GE(l, margin);
+      EXPECT_GE(t, margin);
+      EXPECT_LE(r, margin + em);
+      EXPECT_LE(b, margin + em);
+      EXPECT_LE(std::abs((l + r) - (2 * margin + em)), 2 * k) << "off centre: " << l << ".." << r;
+      EXPECT_TRUE(MatchesGolden(*pic, "glyphs", std::string(g.Name) + "-" + std::to_string(ppi)));
+    }
+    for (uint32_t c : others) {
+      char code[16];
+      std::snprintf(code, sizeof code, c < 0x80 ? "%c" : "%X", c);
+      draw(c, code);
+    }
+  }
+  SaveContactSheet("glyphs", "controller-editor-buttons", cells, 12);
 }
