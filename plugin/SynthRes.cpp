@@ -93,6 +93,19 @@ void TSynthResModule::SharedTimerTick(TObject* Sender) {
 
 TComponent* TSynthResModule::MenuControl(TQuickPopupMenu* Menu) { return Menu->PopupComponent; }
 
+TComponent* TSynthResModule::OpenedOn(TQuickPopupMenu* Menu) {
+  TComponent* c = MenuControl(Menu);
+  if (c) c->FreeNotification(this);
+  return c;
+}
+
+void TSynthResModule::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove || !AComponent) return;
+  for (TQuickPopupMenu* m : {WheelMenu, OptionsMenu, JoyMenu})
+    if (m && m->PopupComponent == AComponent) m->PopupComponent = nullptr;
+}
+
 TSynthEditorForm* TSynthResModule::MenuForm(TQuickPopupMenu* Menu) {
   TComponent* c = MenuControl(Menu);
   return c ? dynamic_cast<TSynthEditorForm*>(c->GetOwner()) : nullptr;
@@ -115,7 +128,7 @@ Integer TSynthResModule::ClearJoystickItems(bool Clear) {
 }
 
 void TSynthResModule::WheelMenuPopup(TObject* /*Sender*/) {
-  TComponent* c = MenuControl(WheelMenu);
+  TComponent* c = OpenedOn(WheelMenu);
   TSynthEditorForm* f = MenuForm(WheelMenu);
   if (!c) return;
   TQuickMenuItem* root = static_cast<TQuickMenuItem*>(WheelMenu->Items());
@@ -137,7 +150,7 @@ void TSynthResModule::EditEventsMenuClick(TObject* Sender) {
 }
 
 void TSynthResModule::OptionsMenuPopup(TObject* /*Sender*/) {
-  TComponent* c = MenuControl(OptionsMenu);
+  TComponent* c = OpenedOn(OptionsMenu);
   if (c) OptionsMenu->Items()->Tag = c->Tag;
   TSynthEditorForm* f = MenuForm(OptionsMenu);
   if (!f || !f->Plug) return;
@@ -173,7 +186,7 @@ void TSynthResModule::JoyMenuPopup(TObject* /*Sender*/) {
   ClearJoystickItems(true);
   TMenuItem* root = JoyMenu->Items();
   ClearDefaults(root);
-  TComponent* c = MenuControl(JoyMenu);
+  TComponent* c = OpenedOn(JoyMenu);
   if (c) root->Tag = c->Tag;
   TSynthEditorForm* f = MenuForm(JoyMenu);
   if (!f || !f->Plug) return;

@@ -97,11 +97,16 @@ class TSynthResModule : public TComponent {
   TQuickMenuItem* JoystickSepMenu = nullptr;
   TQuickMenuItem* JoyAbsoluteMenu = nullptr;
 
+  // A control the menus were opened on goes: they forget it.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   // The control the menu was opened on and its editor window (nil when the
   // control belongs to no editor).
   static TComponent* MenuControl(TQuickPopupMenu* Menu);
   static TSynthEditorForm* MenuForm(TQuickPopupMenu* Menu);
+  // The control the menu opens on, watched until it goes.
+  TComponent* OpenedOn(TQuickPopupMenu* Menu);
 };
 
 // Ordered list of the live TJoySource objects (nil while no module exists).

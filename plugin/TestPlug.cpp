@@ -129,14 +129,17 @@ intptr_t TTestPlug::HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) {
       const Integer w = m->Scale(201) | 1;
       const Integer h = w + m->Scale(25) - m->Scale(5);
       const Integer d = m->Scale(500) & ~1;
-      RECT* rect = reinterpret_cast<RECT*>(Index);
-      rect->left = w;
-      rect->top = h;
-      rect->right = w + d;
-      rect->bottom = h + d;
-      int32_t* steps = reinterpret_cast<int32_t*>(Value);
-      steps[0] = 2;
-      steps[1] = 2;
+      // A record the host did not supply is left out.
+      if (RECT* rect = reinterpret_cast<RECT*>(Index)) {
+        rect->left = w;
+        rect->top = h;
+        rect->right = w + d;
+        rect->bottom = h + d;
+      }
+      if (int32_t* steps = reinterpret_cast<int32_t*>(Value)) {
+        steps[0] = 2;
+        steps[1] = 2;
+      }
       return 0;
     }
     case 14: {

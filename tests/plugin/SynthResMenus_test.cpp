@@ -2,16 +2,21 @@
 // the editor window of a controller on a fake host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/WinTools.h"
+#include "graphics/DIBmp.h"
 #include "plugin/SynthForm.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
 #include "support/FakeHost.h"
 #include "support/StateBytes.h"
+#include "ui/QuickPopup.h"
+#include "vcl/Forms.h"
+#include "win/WinMessages.h"
 #include "win/Windows.h"
 
 namespace {
@@ -76,6 +81,58 @@ TEST(SynthResMenus, StoredItems) {
 }
 
 namespace {
+// "caption name handler hint" per named, handled or hinted item, children
+// indented; handlers: R reset, F fingertip and absolute, Q round to square,
+// S source, O source options.
+void DescribeHandlers(TSynthResModule* M, TMenuItem* Item, const std::string& Indent, std::string& Out) {
+  const struct {
+    TNotifyEvent Event;
+    const char* Code;
+  } handlers[] = {{TNotifyEvent(M, &TSynthResModule::ResetMenuClick), "R"},
+                  {TNotifyEvent(M, &TSynthResModule::FingertipMenuClick), "F"},
+                  {TNotifyEvent(M, &TSynthResModule::Roundtosquare1Click), "Q"},
+                  {TNotifyEvent(M, &TSynthResModule::LeapMotion1MenuClick), "S"},
+                  {TNotifyEvent(M, &TSynthResModule::JoyAbsoluteMenuClick), "O"}};
+  for (Integer i = 0; i < Item->Count(); ++i) {
+    TMenuItem* c = Item->Items(i);
+    std::string handler = c->OnClick ? "?" : "-";
+    for (const auto& h : handlers)
+      if (c->OnClick && c->OnClick == h.Event) handler = h.Code;
+    Out += Indent + c->Caption + " " + (c->GetName().empty() ? "." : c->GetName()) + " " + handler +
+           (c->Hint.empty() ? "" : " " + c->Hint) + "\n";
+    DescribeHandlers(M, c, Indent + "  ", Out);
+  }
+}
+}  // namespace
+
+TEST(SynthResMenus, StoredItemsCarryTheirNamesHandlersAndHints) {
+  TSynthResModule* m = NeedSynthResModule();
+  std::string wheel, options, joy;
+  DescribeHandlers(m, m->WheelMenu->Items(), "", wheel);
+  DescribeHandlers(m, m->OptionsMenu->Items(), "", options);
+  DescribeHandlers(m, m->JoyMenu->Items(), "", joy);
+  EXPECT_EQ(wheel, "&Reset ResetMenu R\n- N19 -\n");
+  EXPECT_EQ(options,
+            "-Control . -\nAbsolute mode AbsoluteMenu F |Click for immediate jump\n-Multi-touch . -\n"
+            "Fingertip control FingertipMenu F |Control X-Y using one fingertip\n-Window . -\n"
+            "Round to square Roundtosquare1 Q\n");
+  EXPECT_EQ(joy,
+            "(none) JoyNoneMenu S\n-Sensors . -\nTablet sensors . -\n"
+            "  Accelerometer . -\n    X . S\n    Y . S\n    Z . S\n"
+            "  Gyrometer . -\n    X . S\n    Y . S\n    Z . S\n"
+            "  Inclinometer . -\n    Pitch . S\n    Roll . S\n    Yaw . S\n"
+            "  Light sensor . -\n    Luminosity . S\n"
+            "Leap Motion . -\n  X . S\n  Y . S\n  Z . S\n  Pitch . S\n  Roll . S\n  Yaw . S\n  - . -\n"
+            "  Fist mode LeapMotionFistMenu O\n  Left hand LeapMotionHandMenu O\n"
+            "-Joysticks JoysticksMenu -\n- JoystickSepMenu -\nAbsolute mode JoyAbsoluteMenu O\n");
+  EXPECT_EQ(m->OptionsMenu->GetName(), "OptionsMenu");
+  EXPECT_EQ(m->JoyMenu->GetName(), "JoyMenu");
+  EXPECT_TRUE(m->WheelMenu->OnPopup == TNotifyEvent(m, &TSynthResModule::WheelMenuPopup));
+  EXPECT_TRUE(m->OptionsMenu->OnPopup == TNotifyEvent(m, &TSynthResModule::OptionsMenuPopup));
+  EXPECT_TRUE(m->JoyMenu->OnPopup == TNotifyEvent(m, &TSynthResModule::JoyMenuPopup));
+}
+
+namespace {
 bool HasCall(const FakeHost& h, const std::string& Op, int32_t Id, intptr_t Index, intptr_t Value) {
   for (const FakeCall& c : h.Calls)
     if (c.Op == Op && (Op != "request" || c.Id == Id) && c.Index == Index && c.Value == Value) return true;
@@ -133,6 +190,63 @@ TEST(SynthResMenus, SourcesChosenPerAxisAreSharedPerGroup) {
   m->JoyNoneMenu->Click();
   EXPECT_EQ(p->Axes[2].Source, 0);
   EXPECT_EQ(JoySources->Count, sources);
+}
+
+// Every source item's selection value, stored by its click and checked
+// (with itself and its parents in bold, nothing else) when the menu opens.
+TEST(SynthResMenus, EverySourceItemSelectsItsValue) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  TSynthEditorForm* f = p->Form();
+  TSynthResModule* m = NeedSynthResModule();
+  TMenuItem* root = m->JoyMenu->Items();
+  const struct {
+    std::vector<std::string> Path;
+    int32_t Value;
+  } cases[] = {{{"Tablet sensors", "Accelerometer", "X"}, 65536000},
+               {{"Tablet sensors", "Accelerometer", "Z"}, 65536002},
+               {{"Tablet sensors", "Gyrometer", "X"}, 65536010},
+               {{"Tablet sensors", "Inclinometer", "Pitch"}, 65536020},
+               {{"Tablet sensors", "Inclinometer", "Yaw"}, 65536022},
+               {{"Tablet sensors", "Light sensor", "Luminosity"}, 65536030},
+               {{"Leap Motion", "X"}, 65601536},
+               {{"Leap Motion", "Roll"}, 65601540},
+               {{"Leap Motion", "Yaw"}, 65601541},
+               {{"(none)"}, 0}};
+  f->SetXYZSelectIndex(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path.back() + " " + std::to_string(c.Value));
+    std::vector<TMenuItem*> chain;
+    TMenuItem* item = root;
+    for (const std::string& caption : c.Path) {
+      item = Child(item, caption);
+      ASSERT_NE(item, nullptr);
+      chain.push_back(item);
+    }
+    EXPECT_EQ(m->SourceValueOfItem(item), c.Value);
+    Open(m->JoyMenu, f->JoyBtn);
+    item->Click();
+    EXPECT_EQ(p->Axes[1].Source, c.Value);
+    EXPECT_EQ(p->Axes[1].SourceRef != nullptr, c.Value != 0);
+    if (p->Axes[1].SourceRef) {
+      EXPECT_EQ(p->Axes[1].SourceRef->Group, c.Value >> 16);
+    }
+    Open(m->JoyMenu, f->JoyBtn);
+    std::vector<TMenuItem*> walk{root}, checked, bold;
+    while (!walk.empty()) {
+      TMenuItem* i = walk.back();
+      walk.pop_back();
+      for (Integer k = 0; k < i->Count(); ++k) walk.push_back(i->Items(k));
+      if (i->RadioItem && i->Checked) checked.push_back(i);
+      if (i->Default) bold.push_back(i);
+    }
+    EXPECT_EQ(checked, std::vector<TMenuItem*>{item});
+    std::sort(bold.begin(), bold.end());
+    std::sort(chain.begin(), chain.end());
+    EXPECT_EQ(bold, chain);
+  }
+  EXPECT_EQ(p->Axes[0].Source, 0);
+  EXPECT_EQ(p->Axes[2].Source, 0);
 }
 
 TEST(SynthResMenus, SourceOptionsGoToTheCurrentAxis) {
@@ -269,4 +383,131 @@ TEST(SynthResMenus, RoundToSquareHidesTheSettingsAndAsksTheHostToFit) {
   f->SettingsBtnMouseDown(f, mbRight, TShiftState(), 0, 0);
   EXPECT_FALSE(f->SettingsDown());
   EXPECT_EQ(f->SynthPanel->Height(), 320);
+}
+
+// The shared menus forget the controls of an editor that goes, so that a
+// menu still open on them, or its posted click, finds no freed control.
+TEST(SynthResMenus, MenusForgetTheControlsOfADestroyedEditor) {
+  FakeHost h;
+  h.Menu = {TVantelMenuEntry{"Learn", 0}};
+  TSynthResModule* m = NeedSynthResModule();
+  PlugPtr first = MakePlug(h);
+  PlugPtr second = MakePlug(h);
+  TSynthEditorForm* f = first->Form();
+  Open(m->OptionsMenu, f->OptionsBtn);
+  Open(m->JoyMenu, f->JoyBtn);
+  Open(m->WheelMenu, f->CAccWheel);
+  first.reset();
+  EXPECT_EQ(m->WheelMenu->PopupComponent, nullptr);
+  EXPECT_EQ(m->OptionsMenu->PopupComponent, nullptr);
+  EXPECT_EQ(m->JoyMenu->PopupComponent, nullptr);
+  // Their items then do nothing.
+  h.Calls.clear();
+  m->ResetMenu->Click();
+  m->WheelMenu->Items()->Items(2)->Click();
+  m->Roundtosquare1->Click();
+  m->FingertipMenu->Click();
+  Child(Child(Child(m->JoyMenu->Items(), "Tablet sensors"), "Gyrometer"), "Y")->Click();
+  m->JoyAbsoluteMenu->Click();
+  EXPECT_TRUE(h.Calls.empty());
+  for (const TPlugAxis& a : second->Axes) EXPECT_EQ(a.Source, 0);
+  // The other editor's menus work as before.
+  Open(m->WheelMenu, second->Form()->ModZWheel);
+  h.Calls.clear();
+  m->WheelMenu->Items()->Items(2)->Click();
+  EXPECT_TRUE(HasCall(h, "request", 0, 2, 0));
+}
+
+namespace {
+// Picks the slider menu's first host entry through the host's navigation
+// requests while the menu waits: down past "&Reset" and the hidden line,
+// then return.
+struct EntryPicker {
+  TVantelPlugBase* Plug = nullptr;
+  int Step = 0;
+  String Selected;
+  static void Hook(void* Data) {
+    auto* d = static_cast<EntryPicker*>(Data);
+    switch (d->Step++) {
+      case 0:
+        d->Plug->HostDispatch(23, 14, 1);
+        d->Plug->HostDispatch(23, 14, 1);
+        d->Selected = CurrentPopupMenu->TopWindow()->Selected->Caption;
+        d->Plug->HostDispatch(23, 10, 1);
+        break;
+      default:
+        if (CloseCurrentPopupMenu()) ADD_FAILURE() << "the menu stayed open";
+    }
+    PostMessage(PopupListWindow(), WM_NULL, 0, 0);
+  }
+};
+}  // namespace
+
+TEST(SynthResMenus, AHostEntryPickedInTheOpenSliderMenuGoesToTheHost) {
+  FakeHost h;
+  h.Menu = {TVantelMenuEntry{"Learn", 0}, TVantelMenuEntry{"Forget", 1}};
+  PlugPtr p = MakePlug(h);
+  TSynthEditorForm* f = p->Form();
+  TSynthResModule* m = NeedSynthResModule();
+  f->SetXYZSelectIndex(2);
+  h.Calls.clear();
+  EntryPicker d;
+  d.Plug = p.get();
+  m->WheelMenu->PopupComponent = f->CSpeedWheel;
+  SetWaitHook(&EntryPicker::Hook, &d);
+  m->WheelMenu->Popup(10, 10);
+  SetWaitHook(nullptr, nullptr);
+  EXPECT_EQ(d.Selected, "Learn");
+  EXPECT_TRUE(HasCall(h, "request", 18, 5, 0));
+  EXPECT_TRUE(HasCall(h, "request", 18, 5, 2));
+  // The pick arrives as a posted command.
+  Application->ProcessMessages();
+  EXPECT_TRUE(HasCall(h, "request", 0, 5, 0));
+  EXPECT_EQ(p->Params[5], 2048);
+  FreeScratchDIBs();  // the menu painted through the pool
+}
+
+namespace {
+// While the slider menu waits: the editor it was opened on goes, then the
+// other instance's host picks the first host entry.
+struct DestroyThenPick {
+  PlugPtr* Victim = nullptr;
+  TVantelPlugBase* Other = nullptr;
+  int Step = 0;
+  static void Hook(void* Data) {
+    auto* d = static_cast<DestroyThenPick*>(Data);
+    switch (d->Step++) {
+      case 0:
+        d->Victim->reset();
+        d->Other->HostDispatch(23, 14, 1);
+        d->Other->HostDispatch(23, 14, 1);
+        d->Other->HostDispatch(23, 10, 1);
+        break;
+      default:
+        if (CloseCurrentPopupMenu()) ADD_FAILURE() << "the menu stayed open";
+    }
+    PostMessage(PopupListWindow(), WM_NULL, 0, 0);
+  }
+};
+}  // namespace
+
+TEST(SynthResMenus, AnEditorDestroyedUnderItsOpenMenuLeavesThePickWithoutEffect) {
+  FakeHost h;
+  h.Menu = {TVantelMenuEntry{"Learn", 0}};
+  TSynthResModule* m = NeedSynthResModule();
+  PlugPtr victim = MakePlug(h);
+  PlugPtr other = MakePlug(h);
+  m->WheelMenu->PopupComponent = victim->Form()->ModYWheel;
+  DestroyThenPick d;
+  d.Victim = &victim;
+  d.Other = other.get();
+  SetWaitHook(&DestroyThenPick::Hook, &d);
+  m->WheelMenu->Popup(10, 10);
+  SetWaitHook(nullptr, nullptr);
+  ASSERT_EQ(victim, nullptr);
+  h.Calls.clear();
+  Application->ProcessMessages();
+  EXPECT_FALSE(HasCall(h, "request", 0, 1, 0));
+  EXPECT_EQ(m->WheelMenu->PopupComponent, nullptr);
+  FreeScratchDIBs();
 }

@@ -326,6 +326,14 @@ TEST(TestPlug, DispatchResetSizesTimeFactorAndColour) {
   EXPECT_EQ(r.bottom, 721);
   EXPECT_EQ(steps[0], 2);
   EXPECT_EQ(steps[1], 2);
+  // A record left out by the host is skipped; the other is filled.
+  RECT r2 = {-1, -1, -1, -1};
+  int32_t steps2[2] = {0, 0};
+  EXPECT_EQ(p->HostDispatch(5, reinterpret_cast<intptr_t>(&r2), 0), 0);
+  EXPECT_EQ(r2.right, 701);
+  EXPECT_EQ(p->HostDispatch(5, 0, reinterpret_cast<intptr_t>(steps2)), 0);
+  EXPECT_EQ(steps2[1], 2);
+  EXPECT_EQ(p->HostDispatch(5, 0, 0), 0);
   // 14: the time factor is 96 / the rate at byte 8; 0 and below are ignored.
   int32_t rec[4] = {0, 0, 192, 0};
   p->HostDispatch(14, 0, reinterpret_cast<intptr_t>(rec));
