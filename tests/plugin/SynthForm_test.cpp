@@ -203,7 +203,9 @@ TEST(SynthForm, SlidersTakeTheWindowsLook) {
     EXPECT_EQ(c.S->Max, c.Max);
     EXPECT_EQ(c.S->Value, c.Value);
     EXPECT_EQ(c.S->DefaultValue, c.Value);
-    if (c.MoveSpeed >= 0) EXPECT_EQ(c.S->MoveSpeed, c.MoveSpeed);
+    if (c.MoveSpeed >= 0) {
+      EXPECT_EQ(c.S->MoveSpeed, c.MoveSpeed);
+    }
     EXPECT_EQ(c.S->GetPopupMenu(), NeedSynthResModule()->WheelMenu);
   }
   // The settings panel's colour 0x48443E darkened by its luminance (2),
