@@ -538,15 +538,11 @@ void TKnobPainter::Pointer() {
 
 void TKnobPainter::Run() {
   Prepare();
-  // The vector context follows the surface's clip for this paint.
-  const TRect clip = d_->GetClipRect();
-  if (Drawing()) d_->SetClipRect(clip, 1);
   PauseMarks();
   Rail();
   Gear();
   Cap();
   Pointer();
-  if (Drawing()) d_->RestoreClipRect(clip, 1);
 }
 }  // namespace
 

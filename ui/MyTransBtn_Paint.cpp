@@ -16,14 +16,6 @@ uint32_t Pixel(TColor C, Integer Alpha = 255) {
   return (SwapRB(C) & 0xFFFFFFu) | ((uint32_t)std::clamp<Integer>(Alpha, 0, 255) << 24);
 }
 
-
-// The surface's vector context drawing where its pixel painters do: a
-// reused surface keeps the clip of its previous paint otherwise.
-void SyncVectorContext(TDIB* D) {
-  D->SetClipRect(D->GetClipRect(), 1);
-  D->SyncVectorOrigin();
-}
-
 bool IsPadStyle(Byte S) { return S == FS_Pad || S == FS_TitleBar || S == FS_Pad2Color; }
 bool IsOutlineColorStyle(Byte S) {
   return S == FS_SoberOutlineColor || S == FS_SoberOutlineTransparent || S == FS_SoberOutlineFill;
@@ -284,7 +276,6 @@ void TCustomQuickBtn::PaintTo(TRect R) {
   if (!Enabled() || Options.Contains(tbShowDisabled)) level = 0;
   const Single scale = vector ? 1 - f * 0.1f : 1;
   const uint32_t colour = Pixel(c, level * 132 / FXFull + 112);
-  SyncVectorContext(dib);
   DrawArrowHead(dib, colour, 2, (Single)x, (Single)y, s, scale, 0, angle);
 }
 
@@ -460,7 +451,6 @@ void TVectorCheckBox::PaintFrame(const TRect& R) {
                      256;
   const TColor gloss = BlendColors(CheckGlossColor, LightenColor(CheckOffColor, (SmallInt)(Integer)Round(lum * 256)), level);
   const uint32_t mixP = Pixel(mix), glossP = Pixel(gloss);
-  SyncVectorContext(dib);
   IVectorContext* v = dib->GetVectorContext();
   v->NoLine();
   switch (CheckStyle) {

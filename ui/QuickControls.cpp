@@ -338,28 +338,23 @@ void TQuickGraphicControl::PaintStandalone(TMessage& Message) {
     if (sdc) SetWindowOrgEx(sdc, a.Left, a.Top, nullptr);
     surface->MoveOrigin(-a.Left, -a.Top, 1);
   }
-  const TRect saved = surface->GetClipRect();
-  surface->IntersectClipRect(a);
-  if (!surface->IsClipEmpty()) {
-    canvas->DIB = surface;
-    if (!(Flags & qcfSurfaceOnly)) canvas->SetHandle(sdc ? sdc : dc);
-    if (Flags & qcfPerClipRect) {
-      HRGN rgn = GetDCRegion(dc, TPoint{0, 0}, !given);
-      const std::vector<TRect> rects = GetRegionRects(rgn);
-      if (rgn) DeleteObject(rgn);
-      const TRect clip = surface->GetClipRect();
-      if (rects.empty()) Paint();
-      for (const TRect& r : rects) {
-        surface->SetClipRect(IntersectRects(r, clip));
-        if (!surface->IsClipEmpty()) Paint();
+  {
+    TPaintClip clip(surface, a);
+    if (!clip.IsEmpty()) {
+      canvas->DIB = surface;
+      if (!(Flags & qcfSurfaceOnly)) canvas->SetHandle(sdc ? sdc : dc);
+      if (Flags & qcfPerClipRect) {
+        // The DC's window origin takes the region's device coordinates to this control's.
+        POINT org{};
+        GetWindowOrgEx(dc, &org);
+        clip.PaintEach(GetDCRegionRects(dc, TPoint{org.x, org.y}, !given), [this] { Paint(); });
+      } else {
+        Paint();
       }
-    } else {
-      Paint();
+      if (!(Flags & qcfSurfaceOnly)) canvas->SetHandle(nullptr);
+      canvas->DIB = nullptr;
     }
-    if (!(Flags & qcfSurfaceOnly)) canvas->SetHandle(nullptr);
-    canvas->DIB = nullptr;
   }
-  surface->SetClipRect(saved);
   if (!given) {
     surface->MoveOrigin(a.Left, a.Top, 1);
     if (sdc) SetWindowOrgEx(sdc, 0, 0, nullptr);

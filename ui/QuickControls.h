@@ -4,6 +4,9 @@
 // control paints which region in which order and composes the whole tree
 // into one scratch surface per paint, copied to its window once.
 #pragma once
+#include <functional>
+#include <vector>
+
 #include "foundation/QuickLists.h"
 #include "graphics/DIBmp.h"
 #include "graphics/QuickFont.h"
@@ -304,6 +307,27 @@ void SetBoundsWhileAligning(TControl* Control, Integer L, Integer T, Integer W, 
 HRGN GetDCRegion(HDC DC, TPoint Origin, bool System);
 // The region's rectangles; empty when the region is.
 std::vector<TRect> GetRegionRects(HRGN Region);
+// The rectangles of the device context's region moved by Origin; empty when
+// it has none.
+std::vector<TRect> GetDCRegionRects(HDC DC, TPoint Origin, bool System);
+
+// A surface's clip narrowed for one control's paint and restored after it;
+// the clip box of the surface's vector context follows every change.
+class TPaintClip {
+ public:
+  TPaintClip(TDIB* ASurface, const TRect& Within);
+  ~TPaintClip();
+  TPaintClip(const TPaintClip&) = delete;
+  TPaintClip& operator=(const TPaintClip&) = delete;
+  bool IsEmpty() const { return Surface->IsClipEmpty(); }
+  // Paint once within each of Rects (surface coordinates) inside the clip,
+  // or once in the whole clip when there are none.
+  void PaintEach(const std::vector<TRect>& Rects, const std::function<void()>& Paint);
+
+ private:
+  TDIB* Surface;
+  TRect Saved, Clip;
+};
 
 // The long part of a hint: the text after the first "|" (all of it without one).
 String GetLongHint(const String& Hint);

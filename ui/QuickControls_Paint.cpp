@@ -355,6 +355,31 @@ std::vector<TRect> GetRegionRects(HRGN Region) {
   return out;
 }
 
+std::vector<TRect> GetDCRegionRects(HDC DC, TPoint Origin, bool System) {
+  HRGN rgn = GetDCRegion(DC, Origin, System);
+  std::vector<TRect> rects = GetRegionRects(rgn);
+  if (rgn) DeleteObject(rgn);
+  return rects;
+}
+
+TPaintClip::TPaintClip(TDIB* ASurface, const TRect& Within) : Surface(ASurface), Saved(ASurface->GetClipRect()) {
+  Surface->IntersectClipRect(Within, 1);
+  Clip = Surface->GetClipRect();
+}
+
+TPaintClip::~TPaintClip() { Surface->SetClipRect(Saved, 1); }
+
+void TPaintClip::PaintEach(const std::vector<TRect>& Rects, const std::function<void()>& Paint) {
+  if (Rects.empty()) {
+    Paint();
+    return;
+  }
+  for (const TRect& r : Rects) {
+    Surface->SetClipRect(Intersection(r, Clip), 1);
+    if (!Surface->IsClipEmpty()) Paint();
+  }
+}
+
 HRGN GetDCRegion(HDC DC, TPoint Origin, bool System) {
   HRGN rgn = EmptyRgn();
   if (System) {
@@ -479,31 +504,18 @@ void PaintWinControl(TWinControl* Control, TMessage& Message) {
       RECT cb{};
       if (GetClipBox(dc, &cb) != NULLREGION && surface) {
         surface->MoveOrigin(item.OriginX, item.OriginY, 1);
-        const TRect savedSurfaceClip = surface->GetClipRect();
-        surface->IntersectClipRect(TRect{cb.left, cb.top, cb.right, cb.bottom}, 1);
-        const TRect itemClip = surface->GetClipRect();
         {
+          TPaintClip clip(surface, TRect{cb.left, cb.top, cb.right, cb.bottom});
           TCanvasTarget target(item.Control, surface, dc);
-          if (!surface->IsClipEmpty()) {
-            std::vector<TRect> rects;
-            const bool perRect = (GetControlFlags(item.Control) & qcfPerClipRect) && !(item.Kind & 1);
-            if (perRect) {
-              HRGN rgn = GetDCRegion(dc, TPoint{0, 0}, false);
-              rects = GetRegionRects(rgn);
-              if (rgn) DeleteObject(rgn);
-            }
-            if (perRect && !rects.empty()) {
-              const Integer lx = o.x - item.OriginX, ly = o.y - item.OriginY;
-              for (const TRect& dr : rects) {
-                surface->SetClipRect(Intersection(Moved(dr, lx, ly), itemClip), 1);
-                if (!surface->IsClipEmpty()) PaintItemWithAlpha(item.Control, 0, dc);
-              }
+          if (!clip.IsEmpty()) {
+            if ((GetControlFlags(item.Control) & qcfPerClipRect) && !(item.Kind & 1)) {
+              const TPoint local{o.x - item.OriginX, o.y - item.OriginY};
+              clip.PaintEach(GetDCRegionRects(dc, local, false), [&] { PaintItemWithAlpha(item.Control, 0, dc); });
             } else {
-              PaintItemWithAlpha(item.Control, perRect ? 0 : item.Kind, dc);
+              PaintItemWithAlpha(item.Control, item.Kind, dc);
             }
           }
         }
-        surface->SetClipRect(savedSurfaceClip, 1);
         surface->MoveOrigin(-item.OriginX, -item.OriginY, 1);
       }
       SelectClipRgn(dc, savedClip);
@@ -564,13 +576,13 @@ void PaintControlToDIB(TControl* Control, TDIB* DIB, Integer X, Integer Y) {
   DIB->MoveOrigin(X, Y, 1);
   POINT oldOrg{};
   if (dc) SetWindowOrgEx(dc, -X, -Y, &oldOrg);
-  const TRect savedClip = DIB->GetClipRect();
-  DIB->IntersectClipRect(OutsideRect(Control), 1);
-  const bool copying = Control->ControlState.Contains(csPaintCopy);
-  Control->ControlState << csPaintCopy;
-  Control->Paint();
-  if (!copying) Control->ControlState >> csPaintCopy;
-  DIB->SetClipRect(savedClip, 1);
+  {
+    TPaintClip clip(DIB, OutsideRect(Control));
+    const bool copying = Control->ControlState.Contains(csPaintCopy);
+    Control->ControlState << csPaintCopy;
+    Control->Paint();
+    if (!copying) Control->ControlState >> csPaintCopy;
+  }
   if (dc) SetWindowOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
   DIB->MoveOrigin(-X, -Y, 1);
   canvas->SetHandle(nullptr);

@@ -28,12 +28,8 @@ TColor FontColour(TControl* C, TQuickFont* F) {
   return ColorToRGB(c == -1 ? C->Font()->Color() : c);
 }
 
-// The paint root clips each part without telling the vector context.
-void SyncVectorClip(TDIB* DIB) { DIB->SetClipRect(DIB->GetClipRect(), 1); }
-
 // A filled shape in a colour through the frame-shape path.
 void FillShape(TDIB* DIB, TFrameShape& Shape, TColor Colour) {
-  SyncVectorClip(DIB);
   AddFrameShapePath(Shape, DIB);
   IVectorContext* v = DIB->GetVectorContext();
   v->FillColor(SwapRB((Colour & 0xFFFFFF) | 0xFF000000u));
@@ -162,7 +158,6 @@ void TQuickScroller::PaintTrack(TDIB* DIB) {
       shape.Style = Thumb->Style;
       shape.BorderStyleEx = TQuickBorderStyleEx{bsxSingle, bsxOpaque};
       shape.DispMetrics = GetControlDispMetrics(this);
-      SyncVectorClip(DIB);
       RenderFrameShape(shape, DIB);
       break;
     }
@@ -293,7 +288,6 @@ void TQuickScrollerBtn::Paint() {
     flags = 0;
   }
   const TColor c = s->GetGripColor(fx);
-  SyncVectorClip(dib);
   if (Style == FS_Sober && dm->LineWidth > 1)
     DrawArrowHead(dib, 0xFFFFFFu | ((uint32_t)RoundEven(64 - 64 * fx) << 24), flags, x, y + 1, size, 1, curve,
                   angles[tag]);

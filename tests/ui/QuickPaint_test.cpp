@@ -12,6 +12,7 @@
 #include "foundation/SharedLibs.h"
 #include "graphics/DIBmp_AGG.h"
 #include "ui/QuickControls.h"
+#include "ui/support/Rasteriser.h"
 #include "vcl/Forms.h"
 #include "win/WinPaint.h"
 #include "win/WinRegions.h"
@@ -60,10 +61,12 @@ class TPanelBox : public TQuickCustomControl {
   int Paints = 0;
 };
 
-// Fills its area through the surface's vector context.
+// Fills its area, and Overhang pixels around it, through the surface's
+// vector context: only the clip keeps it to its place.
 class TVectorBox : public TQuickGraphicControl {
  public:
-  TVectorBox(TWinControl* Parent, TRect R, uint32_t Pixel) : TQuickGraphicControl(nullptr), Pixel(Pixel) {
+  TVectorBox(TWinControl* Parent, TRect R, uint32_t Pixel, int Overhang = 0)
+      : TQuickGraphicControl(nullptr), Pixel(Pixel), Overhang(Overhang) {
     SetBounds(R.Left, R.Top, R.Width(), R.Height());
     SetParent(Parent);
   }
@@ -71,9 +74,10 @@ class TVectorBox : public TQuickGraphicControl {
     IVectorContext* v = QuickCanvas()->DIB->GetVectorContext();
     v->NoLine();
     v->FillColor(Pixel);
-    v->Rectangle(0, 0, Width(), Height());
+    v->Rectangle(-Overhang, -Overhang, Width() + Overhang, Height() + Overhang);
   }
   uint32_t Pixel;
+  int Overhang;
 };
 
 uint32_t PixelAt(TDIB* D, int X, int Y) { return *reinterpret_cast<uint32_t*>(D->GetPixelAddress(X, Y)) & 0xFFFFFF; }
@@ -301,4 +305,101 @@ TEST_F(PaintRoot, ScrollChildrenSkipsNoScrollAndAligned) {
   EXPECT_EQ(fixed->BoundsRect(), Rect(0, 100, 10, 110));
   EXPECT_EQ(aligned->BoundsRect(), alignedBounds);
   EXPECT_EQ(root->QuickCanvas()->PaintList()->Valid, 0);
+}
+
+namespace {
+// Windowless controls sent WM_PAINT with a surface paint themselves into it,
+// outside any paint list (as the children of a windowed control without one).
+class DirectPaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+    if (!HaveRasteriser()) GTEST_SKIP() << "no vector rasteriser";
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 200, 150);
+    left = new TVectorBox(form, Rect(20, 20, 60, 60), 0xFF00C0C0u, 10);
+    right = new TVectorBox(form, Rect(100, 20, 140, 60), 0xFFC000C0u, 10);
+    for (TVectorBox* b : {left, right}) SetControlFlags(b, b->Flags | qcfNoFlicker);
+    dib.reset(TDIB::CreateSized(200, 150, 32, false));
+    dib->FillRect(TRect{0, 0, 200, 150}, 0x404040, 256);
+    dib->GetVectorContext();  // in step with the whole surface
+  }
+  void TearDown() override {
+    dib.reset();
+    delete form;
+    FreeScratchDIBs();
+  }
+
+  // The surface's origin and the DC's window origin at the control, the DC
+  // clipped to Region (device coordinates) when one is given.
+  void PaintDirectly(TControl* C, HRGN Region = nullptr) {
+    HDC dc = dib->GetMemoryDC();
+    ASSERT_NE(dc, nullptr);
+    dib->MoveOrigin(C->Left(), C->Top(), 1);
+    POINT old{};
+    SetWindowOrgEx(dc, -C->Left(), -C->Top(), &old);
+    if (Region) SelectClipRgn(dc, Region);
+    C->Perform(WM_PAINT, (WPARAM)dc, (LPARAM)dib.get());
+    SelectClipRgn(dc, nullptr);
+    SetWindowOrgEx(dc, old.x, old.y, nullptr);
+    dib->MoveOrigin(-C->Left(), -C->Top(), 1);
+  }
+
+  TForm* form = nullptr;
+  TVectorBox *left = nullptr, *right = nullptr;
+  std::unique_ptr<TDIB> dib;
+};
+
+struct TProbe {
+  int X, Y;
+  uint32_t Want;
+};
+}  // namespace
+
+// Each control's vector drawing fills the control and stays inside it,
+// whether the vector context was clipped as the surface or, left so by a
+// previous paint, elsewhere; the surface is whole again after each.
+TEST_F(DirectPaint, VectorDrawingKeepsToEachControl) {
+  const TProbe probes[] = {
+      {40, 40, 0xC0C000u},  {20, 20, 0xC0C000u},  {59, 59, 0xC0C000u},  // inside the left box
+      {15, 40, 0x404040u},  {40, 15, 0x404040u},  {65, 65, 0x404040u},  // its overhang
+      {120, 40, 0xC000C0u}, {95, 40, 0x404040u},  {145, 40, 0x404040u}, {120, 62, 0x404040u},
+  };
+  const TRect whole = Rect(0, 0, 200, 150);
+  for (const TRect& before : {whole, Rect(150, 100, 160, 110)}) {
+    SCOPED_TRACE(before.Left);
+    dib->FillRect(whole, 0x404040, 256);
+    dib->SetClipRect(before, 1);
+    dib->SetClipRect(whole);
+    PaintDirectly(left);
+    PaintDirectly(right);
+    for (const TProbe& p : probes) EXPECT_EQ(PixelAt(dib.get(), p.X, p.Y), p.Want) << p.X << "," << p.Y;
+    EXPECT_EQ(dib->GetClipRect(), whole);
+  }
+}
+
+// Painted once per rectangle of the DC's clip region: each rectangle in its
+// place within the control, the vector drawing clipped to it, and the
+// vector context unclipped again after the paint.
+TEST_F(DirectPaint, PerClipRectPaintsFollowEachRectangle) {
+  SetControlFlags(right, right->Flags | qcfPerClipRect);
+  // Two bands across the right box with a gap between them.
+  HRGN bands = CreateRectRgn(90, 10, 150, 30);
+  HRGN second = CreateRectRgn(90, 45, 150, 70);
+  CombineRgn(bands, bands, second, RGN_OR);
+  PaintDirectly(right, bands);
+  DeleteObject(second);
+  DeleteObject(bands);
+  const TProbe probes[] = {
+      {120, 25, 0xC000C0u}, {120, 50, 0xC000C0u},  // the bands
+      {120, 38, 0x404040u},                        // the gap
+      {95, 25, 0x404040u},  {145, 50, 0x404040u},  // beside the box in a band
+  };
+  for (const TProbe& p : probes) EXPECT_EQ(PixelAt(dib.get(), p.X, p.Y), p.Want) << p.X << "," << p.Y;
+  IVectorContext* v = dib->GetVectorContext();
+  v->NoLine();
+  v->FillColor(0xFFFFFFFFu);
+  v->Rectangle(0, 0, 200, 150);
+  EXPECT_EQ(PixelAt(dib.get(), 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(dib.get(), 199, 149), 0xFFFFFFu);
 }
