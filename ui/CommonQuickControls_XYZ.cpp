@@ -145,7 +145,22 @@ void TQuickXYZ::SaveMoveSpeeds(Single TrackX, Single TrackY) {
     if (TCustomWheel* s = Selectors[i]) {
       SavedMoveSpeeds[i] = s->MoveSpeed;
       s->SetMoveSpeedForLength(track[i] * DragSpan, 1);
+      FDragSpeeds[i] = s->MoveSpeed;
     }
+}
+
+// The handed-over press runs q's OnMouseDown, and its owner may refit the
+// speeds there (the editor window re-lays itself out when the press selects
+// another axis). The refit speed is what the release gives back; the drag
+// keeps the pad's, its fine positions begun afresh with it.
+void TQuickXYZ::KeepDragSpeeds(TCustomWheel* Q) {
+  for (int i = 0; i < 2; ++i) {
+    TCustomWheel* s = Selectors[i];
+    if (!s || s->MoveSpeed == FDragSpeeds[i]) continue;
+    SavedMoveSpeeds[i] = s->MoveSpeed;
+    s->MoveSpeed = FDragSpeeds[i];
+    if (Q->DragState == 1 && (s == Q || s == Q->LinkedWheel)) s->BeginFineDrag();
+  }
 }
 
 void TQuickXYZ::RestoreMoveSpeeds() {
@@ -198,6 +213,7 @@ void TQuickXYZ::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
   TShiftState precise = Shift;
   precise << ssShift;
   RedirectMouseDown(this, q, Button, r, precise, X, Y);
+  KeepDragSpeeds(q);
   TQuickPaintBox::MouseDown(Button, Shift, X, Y);
 }
 

@@ -294,6 +294,30 @@ TEST_F(XYZ, ButtonTable) {
   }
 }
 
+// An owner that refits the speeds in the dragged selector's OnMouseDown
+// (as the editor window does when the press selects another axis): the
+// drag keeps the pad's speed, with X's pause zone of that speed, and the
+// release gives back the refit speeds.
+TEST_F(XYZ, SpeedsRefitByThePressedSelectorsOwnerWaitForTheRelease) {
+  struct TRefit : TObject {
+    TCustomWheel *A = nullptr, *B = nullptr;
+    void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { A->MoveSpeed = B->MoveSpeed = 777; }
+  } refit;
+  refit.A = x, refit.B = y;
+  y->OnMouseDown = TMouseEvent(&refit, &TRefit::Down);
+  x->SetPauseSteps({32768});  // the press starts on it: its zone comes first
+  const Integer pad = (Integer)std::nearbyint(65536.0 * 16 / (2 * S));
+  Press(40, 30);  // relative: no jump
+  EXPECT_EQ(x->MoveSpeed, pad);
+  EXPECT_EQ(y->MoveSpeed, pad);
+  MoveBy(10, -10);
+  EXPECT_EQ(x->Value, 32768 + (Integer)std::nearbyint(10.0 * pad / 16));  // out of the zone at once
+  EXPECT_EQ(y->Value, 32768 + (Integer)std::nearbyint(10.0 * pad / 16));
+  Release();
+  EXPECT_EQ(x->MoveSpeed, 777);
+  EXPECT_EQ(y->MoveSpeed, 777);
+}
+
 // Pads with only X, only Y, only Z or nothing bound take every input; what
 // has no selector does nothing.
 TEST_F(XYZ, UnboundSelectorsTakeEveryInput) {
