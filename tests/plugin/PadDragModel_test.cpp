@@ -16,6 +16,7 @@
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
+#include "foundation/SharedLibs.h"
 #include "plugin/SynthForm.h"
 #include "plugin/TestPlug.h"
 #include "support/FakeHost.h"
@@ -219,6 +220,8 @@ Prediction Predict(const MPad& Pad, MWheel X, MWheel Y, MWheel Z, double TrueSca
 class PadDragModel : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The fonts, as the host has them: the labels' sizes place the sliders.
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
     p.reset(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
     f = p->Form();
     ShowWindow(h.MainWnd, SW_SHOW);

@@ -171,6 +171,35 @@ TEST_F(XYZ, AbsoluteClickJumpsAndTwoWidthsCoverTheRange) {
   EXPECT_EQ(pad->DragState, 0);
 }
 
+// The jump rounds the exact fraction of the plane: points whose fraction
+// lies within a few thousandths of a value's half, on a 409 x 259 pad.
+TEST_F(XYZ, JumpRoundsTheExactFraction) {
+  struct Case {
+    Integer z;     // Z value of 65536
+    int px, py;    // pad pixels
+    Integer x, y;  // Min + Round(65536 (P - P0) / (P1 - P0))
+  } cases[] = {
+      {16384, 233, 129, 39443, 32768},  // 39442.5021
+      {13312, 203, 129, 32535, 32768},  // 32535.4989
+      {39936, 349, 42, 62457, 60939},   // 62457.4990, 60938.5017
+      {20480, 157, 129, 22113, 32768},  // 22112.5027
+  };
+  form->SetBounds(0, 0, 700, 500);
+  root->SetBounds(0, 0, 700, 500);
+  pad->SetBounds(L, T, 409, 259);
+  pad->SetPerspective(68);  // a sixth of the width
+  pad->Options = {qxyzAbsolute};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
+    z->SetValue(c.z);
+    Press(c.px, c.py);
+    EXPECT_EQ(x->Value, c.x);
+    EXPECT_EQ(y->Value, c.y);
+    Release();
+    Run(600);  // no double click
+  }
+}
+
 TEST_F(XYZ, MiddleDragsNeverJump) {
   for (bool absolute : {true, false}) {
     SCOPED_TRACE(absolute);
