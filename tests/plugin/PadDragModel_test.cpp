@@ -253,6 +253,9 @@ class PadDragModel : public ::testing::Test {
     m.W = f->ModVisual->Width();
     m.H = f->ModVisual->Height();
     m.Perspective = f->ModVisual->PerspectiveFactor;
+    // The window sets it from a sixth of the pad's width: 2 - 4 p / Width.
+    const float sixth = (float)RoundEven(m.W / 6);
+    EXPECT_FLOAT_EQ(m.Perspective, (float)(2 - 4 * sixth / (float)m.W));
     m.HasZ = f->ModVisual->HasZSelector();
     return m;
   }
