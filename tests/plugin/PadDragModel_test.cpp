@@ -17,6 +17,7 @@
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
 #include "foundation/SharedLibs.h"
+#include "graphics/DIBmp.h"
 #include "plugin/SynthForm.h"
 #include "plugin/TestPlug.h"
 #include "support/FakeHost.h"
@@ -231,6 +232,8 @@ class PadDragModel : public ::testing::Test {
   void TearDown() override {
     p->HostDispatch(0, 0, 0);
     Pump();
+    p.reset();
+    FreeScratchDIBs();  // the panel painted through the pool
   }
   static void Pump() {
     for (int i = 0; i < 8; ++i) orbit::headless::ProcessMessages();
