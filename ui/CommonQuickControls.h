@@ -575,6 +575,7 @@ class TQuickXYZ : public TQuickPaintBox {
  private:
   TSlowMotionDiv FSavedAxisDivs[2] = {0, 0};  // X's and Y's divisors at the press
   bool FAxisDivsOff = false;                  // the press turned X's and Y's slow motion off
+  Integer FDragSpeeds[2] = {0, 0};            // X's and Y's speeds for the drag
   // Normalised value of a bound selector; Unbound without one.
   static Single Norm(TCustomWheel* S, Single Unbound) { return S ? (Single)S->Fraction() : Unbound; }
   Single NormZ() { return Norm(Selectors[2], 1.0f); }
@@ -584,6 +585,7 @@ class TQuickXYZ : public TQuickPaintBox {
   void JumpTo(Single X, Single Y);
   void SaveMoveSpeeds(Single TrackX, Single TrackY);
   void RestoreMoveSpeeds();
+  void KeepDragSpeeds(TCustomWheel* Q);
   void PaintBackground(TDIB* D);
   void PaintCursor(TDIB* D, Single PX, Single PY, Single Depth);
 };

@@ -13,9 +13,10 @@
 namespace {
 const TWheelOptions kDragOptions{wwFlipOrientation, wwTweakSmoothing, wwNoMouseRelocation};
 
-// Min + Round(Span x F), saturated to 32 bits; the selector clamps it.
-Integer ValueAtFraction(const TCustomWheel* S, double F) {
-  const long double v = (long double)S->Min + std::nearbyint(((long double)S->Max - S->Min) * F);
+// Min + Round(Span x Num / Den) in extended precision, saturated to 32
+// bits; the selector clamps it.
+Integer ValueAtFraction(const TCustomWheel* S, long double Num, long double Den = 1) {
+  const long double v = (long double)S->Min + std::nearbyint(((long double)S->Max - S->Min) * Num / Den);
   if (!(v > (long double)INT_MIN)) return INT_MIN;  // also NaN
   if (v > (long double)INT_MAX) return INT_MAX;
   return (Integer)v;
@@ -135,8 +136,10 @@ void TQuickXYZ::JumpTo(Single X, Single Y) {
   Single px0, py0, px1, py1, depth;
   ProjectPoint(px0, py0, 0, 0, z, depth);
   ProjectPoint(px1, py1, 1, 1, z, depth);
-  if (TCustomWheel* s = Selectors[0]; s && px1 != px0) s->SetValueEx(ValueAtFraction(s, (X - px0) / (px1 - px0)), true);
-  if (TCustomWheel* s = Selectors[1]; s && py1 != py0) s->SetValueEx(ValueAtFraction(s, (Y - py0) / (py1 - py0)), true);
+  if (TCustomWheel* s = Selectors[0]; s && px1 != px0)
+    s->SetValueEx(ValueAtFraction(s, (long double)X - px0, (long double)px1 - px0), true);
+  if (TCustomWheel* s = Selectors[1]; s && py1 != py0)
+    s->SetValueEx(ValueAtFraction(s, (long double)Y - py0, (long double)py1 - py0), true);
 }
 
 void TQuickXYZ::SaveMoveSpeeds(Single TrackX, Single TrackY) {
@@ -145,7 +148,22 @@ void TQuickXYZ::SaveMoveSpeeds(Single TrackX, Single TrackY) {
     if (TCustomWheel* s = Selectors[i]) {
       SavedMoveSpeeds[i] = s->MoveSpeed;
       s->SetMoveSpeedForLength(track[i] * DragSpan, 1);
+      FDragSpeeds[i] = s->MoveSpeed;
     }
+}
+
+// The handed-over press runs q's OnMouseDown, and its owner may refit the
+// speeds there (the editor window re-lays itself out when the press selects
+// another axis). The refit speed is what the release gives back; the drag
+// keeps the pad's, its fine positions begun afresh with it.
+void TQuickXYZ::KeepDragSpeeds(TCustomWheel* Q) {
+  for (int i = 0; i < 2; ++i) {
+    TCustomWheel* s = Selectors[i];
+    if (!s || s->MoveSpeed == FDragSpeeds[i]) continue;
+    SavedMoveSpeeds[i] = s->MoveSpeed;
+    s->MoveSpeed = FDragSpeeds[i];
+    if (Q->DragState == 1 && (s == Q || s == Q->LinkedWheel)) s->BeginFineDrag();
+  }
 }
 
 void TQuickXYZ::RestoreMoveSpeeds() {
@@ -198,6 +216,7 @@ void TQuickXYZ::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
   TShiftState precise = Shift;
   precise << ssShift;
   RedirectMouseDown(this, q, Button, r, precise, X, Y);
+  KeepDragSpeeds(q);
   TQuickPaintBox::MouseDown(Button, Shift, X, Y);
 }
 

@@ -171,6 +171,35 @@ TEST_F(XYZ, AbsoluteClickJumpsAndTwoWidthsCoverTheRange) {
   EXPECT_EQ(pad->DragState, 0);
 }
 
+// The jump rounds the exact fraction of the plane: points whose fraction
+// lies within a few thousandths of a value's half, on a 409 x 259 pad.
+TEST_F(XYZ, JumpRoundsTheExactFraction) {
+  struct Case {
+    Integer z;     // Z value of 65536
+    int px, py;    // pad pixels
+    Integer x, y;  // Min + Round(65536 (P - P0) / (P1 - P0))
+  } cases[] = {
+      {16384, 233, 129, 39443, 32768},  // 39442.5021
+      {13312, 203, 129, 32535, 32768},  // 32535.4989
+      {39936, 349, 42, 62457, 60939},   // 62457.4990, 60938.5017
+      {20480, 157, 129, 22113, 32768},  // 22112.5027
+  };
+  form->SetBounds(0, 0, 700, 500);
+  root->SetBounds(0, 0, 700, 500);
+  pad->SetBounds(L, T, 409, 259);
+  pad->SetPerspective(68);  // a sixth of the width
+  pad->Options = {qxyzAbsolute};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
+    z->SetValue(c.z);
+    Press(c.px, c.py);
+    EXPECT_EQ(x->Value, c.x);
+    EXPECT_EQ(y->Value, c.y);
+    Release();
+    Run(600);  // no double click
+  }
+}
+
 TEST_F(XYZ, MiddleDragsNeverJump) {
   for (bool absolute : {true, false}) {
     SCOPED_TRACE(absolute);
@@ -292,6 +321,30 @@ TEST_F(XYZ, ButtonTable) {
     EXPECT_EQ(q->Releases, 1);
     q->Releases = 0;
   }
+}
+
+// An owner that refits the speeds in the dragged selector's OnMouseDown
+// (as the editor window does when the press selects another axis): the
+// drag keeps the pad's speed, with X's pause zone of that speed, and the
+// release gives back the refit speeds.
+TEST_F(XYZ, SpeedsRefitByThePressedSelectorsOwnerWaitForTheRelease) {
+  struct TRefit : TObject {
+    TCustomWheel *A = nullptr, *B = nullptr;
+    void Down(TObject*, TMouseButton, TShiftState, Integer, Integer) { A->MoveSpeed = B->MoveSpeed = 777; }
+  } refit;
+  refit.A = x, refit.B = y;
+  y->OnMouseDown = TMouseEvent(&refit, &TRefit::Down);
+  x->SetPauseSteps({32768});  // the press starts on it: its zone comes first
+  const Integer pad = (Integer)std::nearbyint(65536.0 * 16 / (2 * S));
+  Press(40, 30);  // relative: no jump
+  EXPECT_EQ(x->MoveSpeed, pad);
+  EXPECT_EQ(y->MoveSpeed, pad);
+  MoveBy(10, -10);
+  EXPECT_EQ(x->Value, 32768 + (Integer)std::nearbyint(10.0 * pad / 16));  // out of the zone at once
+  EXPECT_EQ(y->Value, 32768 + (Integer)std::nearbyint(10.0 * pad / 16));
+  Release();
+  EXPECT_EQ(x->MoveSpeed, 777);
+  EXPECT_EQ(y->MoveSpeed, 777);
 }
 
 // Pads with only X, only Y, only Z or nothing bound take every input; what
