@@ -111,9 +111,11 @@ bool TScriptRunner::NeedInstance() {
   return Fail(Args_[0] + ": no instance");
 }
 
-HWND TScriptRunner::EditorRoot() const {
-  if (Plug_ && Plug_->EditorWindow && IsWindow(Plug_->EditorWindow)) return Plug_->EditorWindow;
-  return Host_.EditorParent();
+HWND TScriptRunner::EditorRoot() {
+  if (!NeedInstance()) return nullptr;
+  if (Plug_->EditorWindow && IsWindow(Plug_->EditorWindow)) return Plug_->EditorWindow;
+  Fail(Args_[0] + ": the editor is not shown");
+  return nullptr;
 }
 
 LRESULT CALLBACK TScriptRunner::StepProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -156,20 +158,20 @@ int TScriptRunner::Run(std::istream& In) {
 
 void TScriptRunner::PostStep() { PostMessage(StepWnd_, kStepMessage, 0, 0); }
 
-// Input, paint and due timers waiting for this thread go before the next
-// command, one per step. The next step is posted first: a message that opens
-// a modal loop finds it there and the script goes on inside that loop.
+// Posted, input, paint and due timer messages waiting for this thread go
+// before the next command, one per step (no step is queued while one runs).
+// The next step is posted before the message is dispatched: a message that
+// opens a modal loop finds it there and the script goes on inside that loop.
 bool TScriptRunner::TakePending() {
   if (Deferred_ >= kMaxDeferred) return false;
   MSG msg;
-  const UINT kinds = PM_QS_INPUT | PM_QS_PAINT | (QS_TIMER << 16);
-  if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | kinds)) return false;
+  // WM_QUIT is left for the loop that waits for it.
+  if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_QUIT) return false;
+  if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
   ++Deferred_;
   PostStep();
-  if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | kinds)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
+  TranslateMessage(&msg);
+  DispatchMessage(&msg);
   return true;
 }
 
@@ -248,42 +250,42 @@ void TScriptRunner::MoveTo(HWND Root, int X, int Y, bool Always) {
   orbit::headless::MouseMove(pt.x, pt.y);
 }
 
-// mouse down|move|up X Y [BUTTON] [MODS]; wheel X Y NOTCHES [MODS]. All
-// arguments are checked before anything is injected.
+// mouse down|move|up X Y [BUTTON] [MODS]; wheel X Y NOTCHES [MODS]. The
+// arguments are checked in order, all before anything is injected.
 bool TScriptRunner::RunInput() {
   const std::string& cmd = Args_[0];
+  const bool mouse = cmd == "mouse";
   int64_t notches = 0;
   unsigned mods = 0;
   orbit::headless::Button button = orbit::headless::Left;
   enum { kDown, kMove, kUp } action = kMove;
-  std::string x, y;
   int64_t px = 0, py = 0;
-  if (cmd == "mouse") {
-    if (!Need(3, 5)) return false;
+  if (mouse ? !Need(3, 5) : !Need(3, 4)) return false;
+  size_t at = 1;
+  if (mouse) {
     if (Args_[1] == "down") action = kDown;
     else if (Args_[1] == "up") action = kUp;
     else if (Args_[1] != "move") return Fail("mouse: bad action '" + Args_[1] + "' (down, move or up)");
-    x = Args_[2];
-    y = Args_[3];
-    if (Args_.size() > 4) {
-      size_t i = 0;
-      while (i < std::size(kButtons) && Args_[4] != kButtons[i].Name) ++i;
-      if (i == std::size(kButtons)) return Fail("mouse: bad button '" + Args_[4] + "'");
-      button = kButtons[i].Button;
-    }
-    if (Args_.size() > 5 && !ParseMods(Args_[5], mods)) return false;
-  } else {
-    if (!Need(3, 4) || !Parse(Args_[3], notches, -kNotchesMax, kNotchesMax)) return false;
-    x = Args_[1];
-    y = Args_[2];
-    if (Args_.size() > 4 && !ParseMods(Args_[4], mods)) return false;
+    at = 2;
   }
-  if (!Parse(x, px, -kCoordMax, kCoordMax) || !Parse(y, py, -kCoordMax, kCoordMax)) return false;
+  if (!Parse(Args_[at], px, -kCoordMax, kCoordMax) || !Parse(Args_[at + 1], py, -kCoordMax, kCoordMax)) return false;
+  at += 2;
+  if (mouse && at < Args_.size()) {
+    size_t i = 0;
+    while (i < std::size(kButtons) && Args_[at] != kButtons[i].Name) ++i;
+    if (i == std::size(kButtons)) return Fail("mouse: bad button '" + Args_[at] + "'");
+    button = kButtons[i].Button;
+    ++at;
+  } else if (!mouse) {
+    if (!Parse(Args_[at], notches, -kNotchesMax, kNotchesMax)) return false;
+    ++at;
+  }
+  if (at < Args_.size() && !ParseMods(Args_[at], mods)) return false;
   HWND root = EditorRoot();
-  if (!root) return Fail(cmd + ": the host has no editor window");
+  if (!root) return false;
   HoldMods(mods);
-  MoveTo(root, (int)px, (int)py, cmd == "mouse" && action == kMove);
-  if (cmd == "wheel") {
+  MoveTo(root, (int)px, (int)py, mouse && action == kMove);
+  if (!mouse) {
     for (int64_t i = 0; i < (notches < 0 ? -notches : notches); ++i)
       orbit::headless::Wheel(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA);
   } else if (action == kDown) {
@@ -456,7 +458,7 @@ bool TScriptRunner::RunLine(const std::string& Line) {
   if (cmd == "cursor") {
     if (!Need(0, 0)) return false;
     HWND root = EditorRoot();
-    if (!root) return Fail("cursor: the host has no editor window");
+    if (!root) return false;
     POINT pt = {0, 0};
     GetCursorPos(&pt);
     ScreenToClient(root, &pt);

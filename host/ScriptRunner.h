@@ -27,9 +27,6 @@ class TScriptRunner {
   void Finish();
 
   TVantelPlug* Instance() const { return Plug_; }
-  // The window input coordinates are relative to: the editor window the
-  // plug-in reports, else the host's editor parent.
-  HWND EditorRoot() const;
 
  private:
   static LRESULT CALLBACK StepProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
@@ -40,6 +37,9 @@ class TScriptRunner {
   bool Need(size_t Min, size_t Max);
   bool Parse(const std::string& Text, int64_t& Value, int64_t Min, int64_t Max);
   bool NeedInstance();
+  // The window input coordinates are relative to: the editor window the
+  // plug-in reports; null (the error printed) without one.
+  HWND EditorRoot();
   bool RunInput();
   bool ParseMods(const std::string& Text, unsigned& Mods);
   void HoldMods(unsigned Mods);

@@ -269,6 +269,22 @@ TEST(HostScriptInput, BadArgumentsFailWithoutInput) {
       {"wait -1", "wait: bad number '-1'"},
       {"wait 1 2", "wait: wrong number of arguments"},
       {"cursor 1", "cursor: wrong number of arguments"},
+      // Arguments are checked in their order; numbers are whole and in range.
+      {"mouse down x 1 thumb", "mouse: bad number 'x'"},
+      {"mouse move 1 -30001", "mouse: bad number '-30001'"},
+      {"mouse move 1.5 1", "mouse: bad number '1.5'"},
+      {"mouse move 0x 1", "mouse: bad number '0x'"},
+      {"mouse down 1 1 LEFT", "mouse: bad button 'LEFT'"},
+      {"mouse down 1 1 left +ctrl", "mouse: bad modifiers '+ctrl'"},
+      {"mouse down 1 1 left shift++ctrl", "mouse: bad modifiers 'shift++ctrl'"},
+      {"mouse down 1 1 left -+shift", "mouse: bad modifiers '-+shift'"},
+      {"mouse down 1 1 left +", "mouse: bad modifiers '+'"},
+      {"wheel x 1 y", "wheel: bad number 'x'"},
+      {"wheel 1 1 1001", "wheel: bad number '1001'"},
+      {"wheel 1 1 1 alt+", "wheel: bad modifiers 'alt+'"},
+      {"wheel 1 1 1 - x", "wheel: wrong number of arguments"},
+      {"wait 1.5", "wait: bad number '1.5'"},
+      {"wait 2147483648", "wait: bad number '2147483648'"},
   };
   for (const auto& c : kCases) {
     RunResult r = RunProbe(std::string("create\nshow\n") + c[0] + "\ndestroy\n");
@@ -323,15 +339,23 @@ TEST(HostScriptInput, MouseWheelAndModifiersReachTheEditor) {
             "cursor -50 -60 1\n");
 }
 
-// Without the plug-in's editor window, coordinates are the host window's.
-TEST(HostScriptInput, WithoutAnEditorWindowTheHostWindowCounts) {
-  RunResult r = RunHost("--headless --quiet-locks --virtual-clock --script -",
-                        "mouse down 3 4\nmouse up 3 4\nwheel 3 4 1\ncursor\ncreate\nshow\nmouse move 9 8\ncursor\n");
-  EXPECT_EQ(r.Status, 0) << r.Err;
-  std::vector<std::string> out = Lines(r.Out);
-  ASSERT_GE(out.size(), 2u) << r.Out;
-  EXPECT_EQ(out.front(), "cursor 3 4 1");
-  EXPECT_EQ(out.back(), "cursor 9 8 1");
+// Input and cursor need the editor's window: before create, before show and
+// after hide they fail without injecting anything.
+TEST(HostScriptInput, InputAndCursorNeedTheShownEditor) {
+  RunResult r = RunProbe(
+      "mouse down 3 4\nwheel 3 4 1\ncursor\n"
+      "create\nmouse move 1 1\ncursor\n"
+      "show\nhide\nwheel 1 1 1\n"
+      "show\nmouse move 9 8\ncursor\n");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Err,
+            "error: line 1: mouse: no instance\n"
+            "error: line 2: wheel: no instance\n"
+            "error: line 3: cursor: no instance\n"
+            "error: line 5: mouse: the editor is not shown\n"
+            "error: line 6: cursor: the editor is not shown\n"
+            "error: line 9: wheel: the editor is not shown\n");
+  EXPECT_EQ(r.Out, "hint move 9 8 0x00 0 0\ncursor 9 8 1\n");
 }
 
 TEST(HostScriptInput, WaitAdvancesTheVirtualClockExactly) {
@@ -351,15 +375,72 @@ TEST(HostScriptInput, WaitAdvancesTheVirtualClockExactly) {
 }
 
 TEST(HostScriptInput, DpiSetsTheHeadlessMonitor) {
-  const std::pair<std::string, std::string> kCases[] = {{"", "96"}, {"--dpi 192", "192"}, {"--dpi 144", "144"}};
+  const std::pair<std::string, std::string> kCases[] = {
+      {"", "96"}, {"--dpi 192", "192"}, {"--dpi 144", "144"}, {"--dpi 48", "48"}, {"--dpi 960", "960"}};
   for (const auto& c : kCases) {
     RunResult r = RunProbe("create\nsizes\nshow\nsizes\n", c.first);
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "sizes " + c.second + " 100 800 400 1 1\nsizes " + c.second + " 100 800 400 1 1\n") << c.first;
   }
-  for (const char* bad : {"--dpi 0 --script -", "--dpi x --script -", "--dpi 961 --script -", "--dpi",
+  for (const char* bad : {"--dpi 0 --script -", "--dpi x --script -", "--dpi 47 --script -", "--dpi 961 --script -",
+                          "--dpi 96.5 --script -", "--dpi",
                           "--dpi 96", "--virtual-clock"})
     EXPECT_EQ(RunHost(std::string("--headless ") + bad).Status, 1) << bad;
+}
+
+// Modifier keys stay down through the commands that are not input, until the
+// next input command; none is left down when the script ends.
+TEST(HostScriptInput, ModifiersStayHeldUntilTheNextInputCommand) {
+  RunResult r = RunProbe(
+      "create\nshow\nmouse move 1 1 left shift+ctrl\nwait 5\ndispatch 96 1 0\n"
+      "mouse move 2 2\ndispatch 96 2 0\nmouse move 3 3 left alt\ndestroy\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "hint move 1 1 0x0C 0 0\n"
+            "dispatch 96 1\n"
+            "hint posted 1 0 0 0x0C 0 0\n"
+            "hint move 2 2 0x00 0 0\n"
+            "dispatch 96 1\n"
+            "hint posted 2 0 0 0x00 0 0\n"
+            "hint move 3 3 0x00 1 0\n"
+            "hint destroyed with a modifier key down\n");
+  r = RunProbe("create\nshow\nmouse down 1 1 left shift+ctrl+alt+ralt\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "hint move 1 1 0x0C 1 1\nhint down left 1 1 0x0D 1 1\n");
+}
+
+// A message the plug-in posts is handled before the next command, inside a
+// modal loop too (as a menu's pick posted to its window).
+TEST(HostScriptInput, PostedMessagesGoBeforeTheNextCommand) {
+  RunResult r = RunProbe(
+      "create\nshow\ndispatch 96 1 0\nget 0\n"
+      "mouse down 5 5 right\ndispatch 96 2 0\nget 0\ndispatch 23 7 1\nmouse up 5 5 right\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "dispatch 96 1\n"
+            "hint posted 1 0 0 0x00 0 0\n"
+            "get 0 0\n"
+            "hint move 5 5 0x00 0 0\n"
+            "hint down right 5 5 0x02 0 0\n"
+            "hint modal begin\n"
+            "dispatch 96 1\n"
+            "hint posted 2 0 0 0x00 0 0\n"
+            "get 0 0\n"
+            "dispatch 23 1\n"
+            "hint modal end 7\n"
+            "hint up right 5 5 0x00 0 0\n");
+}
+
+// SHOWN follows the cursor's show count.
+TEST(HostScriptInput, CursorTellsWhetherThePointerIsShown) {
+  RunResult r = RunProbe("create\nshow\nmouse move 4 5\ndispatch 97 0 0\ncursor\ndispatch 97 1 0\ncursor\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "hint move 4 5 0x00 0 0\n"
+            "dispatch 97 -1\n"
+            "cursor 4 5 0\n"
+            "dispatch 97 0\n"
+            "cursor 4 5 1\n");
 }
 
 // A right-button press opens the probe's modal loop: the script goes on inside

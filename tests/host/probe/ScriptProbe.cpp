@@ -2,6 +2,9 @@
 // parent's origin that reports the mouse input it gets as hint lines; a
 // right-button press runs a modal loop until request 23 picks an item.
 //   request 5:  sizes LEFT = the DPI of the screen the plug-in sees
+//   request 96: posts a message to the editor that reports "posted INDEX"
+//               and the modifier keys the thread sees
+//   request 97: ShowCursor(INDEX != 0)
 //   request 98: from now on the editor never validates its paint requests
 //   request 99: the tick count
 #include <cstdio>
@@ -13,6 +16,7 @@
 namespace {
 const char kProbeClass[] = "OrbitScriptProbe";
 constexpr int kLeft = 10, kTop = 20, kWidth = 200, kHeight = 100;
+constexpr UINT kPostedMessage = WM_APP + 7;
 
 TVantelPlugInfo gInfo = {1, "Script Probe", "Probe", 0, 0, 0, 0, {}};
 
@@ -23,6 +27,11 @@ class TProbe final : public TStubPlug {
     PlugInfo = &gInfo;
   }
   void STDCALL DestroyInstance() override {
+    for (int vk : {VK_LSHIFT, VK_LCONTROL, VK_LMENU, VK_RMENU})
+      if (GetAsyncKeyState(vk) < 0) {
+        Host_->ShowHintText(Tag, "destroyed with a modifier key down");
+        break;
+      }
     Hide();
     delete this;
   }
@@ -45,6 +54,10 @@ class TProbe final : public TStubPlug {
         Picked_ = (int)Index;
         InModal_ = false;
         return 1;
+      case 96:
+        return EditorWindow && PostMessage(EditorWindow, kPostedMessage, (WPARAM)Index, 0);
+      case 97:
+        return ShowCursor(Index != 0);
       case 98:
         NeverPainted_ = true;
         if (EditorWindow) InvalidateRect(EditorWindow, nullptr, FALSE);
@@ -74,6 +87,11 @@ class TProbe final : public TStubPlug {
       return Msg == WM_XBUTTONDOWN || Msg == WM_XBUTTONUP ? TRUE : 0;
     }
     if (Msg == WM_PAINT && self->NeverPainted_) return 0;
+    if (Msg == kPostedMessage) {
+      self->Report("posted " + std::to_string((intptr_t)W), 0, 0,
+                   (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0));
+      return 0;
+    }
     if (Msg == WM_MOUSEWHEEL) {
       POINT pt = {(short)LOWORD(L), (short)HIWORD(L)};
       ScreenToClient(Wnd, &pt);
