@@ -220,21 +220,21 @@ void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
   // its label before it.
   const Integer c = m->Scale(5);
   const double q = (double)(SettingsBtn->Left() - ModXLabel->Left()) / 3 - c;
-  const Integer r1 = (Integer)std::lround(q), r2 = (Integer)std::lround(2 * q), r3 = (Integer)std::lround(3 * q);
+  const Integer r1 = (Integer)Round(q), r2 = (Integer)Round(2 * q), r3 = (Integer)Round(3 * q);
   const Integer left = m->Scale(10);
   const Integer lefts[3] = {left, left + r1, left + r2}, widths[3] = {r1 - c, r2 - r1 - c, r3 - r2 - c};
   TVectorSlider* sliders[3] = {ModXWheel, ModYWheel, ModZWheel};
   TQuickLabel* labels[3] = {ModXLabel, ModYLabel, ModZLabel};
   for (Integer i = 0; i < 3; ++i) {
     sliders[i]->SetBounds(lefts[i], t, widths[i] > 0 ? widths[i] : 0, sliders[i]->Height());
-    labels[i]->SetBounds(lefts[i] - m->Scale(3) - labels[i]->Width(), t, labels[i]->Width(), sliders[i]->Height());
+    labels[i]->SetBounds(lefts[i] - labels[i]->Width(), t, labels[i]->Width(), sliders[i]->Height());
     sliders[i]->FitMoveSpeed(0.25f);
   }
   const Integer l = ModVisual->Left();
   ModVisual->SetBounds(l, ModVisual->Top(), W - 2 * l, m->Scale(5) + t - 2 * l);
   // The mapping editor over the pad and its six buttons in the slider row
   // come with the embedded envelope editor.
-  PageSelect->SetBounds(SettingsBox->Width() - XYZSelect->Left() - PageSelect->Width(), PageSelect->Top(),
+  PageSelect->SetBounds(W - XYZSelect->Left() - PageSelect->Width(), PageSelect->Top(),
                         PageSelect->Width(), PageSelect->Height());
   XYZSelect->SetBounds(XYZSelect->Left(), XYZSelect->Top(), PageSelect->Left() - 2 * XYZSelect->Left(),
                        XYZSelect->Height());
@@ -311,7 +311,7 @@ void TSynthEditorForm::DrawBackground() {
   v->Line(L, (T + B) / 2, R, (T + B) / 2);
   v->Line((L + R) / 2, T, (L + R) / 2, B);
   v->LineCap(2);
-  d->FreeVectorContext();
   d->SetBitCount(24);
+  d->FreeVectorContext();
   SynthPanel->Invalidate();
 }

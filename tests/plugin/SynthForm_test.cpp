@@ -1,10 +1,14 @@
 // The editor's colour wheel: its layout, hit region and pressed colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
+#include "graphics/DIBmp_AGG.h"
 #include "plugin/SynthForm.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
@@ -111,8 +115,38 @@ TEST(SynthForm, MappingPagesShowTheEditorOnlyWithTheSettings) {
     EXPECT_EQ(f->EnvEditorVisible(), c.Editor) << c.Page << c.Settings;
     EXPECT_EQ(f->ModVisual->FPaintAlpha, c.Editor ? 48 : 256);
     EXPECT_EQ(f->ModVisual->GetSolid(), !c.Editor);
-    for (TVectorSlider* s : {f->ModXWheel, f->ModYWheel, f->ModZWheel}) EXPECT_EQ(s->Visible(), !c.Editor);
+    for (TControl* s : std::initializer_list<TControl*>{f->ModXWheel, f->ModYWheel, f->ModZWheel, f->ModXLabel,
+                                                         f->ModYLabel, f->ModZLabel}) {
+      EXPECT_EQ(s->Visible(), !c.Editor);
+    }
   }
+}
+
+// A right click on the settings button hides the settings panel and makes
+// the panel's height its width plus Scale(25) - Scale(5).
+TEST(SynthForm, RightClickOnTheSettingsButtonRoundsToASquare) {
+  struct Case {
+    Integer Ppi, Width, Height;
+  } cases[] = {{96, 300, 320}, {192, 700, 740}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Ppi);
+    CreateDispMetrics();
+    ApplyDispMetricsPPI(96, 96, 96, c.Ppi, 96);
+    FakeHost h;
+    std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+    TSynthEditorForm* f = p->Form();
+    f->SynthPanel->SetBounds(0, 0, c.Width, 900);
+    h.Calls.clear();
+    f->SettingsBtnMouseDown(f->SettingsBtn, mbRight, TShiftState(), 0, 0);
+    EXPECT_FALSE(f->SettingsDown());
+    EXPECT_FALSE(f->SettingsBox->Visible());
+    EXPECT_EQ(f->SynthPanel->Width(), c.Width);
+    EXPECT_EQ(f->SynthPanel->Height(), c.Height);
+    bool asked = false;
+    for (const FakeCall& k : h.Calls) asked = asked || (k.Op == "request" && k.Id == 2 && k.Index == 0 && k.Value == 0);
+    EXPECT_TRUE(asked);
+  }
+  ApplyDispMetricsPPI(96, 96, 96, 96, 96);
 }
 
 // Selecting an axis retargets the shared smoothing sliders.
@@ -214,7 +248,7 @@ TEST(SynthForm, SlidersTakeTheWindowsLook) {
   EXPECT_EQ(f->ModXWheel->RailColor, LightenColor(f->ThemeColor, -10));
 }
 
-// Labels: the axis letters end just before their sliders; the settings
+// Labels: the axis letters end where their sliders begin; the settings
 // panel's captions are centred over their controls in the panel's colour.
 TEST(SynthForm, LabelsNameTheControls) {
   FakeHost h;
@@ -226,7 +260,7 @@ TEST(SynthForm, LabelsNameTheControls) {
     SCOPED_TRACE(l->Caption());
     EXPECT_EQ(l->Alignment, taRightJustify);
     EXPECT_EQ(l->Options, (TQuickLabelOptions{loAutoWidth, loVCenter, loTransparent, loNoClicks, loNoMoveUp}));
-    EXPECT_EQ(l->Left() + l->Width(), s->Left() - 3);
+    EXPECT_EQ(l->Left() + l->Width(), s->Left());
     EXPECT_EQ(l->Top(), s->Top());
     EXPECT_EQ(l->QuickFont()->Name(), "P_SmallBold");
   }
@@ -283,4 +317,264 @@ TEST(SynthForm, TabsAndGlyphButtons) {
   }
   EXPECT_EQ(f->SettingsBtn->QuickFont()->Color(), f->ThemeLight);
   EXPECT_EQ(f->JoyBtn->QuickFont()->Color(), JoyBtnFontColors[0]);
+}
+
+// The resize lays out the slider row, the pad and the page selectors. The
+// axis labels get a fixed width so that the row does not depend on fonts;
+// they start where the stored layout puts them (left 2, width 8 at 96 PPI).
+TEST(SynthForm, ResizeLaysOutTheRowThePadAndTheSelectors) {
+  struct Case {
+    Integer Ppi, PanelW, PanelH;
+    bool Settings;
+    Integer RowTop, BtnLeft, Lefts[3], Widths[3], PadW, PadH, PageLeft, TabsW, BackH;
+  } cases[] = {
+      // t = 417 - 25 - 120 - 2; q = (396 - 2) / 3 - 5 = 126.33
+      {96, 425, 417, true, 270, 396, {10, 136, 263}, {121, 122, 121}, 409, 259, 285, 265, 297},
+      // t = 417 - 25; the same row
+      {96, 425, 417, false, 392, 396, {10, 136, 263}, {121, 122, 121}, 409, 381, 285, 265, 417},
+      // a wider panel while the settings are hidden: q = (571 - 2) / 3 - 5 = 184.67
+      {96, 600, 417, false, 392, 571, {10, 195, 379}, {180, 179, 180}, 584, 381, 460, 440, 417},
+      // t = 834 - 50 - 240 - 2; q = (792 - 4) / 3 - 10 = 252.67
+      {192, 850, 834, true, 542, 792, {20, 273, 525}, {243, 242, 243}, 818, 520, 570, 530, 594},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Ppi << " PPI, " << c.PanelW << " wide, settings " << c.Settings);
+    CreateDispMetrics();
+    ApplyDispMetricsPPI(96, 96, 96, c.Ppi, 96);
+    FakeHost h;
+    std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+    TSynthEditorForm* f = p->Form();
+    const Integer k = c.Ppi / 96;
+    f->SetSettingsDownAndClick(c.Settings);
+    TQuickLabel* labels[3] = {f->ModXLabel, f->ModYLabel, f->ModZLabel};
+    for (TQuickLabel* l : labels) {
+      l->SetOptions(TQuickLabelOptions{loVCenter, loTransparent, loNoClicks, loNoMoveUp});
+      l->SetBounds(2 * k, l->Top(), 8 * k, l->Height());
+    }
+    f->SynthPanel->SetBounds(0, 0, c.PanelW, c.PanelH);
+    for (int pass = 0; pass < 2; ++pass) {  // a second resize changes nothing
+      SCOPED_TRACE(pass);
+      f->SynthPanelResize(f->SynthPanel);
+      EXPECT_EQ(f->SettingsBox->Visible(), c.Settings);
+      EXPECT_EQ(f->SettingsBtn->Left(), c.BtnLeft);
+      EXPECT_EQ(f->SettingsBtn->Top(), c.RowTop);
+      TVectorSlider* sliders[3] = {f->ModXWheel, f->ModYWheel, f->ModZWheel};
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sliders[i]->Left(), c.Lefts[i]) << i;
+        EXPECT_EQ(sliders[i]->Width(), c.Widths[i]) << i;
+        EXPECT_EQ(sliders[i]->Top(), c.RowTop) << i;
+        // Each label ends where its slider begins.
+        EXPECT_EQ(labels[i]->Left(), c.Lefts[i] - 8 * k) << i;
+        EXPECT_EQ(labels[i]->Top(), c.RowTop) << i;
+      }
+      EXPECT_EQ(f->ModVisual->Left(), 8 * k);
+      EXPECT_EQ(f->ModVisual->Top(), 8 * k);
+      EXPECT_EQ(f->ModVisual->Width(), c.PadW);
+      EXPECT_EQ(f->ModVisual->Height(), c.PadH);
+      EXPECT_EQ(f->PageSelect->Left() + f->PageSelect->Width(), c.PanelW - 10 * k);
+      EXPECT_EQ(f->PageSelect->Left(), c.PageLeft);
+      EXPECT_EQ(f->XYZSelect->Width(), c.TabsW);
+      ASSERT_NE(f->Background, nullptr);
+      EXPECT_EQ(f->Background->Width, c.PanelW);
+      EXPECT_EQ(f->Background->Height, c.BackH);
+    }
+  }
+  ApplyDispMetricsPPI(96, 96, 96, 96, 96);
+}
+
+namespace {
+// A rasteriser that records the drawing operations asked of it; a gradient
+// records the first and last colours of its paint's table as pixels.
+struct TOp {
+  std::string Name;
+  std::vector<double> Args;
+};
+
+struct TOpRecorder final : IVectorContext {
+  static std::vector<TOp>* Log;
+  int16_t Tables[2][256 * 4] = {};
+  void Release() override { delete this; }
+  void FillColor(uint32_t C) override { Add("fill", {(double)C}); }
+  void LineColor(uint32_t C) override { Add("linecolor", {(double)C}); }
+  void NoLine() override { Add("noline", {}); }
+  void NoFill() override { Add("nofill", {}); }
+  void LineWidth(double W) override { Add("width", {W}); }
+  void LineCap(int32_t C) override { Add("cap", {(double)C}); }
+  void Line(double X1, double Y1, double X2, double Y2) override { Add("line", {X1, Y1, X2, Y2}); }
+  void Rectangle(double X1, double Y1, double X2, double Y2) override { Add("rect", {X1, Y1, X2, Y2}); }
+  void ResetPath() override { Add("newpath", {}); }
+  void MoveTo(double X, double Y) override { Add("M", {X, Y}); }
+  void LineTo(double X, double Y) override { Add("L", {X, Y}); }
+  void ClosePolygon() override { Add("close", {}); }
+  void DrawPath(int32_t Mode) override { Add("render", {(double)Mode}); }
+  uint64_t* PaintTable(int32_t Paint) override {
+    return Paint == 0 || Paint == 1 ? reinterpret_cast<uint64_t*>(Tables[Paint]) : nullptr;
+  }
+  void RadialGradient(double X, double Y, double R, int32_t Paint) override {
+    Add("radial", {X, Y, R, (double)Paint, Entry(Paint, 0), Entry(Paint, 255)});
+  }
+  void EllipticGradient(double X, double Y, double R, double U, double A, int32_t Paint) override {
+    Add("elliptic", {X, Y, R, U, A, (double)Paint, Entry(Paint, 0), Entry(Paint, 255)});
+  }
+  void LinearGradient(double, double, double, double, int32_t) override { Add("linear", {}); }
+  // Each lane is the 8-bit value x 128, rounded to the nearest level.
+  double Entry(int32_t Paint, int E) const {
+    uint32_t c = 0;
+    for (int k = 0; k < 4; ++k) c |= (uint32_t)((Tables[Paint & 1][4 * E + k] + 64) / 128) << (8 * k);
+    return (double)c;
+  }
+  void Add(const char* N, std::initializer_list<double> A) { Log->push_back(TOp{N, A}); }
+};
+std::vector<TOp>* TOpRecorder::Log = nullptr;
+
+std::vector<TOp> RecordBackground(TSynthEditorForm* F) {
+  std::vector<TOp> log;
+  const TAggCreateInstance saved = VectorFactory;
+  TOpRecorder::Log = &log;
+  VectorFactory = [] { return static_cast<IVectorContext*>(new TOpRecorder()); };
+  F->DrawBackground();
+  VectorFactory = saved;
+  return log;
+}
+
+void ExpectOps(const std::vector<TOp>& Got, const std::vector<TOp>& Want) {
+  ASSERT_EQ(Got.size(), Want.size());
+  for (size_t i = 0; i < Want.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "op " << i << " " << Want[i].Name);
+    EXPECT_EQ(Got[i].Name, Want[i].Name);
+    ASSERT_EQ(Got[i].Args.size(), Want[i].Args.size());
+    for (size_t j = 0; j < Want[i].Args.size(); ++j) EXPECT_NEAR(Got[i].Args[j], Want[i].Args[j], 1e-4) << j;
+  }
+}
+}  // namespace
+
+// The background at 96 PPI with the settings shown (W 425, H 297, thin line
+// 1): the glow over the settings panel's edge, the main fill, the pad's
+// wireframe box (pad 8..417 x 8..267, p = Round(409 / 6) = 68, perspective
+// 2 - 272 / 409, ph = 259 x 68 / 409) and its centre lines.
+TEST(SynthForm, BackgroundDrawsTheGlowTheFillTheBoxAndTheCentreLines) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  const double ph = 259.0 * 68 / 409, y1 = 8 + ph, y2 = 267 - ph;
+  const double k = 212.5 / 295 * std::sqrt(2.0) * 1.5;
+  // Panel colour 0x48443E and the theme colour 0x514635 as pixels, each
+  // with its light end (+11, +48).
+  const double glowIn = 0xFF494F53u, glowOut = 0xFF3E4448u, fillIn = 0xFF657681u, fillOut = 0xFF354651u;
+  const double white = 0x20FFFFFFu;
+  const std::vector<TOp> head = {
+      {"noline", {}},
+      {"radial", {212.5, 296, 212.5, 1, glowIn, glowOut}},
+      {"rect", {0, 296, 425, 297}},
+      {"elliptic", {212.5, 0, 295, 0, k, 1, fillIn, fillOut}},
+      {"rect", {0, 0, 425, 295}},
+      {"noline", {}},
+      {"fill", {white}},
+      {"newpath", {}},
+      {"M", {8, 8}}, {"L", {8, 267}}, {"L", {417, 267}}, {"L", {417, 8}}, {"close", {}},
+  };
+  const std::vector<TOp> box = {
+      {"M", {76, y1}}, {"L", {349, y1}}, {"L", {349, y2}}, {"L", {76, y2}}, {"close", {}},
+      {"M", {10, 9}}, {"L", {415, 9}}, {"L", {349, y1 - 0.4}}, {"L", {76, y1 - 0.4}}, {"close", {}},
+      {"M", {416, 10}}, {"L", {416, 265}}, {"L", {349.4, y2}}, {"L", {349.4, y1}}, {"close", {}},
+      {"M", {415, 266}}, {"L", {10, 266}}, {"L", {76, y2 + 0.4}}, {"L", {349, y2 + 0.4}}, {"close", {}},
+      {"M", {9, 10}}, {"L", {75.6, y1}}, {"L", {75.6, y2}}, {"L", {9, 265}}, {"close", {}},
+  };
+  const std::vector<TOp> frame = {
+      {"M", {9, 9}}, {"L", {416, 9}}, {"L", {416, 266}}, {"L", {9, 266}}, {"close", {}},
+  };
+  const std::vector<TOp> tail = {
+      {"render", {0}}, {"cap", {0}}, {"width", {1}}, {"linecolor", {white}},
+      {"line", {8, 137.5, 417, 137.5}}, {"line", {212.5, 8, 212.5, 267}}, {"cap", {2}},
+  };
+  for (bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "mapping editor shown" : "box");
+    f->SetPageSelectValue(editor ? 1 : 0);
+    ASSERT_EQ(f->EnvEditorVisible(), editor);
+    std::vector<TOp> want = head;
+    for (const TOp& o : editor ? frame : box) want.push_back(o);
+    for (const TOp& o : tail) want.push_back(o);
+    ExpectOps(RecordBackground(f), want);
+    EXPECT_FLOAT_EQ(f->ModVisual->PerspectiveFactor, 2 - 4 * 68.0f / 409);
+    // The dark band above the glow, in 24 bits.
+    ASSERT_NE(f->Background, nullptr);
+    EXPECT_EQ(f->Background->BitCount, 24);
+    for (Integer x : {0, 212, 424}) EXPECT_EQ(f->Background->GetPixelColor(x, 295), 0x00332F29) << x;
+  }
+}
+
+// At 192 PPI (W 850, H 594, scale 2, thin line 1): the gradients' centres,
+// radii and aspect, and the box's offsets s = 2 and w = 0.8 (pad 16..834 x
+// 16..536, p = Round(818 / 6) = 136, ph = 520 x 136 / 818).
+TEST(SynthForm, BackgroundScalesWithTheRoundedMetrics) {
+  CreateDispMetrics();  // once: a later start-up would re-read the screen's PPI
+  ApplyDispMetricsPPI(96, 96, 96, 192, 96);
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  const std::vector<TOp> log = RecordBackground(p->Form());
+  ApplyDispMetricsPPI(96, 96, 96, 96, 96);
+  const double ph = 520.0 * 136 / 818, y1 = 16 + ph, y2 = 536 - ph;
+  auto find = [&](const char* name, int nth) -> std::vector<double> {
+    for (const TOp& o : log)
+      if (o.Name == name && nth-- == 0) return o.Args;
+    return {};
+  };
+  struct Case {
+    const char* Name;
+    int Nth;
+    std::vector<double> Want;
+  } cases[] = {
+      {"radial", 0, {425, 593, 425, 1, 0xFF494F53u, 0xFF3E4448u}},
+      {"rect", 0, {0, 593, 850, 594}},
+      {"elliptic", 0, {425, 0, 592, 0, 425.0 / 592 * std::sqrt(2.0) * 1.5, 1, 0xFF657681u, 0xFF354651u}},
+      {"rect", 1, {0, 0, 850, 592}},
+      {"M", 0, {16, 16}},
+      {"M", 1, {152, y1}},             // back rectangle
+      {"M", 2, {20, 18}},              // top wall
+      {"L", 7, {698, y1 - 0.8}},
+      {"M", 3, {832, 20}},             // right wall
+      {"L", 10, {698.8, y2}},
+      {"M", 4, {830, 534}},            // bottom wall
+      {"L", 13, {152, y2 + 0.8}},
+      {"M", 5, {18, 20}},              // left wall
+      {"L", 15, {151.2, y1}},
+      {"line", 0, {16, 276, 834, 276}},
+      {"line", 1, {425, 16, 425, 536}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << " " << c.Nth);
+    const std::vector<double> got = find(c.Name, c.Nth);
+    ASSERT_EQ(got.size(), c.Want.size());
+    for (size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j], c.Want[j], 1e-4) << j;
+  }
+}
+
+// The theme follows the colour wheel: hue h = value / 256 at lightness 0.28
+// and saturation 0.2, scaled to the luminance of 0x514736; its light form
+// (+130) marks the settings button and the pad's cursor, the value sliders'
+// rail is the theme darkened by 10, and the wheel's pressed fill is hue h
+// at lightness 0.6 and saturation 0.8 scaled to the luminance of 0xA8A8A8.
+TEST(SynthForm, TheColourWheelSetsTheTheme) {
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  struct Case {
+    Integer Value;
+    TColor Theme, Light, Rail, Pressed;
+  } cases[] = {
+      // (57, 75, 86) x 242 / 256; pressed (71, 173, 235) x 287 / 256
+      {144, 0x00514635, 0x00D3C8B7, 0x00473C2B, 0x00FFC14F},
+      // (86, 57, 57) x 261 / 256; pressed (235, 71, 71) x 358 / 256
+      {0, 0x003A3A57, 0x00BCBCD9, 0x0030304D, 0x006363FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Value);
+    f->CHWheel->SetValueEx(c.Value, true);
+    EXPECT_EQ(f->ThemeColor, c.Theme);
+    EXPECT_EQ(f->ThemeLight, c.Light);
+    EXPECT_EQ(f->SettingsBtn->QuickFont()->Color(), c.Light);
+    EXPECT_EQ(f->ModVisual->CursorColor, c.Light);
+    for (TVectorSlider* s : {f->ModXWheel, f->ModYWheel, f->ModZWheel}) EXPECT_EQ(s->RailColor, c.Rail);
+    EXPECT_EQ(f->CHWheel->FillPressedColor, c.Pressed);
+  }
 }
