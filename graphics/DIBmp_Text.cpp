@@ -22,11 +22,12 @@ void TDIB::DrawTextF(TQuickFont* Font, const std::u16string& Text, TQFRect& Rect
   if (!drawable && !measuring) return;
   TRect saved = ClipRect;
   bool clip = (Flags & QFR_ClipToRect) != 0;
+  // The vector context's clip box follows the narrowing and both restores.
   if (clip) {
     TRect r{(Integer)std::nearbyint(Rect.Left), (Integer)std::nearbyint(Rect.Top),
             (Integer)std::nearbyint(Rect.Right), (Integer)std::nearbyint(Rect.Bottom)};
-    if (!IntersectClipRect(r, 3)) {
-      RestoreClipRect(saved);
+    if (!IntersectClipRect(r, 1)) {
+      RestoreClipRect(saved, 1);
       if (measuring) Rect = TQFRect{};
       return;
     }
@@ -59,7 +60,7 @@ void TDIB::DrawTextF(TQuickFont* Font, const std::u16string& Text, TQFRect& Rect
     if (((Flags >> 20) & 3) == 2) b = c.Top;  // the ink box leaves the offset out
     Rect = rendered ? TQFRect{c.Left + q.Left, q.Top + b, c.Left + q.Right, q.Bottom + b} : TQFRect{};
   }
-  if (clip) RestoreClipRect(saved);
+  if (clip) RestoreClipRect(saved, 1);
 }
 
 void TDIB::DrawTextF(TQuickFont* Font, const String& Text, TQFRect& Rect, Integer Flags, uint32_t Colour,

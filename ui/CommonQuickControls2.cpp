@@ -37,9 +37,6 @@ bool StepProgress(Single& P, bool Up, Integer T, Single Near) {
   return done;
 }
 
-// Hands the surface's clip to its vector context.
-void SyncClip(TDIB* DIB) { DIB->SetClipRect(DIB->GetClipRect(), 1); }
-
 }  // namespace
 
 Integer PanelArrowAlpha(Single P) { return 80 + (Integer)std::lround(175.0 * P); }
@@ -569,7 +566,6 @@ void TCustomVectorPanel::PaintCaptionBar(TDIB* DIB, TColor Border) {
   if (DIB->IntersectsClip(CaptionRect)) {
     if (BorderStyle != TQuickBorderStyle::bsNone) {
       IVectorContext* v = DIB->GetVectorContext();
-      SyncClip(DIB);
       v->FillColor(CaptionPaintColor);
       v->LineColor(Border);
       const double e = ScrollOptions.Contains(sbSolidBorder) ? 0 : 5 * lwf;
@@ -588,13 +584,11 @@ void TCustomVectorPanel::PaintCaptionBar(TDIB* DIB, TColor Border) {
       v->ClosePolygon();
       const TRect saved = DIB->GetClipRect();
       DIB->IntersectClipRect(CaptionRect, 1);
-      SyncClip(DIB);
       v->StrokeBand(lwf, lwf + 0.70710678118);
       v->LineJoin(1);
       v->DrawPath(1);
       v->LineJoin(2);
       DIB->RestoreClipRect(saved, 1);
-      SyncClip(DIB);
       if ((CaptionPaintColor >> 24) == 0xFF) {
         v->DrawPath(0);
       } else {

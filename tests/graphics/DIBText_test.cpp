@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "graphics/DIBmp.h"
+#include "graphics/DIBmp_AGG.h"
 #include "graphics/QuickFont.h"
 #include "graphics/support/FontTestEnv.h"
+#include "graphics/support/VectorSupport.h"
 
 namespace {
 
@@ -234,6 +236,34 @@ TEST(DIBText, SurfaceRequest) {
   s.dib.DrawTextF(f, "Orbit", dr, QFR_LayoutBox | QFR_MeasureOnly, 0, 272);
   EXPECT_EQ(ir.Right, (Integer)std::nearbyint(dr.Right));
   EXPECT_EQ(ir.Bottom, (Integer)std::nearbyint(dr.Bottom));
+}
+
+// Clipping text to its rectangle hands the clip back to the vector context
+// too: a fill after it reaches the whole clip, not just the text rectangle.
+TEST(DIBText, ClippedTextLeavesTheVectorClipBoxAsItWas) {
+  if (!vectest::UseLibraryFactory()) GTEST_SKIP() << "no rasteriser factory";
+  TQuickFont* f = NormalFont();
+  const struct {
+    TRect Clip;
+    TQFRect Text;
+  } cases[] = {
+      {TRect{0, 0, 200, 60}, TQFRect{4, 4, 60, 56}},    // narrowed to the text
+      {TRect{0, 0, 100, 60}, TQFRect{120, 4, 190, 56}},  // text outside the clip
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Clip.Right);
+    Surface s;
+    s.dib.SetClipRect(c.Clip, 1);
+    IVectorContext* v = s.dib.GetVectorContext();
+    TQFRect r = c.Text;
+    s.dib.DrawTextF(f, "Orbit Orbit", r, QFR_ClipToRect, 0, 272);
+    EXPECT_EQ(s.dib.GetClipRect(), c.Clip);
+    v->FillColor(0xFF000000);
+    v->NoLine();
+    v->Rectangle(0, 0, 200, 60);
+    EXPECT_EQ(s.Inked(c.Clip), c.Clip.Width() * c.Clip.Height());
+    EXPECT_EQ(s.Inked(), s.Inked(c.Clip));
+  }
 }
 
 // The library addresses 32-bit pixels: other depths measure but take no
