@@ -22,14 +22,16 @@ class PlugTimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+    wasVirtual_ = orbit::IsVirtualClock();
     orbit::SetVirtualClock(true);
     Pump();
     ASSERT_NE(AcquireAnimTimer(), nullptr);
   }
   void TearDown() override {
     Pump();
-    orbit::SetVirtualClock(false);
+    orbit::SetVirtualClock(wasVirtual_);  // the program's clock for the next test
   }
+  bool wasVirtual_ = false;
   static void Pump() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);

@@ -354,6 +354,23 @@ TEST(PlugBase, ConstructionHooksTheApplicationObject) {
   EXPECT_EQ(h.RequestIds(), std::vector<int32_t>{59});
 }
 
+// The test host's window goes with each test: a plug-in made on it leaves
+// the application object no dead window that a later form would take as its
+// owner.
+TEST(PlugBase, AGoneFakeHostLeavesTheApplicationObjectNoWindow) {
+  HWND gone = nullptr;
+  {
+    FakeHost h;
+    gone = h.MainWnd;
+    PlugPtr p = MakePlug(h);
+  }
+  EXPECT_EQ(PlugHelper->MainWindow, nullptr);
+  EXPECT_NE(Application->Handle(), gone);
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  EXPECT_NE(form.Handle(), nullptr);
+}
+
 namespace {
 // An editor form with one windowless and one windowed control, the latter
 // placed in the host's editor window.

@@ -12,6 +12,7 @@
 #include "plugin/SynthForm.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
+#include "plugin/VP_PlugBase.h"
 #include "support/FakeHost.h"
 #include "support/StateBytes.h"
 #include "ui/QuickPopup.h"
@@ -20,16 +21,22 @@
 #include "win/Windows.h"
 
 namespace {
-class VirtualClockEnvironment : public testing::Environment {
-  void SetUp() override { orbit::SetVirtualClock(true); }
-};
-const testing::Environment* const g_virtualClock = testing::AddGlobalTestEnvironment(new VirtualClockEnvironment);
-
 struct PlugDeleter {
   void operator()(TTestPlug* p) const { p->DestroyInstance(); }
 };
 using PlugPtr = std::unique_ptr<TTestPlug, PlugDeleter>;
 PlugPtr MakePlug(FakeHost& h) { return PlugPtr(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1))); }
+
+// The module as it is built: opening its menus changes them (host entries
+// appended, a separator hidden), so the process-wide one is made anew while
+// no plug-in uses it.
+TSynthResModule* FreshModule() {
+  if (PlugHelper->Instances->Count == 0) {
+    delete SynthResModule;
+    SynthResModule = nullptr;
+  }
+  return NeedSynthResModule();
+}
 
 TMenuItem* Child(TMenuItem* Parent, const std::string& Caption) {
   for (Integer i = 0; i < Parent->Count(); ++i)
@@ -56,7 +63,7 @@ void Describe(TMenuItem* Item, const std::string& Indent, std::string& Out) {
 }  // namespace
 
 TEST(SynthResMenus, StoredItems) {
-  TSynthResModule* m = NeedSynthResModule();
+  TSynthResModule* m = FreshModule();
   std::string wheel, options, joy;
   Describe(m->WheelMenu->Items(), "", wheel);
   Describe(m->OptionsMenu->Items(), "", options);
@@ -106,7 +113,7 @@ void DescribeHandlers(TSynthResModule* M, TMenuItem* Item, const std::string& In
 }  // namespace
 
 TEST(SynthResMenus, StoredItemsCarryTheirNamesHandlersAndHints) {
-  TSynthResModule* m = NeedSynthResModule();
+  TSynthResModule* m = FreshModule();
   std::string wheel, options, joy;
   DescribeHandlers(m, m->WheelMenu->Items(), "", wheel);
   DescribeHandlers(m, m->OptionsMenu->Items(), "", options);

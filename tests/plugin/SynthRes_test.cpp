@@ -7,12 +7,7 @@
 
 namespace {
 // The plug-in's shared timer (started by a source or a timer client) runs
-// on the virtual clock in this program, so no test here starts the timer
-// thread; the real-time runs are in the threads tests.
-class VirtualClockEnvironment : public testing::Environment {
-  void SetUp() override { orbit::SetVirtualClock(true); }
-};
-const testing::Environment* const g_virtualClock = testing::AddGlobalTestEnvironment(new VirtualClockEnvironment);
+// on the program's virtual clock (ProgramSetUp_test.cpp).
 
 struct Clients {
   TSynthResModule* Module = nullptr;
@@ -75,6 +70,7 @@ TEST(SynthRes, SharedTimerTickCallsTheRegisteredClients) {
 // The controller's client rides on the 10 ms shared timer while an axis has
 // a source; the ticks arrive as messages of the thread that started it.
 TEST(SynthRes, SharedTimerRunsEveryTenMillisecondsWhileASourceIsSet) {
+  const bool wasVirtual = orbit::IsVirtualClock();
   orbit::SetVirtualClock(true);
   auto pump = [] {
     MSG msg;
@@ -102,5 +98,5 @@ TEST(SynthRes, SharedTimerRunsEveryTenMillisecondsWhileASourceIsSet) {
   EXPECT_FALSE(m->SharedTimer->GetEnabled());
   p->DestroyInstance();
   pump();
-  orbit::SetVirtualClock(false);
+  orbit::SetVirtualClock(wasVirtual);
 }

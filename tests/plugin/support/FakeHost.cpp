@@ -1,4 +1,6 @@
 #include "FakeHost.h"
+#include "plugin/VP_PlugBase.h"
+#include "vcl/Forms.h"
 #include "win/Windows.h"
 
 namespace {
@@ -19,7 +21,17 @@ FakeHost::FakeHost() {
   AppWindow = MainWnd;
 }
 
-FakeHost::~FakeHost() { DestroyWindow(MainWnd); }
+// A real host's window outlives the library; this one goes with the test.
+// A plug-in made on it last left the window in the process-wide application
+// object, where later forms would take it as their owner: handed back as
+// the library's shutdown does.
+FakeHost::~FakeHost() {
+  if (PlugHelper && PlugHelper->MainWindow == MainWnd) {
+    PlugHelper->MainWindow = nullptr;
+    if (Application) Application->SetHandle(nullptr);
+  }
+  DestroyWindow(MainWnd);
+}
 
 intptr_t FakeHost::Request(int32_t Tag, int32_t Id, intptr_t Index, intptr_t Value) {
   FakeCall c{"request", Tag, Id, Index, Value, ""};
