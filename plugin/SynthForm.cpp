@@ -116,11 +116,8 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
       const int32_t v = Plug->ProcessParameter(index, 0, ppGet);
       Plug->ProcessParameter(index, v, ppUpdateControl);
     }
-    const TColor c = JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0];
-    if (JoyBtn->QuickFont()->Color() != c) {
-      JoyBtn->QuickFont()->SetColor(c);
-      JoyBtn->Invalidate();
-    }
+    // The font repaints the button only when its colour changes.
+    JoyBtn->QuickFont()->SetColor(JoyBtnFontColors[Plug->Axes[CurrentAxis].Source != 0 ? 1 : 0]);
   }
   PageSelectChange(this);
 }

@@ -11,13 +11,20 @@ const char OptionsGlyph[] = "\xEF\x82\xB2";   // U+F0B2
 // The settings panel's font colour, taken by its labels.
 const TColor kSettingsTextColor = 12828601;
 
+// A control's stored bounds.
+struct TBox {
+  Integer Left, Top, Width, Height;
+};
+
+void Place(TControl* C, const TBox& B) { C->SetBounds(B.Left, B.Top, B.Width, B.Height); }
+
 struct TBuilder {
   TSynthEditorForm* F;
 
   // The common look of the window's seven sliders: rail and fill only,
   // a two-step ruler, a glow while the pointer is over them.
   TVectorSlider* Slider(const char* Name, Integer Tag, const char* Hint, Integer Max,
-                        Integer Value, TRect Bounds) {
+                        Integer Value, TBox Bounds) {
     TVectorSlider* s = new TVectorSlider(F);
     s->SetName(Name);
     s->Tag = Tag;
@@ -39,13 +46,13 @@ struct TBuilder {
     s->SetHandleSize(15);
     s->SetHotSideX(2);
     s->OnChange = TNotifyEvent(F, &TSynthEditorForm::CutoffWheelChange);
-    s->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom);
+    Place(s, Bounds);
     return s;
   }
 
   // One of the three value sliders under the pad.
   TVectorSlider* ValueSlider(const char* Name, Integer Tag, const char* Hint) {
-    TVectorSlider* s = Slider(Name, Tag, Hint, 65536, 32768, TRect{10, 392, 41, 21});
+    TVectorSlider* s = Slider(Name, Tag, Hint, 65536, 32768, TBox{10, 392, 41, 21});
     s->MoveSpeed = 2048;
     s->SlowMotionDiv = 16;
     s->RailSize = 5;
@@ -59,7 +66,7 @@ struct TBuilder {
   // One of the four smoothing sliders of the settings panel; its rail
   // follows the panel's colour.
   TVectorSlider* SettingsSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value,
-                                TRect Bounds) {
+                                TBox Bounds) {
     TVectorSlider* s = Slider(Name, Tag, Hint, Max, Value, Bounds);
     s->RailSize = 9;
     s->RailPressedSize = 11;
@@ -82,12 +89,12 @@ struct TBuilder {
   }
 
   // A caption centred over a control of the settings panel.
-  TQuickLabel* SettingsLabel(const char* Name, const char* Caption, TRect Bounds) {
+  TQuickLabel* SettingsLabel(const char* Name, const char* Caption, TBox Bounds) {
     TQuickLabel* l = new TQuickLabel(F);
     l->SetName(Name);
     l->SetOptions(TQuickLabelOptions{loVCenterUpper, loTransparent, loNoClicks, loNoMoveUp});
     l->SetAlignment(taCenter);
-    l->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom);
+    Place(l, Bounds);
     l->QuickFont()->SetName("P_SmallBold");
     l->QuickFont()->SetColor(kSettingsTextColor);
     l->SetCaption(Caption);
@@ -96,7 +103,7 @@ struct TBuilder {
   }
 
   // A glyph button of the settings panel opening a menu.
-  TSysBtn* MenuButton(const char* Name, const char* Glyph, const char* Hint, TRect Bounds) {
+  TSysBtn* MenuButton(const char* Name, const char* Glyph, const char* Hint, TBox Bounds) {
     TSysBtn* b = new TSysBtn(F);
     b->SetName(Name);
     b->Tag = -1;
@@ -106,14 +113,13 @@ struct TBuilder {
     b->QuickFont()->SetName("P_CVGlyphs");
     b->QuickFont()->SetColor(JoyBtnFontColors[0]);
     b->SetCaption(Glyph);
-    b->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom);
+    Place(b, Bounds);
     b->SetParent(F->SettingsBox);
     return b;
   }
 };
 }  // namespace
 
-// Bounds below are (left, top, width, height).
 void LoadSynthForm(TSynthEditorForm* F) {
   TBuilder b{F};
   TWPControlForm* panel = new TWPControlForm(F);
@@ -209,18 +215,18 @@ void LoadSynthForm(TSynthEditorForm* F) {
   page->OnChange = TNotifyEvent(F, &TSynthEditorForm::PageSelectChange);
   page->SetParent(box);
 
-  F->CSpeedLabel = b.SettingsLabel("CSpeedLabel", "SPEED", TRect{10, 41, 90, 12});
-  F->CAccLabel = b.SettingsLabel("CAccLabel", "ACC", TRect{108, 41, 90, 12});
-  F->GlobalSpeedLabel = b.SettingsLabel("GlobalSpeedLabel", "GLOBAL SPEED", TRect{206, 41, 110, 12});
-  F->JoySpeedLabel = b.SettingsLabel("JoySpeedLabel", "SPEED", TRect{325, 41, 90, 12});
-  F->CSpeedWheel = b.SettingsSlider("CSpeedWheel", 3, "", 4096, 2048, TRect{10, 54, 90, 21});
+  F->CSpeedLabel = b.SettingsLabel("CSpeedLabel", "SPEED", TBox{10, 41, 90, 12});
+  F->CAccLabel = b.SettingsLabel("CAccLabel", "ACC", TBox{108, 41, 90, 12});
+  F->GlobalSpeedLabel = b.SettingsLabel("GlobalSpeedLabel", "GLOBAL SPEED", TBox{206, 41, 110, 12});
+  F->JoySpeedLabel = b.SettingsLabel("JoySpeedLabel", "SPEED", TBox{325, 41, 90, 12});
+  F->CSpeedWheel = b.SettingsSlider("CSpeedWheel", 3, "", 4096, 2048, TBox{10, 54, 90, 21});
   F->CSpeedWheel->MoveSpeed = 256;
-  F->CAccWheel = b.SettingsSlider("CAccWheel", 6, "", 3072, 3072, TRect{108, 54, 90, 21});
+  F->CAccWheel = b.SettingsSlider("CAccWheel", 6, "", 3072, 3072, TBox{108, 54, 90, 21});
   F->CAccWheel->MoveSpeed = 192;
   F->GlobalSpeedWheel =
-      b.SettingsSlider("GlobalSpeedWheel", 9, "|Global smoothing speed", 4096, 2048, TRect{206, 54, 110, 21});
+      b.SettingsSlider("GlobalSpeedWheel", 9, "|Global smoothing speed", 4096, 2048, TBox{206, 54, 110, 21});
   F->JoySpeedWheel =
-      b.SettingsSlider("JoySpeedWheel", 10, "|External controller speed", 4096, 1024, TRect{325, 54, 90, 21});
+      b.SettingsSlider("JoySpeedWheel", 10, "|External controller speed", 4096, 1024, TBox{325, 54, 90, 21});
 
   TVectorWheel* hue = new TVectorWheel(F);
   F->CHWheel = hue;
@@ -237,10 +243,10 @@ void LoadSynthForm(TSynthEditorForm* F) {
   hue->OnChange = TNotifyEvent(F, &TSynthEditorForm::CHWheelChange);
   hue->SetBounds(10, 79, 34, 34);
   hue->SetParent(box);
-  F->CHLabel = b.SettingsLabel("CHLabel", "COLOR", TRect{48, 79, 50, 34});
+  F->CHLabel = b.SettingsLabel("CHLabel", "COLOR", TBox{48, 79, 50, 34});
 
-  F->JoyBtn = b.MenuButton("JoyBtn", JoyGlyph, "", TRect{325, 84, 32, 24});
-  F->OptionsBtn = b.MenuButton("OptionsBtn", OptionsGlyph, "|Extra options", TRect{383, 84, 32, 24});
+  F->JoyBtn = b.MenuButton("JoyBtn", JoyGlyph, "", TBox{325, 84, 32, 24});
+  F->OptionsBtn = b.MenuButton("OptionsBtn", OptionsGlyph, "|Extra options", TBox{383, 84, 32, 24});
 
   TVectorBevel* separator = new TVectorBevel(F);
   F->EQSeparator = separator;
