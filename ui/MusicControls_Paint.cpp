@@ -2,6 +2,7 @@
 // the extended keyboard's gutter, and the vector keyboard's gutter and keys.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ext/vecmath_v2/vecmath_agg.h"
 #include "foundation/AllTools.h"
@@ -266,6 +267,27 @@ void TKbDIBmpList_Vector::Draw(TQuickMIDIKb_Visual* Control, Integer Offset, con
     }
   }
 
+  // Black keys never overlap, so their steps run in two passes over them,
+  // each key's steps in order; the fill paint's table is rebuilt only when
+  // its colours change.
+  uint32_t ramp[2] = {0, 0};
+  Single rampCurve = 0;
+  bool rampSet = false;
+  auto gradient = [&](uint32_t From, uint32_t To, Single Curve) {
+    if (rampSet && ramp[0] == From && ramp[1] == To && rampCurve == Curve) return;
+    d->SetPaintGradient(From, To, Curve, 0, 1);
+    ramp[0] = From;
+    ramp[1] = To;
+    rampCurve = Curve;
+    rampSet = true;
+  };
+  struct Gloss {
+    TRect r;
+    TRect full;
+    Integer note;
+    bool held;
+  };
+  std::vector<Gloss> glosses;
   for (Integer j = first; j <= last; ++j) {
     if (!IsBlackNote(j)) continue;
     TRect full;
@@ -290,23 +312,30 @@ void TKbDIBmpList_Vector::Draw(TQuickMIDIKb_Visual* Control, Integer Offset, con
       r.Bottom -= metrics ? metrics->Scale(3) : 3;
       r.Right -= 2 * is;
       vc->LinearGradient(r.Left, r.Bottom, r.Left, r.Top, 1);
-      d->SetPaintGradient(Px(LightenColor(c, 100)), Px(LightenColor(c, 16)), 0, 0, 1);
+      gradient(Px(LightenColor(c, 100)), Px(LightenColor(c, 16)), 0);
       vc->Rectangle(r.Left, r.Top, r.Left + thin, r.Bottom);
       d->FillRect(TRect{r.Left + thin, r.Bottom - thin, r.Right, r.Bottom}, Px(LightenColor(c, 40)), 256);
       r.Left += 1;
-      const Integer h = r.Bottom - r.Top;
-      const Integer s = (Integer)std::lrint((Single)(0.85f * (Single)h));
-      const Integer lift = std::max(0, s - 2 * (r.Right - r.Left));
-      vc->LinearGradient(r.Right, r.Top + s, r.Left - lift, r.Top, 1);
-      d->SetPaintGradient(held ? 0x80FFFFFFu : 0x40FFFFFFu, 0x00FFFFFFu, -0.5f, 0, 1);
-      vc->ResetPath();
-      vc->MoveTo(r.Left, r.Top);
-      vc->LineTo(r.Left, r.Top + s);
-      vc->LineTo(r.Right, r.Top + lift);
-      vc->LineTo(r.Right, r.Top);
-      vc->ClosePolygon();
-      vc->DrawPath(0);
+      glosses.push_back(Gloss{r, full, j, held});
+    } else if (!kb->InLayer(j)) {
+      d->FillRect(full, Px(back), 176);
     }
-    if (!kb->InLayer(j)) d->FillRect(full, Px(back), 176);
+  }
+  // The classic gloss, then the cover outside the layer.
+  for (const Gloss& g : glosses) {
+    const TRect& r = g.r;
+    const Integer h = r.Bottom - r.Top;
+    const Integer s = (Integer)std::lrint((Single)(0.85f * (Single)h));
+    const Integer lift = std::max(0, s - 2 * (r.Right - r.Left));
+    vc->LinearGradient(r.Right, r.Top + s, r.Left - lift, r.Top, 1);
+    gradient(g.held ? 0x80FFFFFFu : 0x40FFFFFFu, 0x00FFFFFFu, -0.5f);
+    vc->ResetPath();
+    vc->MoveTo(r.Left, r.Top);
+    vc->LineTo(r.Left, r.Top + s);
+    vc->LineTo(r.Right, r.Top + lift);
+    vc->LineTo(r.Right, r.Top);
+    vc->ClosePolygon();
+    vc->DrawPath(0);
+    if (!kb->InLayer(g.note)) d->FillRect(g.full, Px(back), 176);
   }
 }
