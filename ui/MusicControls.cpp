@@ -64,7 +64,7 @@ void TCustomKbDIBmpList::SetPianoLayout(Integer W, Integer BW, Integer Spread, I
   }
 }
 
-bool TKbDIBmpList::HasGeometry() const {
+bool TCustomKbDIBmpList::HasGeometry() const {
   if (DefaultWidth <= 0 || DefaultHeight <= 0) return false;
   const bool h = Orientation == trHorizontal;
   return (h ? KeyRects[0].Bottom : KeyRects[0].Right) > 1 && (h ? KeyRects[1].Bottom : KeyRects[1].Right) > 1;

@@ -48,6 +48,8 @@ class TCustomKbDIBmpList : public TDIBmpList {
   void SetKeyRect(Integer Key, TRect R);
   void SetUniformLayout(Integer W);
   void SetPianoLayout(Integer W, Integer BW, Integer Spread, Integer Shift, Integer BlackLength);
+  // The octave cell and the keys' lengths leave something to hit and draw.
+  bool HasGeometry() const;
 };
 
 // Draws from a strip: column 0 the octave's normal look, column 1 its
@@ -62,10 +64,6 @@ class TKbDIBmpList : public TCustomKbDIBmpList {
   // Copies one key from a column of the strip; a white key leaves its black
   // neighbours untouched.
   void DrawKey(HDC DC, Integer Note, Integer Column, Integer Gutter, Integer Offset);
-
- protected:
-  // The octave cell holds a usable geometry.
-  bool HasGeometry() const;
 };
 
 enum TQuickVectorMIDIKbStyle : Byte { Mkb_Classic, Mkb_Modern, Mkb_Flat };

@@ -97,7 +97,7 @@ void TKbDIBmpList::DrawKey(HDC DC, Integer Note, Integer Column, Integer Gutter,
 void TQuickMIDIKbEx::Paint() {
   TQuickControlCanvasEx* canvas = QuickCanvas();
   TDIB* d = canvas ? canvas->DIB : nullptr;
-  if (!FKbBmpList || !d) return;
+  if (!FKbBmpList || !d || !FKbBmpList->HasGeometry()) return;
   const bool horizontal = FKbBmpList->Orientation == trHorizontal;
   const Integer g = FGutter;
   d->FillRect(horizontal ? TRect{0, 0, Width(), g - 1} : TRect{0, 0, g - 1, Height()}, Px(Color()), 256);
@@ -133,10 +133,10 @@ void TQuickMIDIKbEx::Paint() {
 void TQuickVectorMIDIKb::Paint() {
   TQuickControlCanvasEx* canvas = QuickCanvas();
   TDIB* d = canvas ? canvas->DIB : nullptr;
-  if (!d) return;
+  if (!d || !FKbBmpList || !FKbBmpList->HasGeometry()) return;
   if (FGutter > 0 && FVectorList && FVectorList->Orientation == trHorizontal && d->GetClipRect().Top < FGutter)
     PaintGutter(d);
-  if (FKbBmpList) FKbBmpList->Draw(this, FScrollOffset, FHeldKeys, FGutter);
+  FKbBmpList->Draw(this, FScrollOffset, FHeldKeys, FGutter);
 }
 
 void TQuickVectorMIDIKb::PaintGutter(TDIB* D) {

@@ -103,12 +103,12 @@ TEST_F(KeyboardPaint, VerticalVectorKeyboardDrawsNoKeys) {
 }
 
 TEST_F(KeyboardPaint, ZeroGeometryDrawsNothing) {
+  // Keys one pixel long under the gutter, with a layer to show.
   TQuickVectorMIDIKb* kb = MakeVector(Mkb_Classic);
-  kb->WhiteWidth = 0;
-  kb->UpdateLayout();
-  kb->SetBounds(10, 10, 100, 36);
-  kb->SetGutterSize(0);
+  kb->SetBounds(10, 10, 100, 12);
+  kb->SetLayerKey(0, 50);
   auto pic = Shoot(kb, kMarker);
+  ASSERT_EQ(pic->Width, 182);
   for (Integer y = 0; y < pic->Height; ++y)
     for (Integer x = 0; x < pic->Width; ++x) ASSERT_EQ(pic->ReadPixel(x, y), kMarker) << x << "," << y;
 }

@@ -323,9 +323,10 @@ TEST_F(Keyboard, StayDownTogglesAndRightClickKeepsOnlyTheClickedKey) {
   Click(WhiteX(1, 1), 23);
   EXPECT_EQ(rec.Log, (Log{"on 12 64", "on 14 64", "on 16 64", "off 14 64", "on 14 64"}));
   rec.Log.clear();
+  kb->PressKey(16);  // an extra press: released, and sent, once more
   Click(WhiteX(1, 4), 23, hl::Right);
   // Held [12, 16, 14]: each removal moves the last entry forward.
-  EXPECT_EQ(rec.Log, (Log{"off 12 64", "off 14 64", "off 16 64", "on 19 64"}));
+  EXPECT_EQ(rec.Log, (Log{"off 12 64", "off 14 64", "off 16 64", "off 16 64", "on 19 64"}));
   ASSERT_EQ(kb->HeldKeys().size(), 1u);
   EXPECT_EQ(kb->HeldKeys()[0].Note, 19);
 }
