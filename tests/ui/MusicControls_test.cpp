@@ -68,6 +68,19 @@ class Keyboard : public TimedPaintRoot {
 };
 
 using Log = std::vector<std::string>;
+
+// A point of the octave grid and what NoteAtPoint answers there.
+struct NoteCase {
+  Integer X, Y, Note, Velocity;
+};
+template <size_t N>
+void ExpectNotes(TKbDIBmpList& L, const NoteCase (&Cases)[N]) {
+  for (const NoteCase& c : Cases) {
+    Integer v = -5;
+    EXPECT_EQ(L.NoteAtPoint(c.X, c.Y, v), c.Note) << c.X << "," << c.Y;
+    EXPECT_EQ(v, c.Velocity) << c.X << "," << c.Y;
+  }
+}
 }  // namespace
 
 // --- geometry ---------------------------------------------------------------------
@@ -121,20 +134,14 @@ TEST(KbList, VerticalQuarterTurn) {
   TRect r;
   l.GetKeyRect(12, 300, r, 4);
   EXPECT_EQ(r, (TRect{4, 170, 34, 180}));
-  struct {
-    Integer X, Y, Note, Velocity;
-  } cases[] = {
+  const NoteCase cases[] = {
       {0, -1, 0, 0},     // the lowest row of the grid: C at its root
       {29, -5, 0, 128},  // the key's last pixel
       {25, -125, 12, 25 * 128 / 29},
       {15, -9, 1, 15 * 128 / 19},  // the black key wins: 20 long
       {5, 1, -1, 0},     // below the grid
   };
-  for (const auto& c : cases) {
-    Integer v = -5;
-    EXPECT_EQ(l.NoteAtPoint(c.X, c.Y, v), c.Note) << c.X << "," << c.Y;
-    EXPECT_EQ(v, c.Velocity) << c.X << "," << c.Y;
-  }
+  ExpectNotes(l, cases);
 }
 
 TEST(KbList, NoteAtPointTable) {
@@ -142,9 +149,7 @@ TEST(KbList, NoteAtPointTable) {
   l.DefaultWidth = 91;
   l.DefaultHeight = 25;
   l.SetPianoLayout(13, 8, 1, 1, 17);
-  struct {
-    Integer X, Y, Note, Velocity;
-  } cases[] = {
+  const NoteCase cases[] = {
       {10, 5, 1, 5 * 128 / 16},  // the black key over its white key
       {10, 20, 0, 20 * 128 / 24},
       {10, 0, 1, 0},             // top edge
@@ -155,11 +160,7 @@ TEST(KbList, NoteAtPointTable) {
       {1000, 20, 131, 20 * 128 / 24},
       {-1, 10, -1, 0},
   };
-  for (const auto& c : cases) {
-    Integer v = -5;
-    EXPECT_EQ(l.NoteAtPoint(c.X, c.Y, v), c.Note) << c.X << "," << c.Y;
-    EXPECT_EQ(v, c.Velocity) << c.X << "," << c.Y;
-  }
+  ExpectNotes(l, cases);
 }
 
 TEST(KbList, GapInTheOctaveGivesItsC) {
