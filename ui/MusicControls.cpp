@@ -170,9 +170,11 @@ bool TQuickMIDIKb_Visual::InRange(Integer Note) const {
   return std::min(FMinKey, FMaxKey) <= Note && Note <= std::max(FMinKey, FMaxKey);
 }
 
-bool TQuickMIDIKb_Visual::IsKeyHeld(Integer Note) const {
-  return std::any_of(FHeldKeys.begin(), FHeldKeys.end(), [Note](const TKbHeldKey& k) { return k.Note == Note; });
+bool IsNoteHeld(const TKbHeldKeys& Held, Integer Note) {
+  return std::any_of(Held.begin(), Held.end(), [Note](const TKbHeldKey& k) { return k.Note == Note; });
 }
+
+bool TQuickMIDIKb_Visual::IsKeyHeld(Integer Note) const { return IsNoteHeld(FHeldKeys, Note); }
 
 void TQuickMIDIKb_Visual::PressKey(Integer Note) {
   if (!InRange(Note)) return;

@@ -27,6 +27,7 @@ struct TKbHeldKey {
 };
 static_assert(sizeof(TKbHeldKey) == 4);
 typedef std::vector<TKbHeldKey> TKbHeldKeys;
+bool IsNoteHeld(const TKbHeldKeys& Held, Integer Note);
 
 // The geometry of one octave (the cell of the list). Horizontal: the cell's
 // width is the octave, its height the keys' length; vertical: the other way

@@ -28,14 +28,10 @@ TColor Darken32(TColor C) {
   return LightenColor(C, (SmallInt)MulDivTrunc(ColorLuminance(C) * 65536, -32, 16777216));
 }
 
-// The first octave index whose cell [n x Size, (n + 1) x Size) holds P;
-// 256 octaves are added first so that it rounds down below 0.
+// The octave n whose cell [n x Size, (n + 1) x Size) holds P; 256 octaves
+// are added before the division so that it rounds down below 0.
 Integer OctaveOf(Integer P, Integer Size) {
   return (Integer)(((int64_t)P + 256 * (int64_t)Size) / Size - 256);
-}
-
-bool IsHeld(const TKbHeldKeys& Held, Integer Note) {
-  return std::any_of(Held.begin(), Held.end(), [Note](const TKbHeldKey& k) { return k.Note == Note; });
 }
 
 TQFRect QF(const TRect& R) { return TQFRect{(Double)R.Left, (Double)R.Top, (Double)R.Right, (Double)R.Bottom}; }
@@ -221,7 +217,7 @@ void TKbDIBmpList_Vector::Draw(TQuickMIDIKb_Visual* Control, Integer Offset, con
     if (IsBlackNote(i)) continue;
     TRect r;
     GetKeyRect(i, Offset, r, Gutter);
-    const bool held = IsHeld(HeldKeys, i);
+    const bool held = IsNoteHeld(HeldKeys, i);
     const bool inLayer = kb->InLayer(i);
     const Integer k = ((i % 12) + 12) % 12;
     TColor w = kb->WhiteColors[colourIndex(i, held)], a;
@@ -293,7 +289,7 @@ void TKbDIBmpList_Vector::Draw(TQuickMIDIKb_Visual* Control, Integer Offset, con
     TRect full;
     GetKeyRect(j, Offset, full, Gutter);
     TRect r = full;
-    const bool held = IsHeld(HeldKeys, j);
+    const bool held = IsNoteHeld(HeldKeys, j);
     const TColor c = kb->BlackColors[colourIndex(j, held)] & 0xFFFFFF;
     if (!classic) {
       d->FillGradientV(r, Px(c), Px(LightenColor(c, 32)), 256, 0);
