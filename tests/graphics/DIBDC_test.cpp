@@ -163,3 +163,29 @@ TEST(DIBDC, SetDIBitsToDeviceCopiesAtOneToOne) {
   EXPECT_EQ(m.Px(1, 2), RGB(0x12, 0x34, 0x56));
   EXPECT_EQ(m.Px(3, 3), 0u);
 }
+
+TEST(DIBDC, CopyToTheSurfaceDCKeepsExcludedRectsAndRestoredClip) {
+  // As a pressed key is copied: the surface's own DC, its origin following
+  // the surface's, two neighbours excluded inside a saved state.
+  std::unique_ptr<TDIB> d(TDIB::CreateSized(40, 10, 32, false));
+  std::unique_ptr<TDIB> red(TDIB::CreateSized(40, 10, 32, true)), blue(TDIB::CreateSized(40, 10, 32, true));
+  d->FillRect(d->GetBoundsRect(), 0xFF00FF00, 256);
+  red->FillRect(red->GetBoundsRect(), 0xFFFF0000, 256);
+  blue->FillRect(blue->GetBoundsRect(), 0xFF0000FF, 256);
+  HDC dc = d->GetMemoryDC();
+  ASSERT_NE(dc, nullptr);
+  SetWindowOrgEx(dc, -5, 0, nullptr);  // view x 0 is pixel 5
+  const int saved = SaveDC(dc);
+  ASSERT_NE(saved, 0);
+  ExcludeClipRect(dc, 0, 0, 5, 10);
+  ExcludeClipRect(dc, 15, 0, 20, 10);
+  red->CopyRectToDC(dc, -5, 0, TRect{0, 0, 40, 10});
+  EXPECT_TRUE(RestoreDC(dc, saved));
+  for (int x = 0; x < 40; ++x) {
+    const bool excluded = (x >= 5 && x < 10) || (x >= 20 && x < 25);
+    EXPECT_EQ(d->ReadPixel(x, 5) & 0xFFFFFF, excluded ? 0x00FF00u : 0xFF0000u) << x;
+  }
+  blue->CopyRectToDC(dc, -5, 0, TRect{0, 0, 40, 10});
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(d->ReadPixel(x, 5) & 0xFFFFFF, 0x0000FFu) << "restored clip, " << x;
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+}
