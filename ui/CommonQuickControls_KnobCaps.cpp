@@ -280,12 +280,7 @@ void TKnobPainter::PointerOffCap() {
       if (measuring_) return;
       const Single s = 0.14f * len * std::exp2(g_ / 2);
       if (!(s > 0)) break;
-      const TSinglePoint at = P(pi_ + 0.5f * len, aV_);
-      v_->NoLine();
-      RadialShade(c_, 16, -32, 0, 1, at.X, at.Y + s / 3, 4 * s / 3);
-      v_->ResetPath();
-      v_->AddEllipse(at.X, at.Y, s, s, 1);
-      v_->DrawPath(0);
+      HoleAt(P(pi_ + 0.5f * len, aV_), s);
       break;
     }
     default:

@@ -386,11 +386,7 @@ void TKnobPainter::Pointer() {
       const Single s = 0.14f * len * std::exp2(g_ / 2);
       const TSinglePoint at = P(pi_ + 0.925f * std::max(0.0f, len - s), aV_);
       if (s <= 0) break;
-      v_->NoLine();
-      RadialShade(c_, 16, -32, 0, 1, at.X, at.Y + s / 3, 4 * s / 3);
-      v_->ResetPath();
-      v_->AddEllipse(at.X, at.Y, s, s, 1);
-      v_->DrawPath(0);
+      HoleAt(at, s);
       break;
     }
     case VWP_LongLineDorsk: {

@@ -121,6 +121,14 @@ class TKnobPainter {
   }
   // Paint 0 of most caps: a linear shade of the cap colour from its top to its centre.
   void CapTopShade(Single Low, Single High) { LinearShade(c_, Low, High, 0, 0, cx_, cy_ - rc_, cx_, cy_); }
+  // A hole pointer: a disc of radius S shaded as if lit from above.
+  void HoleAt(TSinglePoint At, Single S) {
+    v_->NoLine();
+    RadialShade(c_, 16, -32, 0, 1, At.X, At.Y + S / 3, 4 * S / 3);
+    v_->ResetPath();
+    v_->AddEllipse(At.X, At.Y, S, S, 1);
+    v_->DrawPath(0);
+  }
   void FillDisc(uint32_t Colour, Single R) {
     if (!(R > 0)) return;
     v_->ResetPath();
