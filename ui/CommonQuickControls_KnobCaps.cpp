@@ -175,7 +175,9 @@ void TKnobPainter::SheenCap(Single Ri, Single Ro, Single Rs) {
       CapTopShade(56, -12);
       RadialShade(c, 20, -32, 0, 1, cx_, cy_ - rc, 2 * rc);
       RingedDisc(Ri - w2_ / 2);
-      additive([&] { Sheen(white, 2, 0, Rs, 0.4f + 0.05f * g_, 0x1E, kPi / 4 - 0.09f * g_, ripple, 0.2f, -0.1f * g_); });
+      additive([&] {
+        Sheen(white, 2, 0, Rs, 0.4f + 0.05f * g_, 0x1E, kPi / 4 - 0.09f * g_, ripple, 0.2f, -0.1f * g_);
+      });
       break;
     case VWC_Chrome5:
       GearRing(Ri, Ro);

@@ -473,48 +473,49 @@ TEST(VectorWheel, PauseStepModeAndClickSteps) {
 }
 
 // Nothing a paint touches lies outside the measured outside rect, and a
-// measuring paint draws nothing: every look, both glow levels, two sizes.
+// measuring paint draws nothing: every look at three glow levels, enabled
+// and disabled, two sizes.
 TEST_F(KnobPaint, PaintStaysInsideTheMeasuredOutsideRect) {
   const int margin = 24;
   for (const Look& look : AllLooks())
     for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192})
       for (float glow : {0.0f, 0.5f, 1.0f})
         for (bool disabled : {false, true}) {
-        const int size = metrics ? 68 : 34;
-        auto k = MakeKnob(size, size + 6, metrics);
-        look.Set(*k);
-        if (disabled) k->SetOptions(k->Options + wwShowDisabled);
-        Show(*k, 75, glow);
-        k->MeasureOutsideRect();
-        const TRect out = k->OutsideRect;
-        const std::string what = std::string(look.Name) + (metrics ? " @192" : " @96") + " g=" +
-                                 std::to_string(glow) + (disabled ? " disabled" : "");
-        EXPECT_TRUE(out.Left <= 0 && out.Top <= 0 && out.Right >= size && out.Bottom >= size + 6) << what;
+          const int size = metrics ? 68 : 34;
+          auto k = MakeKnob(size, size + 6, metrics);
+          look.Set(*k);
+          if (disabled) k->SetOptions(k->Options + wwShowDisabled);
+          Show(*k, 75, glow);
+          k->MeasureOutsideRect();
+          const TRect out = k->OutsideRect;
+          const std::string what = std::string(look.Name) + (metrics ? " @192" : " @96") + " g=" +
+                                   std::to_string(glow) + (disabled ? " disabled" : "");
+          EXPECT_TRUE(out.Left <= 0 && out.Top <= 0 && out.Right >= size && out.Bottom >= size + 6) << what;
 
-        TDIB d(size + 2 * margin, size + 6 + 2 * margin, 32, true);
-        d.FillRect(TRect{0, 0, d.Width, d.Height}, kPoison, 256);
-        k->OutsideRect = TRect{0, 0, size, size + 6};
-        k->Measuring = true;
-        PaintAt(*k, d, margin, margin);
-        k->Measuring = false;
-        int changed = 0;
-        for (int y = 0; y < d.Height; ++y)
-          for (int x = 0; x < d.Width; ++x) changed += PixelAt(d, x, y) != kPoison;  // not even a level
-        EXPECT_EQ(changed, 0) << what << ": a measuring paint drew";
-        EXPECT_EQ(k->OutsideRect, out) << what;
+          TDIB d(size + 2 * margin, size + 6 + 2 * margin, 32, true);
+          d.FillRect(TRect{0, 0, d.Width, d.Height}, kPoison, 256);
+          k->OutsideRect = TRect{0, 0, size, size + 6};
+          k->Measuring = true;
+          PaintAt(*k, d, margin, margin);
+          k->Measuring = false;
+          int changed = 0;
+          for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) changed += PixelAt(d, x, y) != kPoison;  // not even a level
+          EXPECT_EQ(changed, 0) << what << ": a measuring paint drew";
+          EXPECT_EQ(k->OutsideRect, out) << what;
 
-        PaintAt(*k, d, margin, margin);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < d.Height; ++y)
-          for (int x = 0; x < d.Width; ++x) {
-            if (!Touched(PixelAt(d, x, y))) continue;
-            const int cx = x - margin, cy = y - margin;
-            const bool in = cx >= out.Left && cx < out.Right && cy >= out.Top && cy < out.Bottom;
-            (in ? inside : outside)++;
-          }
-        EXPECT_EQ(outside, 0) << what;
-        EXPECT_GT(inside, 0) << what;
-      }
+          PaintAt(*k, d, margin, margin);
+          int inside = 0, outside = 0;
+          for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+              if (!Touched(PixelAt(d, x, y))) continue;
+              const int cx = x - margin, cy = y - margin;
+              const bool in = cx >= out.Left && cx < out.Right && cy >= out.Top && cy < out.Bottom;
+              (in ? inside : outside)++;
+            }
+          EXPECT_EQ(outside, 0) << what;
+          EXPECT_GT(inside, 0) << what;
+        }
 }
 
 TEST_F(KnobPaint, MeasuringReservesRoomForMarksAndTheCapShadow) {
@@ -590,30 +591,40 @@ TEST_F(KnobPaint, CacheStandsInForTheCapButNotThePointer) {
 }
 
 // The gallery: every built look over an opaque backdrop at 96 and 192 PPI,
-// glow 0 and 1, values 1, 50 and 100, one strip per look and resolution.
+// glow 0 and 1, values 1, 50 and 100, one strip per look and resolution;
+// the editor's and the tools' looks also at the sizes they are used at.
 TEST_F(KnobPaint, Gallery) {
   std::vector<std::unique_ptr<TDIB>> strips;
   std::vector<TContactCell> cells;
-  for (const Look& look : AllLooks())
-    for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192}) {
-      const int size = metrics ? 68 : 34, pad = metrics ? 12 : 6, cell = size + 2 * pad;
-      auto strip = std::make_unique<TDIB>(cell * 6, cell, 32, true);
-      strip->FillRect(TRect{0, 0, strip->Width, strip->Height}, kBackdrop, 256);
-      int i = 0;
-      for (float glow : {0.0f, 1.0f})
-        for (int value : {1, 50, 100}) {
-          auto k = MakeKnob(size, size, metrics);
-          look.Set(*k);
-          Show(*k, k->Max == 256 ? (value - 1) * 256 / 99 : value, glow);
-          k->MeasureOutsideRect();
-          PaintControlToDIB(k.get(), strip.get(), i * cell + pad, pad);
-          ++i;
-        }
-      const std::string name = std::string(look.Name) + (metrics ? "-192" : "-96");
-      EXPECT_TRUE(MatchesGolden(*strip, "VectorWheel", name));
-      cells.push_back(TContactCell{name, strip.get()});
-      strips.push_back(std::move(strip));
-    }
+  auto strip = [&](const Look& L, TDispMetrics* Metrics, int Size96, const std::string& Suffix) {
+    const int size = Metrics ? 2 * Size96 : Size96, pad = Metrics ? 12 : 6, cell = size + 2 * pad;
+    auto pic = std::make_unique<TDIB>(cell * 6, cell, 32, true);
+    pic->FillRect(TRect{0, 0, pic->Width, pic->Height}, kBackdrop, 256);
+    int i = 0;
+    for (float glow : {0.0f, 1.0f})
+      for (int value : {1, 50, 100}) {
+        auto k = MakeKnob(size, size, Metrics);
+        L.Set(*k);
+        Show(*k, k->Max == 256 ? (value - 1) * 256 / 99 : value, glow);
+        k->MeasureOutsideRect();
+        PaintControlToDIB(k.get(), pic.get(), i * cell + pad, pad);
+        ++i;
+      }
+    const std::string name = std::string(L.Name) + Suffix + (Metrics ? "-192" : "-96");
+    EXPECT_TRUE(MatchesGolden(*pic, "VectorWheel", name));
+    cells.push_back(TContactCell{name, pic.get()});
+    strips.push_back(std::move(pic));
+  };
+  const std::vector<Look> looks = AllLooks();
+  for (const Look& look : looks)
+    for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192}) strip(look, metrics, 34, "");
+  for (const Look& look : looks) {
+    const std::string name = look.Name;
+    const int size = name == "editor-knob" ? 20 : name.rfind("tool-", 0) == 0 ? 48 : 0;
+    if (size)
+      for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192})
+        strip(look, metrics, size, "-" + std::to_string(size));
+  }
   SaveContactSheet("VectorWheel", "gallery", cells, 2);
 }
 
