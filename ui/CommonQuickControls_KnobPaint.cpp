@@ -1,6 +1,9 @@
 // The rotary knob's painting: five layers (pause-step marks, rail, gear,
 // cap, pointer) of vector paths and raster discs, rings and lines. The same
-// pass measures the painted extent into OutsideRect while Measuring.
+// pass measures the painted extent into OutsideRect while Measuring. Here
+// the frame, the marks, the gauge and line rails, the plain caps and the
+// pointers on the cap; ruler rails and outline gears in _KnobRails.cpp,
+// shaded caps and pointers off the cap in _KnobCaps.cpp.
 #include "ui/CommonQuickControls_KnobPaint.h"
 
 namespace knob_paint {
