@@ -233,6 +233,7 @@ std::vector<Look> RulerGearCapLooks() {
     for (int t = VWGT_Glossy; t <= VWGT_BevelledGlossy; ++t)
       add(std::string("gear-") + kGearNames[g] + "-" + kTextureNames[t], [g, t](TVectorWheel& K) {
         K.SetGearStyle(g);
+        K.SetColor(2, 0x00808890);  // light enough to show the texture
         K.GearTexture = (TVectorWheelGearTexture)t;
         K.GearHighlightColor = 0x00806040;
         K.RailStyle = VWR_None;
