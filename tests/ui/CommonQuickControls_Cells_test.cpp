@@ -70,6 +70,18 @@ class Cells : public TimedPaintRoot {
   TRecordingSelector* sel = nullptr;
   int changes = 0, releases = 0;
 };
+
+// A free grid of Cols x Rows on Width x Height, laid out as streaming would:
+// bounds and options first, then the grid.
+std::unique_ptr<TNoPaintSelector> Grid(int Cols, int Rows, int Width, int Height, TSelectorOptions Options) {
+  auto s = std::make_unique<TNoPaintSelector>(nullptr);
+  s->SetBounds(0, 0, Width, Height);
+  s->SetOptions(Options);
+  s->SetNumCols(Cols);
+  s->SetNumRows(Rows);
+  return s;
+}
+
 }  // namespace
 
 TEST_F(Cells, NewSelectorIsThreeByThree) {
@@ -112,15 +124,10 @@ TEST_F(Cells, LayoutAndTheCellUnderAPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* s = new TNoPaintSelector(root);
-    s->SetBounds(0, 0, c.width, c.height);
-    s->SetOptions(c.options);
-    s->SetNumCols(c.cols);
-    s->SetNumRows(c.rows);
+    std::unique_ptr<TNoPaintSelector> s = Grid(c.cols, c.rows, c.width, c.height, c.options);
     EXPECT_EQ(s->Max, c.cols * c.rows - 1);
     EXPECT_EQ(s->CellWidth, c.cellWidth);
     EXPECT_EQ(s->CellAt(c.x, c.y), c.cell);
-    delete s;
   }
 }
 
@@ -140,11 +147,7 @@ TEST_F(Cells, CellRectangles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* s = new TNoPaintSelector(root);
-    s->SetBounds(0, 0, c.width, c.height);
-    s->SetOptions(c.options);
-    s->SetNumCols(c.cols);
-    s->SetNumRows(c.rows);
+    std::unique_ptr<TNoPaintSelector> s = Grid(c.cols, c.rows, c.width, c.height, c.options);
     TRect r;
     s->GetCellRect(c.index, r);
     EXPECT_EQ(r, c.rect);
@@ -152,7 +155,6 @@ TEST_F(Cells, CellRectangles) {
     s->GetCellInfo(c.index, info);
     EXPECT_EQ(info.CellRect, c.rect);
     EXPECT_EQ(info.Fade, 0.0f);
-    delete s;
   }
 }
 
