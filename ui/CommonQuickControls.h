@@ -590,6 +590,85 @@ class TQuickXYZ : public TQuickPaintBox {
   void PaintCursor(TDIB* D, Single PX, Single PY, Single Depth);
 };
 
+// --- cell selectors -----------------------------------------------------------
+
+enum TSelectorOption {
+  seCanSlide, seNoAutoMax, seAnimate, seEndless, seAltOrder, seMustFit, seCacheCellRect, seMultiImage
+};
+typedef TSet<TSelectorOption> TSelectorOptions;
+typedef Integer TNumCols;  // 1 and up
+
+struct TCellInfo {
+  TRect CellRect;  // client coordinates
+  Single Fade;     // 0..1, 1 fully highlighted
+};
+
+class TStringList;
+class TStrings;
+
+// A windowless selector whose value is a cell of a NumCols x NumRows grid:
+// clicks, drags and the mouse wheel select a cell, hovering shows its hint.
+// It paints nothing, so it can lie over artwork drawn elsewhere.
+class TNoPaintSelector : public TCustomSelector {
+ public:
+  explicit TNoPaintSelector(TComponent* AOwner);
+  ~TNoPaintSelector() override;
+
+  TNumCols NumCols = 3;
+  TNumCols NumRows = 3;
+  Integer CellWidth = 1;   // max(1, Width div NumCols)
+  Integer CellHeight = 1;  // max(1, Height div NumRows)
+  TSelectorOptions Options;
+  TStringList* Hints = nullptr;  // owned; text per cell, by value
+  TNotifyEvent OnPaint;          // never fired by this class
+  std::vector<TCellInfo> Cells;  // Max + 1 entries once built; empty before
+
+  // Values below 1 are taken as 1.
+  void SetNumCols(TNumCols AValue);
+  void SetNumRows(TNumCols AValue);
+  void SetHints(TStrings* List);
+  virtual void UpdateLayout();
+  // Only stores: no new layout.
+  virtual void SetOptions(TSelectorOptions AValue) { Options = AValue; }
+  void BuildCells();
+  TRect ComputeCellRect(Integer Index);
+  void GetCellInfo(Integer Index, TCellInfo& Info);
+  void GetCellRect(Integer Index, TRect& R);
+  // The value under a point; NoDefaultValue (MaxInt) for none.
+  Integer CellAt(Integer X, Integer Y);
+  void InvalidateCell(Integer Index);
+  void HandlePointer(Integer X, Integer Y, bool Select);
+  // One animation frame of the cell fades.
+  void AnimateCellFades();
+
+  void SetValueEx(Integer AValue, bool Notify) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+
+ private:
+  bool HasCell(Int64 Index) const { return Index >= 0 && Index < (Int64)Cells.size(); }
+};
+
+// Sender, the cell's value, its highlight level and its rectangle.
+typedef TDelegate<void(TObject*, Integer, Single, const TRect&)> TOnPaintCell_PaintBoxSelector;
+
+// A cell selector painted by its owner: OnPaint for the whole control, then
+// OnPaintCell once per cell, the selected cell last.
+class TPaintBoxSelector : public TNoPaintSelector {
+ public:
+  explicit TPaintBoxSelector(TComponent* AOwner);
+
+  TNotifyEvent OnPaint;
+  TOnPaintCell_PaintBoxSelector OnPaintCell;
+
+  void Paint() override;
+
+ protected:
+  void Resize() override;
+};
+
 // --- labels and bevels ------------------------------------------------------
 
 enum TQuickLabelStyle : Byte { QL_Square, QL_Rounded, QL_RoundedTop, QL_RoundedBottom, QL_RoundedSubtle };

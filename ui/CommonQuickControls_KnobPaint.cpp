@@ -1,97 +1,12 @@
 // The rotary knob's painting: five layers (pause-step marks, rail, gear,
 // cap, pointer) of vector paths and raster discs, rings and lines. The same
-// pass measures the painted extent into OutsideRect while Measuring.
-#include <algorithm>
-#include <cmath>
+// pass measures the painted extent into OutsideRect while Measuring. Here
+// the frame, the marks, the gauge and line rails, the plain caps and the
+// pointers on the cap; ruler rails and outline gears in _KnobRails.cpp,
+// shaded caps and pointers off the cap in _KnobCaps.cpp.
+#include "ui/CommonQuickControls_KnobPaint.h"
 
-#include "foundation/AllTools.h"
-#include "graphics/DIBmp_AGG.h"
-#include "ui/CommonQuickControls.h"
-
-namespace {
-const Single kPi = 3.14159265358979f;
-const Single kHalfUp = 0.49999997f;  // just under one half: sums round up to whole pixels
-const Single kSqrtHalf = 0.70710678f;
-
-Integer Rnd(double X) { return (Integer)std::nearbyint(X); }
-
-TColor Opaque(TColor C) { return C | (TColor)0xFF000000; }
-// A solid colour of the vector context: 0xAABBGGRR.
-uint32_t VecColor(TColor C, uint32_t Alpha = 0xFF) { return ((uint32_t)C & 0xFFFFFFu) | (Alpha << 24); }
-// A raster or paint-table colour: pixel order, opaque.
-uint32_t PixColor(TColor C) { return SwapRBOpaque(C); }
-
-TRect Union(const TRect& A, const TRect& B) {
-  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-               std::max(A.Bottom, B.Bottom)};
-}
-
-class TKnobPainter {
- public:
-  TKnobPainter(TVectorWheel& Knob, TDIB* Target) : k_(Knob), d_(Target), measuring_(Knob.Measuring) {}
-  void Run();
-
- private:
-  TVectorWheel& k_;
-  TDIB* d_;
-  IVectorContext* v_ = nullptr;
-  bool measuring_;
-
-  Single w_ = 0, h_ = 0, r0_ = 0, cx_ = 0, cy_ = 0, lw_ = 1, tlw_ = 1, thin_ = 0.75f;
-  Single s_ = 0, p_ = 0, aV_ = 0, g_ = 0, a1_ = 0, a2_ = 0, pointerAlpha_ = 1;
-  Integer mode_ = 0;
-  bool disabled_ = false, full_ = false, useCache_ = false;
-  TColor f_ = 0, cr_ = 0, dark_ = 0, hl_ = 0, c_ = 0, gear_ = 0;
-  Single rr_ = 0, rg_ = 0, rc_ = 0, pi_ = 0, po_ = 0, w2_ = 1.4f;
-  bool pointerOnCap_ = true;
-
-  bool Drawing() const { return !measuring_; }
-  TSinglePoint P(Single R, Single A) const { return TSinglePoint{cx_ + R * std::cos(A), cy_ - R * std::sin(A)}; }
-  Single Fraction(Integer V) const;
-  void Grow(const TRect& R) { k_.OutsideRect = Union(k_.OutsideRect, R); }
-  void GrowSquare(Single Half) {
-    Grow(TRect{Rnd(cx_ - Half), Rnd(cy_ - Half), Rnd(cx_ + Half), Rnd(cy_ + Half)});
-  }
-
-  // Raster shapes about the pixel centre (cx - 0.5, cy - 0.5).
-  void RasterDisc(TColor C, Single Inner, Single Outer, Single Alpha) {
-    d_->DrawDisc(PixColor(C), cx_ - 0.5f, cy_ - 0.5f, Inner, Outer, Alpha);
-  }
-  void RasterDiscAt(TColor C, TSinglePoint At, Single Radius, Single Alpha) {
-    d_->DrawDisc(PixColor(C), At.X - 0.5f, At.Y - 0.5f, 0, Radius, Alpha);
-  }
-  void RasterLine(TColor C, uint32_t Shorten, Single R1, Single R2, Single A, Single HalfWidth, Single Alpha) {
-    const TSinglePoint a = P(R1, A), b = P(R2, A);
-    d_->DrawThickLine(PixColor(C), Shorten, a.X - 0.5f, a.Y - 0.5f, b.X - 0.5f, b.Y - 0.5f, HalfWidth, Alpha);
-  }
-  // Vector paths.
-  void ArcPath(Single R, Single From, Single To);
-  void PiePath(Single R, Single From, Single To);
-  void FillPie(uint32_t Colour, Single R, Single From, Single To);
-  void LinearShade(TColor C, Single Low, Single High, Single Curve, Integer Slot, Single X1, Single Y1, Single X2,
-                   Single Y2) {
-    d_->SetPaintShade(PixColor(C), 0, Low, High, Curve, Slot);
-    v_->LinearGradient(X1, Y1, X2, Y2, Slot);
-  }
-  void RadialShade(TColor C, Single Low, Single High, Single Curve, Integer Slot, Single X, Single Y, Single R,
-                   Single Aspect = 1) {
-    d_->SetPaintShade(PixColor(C), 0, Low, High, Curve, Slot);
-    if (Aspect == 1)
-      v_->RadialGradient(X, Y, R, Slot);
-    else
-      v_->EllipticGradient(X, Y, R, 0, Aspect, Slot);
-  }
-
-  void Prepare();
-  void PauseMarks();
-  void Rail();
-  void GaugeRail();
-  void LineRail();
-  void Gear();
-  void Cap();
-  void Pointer();
-};
-
+namespace knob_paint {
 Single TKnobPainter::Fraction(Integer V) const {
   const double span = (double)k_.Max + (k_.Options.Contains(wwEndless) ? 1 : 0) - k_.Min;
   return span > 0 ? (Single)(((double)V - k_.Min) / span) : 0.0f;
@@ -309,14 +224,12 @@ void TKnobPainter::Rail() {
     case VWR_Line:
       LineRail();
       break;
+    case VWR_SolidRulerIn:
+    case VWR_SolidRulerOut:
+      SolidRulerRail();
+      break;
     default:
-      // Ruler rails: their geometry sizes the knob; the ticks are not drawn.
-      rr_ = std::max(r0_ - 2 * lw_, std::min((Single)Rnd(r0_ * 14 / 15), r0_ - 1));
-      rg_ = (Single)Rnd(rr_ * k_.GearSize);
-      if (k_.RailStyle == VWR_RulerInDorsk) {
-        rr_ = r0_ - tlw_;
-        rg_ = std::min(rg_, rr_ - 2 * lw_);
-      }
+      RulerRail();
       break;
   }
 }
@@ -328,51 +241,13 @@ void TKnobPainter::Gear() {
     const Single d = (Single)-Rnd(rc0 * k_.DentSize);
     const Single sink = measuring_ ? std::max(d * g_, d) : d * g_;
     rc_ = (Single)Rnd(rc0) + sink;
-    if (Drawing() && k_.CapStyle != VWC_Nothing && !useCache_)
+    if (Drawing() && k_.CapStyle != VWC_Nothing && !useCache_ && rc_ + 0.125f + 1.0f / 3 > 0)
       RasterDisc(Opaque(k_.GearOutColor), rc_ - capEdge, rc_ + 0.125f + 1.0f / 3, 1);
     pi_ = 0;
     po_ = rc_ - capEdge;
     return;
   }
-  // Outline gears: only the radii they give the cap and the pointer.
-  const bool plain = k_.GearTexture == VWGT_Plain;
-  const Single rim = plain ? 0 : lw_;
-  auto whole = [plain](Single X) { return plain ? X : (Single)Rnd(X); };
-  switch (k_.GearStyle) {
-    case VWG_Smooth: {
-      const Single b = k_.DentSize * rg_;
-      const Single r = (Single)Rnd(rg_ - 2.0f / 3 * b) - rim;
-      rc_ = whole(0.8f * r * k_.CapSize);
-      po_ = r + (1 + k_.PointerDentSize) * b * std::exp2(g_) / 2 - 1;
-      break;
-    }
-    case VWG_Cog: {
-      const Single b0 = (Single)Rnd(std::min(std::max(k_.DentSize, 0.0f), 0.75f) * rg_ / 2);
-      Single r = (Single)Rnd(rg_ - b0) - rim;
-      rc_ = whole(r * k_.CapSize - b0);
-      Single h = b0 * g_ * g_;
-      r -= h;
-      h *= 2;
-      rc_ -= 0.3f * h;
-      po_ = r + (1 + k_.PointerDentSize) * h;
-      break;
-    }
-    default: {
-      const Single b = k_.DentSize * rg_;
-      Single r = rg_ - rim;
-      rc_ = whole((r - b) * k_.CapSize);
-      r += g_ * lw_;
-      const Single q = (k_.DentGap + 1) * g_;
-      rc_ -= q * b / 2;
-      po_ = r + 2 * b * g_ * k_.PointerDentSize / 2;
-      break;
-    }
-  }
-  pi_ = rc_ - lw_ / 2;
-  if (k_.VectorOptions.Contains(vwPointerOnCap)) {
-    pi_ = 0;
-    po_ = rc_ - capEdge;
-  }
+  OutlineGear();
 }
 
 void TKnobPainter::Cap() {
@@ -380,7 +255,8 @@ void TKnobPainter::Cap() {
   const bool withGear = k_.GearStyle != VWG_None;
   const Single ri = rc_ - 1.0f / 24 - lw_ - w2_ / 2;
   const Single ro = rc_ + (withGear ? 0.7917f : 0.4583f);
-  if (style == VWC_Nothing || style == VWC_GearOutline) po_ = rc_ + 0.8333f * lw_;
+  const Single rs = ri + w2_ / 2 + 0.5f;
+  CapPointerRadii(ri, rs);
   if (useCache_) {
     TDIB* cache = k_.CacheDIB;
     cache->AlphaBlendRectTo(d_, cache->TrimLeft, cache->TrimTop, TRect{0, 0, cache->Width, cache->Height}, 256);
@@ -407,15 +283,9 @@ void TKnobPainter::Cap() {
     return;
   }
   const Integer gear = withGear ? 1 : 0;
-  auto gearRing = [&] {
-    if (withGear) RasterDisc(0, ri, ro, 0.6f);
-  };
-  auto ringedDisc = [&] {
-    const Single r = ri - w2_ / 2;
-    if (r > 0) d_->DrawRingedDisc(cx_, cy_, r, w2_);
-  };
-  // Paint 0 of most styles: a linear shade from the cap's top to its centre.
-  auto rimShade = [&](Single Low, Single High) { LinearShade(c_, Low, High, 0, 0, cx_, cy_ - rc_, cx_, cy_); };
+  auto gearRing = [&] { GearRing(ri, ro); };
+  auto ringedDisc = [&] { RingedDisc(ri - w2_ / 2); };
+  auto rimShade = [&](Single Low, Single High) { CapTopShade(Low, High); };
   switch (style) {
     case VWC_None:
       RasterDisc(0, rc_ + 0.5f - 1.5f * lw_, rc_ + 0.5f, 0.5f);
@@ -450,19 +320,36 @@ void TKnobPainter::Cap() {
       }
       break;
     }
+    case VWC_Nothing:
+    case VWC_GearOutline:
+      break;
     default:
-      // VWC_Nothing and VWC_GearOutline draw nothing; the remaining looks
-      // are not built yet.
+      SheenCap(ri, ro, rs);
       break;
   }
 }
 
 void TKnobPainter::Pointer() {
-  if (measuring_ || !pointerOnCap_) return;
+  if (!pointerOnCap_) {
+    PointerOffCap();
+    return;
+  }
   const Single len = std::max(0.0f, po_ - pi_);
   const Single outer = std::max(po_, pi_);
   const TColor lineColour = k_.VectorOptions.Contains(vwPointerWithGearColor) ? gear_ : f_;
   const Single lineHalf = std::min(std::max(0.1f * len, 0.8333f * lw_), 1.1667f * lw_);
+  if (measuring_) {
+    // The pointer turns: room for it at every angle.
+    Single reach = 0;
+    if (k_.PointerStyle == VWP_GlowDot && !disabled_) {
+      const Single d = std::min(std::max(len / 16, lw_), 3 * lw_);
+      reach = std::fabs(0.975f * len - 1.5f * lw_ - d) + 4 * d + 0.5f;
+    } else if (k_.PointerStyle >= VWP_ShortLine && k_.PointerStyle <= VWP_LongestLine) {
+      reach = outer + lineHalf + 1;
+    }
+    if (reach > 0) GrowSquare(reach + kHalfUp);
+    return;
+  }
   switch (k_.PointerStyle) {
     case VWP_Dot:
     case VWP_GlowDot: {
@@ -502,11 +389,7 @@ void TKnobPainter::Pointer() {
       const Single s = 0.14f * len * std::exp2(g_ / 2);
       const TSinglePoint at = P(pi_ + 0.925f * std::max(0.0f, len - s), aV_);
       if (s <= 0) break;
-      v_->NoLine();
-      RadialShade(c_, 16, -32, 0, 1, at.X, at.Y + s / 3, 4 * s / 3);
-      v_->ResetPath();
-      v_->AddEllipse(at.X, at.Y, s, s, 1);
-      v_->DrawPath(0);
+      HoleAt(at, s);
       break;
     }
     case VWP_LongLineDorsk: {
@@ -544,10 +427,10 @@ void TKnobPainter::Run() {
   Cap();
   Pointer();
 }
-}  // namespace
+}  // namespace knob_paint
 
 void TVectorWheel::Paint() {
   TQuickControlCanvasEx* canvas = QuickCanvas();
   if (!canvas || !canvas->DIB) return;
-  TKnobPainter(*this, canvas->DIB).Run();
+  knob_paint::TKnobPainter(*this, canvas->DIB).Run();
 }

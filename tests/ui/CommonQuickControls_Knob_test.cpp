@@ -160,6 +160,133 @@ std::vector<Look> Looks() {
   };
 }
 
+const char* const kRailNames[] = {"none", "rulerin", "rulerout", "interfillin", "interfill", "solidrulerin",
+                                  "solidrulerout", "gauge", "flatgauge", "line", "rulerindorsk"};
+const char* const kGearNames[] = {"none", "smooth", "cog", "dented"};
+const char* const kTextureNames[] = {"glossy", "altglossy", "brightglossy", "hardglossy", "smoothglossy", "midglossy",
+                                     "linearglossy", "undercolor", "glass", "glow", "plain", "bevelledglossy"};
+const char* const kCapNames[] = {"none", "nothing", "softbump", "softbump2", "gearbumpin", "gearbumpout",
+                                 "gearhole", "gearchrome", "softerbump", "bevelled", "gearglow", "gearglass",
+                                 "gearoutline", "chrome", "chrome2", "chrome3", "chrome4", "chrome5", "chrome6",
+                                 "colorring", "ledring", "bevelleddorsk", "flat"};
+const char* const kPointerNames[] = {"none", "dot", "glowdot", "shortline", "longline", "longestline",
+                                     "bevelledline", "hole", "longlinedorsk"};
+
+// The caps that belong on a gear.
+bool GearCap(TVectorWheelCapStyle C) {
+  return C == VWC_GearBumpIn || C == VWC_GearBumpOut || C == VWC_GearHole || C == VWC_GearChrome ||
+         C == VWC_GearGlow || C == VWC_GearGlass;
+}
+
+// Six big ruler steps of two small ones each, light grey ticks around a
+// smaller knob.
+void Ruled(TVectorWheel& K) {
+  K.SetRailColor(0x00C8C8C8);
+  K.GearSize = 0.72f;
+  K.SetRulerStepCount(1, 2);
+  K.SetRulerStepCount(0, 6);
+}
+
+// The envelope editor's 20 x 20 knob.
+void EditorKnob(TVectorWheel& K) {
+  K.SetGearStyle(VWG_Dented);
+  K.GearTexture = VWGT_Plain;
+  K.CapStyle = VWC_GearOutline;
+  K.PointerStyle = VWP_LongestLine;
+}
+
+// The looks of the ruler rails, the outline gears with every texture, the
+// shaded caps and the pointers off the cap.
+std::vector<Look> RulerGearCapLooks() {
+  std::vector<Look> looks;
+  static std::vector<std::string> names;
+  names.clear();
+  names.reserve(128);
+  auto add = [&](std::string Name, std::function<void(TVectorWheel&)> Set) {
+    names.push_back(std::move(Name));
+    looks.push_back(Look{names.back().c_str(), std::move(Set)});
+  };
+  for (TVectorWheelRailStyle r :
+       {VWR_RulerIn, VWR_RulerOut, VWR_InterFillIn, VWR_InterFill, VWR_SolidRulerIn, VWR_SolidRulerOut,
+        VWR_RulerInDorsk})
+    add(std::string("rail-") + kRailNames[r], [r](TVectorWheel& K) {
+      K.RailStyle = r;
+      K.SetRailRingColor(0x00605040);
+      Ruled(K);
+    });
+  add("rail-rulerout-full-circle", [](TVectorWheel& K) {
+    K.RailStyle = VWR_RulerOut;
+    Ruled(K);
+    K.StartAngle = K.EndAngle = 1.5f * kPi;
+  });
+  add("rail-interfill-fill-ruler", [](TVectorWheel& K) {
+    K.RailStyle = VWR_InterFill;
+    Ruled(K);
+    K.VectorOptions << vwFillRuler;
+  });
+  add("rail-solidrulerout-fill-ruler", [](TVectorWheel& K) {
+    K.RailStyle = VWR_SolidRulerOut;
+    Ruled(K);
+    K.VectorOptions << vwFillRuler;
+  });
+  for (TVectorWheelGearStyle g : {VWG_Smooth, VWG_Cog, VWG_Dented})
+    for (int t = VWGT_Glossy; t <= VWGT_BevelledGlossy; ++t)
+      add(std::string("gear-") + kGearNames[g] + "-" + kTextureNames[t], [g, t](TVectorWheel& K) {
+        K.SetGearStyle(g);
+        K.SetColor(2, 0x00808890);  // light enough to show the texture
+        K.GearTexture = (TVectorWheelGearTexture)t;
+        K.GearHighlightColor = 0x00806040;
+        K.RailStyle = VWR_None;
+        K.CapStyle = VWC_SoftBump;
+      });
+  for (TVectorWheelCapStyle c :
+       {VWC_GearBumpIn, VWC_GearBumpOut, VWC_GearHole, VWC_GearChrome, VWC_Bevelled, VWC_GearGlow, VWC_GearGlass,
+        VWC_Chrome, VWC_Chrome2, VWC_Chrome3, VWC_Chrome4, VWC_Chrome5, VWC_Chrome6, VWC_ColorRing, VWC_LEDRing,
+        VWC_BevelledDorsk})
+    add(std::string("cap-") + kCapNames[c], [c](TVectorWheel& K) {
+      K.CapStyle = c;
+      K.GearHighlightColor = 0x00A08060;
+      if (GearCap(c)) K.SetGearStyle(VWG_Cog);
+      if (GearCap(c)) K.VectorOptions << vwPointerOnCap;
+    });
+  for (int p = VWP_Dot; p <= VWP_LongLineDorsk; ++p)
+    add(std::string("pointer-off-cap-") + kPointerNames[p], [p](TVectorWheel& K) {
+      K.SetGearStyle(VWG_Cog);
+      K.PointerStyle = (TVectorWheelPointerStyle)p;
+    });
+  add("pointer-off-cap-gear-colour", [](TVectorWheel& K) {
+    K.SetGearStyle(VWG_Smooth);
+    K.PointerStyle = VWP_LongLine;
+    K.VectorOptions << vwPointerWithGearColor;
+    K.SetColor(2, 0x00C0C0C0);
+  });
+  add("editor-knob", EditorKnob);
+  add("tool-flat-gauge", [](TVectorWheel& K) {
+    K.RailStyle = VWR_FlatGauge;
+    K.SetGearStyle(VWG_Smooth);
+    K.CapStyle = VWC_Chrome2;
+    K.VectorOptions << vwPointerOnCap;
+  });
+  add("tool-interfill", [](TVectorWheel& K) {
+    K.RailStyle = VWR_InterFill;
+    Ruled(K);
+    K.CapStyle = VWC_Chrome4;
+  });
+  add("tool-rulerout", [](TVectorWheel& K) {
+    K.RailStyle = VWR_RulerOut;
+    Ruled(K);
+    K.SetGearStyle(VWG_Cog);
+    K.GearTexture = VWGT_BevelledGlossy;
+  });
+  return looks;
+}
+
+std::vector<Look> AllLooks() {
+  std::vector<Look> all = Looks();
+  for (Look& l : RulerGearCapLooks()) all.push_back(std::move(l));
+  return all;
+}
+
 class KnobPaint : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -347,45 +474,49 @@ TEST(VectorWheel, PauseStepModeAndClickSteps) {
 }
 
 // Nothing a paint touches lies outside the measured outside rect, and a
-// measuring paint draws nothing: every look, both glow levels, two sizes.
+// measuring paint draws nothing: every look at three glow levels, enabled
+// and disabled, two sizes.
 TEST_F(KnobPaint, PaintStaysInsideTheMeasuredOutsideRect) {
   const int margin = 24;
-  for (const Look& look : Looks())
+  for (const Look& look : AllLooks())
     for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192})
-      for (float glow : {0.0f, 1.0f}) {
-        const int size = metrics ? 68 : 34;
-        auto k = MakeKnob(size, size + 6, metrics);
-        look.Set(*k);
-        Show(*k, 75, glow);
-        k->MeasureOutsideRect();
-        const TRect out = k->OutsideRect;
-        const std::string what = std::string(look.Name) + (metrics ? " @192" : " @96") + (glow ? " lit" : "");
-        EXPECT_TRUE(out.Left <= 0 && out.Top <= 0 && out.Right >= size && out.Bottom >= size + 6) << what;
+      for (float glow : {0.0f, 0.5f, 1.0f})
+        for (bool disabled : {false, true}) {
+          const int size = metrics ? 68 : 34;
+          auto k = MakeKnob(size, size + 6, metrics);
+          look.Set(*k);
+          if (disabled) k->SetOptions(k->Options + wwShowDisabled);
+          Show(*k, 75, glow);
+          k->MeasureOutsideRect();
+          const TRect out = k->OutsideRect;
+          const std::string what = std::string(look.Name) + (metrics ? " @192" : " @96") + " g=" +
+                                   std::to_string(glow) + (disabled ? " disabled" : "");
+          EXPECT_TRUE(out.Left <= 0 && out.Top <= 0 && out.Right >= size && out.Bottom >= size + 6) << what;
 
-        TDIB d(size + 2 * margin, size + 6 + 2 * margin, 32, true);
-        d.FillRect(TRect{0, 0, d.Width, d.Height}, kPoison, 256);
-        k->OutsideRect = TRect{0, 0, size, size + 6};
-        k->Measuring = true;
-        PaintAt(*k, d, margin, margin);
-        k->Measuring = false;
-        int changed = 0;
-        for (int y = 0; y < d.Height; ++y)
-          for (int x = 0; x < d.Width; ++x) changed += PixelAt(d, x, y) != kPoison;  // not even a level
-        EXPECT_EQ(changed, 0) << what << ": a measuring paint drew";
-        EXPECT_EQ(k->OutsideRect, out) << what;
+          TDIB d(size + 2 * margin, size + 6 + 2 * margin, 32, true);
+          d.FillRect(TRect{0, 0, d.Width, d.Height}, kPoison, 256);
+          k->OutsideRect = TRect{0, 0, size, size + 6};
+          k->Measuring = true;
+          PaintAt(*k, d, margin, margin);
+          k->Measuring = false;
+          int changed = 0;
+          for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) changed += PixelAt(d, x, y) != kPoison;  // not even a level
+          EXPECT_EQ(changed, 0) << what << ": a measuring paint drew";
+          EXPECT_EQ(k->OutsideRect, out) << what;
 
-        PaintAt(*k, d, margin, margin);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < d.Height; ++y)
-          for (int x = 0; x < d.Width; ++x) {
-            if (!Touched(PixelAt(d, x, y))) continue;
-            const int cx = x - margin, cy = y - margin;
-            const bool in = cx >= out.Left && cx < out.Right && cy >= out.Top && cy < out.Bottom;
-            (in ? inside : outside)++;
-          }
-        EXPECT_EQ(outside, 0) << what;
-        EXPECT_GT(inside, 0) << what;
-      }
+          PaintAt(*k, d, margin, margin);
+          int inside = 0, outside = 0;
+          for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+              if (!Touched(PixelAt(d, x, y))) continue;
+              const int cx = x - margin, cy = y - margin;
+              const bool in = cx >= out.Left && cx < out.Right && cy >= out.Top && cy < out.Bottom;
+              (in ? inside : outside)++;
+            }
+          EXPECT_EQ(outside, 0) << what;
+          EXPECT_GT(inside, 0) << what;
+        }
 }
 
 TEST_F(KnobPaint, MeasuringReservesRoomForMarksAndTheCapShadow) {
@@ -461,30 +592,40 @@ TEST_F(KnobPaint, CacheStandsInForTheCapButNotThePointer) {
 }
 
 // The gallery: every built look over an opaque backdrop at 96 and 192 PPI,
-// glow 0 and 1, values 1, 50 and 100, one strip per look and resolution.
+// glow 0 and 1, values 1, 50 and 100, one strip per look and resolution;
+// the editor's and the tools' looks also at the sizes they are used at.
 TEST_F(KnobPaint, Gallery) {
   std::vector<std::unique_ptr<TDIB>> strips;
   std::vector<TContactCell> cells;
-  for (const Look& look : Looks())
-    for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192}) {
-      const int size = metrics ? 68 : 34, pad = metrics ? 12 : 6, cell = size + 2 * pad;
-      auto strip = std::make_unique<TDIB>(cell * 6, cell, 32, true);
-      strip->FillRect(TRect{0, 0, strip->Width, strip->Height}, kBackdrop, 256);
-      int i = 0;
-      for (float glow : {0.0f, 1.0f})
-        for (int value : {1, 50, 100}) {
-          auto k = MakeKnob(size, size, metrics);
-          look.Set(*k);
-          Show(*k, k->Max == 256 ? (value - 1) * 256 / 99 : value, glow);
-          k->MeasureOutsideRect();
-          PaintControlToDIB(k.get(), strip.get(), i * cell + pad, pad);
-          ++i;
-        }
-      const std::string name = std::string(look.Name) + (metrics ? "-192" : "-96");
-      EXPECT_TRUE(MatchesGolden(*strip, "VectorWheel", name));
-      cells.push_back(TContactCell{name, strip.get()});
-      strips.push_back(std::move(strip));
-    }
+  auto strip = [&](const Look& L, TDispMetrics* Metrics, int Size96, const std::string& Suffix) {
+    const int size = Metrics ? 2 * Size96 : Size96, pad = Metrics ? 12 : 6, cell = size + 2 * pad;
+    auto pic = std::make_unique<TDIB>(cell * 6, cell, 32, true);
+    pic->FillRect(TRect{0, 0, pic->Width, pic->Height}, kBackdrop, 256);
+    int i = 0;
+    for (float glow : {0.0f, 1.0f})
+      for (int value : {1, 50, 100}) {
+        auto k = MakeKnob(size, size, Metrics);
+        L.Set(*k);
+        Show(*k, k->Max == 256 ? (value - 1) * 256 / 99 : value, glow);
+        k->MeasureOutsideRect();
+        PaintControlToDIB(k.get(), pic.get(), i * cell + pad, pad);
+        ++i;
+      }
+    const std::string name = std::string(L.Name) + Suffix + (Metrics ? "-192" : "-96");
+    EXPECT_TRUE(MatchesGolden(*pic, "VectorWheel", name));
+    cells.push_back(TContactCell{name, pic.get()});
+    strips.push_back(std::move(pic));
+  };
+  const std::vector<Look> looks = AllLooks();
+  for (const Look& look : looks)
+    for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192}) strip(look, metrics, 34, "");
+  for (const Look& look : looks) {
+    const std::string name = look.Name;
+    const int size = name == "editor-knob" ? 20 : name.rfind("tool-", 0) == 0 ? 48 : 0;
+    if (size)
+      for (TDispMetrics* metrics : {(TDispMetrics*)nullptr, &dm192})
+        strip(look, metrics, size, "-" + std::to_string(size));
+  }
   SaveContactSheet("VectorWheel", "gallery", cells, 2);
 }
 
@@ -507,4 +648,292 @@ TEST_F(KnobPaint, EndlessWindowStraddlesTheSeam) {
   EXPECT_GT(red(1.5f * kPi + 0.15f), 0xB0);
   EXPECT_LT(red(kPi), 0x80);
   EXPECT_LT(red(2 * kPi), 0x80);
+}
+
+namespace {
+// The radius along angle A at which the white knob on black ends (the last
+// pixel brighter than half), searched outward from the centre.
+float EdgeAlong(TVectorWheel& K, TDIB& D, float A) {
+  float edge = 0;
+  for (float r = 0; r < K.Width() / 2.0f + 2; r += 0.25f) {
+    const TSinglePoint p = K.PointAt(r, A);
+    const int x = (int)std::floor(p.X), y = (int)std::floor(p.Y);
+    if (x < 0 || y < 0 || x >= D.Width || y >= D.Height) break;
+    if (((PixelAt(D, x, y) >> 8) & 255) > 128) edge = r;
+  }
+  return edge;
+}
+
+// A bare white gear on black: no rail, cap, pointer or shadows.
+std::unique_ptr<TVectorWheel> BareGear(TVectorWheelGearStyle Style) {
+  auto k = MakeKnob(68, 68);
+  k->RailStyle = VWR_None;
+  k->SetGearStyle(Style);
+  k->GearTexture = VWGT_Plain;
+  k->SetColor(2, 0x00FFFFFF);
+  k->CapStyle = VWC_Nothing;
+  k->PointerStyle = VWP_None;
+  k->GearShadowSize = 0;
+  k->CapShadowSize = 0;
+  return k;
+}
+
+void PaintOnBlack(TVectorWheel& K, TDIB& D) {
+  D.FillRect(TRect{0, 0, D.Width, D.Height}, 0xFF000000u, 256);
+  PaintAt(K, D, 0, 0);
+}
+
+float ValueAngle(TVectorWheel& K) { return K.StartAngle - K.Sweep() * (float)K.DisplayValue; }
+}  // namespace
+
+// Rg = 31, DentSize 0.1, seven dents: a plain circle without the highlight;
+// at full highlight the outline grows by LW and every step is a dent whose
+// control point lies 2 DentSize Rg inside, the curve half-way to it.
+TEST_F(KnobPaint, DentedGearAtRestAndLit) {
+  auto k = BareGear(VWG_Dented);
+  TDIB d(68, 68, 32, true);
+  Show(*k, 50, 0);
+  PaintOnBlack(*k, d);
+  for (int i = 0; i < 28; ++i) EXPECT_NEAR(EdgeAlong(*k, d, i * kPi / 14 + 0.05f), 31.0f, 1.0f) << i;
+
+  Show(*k, 50, 1);
+  PaintOnBlack(*k, d);
+  const float step = 2 * kPi / 14, r = 32, b2 = 2 * 0.1f * 31;
+  const float depth = (r * (1 - std::cos(step / 2)) + b2) / 2;
+  for (int i = 1; i <= 14; i += 2)  // the dents' mid angles
+    EXPECT_NEAR(EdgeAlong(*k, d, ValueAngle(*k) + i * step), r - depth, 1.0f) << i;
+  // Where two dents meet the outline touches the grown circle.
+  EXPECT_NEAR(EdgeAlong(*k, d, ValueAngle(*k) + 1.5f * step), r, 1.0f);
+}
+
+TEST_F(KnobPaint, SmoothLobesDoubleAndCogTeethGrow) {
+  struct Case {
+    TVectorWheelGearStyle style;
+    float growth;  // of the outline at the value angle from g = 0 to 1
+  } cases[] = {
+      {VWG_Smooth, 0.1f * 31 / 2},  // the lobe's peak: half its size b, which doubles
+      {VWG_Cog, 2},                 // the tooth tip: b0 = Round(0.1 Rg / 2) = 2
+  };
+  for (const Case& c : cases) {
+    auto k = BareGear(c.style);
+    TDIB d(68, 68, 32, true);
+    Show(*k, 50, 0);
+    PaintOnBlack(*k, d);
+    const float rest = EdgeAlong(*k, d, ValueAngle(*k));
+    Show(*k, 50, 1);
+    PaintOnBlack(*k, d);
+    EXPECT_NEAR(EdgeAlong(*k, d, ValueAngle(*k)) - rest, c.growth, 1.0f) << kGearNames[c.style];
+  }
+}
+
+// On a full circle the last ruler step lies on the first and is skipped.
+TEST_F(KnobPaint, FullCircleRulerSkipsTheLastStep) {
+  for (TVectorWheelRailStyle rail : {VWR_RulerOut, VWR_RulerIn}) {
+    auto k = MakeKnob(68, 68);
+    k->RailStyle = rail;
+    k->StartAngle = k->EndAngle = 1.5f * kPi;
+    k->PointerStyle = VWP_None;
+    Show(*k, 50, 0);
+    TDIB a(68, 68, 32, true), b(68, 68, 32, true);
+    k->RulerSteps = {{0, 0.5f}, {0.5f, 0.5f}, {1, -1}};  // a big last tick would show
+    PaintOnBlack(*k, a);
+    k->RulerSteps = {{0, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}};
+    PaintOnBlack(*k, b);
+    int differ = 0;
+    for (int y = 0; y < 68; ++y)
+      for (int x = 0; x < 68; ++x) differ += PixelAt(a, x, y) != PixelAt(b, x, y);
+    EXPECT_EQ(differ, 0) << kRailNames[rail];
+    k->StartAngle = 1.25f * kPi;  // not a full circle: the last tick is drawn
+    k->EndAngle = 1.75f * kPi;
+    k->RulerSteps = {{0, 0.5f}, {0.5f, 0.5f}, {1, -1}};
+    PaintOnBlack(*k, a);
+    k->RulerSteps = {{0, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}};
+    PaintOnBlack(*k, b);
+    differ = 0;
+    for (int y = 0; y < 68; ++y)
+      for (int x = 0; x < 68; ++x) differ += PixelAt(a, x, y) != PixelAt(b, x, y);
+    EXPECT_GT(differ, 0) << kRailNames[rail];
+  }
+}
+
+TEST_F(KnobPaint, LongAndLongestLinesOffTheCapAgree) {
+  for (TVectorWheelGearStyle gear : {VWG_Smooth, VWG_Cog, VWG_Dented})
+    for (float glow : {0.0f, 1.0f}) {
+      TDIB a(34, 34, 32, true), b(34, 34, 32, true);
+      auto k = MakeKnob(34, 34);
+      k->SetGearStyle(gear);
+      Show(*k, 30, glow);
+      k->PointerStyle = VWP_LongLine;
+      PaintOnBlack(*k, a);
+      k->PointerStyle = VWP_LongestLine;
+      PaintOnBlack(*k, b);
+      int differ = 0;
+      for (int y = 0; y < 34; ++y)
+        for (int x = 0; x < 34; ++x) differ += PixelAt(a, x, y) != PixelAt(b, x, y);
+      EXPECT_EQ(differ, 0) << kGearNames[gear] << " g=" << glow;
+    }
+}
+
+// At the value it was cached at, the cached paint is the live paint but
+// for the edges the image lays a second time.
+TEST_F(KnobPaint, CachedPaintEqualsTheLivePaint) {
+  struct Case {
+    TVectorWheelCapStyle cap;
+    TVectorWheelGearStyle gear;
+  } cases[] = {{VWC_Chrome2, VWG_None}, {VWC_Chrome, VWG_None}, {VWC_GearChrome, VWG_Cog},
+               {VWC_LEDRing, VWG_Dented}, {VWC_SoftBump, VWG_None}};
+  for (const Case& c : cases)
+    for (int mode : {1, 2}) {
+      auto k = MakeKnob(34, 34);
+      k->CapStyle = c.cap;
+      k->SetGearStyle(c.gear);
+      k->VectorOptions << vwPointerOnCap;
+      Show(*k, 40, mode == 2 ? 1.0f : 0.0f);
+      TDIB live(34, 40, 32, true), cached(34, 40, 32, true);
+      live.FillRect(TRect{0, 0, 34, 40}, kBackdrop, 256);
+      cached.FillRect(TRect{0, 0, 34, 40}, kBackdrop, 256);
+      PaintAt(*k, live, 0, 0);
+      k->SetCache(mode);
+      PaintAt(*k, cached, 0, 0);
+      int worst = 0, differ = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 34; ++x) {
+          int here = 0;
+          for (int s = 0; s < 32; s += 8)
+            here = std::max(here, std::abs((int)((PixelAt(live, x, y) >> s) & 255) -
+                                           (int)((PixelAt(cached, x, y) >> s) & 255)));
+          worst = std::max(worst, here);
+          differ += here > 2;
+        }
+      // The image holds the rail and gear it covers, so their anti-aliased
+      // edges are laid twice: a few levels there, nothing elsewhere.
+      EXPECT_LE(worst, 12) << kCapNames[c.cap] << " mode " << mode;
+      EXPECT_LE(differ, 34 * 40 / 8) << kCapNames[c.cap] << " mode " << mode;
+    }
+}
+
+namespace {
+// A vector context that fails the running test on a non-finite argument and
+// hands everything on to the rasteriser's own.
+class TFiniteContext final : public IVectorContext {
+ public:
+  ~TFiniteContext() = default;
+  explicit TFiniteContext(IVectorContext* Inner) : in_(Inner) {}
+  static IVectorContext* Make() { return new TFiniteContext(Real()); }
+  static TAggCreateInstance& RealFactory() {
+    static TAggCreateInstance f = nullptr;
+    return f;
+  }
+  static IVectorContext* Real() { return RealFactory()(); }
+
+  void Release() override {
+    in_->Release();
+    delete this;
+  }
+  void Attach(uint8_t* B, int32_t W, int32_t H, int32_t S) override { in_->Attach(B, W, H, S); }
+  void BlendMode(int32_t M) override { in_->BlendMode(M); }
+  void FillColor(uint32_t C) override { in_->FillColor(C); }
+  void NoFill() override { in_->NoFill(); }
+  void LineColor(uint32_t C) override { in_->LineColor(C); }
+  void NoLine() override { in_->NoLine(); }
+  void LineWidth(double W) override { in_->LineWidth(Check({W})); }
+  void LineCap(int32_t C) override { in_->LineCap(C); }
+  void LineJoin(int32_t J) override { in_->LineJoin(J); }
+  void ResetTransform() override { in_->ResetTransform(); }
+  void Rotate(double A) override { in_->Rotate(Check({A})); }
+  void Scale(double X, double Y) override { in_->Scale(Check({X, Y}), Y); }
+  void Translate(double X, double Y) override { in_->Translate(Check({X, Y}), Y); }
+  void Line(double A, double B, double C, double D) override { in_->Line(Check({A, B, C, D}), B, C, D); }
+  void Rectangle(double A, double B, double C, double D) override { in_->Rectangle(Check({A, B, C, D}), B, C, D); }
+  void RoundedRect(double A, double B, double C, double D, double R) override {
+    in_->RoundedRect(Check({A, B, C, D, R}), B, C, D, R);
+  }
+  void Ellipse(double A, double B, double C, double D) override { in_->Ellipse(Check({A, B, C, D}), B, C, D); }
+  void Arc(double A, double B, double C, double D, double E, double F) override {
+    in_->Arc(Check({A, B, C, D, E, F}), B, C, D, E, F);
+  }
+  void ResetPath() override { in_->ResetPath(); }
+  void MoveTo(double X, double Y) override { in_->MoveTo(Check({X, Y}), Y); }
+  void LineTo(double X, double Y) override { in_->LineTo(Check({X, Y}), Y); }
+  void HorLineTo(double X) override { in_->HorLineTo(Check({X})); }
+  void VerLineTo(double Y) override { in_->VerLineTo(Check({Y})); }
+  void ArcTo(double RX, double RY, double A, int32_t L, int32_t S, double X, double Y) override {
+    in_->ArcTo(Check({RX, RY, A, X, Y}), RY, A, L, S, X, Y);
+  }
+  void QuadricCurveTo(double A, double B, double X, double Y) override {
+    in_->QuadricCurveTo(Check({A, B, X, Y}), B, X, Y);
+  }
+  void CubicCurveTo(double A, double B, double C, double D, double X, double Y) override {
+    in_->CubicCurveTo(Check({A, B, C, D, X, Y}), B, C, D, X, Y);
+  }
+  void AddEllipse(double A, double B, double C, double D, int32_t Dir) override {
+    in_->AddEllipse(Check({A, B, C, D}), B, C, D, Dir);
+  }
+  void ClosePolygon() override { in_->ClosePolygon(); }
+  void DrawPath(int32_t M) override { in_->DrawPath(M); }
+  uint64_t* PaintTable(int32_t P) override { return in_->PaintTable(P); }
+  void LinearGradient(double A, double B, double C, double D, int32_t P) override {
+    in_->LinearGradient(Check({A, B, C, D}), B, C, D, P);
+  }
+  void RadialGradient(double X, double Y, double R, int32_t P) override {
+    in_->RadialGradient(Check({X, Y, R}), Y, R, P);
+  }
+  void EllipticGradient(double X, double Y, double R, double U, double A, int32_t P) override {
+    in_->EllipticGradient(Check({X, Y, R, U, A}), Y, R, U, A, P);
+  }
+  void ClipBox(int32_t A, int32_t B, int32_t C, int32_t D) override { in_->ClipBox(A, B, C, D); }
+  int32_t HitTest(int32_t X, int32_t Y, int32_t U) override { return in_->HitTest(X, Y, U); }
+  void DisplayScale(double V) override { in_->DisplayScale(Check({V})); }
+  void StrokeBand(double A, double B) override { in_->StrokeBand(Check({A, B}), B); }
+
+ private:
+  // The first value, after checking them all.
+  static double Check(std::initializer_list<double> Values) {
+    for (double v : Values) EXPECT_TRUE(std::isfinite(v)) << "a non-finite argument";
+    return *Values.begin();
+  }
+  IVectorContext* in_;
+};
+}  // namespace
+
+// Every rail, gear and cap on knobs of 6 and 8 pixels: finite arguments
+// only, and nothing outside the outside rect.
+TEST_F(KnobPaint, TinyKnobsStayFiniteAndInside) {
+  struct TSwap {
+    TSwap() {
+      TFiniteContext::RealFactory() = VectorFactory;
+      VectorFactory = &TFiniteContext::Make;
+    }
+    ~TSwap() { VectorFactory = TFiniteContext::RealFactory(); }
+  } swap;
+  const int margin = 8;
+  for (int size : {6, 8})
+    for (int rail = VWR_None; rail <= VWR_RulerInDorsk; ++rail)
+      for (int gear = VWG_None; gear <= VWG_Dented; ++gear)
+        for (int cap = VWC_None; cap <= VWC_Flat; ++cap)
+          for (float glow : {0.0f, 1.0f}) {
+            auto k = MakeKnob(size, size);
+            k->RailStyle = (TVectorWheelRailStyle)rail;
+            k->SetGearStyle((TVectorWheelGearStyle)gear);
+            k->CapStyle = (TVectorWheelCapStyle)cap;
+            k->PointerStyle = (gear + cap) % 2 ? VWP_LongLine : VWP_GlowDot;
+            k->GearTexture = (TVectorWheelGearTexture)((rail + cap) % 12);
+            Show(*k, 50, glow);
+            k->MeasureOutsideRect();
+            const TRect out = k->OutsideRect;
+            TDIB d(size + 2 * margin, size + 2 * margin, 32, true);
+            d.FillRect(TRect{0, 0, d.Width, d.Height}, kPoison, 256);
+            PaintAt(*k, d, margin, margin);
+            int outside = 0;
+            for (int y = 0; y < d.Height; ++y)
+              for (int x = 0; x < d.Width; ++x) {
+                const int cx = x - margin, cy = y - margin;
+                if (Touched(PixelAt(d, x, y)) &&
+                    !(cx >= out.Left && cx < out.Right && cy >= out.Top && cy < out.Bottom))
+                  ++outside;
+              }
+            EXPECT_EQ(outside, 0) << size << " " << kRailNames[rail] << " " << kGearNames[gear] << " "
+                                  << kCapNames[cap] << " g=" << glow;
+            d.FreeVectorContext();
+          }
 }
