@@ -181,11 +181,14 @@ void TScriptRunner::Step() {
   if (Done_ || !In_) return;
   if (TakePending()) return;
   if (WaitLeft_ > 0) {
-    // One millisecond per step, so that each timer is seen as often as it is due.
-    --WaitLeft_;
+    // Straight on to the next due timer (or the wait's end): the messages it
+    // brings go first at the next step, so each timer is seen as often as
+    // it is due.
+    const int64_t step = (int64_t)std::clamp<uint64_t>(orbit::MsUntilNextTimer(), 1, (uint64_t)WaitLeft_);
+    WaitLeft_ -= step;
     Deferred_ = 0;
     PostStep();
-    orbit::AdvanceClock(1);
+    orbit::AdvanceClock((uint32_t)step);
     return;
   }
   if (WaitEnd_) {
