@@ -84,6 +84,7 @@ TScriptRunner::~TScriptRunner() {
 
 void TScriptRunner::Finish() {
   if (!Plug_) return;
+  if (EditorHook_) EditorHook_(nullptr);
   TVantelPlug* p = Plug_;
   Plug_ = nullptr;
   p->DestroyInstance();
@@ -314,6 +315,7 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     if (Plug_) return Fail("create: an instance exists already");
     Plug_ = Module_.Create(&Host_, (int32_t)a);
     if (!Plug_) return Fail("create: the plug-in made no instance");
+    if (EditorHook_) EditorHook_(Plug_);
     return true;
   }
   if (cmd == "destroy") {
@@ -428,6 +430,7 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     if (!Need(0, 0) || !NeedInstance()) return false;
     if (!Host_.EditorParent()) return Fail("show: the host has no editor window");
     Plug_->HostDispatch(0, 0, (intptr_t)Host_.EditorParent());
+    if (EditorHook_) EditorHook_(Plug_);
     return true;
   }
   if (cmd == "hide") {
