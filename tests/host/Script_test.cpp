@@ -105,6 +105,31 @@ TEST(HostScript, EditorSession) {
   EXPECT_EQ(r.Err, "");
 }
 
+// After a pad drag the pointer comes back onto the pad's cursor, also when
+// the release follows a move at once (before the pad repaints). The pad is
+// 409 x 259 at (8, 8) with its perspective from Round(409 / 6) = 68; at
+// Z = 0.5 the X/Y plane scale is 1.335 + 0.665 / 4 = 1.501, so the corners
+// (X 0, Y max) and (X max, Y 0) lie at (8 + 204 -+ 153, 8 + 129 -+ 97).
+TEST(HostScript, PadDragHandsThePointerBackOntoTheCursor) {
+  const struct {
+    const char* Moves;
+    const char* Cursor;
+  } kCases[] = {
+      {"mouse move -30000 -30000\nmouse up -30000 -30000\n", "cursor 59 40 1"},
+      {"mouse move 30000 30000\nmouse up 30000 30000\n", "cursor 365 234 1"},
+      {"mouse move -30000 -30000\nmouse move 30000 30000\nmouse up 30000 30000\n", "cursor 365 234 1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Moves);
+    RunResult r = RunHost("--headless --virtual-clock --quiet-locks --script -",
+                          std::string("create\nshow\nmouse down 200 130\n") + c.Moves + "cursor\n");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> out = Lines(r.Out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), c.Cursor);
+  }
+}
+
 TEST(HostScript, ScriptFromStandardInput) {
   RunResult r = RunHost("--quiet-locks --script -", "create\n\n   # comment\ninfo\n");
   EXPECT_EQ(r.Status, 0) << r.Err;
