@@ -50,7 +50,7 @@ LRESULT CALLBACK THostWindows::Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
           GetWindowRect(Wnd, &w);
           GetClientRect(Wnd, &c);
           int frameX = (w.right - w.left) - c.right, frameY = (w.bottom - w.top) - c.bottom;
-          SIZE s = self->Limit(SIZE{wp->cx - frameX, wp->cy - frameY});
+          SIZE s = self->Limit(SIZE{wp->cx - frameX, wp->cy - frameY}, !self->Following_);
           wp->cx = s.cx + frameX;
           wp->cy = s.cy + frameY;
         }
@@ -99,11 +99,11 @@ void THostWindows::SetTitle(const std::string& Title) {
   if (Main_) SetWindowText(Main_, Title.c_str());
 }
 
-SIZE THostWindows::Limit(SIZE Client) const {
+SIZE THostWindows::Limit(SIZE Client, bool Step) const {
   if (!HaveLimits_) return Client;
-  auto fit = [](LONG v, LONG lo, LONG hi, LONG step) {
+  auto fit = [Step](LONG v, LONG lo, LONG hi, LONG step) {
     v = std::max(lo, std::min(v, std::max(lo, hi)));
-    if (step > 1) v = lo + (v - lo) / step * step;
+    if (Step && step > 1) v = lo + (v - lo) / step * step;
     return v;
   };
   return SIZE{fit(Client.cx, Limits_.left, Limits_.right, Step_.cx), fit(Client.cy, Limits_.top, Limits_.bottom, Step_.cy)};
@@ -119,7 +119,9 @@ void THostWindows::FitLimits(TVantelPlug* Plug) {
   HaveLimits_ = true;
   Limits_ = RECT{r.left, r.top, std::max(r.left, r.right), std::max(r.top, r.bottom)};
   Step_ = SIZE{std::max<int32_t>(1, step[0]), std::max<int32_t>(1, step[1])};
-  SetClientSize(SIZE{Limits_.left, Limits_.top});
+  RECT c = {0, 0, 0, 0};
+  if (Main_) GetClientRect(Main_, &c);
+  SetClientSize(Limit(SIZE{c.right, c.bottom}));
 }
 
 void THostWindows::FollowEditor(TVantelPlug* Plug) {
@@ -127,7 +129,14 @@ void THostWindows::FollowEditor(TVantelPlug* Plug) {
   if (!Plug_ || !Plug_->EditorWindow || !IsWindow(Plug_->EditorWindow)) return;
   RECT r;
   GetWindowRect(Plug_->EditorWindow, &r);
-  SetClientSize(Limit(SIZE{r.right - r.left, r.bottom - r.top}));
+  Following_ = true;
+  SetClientSize(Limit(SIZE{r.right - r.left, r.bottom - r.top}, false));
+  Following_ = false;
+}
+
+void THostWindows::Detach() {
+  Plug_ = nullptr;
+  HaveLimits_ = false;
 }
 
 void THostWindows::SetClientSize(SIZE Client) {

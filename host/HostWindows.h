@@ -22,16 +22,20 @@ class THostWindows {
   void Pump();
 
   void SetTitle(const std::string& Title);
-  // Takes the editor's size limits and step (request 5) and sizes the
-  // client area to the smallest size they allow.
+  // Takes the editor's size limits and step (request 5) and brings the
+  // client area within them.
   void FitLimits(TVantelPlug* Plug);
-  // Request 2: the client area follows the size of the plug-in's editor
-  // window, once it has one; nothing before.
+  // The client area takes the size of the plug-in's editor window (within
+  // the limits, not rounded to the step: the editor chose it), once it has
+  // one; nothing before. Run when the editor is shown and on request 2.
   void FollowEditor(TVantelPlug* Plug);
+  // Forgets the plug-in and its limits (before the instance goes).
+  void Detach();
   // The user closed the main window (it stays until the host ends).
   bool Closed() const { return Closed_; }
-  // The client area's size as these limits allow it.
-  SIZE Limit(SIZE Client) const;
+  // The client area's size as these limits allow it, rounded to the step
+  // unless Step is false.
+  SIZE Limit(SIZE Client, bool Step = true) const;
 
  private:
   static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
@@ -45,4 +49,5 @@ class THostWindows {
   RECT Limits_{};    // minimum width, height; maximum width, height
   SIZE Step_{1, 1};
   bool Closed_ = false;
+  bool Following_ = false;  // the resize under way takes the editor's own size
 };

@@ -84,6 +84,7 @@ TScriptRunner::~TScriptRunner() {
 
 void TScriptRunner::Finish() {
   if (!Plug_) return;
+  if (EditorHook_) EditorHook_(nullptr);
   TVantelPlug* p = Plug_;
   Plug_ = nullptr;
   p->DestroyInstance();
@@ -181,11 +182,14 @@ void TScriptRunner::Step() {
   if (Done_ || !In_) return;
   if (TakePending()) return;
   if (WaitLeft_ > 0) {
-    // One millisecond per step, so that each timer is seen as often as it is due.
-    --WaitLeft_;
+    // Straight on to the next due timer (or the wait's end): the messages it
+    // brings go first at the next step, so each timer is seen as often as
+    // it is due.
+    const int64_t step = (int64_t)std::clamp<uint64_t>(orbit::MsUntilNextTimer(), 1, (uint64_t)WaitLeft_);
+    WaitLeft_ -= step;
     Deferred_ = 0;
     PostStep();
-    orbit::AdvanceClock(1);
+    orbit::AdvanceClock((uint32_t)step);
     return;
   }
   if (WaitEnd_) {
@@ -311,6 +315,7 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     if (Plug_) return Fail("create: an instance exists already");
     Plug_ = Module_.Create(&Host_, (int32_t)a);
     if (!Plug_) return Fail("create: the plug-in made no instance");
+    if (EditorHook_) EditorHook_(Plug_);
     return true;
   }
   if (cmd == "destroy") {
@@ -425,6 +430,7 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     if (!Need(0, 0) || !NeedInstance()) return false;
     if (!Host_.EditorParent()) return Fail("show: the host has no editor window");
     Plug_->HostDispatch(0, 0, (intptr_t)Host_.EditorParent());
+    if (EditorHook_) EditorHook_(Plug_);
     return true;
   }
   if (cmd == "hide") {

@@ -5,6 +5,7 @@
 // modal loop of the plug-in (an open menu) keeps the script going.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class TScriptRunner {
   void Finish();
 
   TVantelPlug* Instance() const { return Plug_; }
+  // Called with the instance after create and show, and with null before
+  // the instance is destroyed.
+  void SetEditorHook(std::function<void(TVantelPlug*)> Hook) { EditorHook_ = std::move(Hook); }
 
  private:
   static LRESULT CALLBACK StepProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
@@ -61,6 +65,7 @@ class TScriptRunner {
   std::vector<std::string> Args_;
   int LineNo_ = 0;
   bool Failed_ = false;
+  std::function<void(TVantelPlug*)> EditorHook_;
 };
 
 // Parses a decimal or 0x-hexadecimal integer (with an optional sign);

@@ -44,8 +44,8 @@ struct TScriptOptions {
   int Dpi = 96;  // of the headless monitors
 };
 
-// With a real display: the window titled with the plug-in's long name, its
-// client area within the editor's limits.
+// The window titled with the plug-in's long name, its client area within
+// the editor's limits, following the editor's size on request 2.
 void SetUpWindow(THostWindows& Windows, THostObject& Host, TVantelPlug* Plug) {
   const TVantelPlugInfo* info = Plug->PlugInfo;
   if (info && info->LongName) Windows.SetTitle(info->LongName);
@@ -69,8 +69,10 @@ int RunInteractive(TPluginModule& Module, double Rate) {
   }
   bool real = RealDisplay();
   if (real) SetUpWindow(windows, host, plug);
-  windows.Show();
+  // The window shows first at the editor's size.
   if (host.EditorParent()) plug->HostDispatch(0, 0, (intptr_t)host.EditorParent());
+  if (real) windows.FollowEditor(plug);
+  windows.Show();
   if (real) {
     windows.Pump();
     uintptr_t id = orbit::display::Current()->NativeWindow(windows.MainWindow());
@@ -135,6 +137,16 @@ int RunScript(TPluginModule& Module, const std::string& File, const TScriptOptio
   SetForegroundWindow(windows.MainWindow());
   THostProcessor processor(host);
   TScriptRunner runner(Module, host, processor, std::cerr);
+  // The window follows the editor as in interactive mode.
+  runner.SetEditorHook([&](TVantelPlug* Plug) {
+    if (!Plug) {
+      host.SetEditorResized(nullptr);
+      windows.Detach();
+      return;
+    }
+    SetUpWindow(windows, host, Plug);
+    windows.FollowEditor(Plug);
+  });
   int rc = runner.Run(*in);
   windows.Pump();
   return rc;

@@ -89,7 +89,7 @@ void TPlugHelper::TrackHint() {
   GetCursorPos(&p);
   TControl* control = FindDragTarget(TPoint{p.x, p.y}, true);
   Application->SetHintControl(control);
-  Application->SetHint(control ? control->Hint() : String());
+  Application->SetHint(GetHint(control));
 }
 
 void TPlugHelper::StartHintTracking() {

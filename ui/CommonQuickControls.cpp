@@ -67,10 +67,6 @@ bool ReadCursorPos(POINT& P) {
   return (Vista::GetPhysicalCursorPos ? Vista::GetPhysicalCursorPos(&P) : GetCursorPos(&P)) != FALSE;
 }
 
-bool PutCursorPos(const TPoint& P) {
-  return (Vista::SetPhysicalCursorPos ? Vista::SetPhysicalCursorPos(P.X, P.Y) : SetCursorPos(P.X, P.Y)) != FALSE;
-}
-
 bool ReadWrapRect(const TPoint& P, TRect& Wrap) {
   RECT clip{};
   const bool haveClip = GetClipCursor(&clip) != FALSE;
@@ -103,6 +99,10 @@ Integer WrapInto(Integer V, Integer Lo, Integer Hi) {
 }
 }  // namespace
 
+bool PutDragCursorPos(const TPoint& P) {
+  return (Vista::SetPhysicalCursorPos ? Vista::SetPhysicalCursorPos(P.X, P.Y) : SetCursorPos(P.X, P.Y)) != FALSE;
+}
+
 bool BeginEndlessDrag(TControl* Control, TPoint ScreenPoint, TShiftState Shift) {
   if (EndlessDragStart.X != NoEndlessDrag) return false;
   TPoint p = ScreenPoint;
@@ -132,7 +132,7 @@ void UpdateEndlessDrag() {
     TPoint moved{WrapInto(last.X, w.Left, w.Right), WrapInto(last.Y, w.Top, w.Bottom)};
     if (moved.X != last.X || moved.Y != last.Y) {
       last = moved;
-      PutCursorPos(last);
+      PutDragCursorPos(last);
     }
   }
   EndlessDragLast = last;
@@ -140,7 +140,7 @@ void UpdateEndlessDrag() {
 
 bool EndEndlessDrag() {
   if (EndlessDragStart.X == NoEndlessDrag) return false;
-  if (!ByTouch()) PutCursorPos(EndlessDragStart);
+  if (!ByTouch()) PutDragCursorPos(EndlessDragStart);
   ShowCursor(TRUE);
   EndlessDragStart.X = NoEndlessDrag;
   return true;

@@ -576,6 +576,7 @@ class TQuickXYZ : public TQuickPaintBox {
   TSlowMotionDiv FSavedAxisDivs[2] = {0, 0};  // X's and Y's divisors at the press
   bool FAxisDivsOff = false;                  // the press turned X's and Y's slow motion off
   Integer FDragSpeeds[2] = {0, 0};            // X's and Y's speeds for the drag
+  bool FPointerHidden = false;                // the drag hid the mouse pointer
   // Normalised value of a bound selector; Unbound without one.
   static Single Norm(TCustomWheel* S, Single Unbound) { return S ? (Single)S->Fraction() : Unbound; }
   Single NormZ() { return Norm(Selectors[2], 1.0f); }
@@ -588,6 +589,8 @@ class TQuickXYZ : public TQuickPaintBox {
   void KeepDragSpeeds(TCustomWheel* Q);
   void PaintBackground(TDIB* D);
   void PaintCursor(TDIB* D, Single PX, Single PY, Single Depth);
+  // The point of the pad (Round(PX), Round(PY)) on the screen, physical.
+  TPoint DragPoint(Single PX, Single PY);
 };
 
 // --- cell selectors -----------------------------------------------------------
@@ -753,6 +756,8 @@ bool BeginEndlessDrag(TControl* Control, TPoint ScreenPoint, TShiftState Shift);
 void UpdateEndlessDrag();
 // Puts the pointer back (mouse drags), shows it; false when no drag runs.
 bool EndEndlessDrag();
+// Puts the pointer at a physical screen point, as the end of a drag does.
+bool PutDragCursorPos(const TPoint& P);
 // A screen point of Control's top-level window in physical coordinates;
 // unchanged where the system has no such scale. False when it fails.
 bool ToPhysicalDragPoint(TControl* Control, TPoint& P);

@@ -216,6 +216,8 @@ void TQuickXYZ::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
   TShiftState precise = Shift;
   precise << ssShift;
   RedirectMouseDown(this, q, Button, r, precise, X, Y);
+  FPointerHidden = EndlessDragStart.X != NoEndlessDrag && !EndlessDragShift.Contains(ssTouch) &&
+                   !EndlessDragShift.Contains(ssPen);
   KeepDragSpeeds(q);
   TQuickPaintBox::MouseDown(Button, Shift, X, Y);
 }
@@ -245,6 +247,15 @@ void TQuickXYZ::SelectorMouseUp(TObject* Sender, TMouseButton, TShiftState, Inte
     for (int i = 0; i < 2; ++i)
       if (TCustomWheel* a = Selectors[i]; a && a != s && a != l) a->SlowMotionDiv = FSavedAxisDivs[i];
   FAxisDivsOff = false;
+  // The restore point follows the cursor when the pad repaints; a release
+  // right after a move comes before that repaint, so the pointer goes onto
+  // the cursor as it stands now.
+  if (FPointerHidden) {
+    Single px, py, depth;
+    ProjectPoint(px, py, Norm(Selectors[0], 0.5f), Norm(Selectors[1], 0.5f), NormZ(), depth);
+    PutDragCursorPos(DragPoint(px, py));
+    FPointerHidden = false;
+  }
   DragState = 0;
   Invalidate();
 }

@@ -122,8 +122,11 @@ void TQuickXYZ::Paint() {
   Single px, py;
   ProjectPoint(px, py, Norm(Selectors[0], 0.5f), Norm(Selectors[1], 0.5f), NormZ(), depth);
   PaintCursor(d, px, py, depth);
-  if (DragState >= 1 && EndlessDragStart.X != NoEndlessDrag) {
-    EndlessDragStart = ClientToScreen(TPoint{(Integer)std::nearbyint(px), (Integer)std::nearbyint(py)});
-    ToPhysicalDragPoint(this, EndlessDragStart);
-  }
+  if (DragState >= 1 && EndlessDragStart.X != NoEndlessDrag) EndlessDragStart = DragPoint(px, py);
+}
+
+TPoint TQuickXYZ::DragPoint(Single PX, Single PY) {
+  TPoint p = ClientToScreen(TPoint{(Integer)std::nearbyint(PX), (Integer)std::nearbyint(PY)});
+  ToPhysicalDragPoint(this, p);
+  return p;
 }

@@ -673,6 +673,12 @@ void TApplication::Terminate() {
   PostQuitMessage(0);
 }
 
+String GetHint(TControl* Control) {
+  for (; Control; Control = Control->Parent())
+    if (!Control->Hint().empty()) return Control->Hint();
+  return String();
+}
+
 void TApplication::SetHint(const String& Value) {
   if (Value == FHint) return;
   FHint = Value;
@@ -689,7 +695,7 @@ void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
   }
   if (target != FHintControl) {
     FHintControl = target;
-    SetHint(target->Hint());
+    SetHint(GetHint(target));
   }
 }
 
@@ -724,7 +730,7 @@ void TApplication::DoMouseIdle() {
   TControl* c = FindDragTarget(TPoint{p.x, p.y}, true);
   if (c != FHintControl) {
     FHintControl = c;
-    SetHint(c ? c->Hint() : String());
+    SetHint(GetHint(c));
   }
 }
 

@@ -259,6 +259,10 @@ extern TApplication* Application;
 extern TScreen* Screen;
 // Process-wide switch of the application's own idle-time mouse and hint tracking.
 extern bool AppIdleMouseTracking;
+// The hint the application shows for a control: its own, else that of its
+// nearest parent with one (the parts of a compound control show the whole
+// control's hint).
+String GetHint(TControl* Control);
 
 // Window message-box flags and answers used by TApplication::MessageBox.
 #define MB_OK 0x00000000L

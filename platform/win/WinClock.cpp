@@ -1,5 +1,6 @@
 #include "win/WinClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -69,6 +70,18 @@ void AdvanceClock(uint32_t Ms) {
   }
   win::RunDueTimerQueueTimers();
   win::ClockChanged();
+}
+
+uint64_t MsUntilNextTimer() {
+  const uint64_t now = ClockNowNs();
+  uint64_t wait = UINT64_MAX;
+  const uint64_t due = win::NextTimerQueueDueNs();
+  if (due) wait = due <= now ? 0 : due - now;
+  {
+    std::lock_guard<std::mutex> g(win::S().m);
+    wait = std::min(wait, win::NextWindowTimerNs_L(win::ThreadId()));
+  }
+  return wait == UINT64_MAX ? wait : (wait + 999999) / 1000000;
 }
 
 int TimerPeriodRequests() { return g_periods.load(); }

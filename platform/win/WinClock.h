@@ -38,6 +38,10 @@ bool IsVirtualClock();
 // on the calling thread before this returns. Message queues are woken so
 // that due SetTimer timers are seen. Real mode: does nothing.
 void AdvanceClock(uint32_t Ms);
+// Milliseconds, rounded up, until the next timer-queue timer or window timer
+// of the calling thread is due: 0 when one is due now, UINT64_MAX when none
+// is set.
+uint64_t MsUntilNextTimer();
 // Number of timeBeginPeriod calls not yet ended (for tests).
 int TimerPeriodRequests();
 }  // namespace orbit

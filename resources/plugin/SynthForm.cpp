@@ -22,9 +22,10 @@ struct TBuilder {
   TSynthEditorForm* F;
 
   // The common look of the window's seven sliders: rail and fill only,
-  // a two-step ruler, a glow while the pointer is over them.
-  TVectorSlider* Slider(const char* Name, Integer Tag, const char* Hint, Integer Max,
-                        Integer Value, TBox Bounds) {
+  // a two-step ruler, a glow while the pointer is over them. The rail sizes
+  // come before the bounds, which lay the rail out.
+  TVectorSlider* Slider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value,
+                        Integer Rail, Integer RailPressed, TBox Bounds) {
     TVectorSlider* s = new TVectorSlider(F);
     s->SetName(Name);
     s->Tag = Tag;
@@ -45,6 +46,8 @@ struct TBuilder {
     s->HandleSizeAspect = 2;
     s->SetHandleSize(15);
     s->SetHotSideX(2);
+    s->RailSize = Rail;
+    s->RailPressedSize = RailPressed;
     s->OnChange = TNotifyEvent(F, &TSynthEditorForm::CutoffWheelChange);
     Place(s, Bounds);
     return s;
@@ -52,11 +55,9 @@ struct TBuilder {
 
   // One of the three value sliders under the pad.
   TVectorSlider* ValueSlider(const char* Name, Integer Tag, const char* Hint) {
-    TVectorSlider* s = Slider(Name, Tag, Hint, 65536, 32768, TBox{10, 392, 41, 21});
+    TVectorSlider* s = Slider(Name, Tag, Hint, 65536, 32768, 5, 7, TBox{10, 392, 41, 21});
     s->MoveSpeed = 2048;
     s->SlowMotionDiv = 16;
-    s->RailSize = 5;
-    s->RailPressedSize = 7;
     s->SetOptions(TWheelOptions{wwSmoothing, wwSliderIncMode});
     s->OnMouseDown = TMouseEvent(F, &TSynthEditorForm::ModWheelMouseDown);
     s->SetParent(F->SynthPanel);
@@ -67,9 +68,7 @@ struct TBuilder {
   // follows the panel's colour.
   TVectorSlider* SettingsSlider(const char* Name, Integer Tag, const char* Hint, Integer Max, Integer Value,
                                 TBox Bounds) {
-    TVectorSlider* s = Slider(Name, Tag, Hint, Max, Value, Bounds);
-    s->RailSize = 9;
-    s->RailPressedSize = 11;
+    TVectorSlider* s = Slider(Name, Tag, Hint, Max, Value, 9, 11, Bounds);
     s->VectorOptions << vwAutoRailColor;
     s->SetParent(F->SettingsBox);
     return s;

@@ -1,5 +1,5 @@
 // The host's window keeps the editor's size limits and step, and follows
-// the editor's window on request 2.
+// the editor's window when it is shown and on request 2.
 #include <gtest/gtest.h>
 
 #include "host/HostObject.h"
@@ -28,10 +28,13 @@ SIZE Client(HWND h) {
 TEST(HostWindows, ClientAreaKeepsTheEditorsLimitsAndStep) {
   THostWindows windows;
   LimitsPlug plug;
-  windows.FitLimits(&plug);
   HWND main = windows.MainWindow();
-  EXPECT_EQ(Client(main).cx, 201);  // the smallest size
-  EXPECT_EQ(Client(main).cy, 221);
+  SetWindowPos(main, nullptr, 0, 0, 900, 310, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE before = Client(main);
+  windows.FitLimits(&plug);
+  // Brought within the limits, on the step.
+  EXPECT_EQ(Client(main).cx, 701);
+  EXPECT_EQ(Client(main).cy, 221 + (before.cy - 221) / 2 * 2);
   struct Case {
     int w, h, cw, ch;
   } cases[] = {{300, 300, 299, 299}, {100, 100, 201, 221}, {2000, 2000, 701, 721}, {402, 403, 401, 403}};
@@ -50,19 +53,43 @@ TEST(HostWindows, FollowsTheEditorWindowOnRequestTwo) {
   windows.FitLimits(&plug);
   THostObject host;
   host.SetEditorResized([&] { windows.FollowEditor(&plug); });
+  HWND main = windows.MainWindow();
   // No editor window yet: nothing to follow.
+  const SIZE before = Client(main);
   host.Request(1, 2, 0, 0);
-  EXPECT_EQ(Client(windows.MainWindow()).cx, 201);
+  EXPECT_EQ(Client(main).cx, before.cx);
+  EXPECT_EQ(Client(main).cy, before.cy);
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "HostEditorStandIn";
   RegisterClass(&wc);
   plug.EditorWindow = CreateWindowEx(0, "HostEditorStandIn", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 402,
                                      windows.EditorParent(), nullptr, nullptr, nullptr);
-  host.Request(1, 2, 0, 0);
-  EXPECT_EQ(Client(windows.MainWindow()).cx, 399);  // within the step
-  EXPECT_EQ(Client(windows.MainWindow()).cy, 401);
-  EXPECT_EQ(Client(plug.EditorWindow).cx, 399);  // and the editor fills the client area
-  EXPECT_EQ(Client(plug.EditorWindow).cy, 401);
+  // The editor's own size is taken as it is within the limits (off the
+  // step too), else the nearest the limits allow.
+  struct Case {
+    int w, h, cw, ch;
+  } cases[] = {{400, 402, 400, 402}, {425, 417, 425, 417}, {850, 100, 701, 221}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    MoveWindow(plug.EditorWindow, 0, 0, c.w, c.h, FALSE);
+    host.Request(1, 2, 0, 0);
+    EXPECT_EQ(Client(main).cx, c.cw);
+    EXPECT_EQ(Client(main).cy, c.ch);
+    EXPECT_EQ(Client(plug.EditorWindow).cx, c.cw);  // and the editor fills the client area
+    EXPECT_EQ(Client(plug.EditorWindow).cy, c.ch);
+  }
+  // A resize from outside keeps the step.
+  RECT w, cl;
+  GetWindowRect(main, &w);
+  GetClientRect(main, &cl);
+  SetWindowPos(main, nullptr, 0, 0, 300 + (w.right - w.left - cl.right), 300 + (w.bottom - w.top - cl.bottom),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(Client(main).cx, 299);
+  EXPECT_EQ(Client(plug.EditorWindow).cy, 299);
+  // Once detached, the host keeps no limits.
+  windows.Detach();
+  EXPECT_EQ(windows.Limit(SIZE{50, 5000}).cx, 50);
+  EXPECT_EQ(windows.Limit(SIZE{50, 5000}).cy, 5000);
 }
 }  // namespace

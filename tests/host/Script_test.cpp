@@ -35,14 +35,15 @@ struct RunResult {
   std::string Out, Err;
 };
 
-// Runs orbit-host with Args (a shell word list) in a scratch folder.
-RunResult RunHost(const std::string& Args, const std::string& Stdin = "") {
+// Runs orbit-host with Args (a shell word list) in a scratch folder, under
+// the command Wrapper when one is given.
+RunResult RunHost(const std::string& Args, const std::string& Stdin = "", const std::string& Wrapper = "") {
   char dir[] = "/tmp/orbit-host-testXXXXXX";
   EXPECT_NE(mkdtemp(dir), nullptr);
   std::string d = dir;
   std::string in = d + "/in", out = d + "/out", err = d + "/err";
   std::ofstream(in) << Stdin;
-  std::string cmd = "cd '" + d + "' && '" ORBIT_BIN_DIR "/orbit-host' " + Args + " <'" + in + "' >'" + out +
+  std::string cmd = "cd '" + d + "' && " + Wrapper + " '" ORBIT_BIN_DIR "/orbit-host' " + Args + " <'" + in + "' >'" + out +
                     "' 2>'" + err + "'";
   RunResult r;
   int st = std::system(cmd.c_str());
@@ -102,6 +103,31 @@ TEST(HostScript, EditorSession) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, ReadFile(Data("editor.expected")));
   EXPECT_EQ(r.Err, "");
+}
+
+// After a pad drag the pointer comes back onto the pad's cursor, also when
+// the release follows a move at once (before the pad repaints). The pad is
+// 409 x 259 at (8, 8) with its perspective from Round(409 / 6) = 68; at
+// Z = 0.5 the X/Y plane scale is 1.335 + 0.665 / 4 = 1.501, so the corners
+// (X 0, Y max) and (X max, Y 0) lie at (8 + 204 -+ 153, 8 + 129 -+ 97).
+TEST(HostScript, PadDragHandsThePointerBackOntoTheCursor) {
+  const struct {
+    const char* Moves;
+    const char* Cursor;
+  } kCases[] = {
+      {"mouse move -30000 -30000\nmouse up -30000 -30000\n", "cursor 59 40 1"},
+      {"mouse move 30000 30000\nmouse up 30000 30000\n", "cursor 365 234 1"},
+      {"mouse move -30000 -30000\nmouse move 30000 30000\nmouse up 30000 30000\n", "cursor 365 234 1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Moves);
+    RunResult r = RunHost("--headless --virtual-clock --quiet-locks --script -",
+                          std::string("create\nshow\nmouse down 200 130\n") + c.Moves + "cursor\n");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> out = Lines(r.Out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), c.Cursor);
+  }
 }
 
 TEST(HostScript, ScriptFromStandardInput) {
@@ -242,8 +268,10 @@ TEST(HostScript, ThreeInstancesComeAndGoCleanly) {
 
 namespace {
 // The probe plug-in on the virtual clock: every line the host prints.
-RunResult RunProbe(const std::string& Script, const std::string& Options = "--virtual-clock") {
-  return RunHost("--headless --quiet-locks --plugin '" ORBIT_SCRIPT_PROBE "' " + Options + " --script -", Script);
+RunResult RunProbe(const std::string& Script, const std::string& Options = "--virtual-clock",
+                   const std::string& Wrapper = "") {
+  return RunHost("--headless --quiet-locks --plugin '" ORBIT_SCRIPT_PROBE "' " + Options + " --script -", Script,
+                 Wrapper);
 }
 }  // namespace
 
@@ -372,6 +400,24 @@ TEST(HostScriptInput, WaitAdvancesTheVirtualClockExactly) {
   out = Lines(r.Out);
   ASSERT_EQ(out.size(), 2u) << r.Out;
   EXPECT_GE(std::stol(out[1].substr(12)) - std::stol(out[0].substr(12)), 30);
+}
+
+// The virtual clock moves from one due timer to the next: a window timer and
+// a timer-queue timer fire as often as they are due, and a long wait costs
+// no more than its timers (a watchdog ends the host otherwise).
+TEST(HostScriptInput, VirtualWaitRunsEachDueTimer) {
+  RunResult r = RunProbe(
+      "create\nshow\ndispatch 95 10 0\ndispatch 93 7 0\nwait 1000\ndispatch 94 0 0\ndispatch 94 1 0\n"
+      "dispatch 99 0 0\nhide\ndestroy\ncreate\nwait 100000000\ndispatch 99 0 0\n",
+      "--virtual-clock", "timeout -s KILL 60");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> out = Lines(r.Out);
+  ASSERT_EQ(out.size(), 6u) << r.Out;
+  EXPECT_EQ(out[0], "dispatch 95 1");
+  EXPECT_EQ(out[1], "dispatch 93 1");
+  EXPECT_EQ(out[2], "dispatch 94 100");
+  EXPECT_EQ(out[3], "dispatch 94 142");
+  EXPECT_EQ(std::stoll(out[5].substr(12)) - std::stoll(out[4].substr(12)), 100000000);
 }
 
 TEST(HostScriptInput, DpiSetsTheHeadlessMonitor) {

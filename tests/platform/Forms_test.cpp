@@ -519,3 +519,23 @@ TEST_F(FormFixture, ApplicationLoopIdleAndMessageHooks) {
   DestroyWindow(host);
 }
 }  // namespace
+
+// The application shows a control's own hint, else that of its nearest
+// parent with one.
+TEST(ApplicationHints, AControlWithoutAHintShowsItsParentsHint) {
+  TWinControl outer(nullptr);
+  TWinControl middle(nullptr);
+  TWinControl leaf(nullptr);
+  middle.SetParent(&outer);
+  leaf.SetParent(&middle);
+  outer.SetHint("Strip|Current axis");
+  EXPECT_EQ(GetHint(&leaf), "Strip|Current axis");
+  EXPECT_EQ(GetHint(&middle), "Strip|Current axis");
+  leaf.SetHint("|Tab");
+  EXPECT_EQ(GetHint(&leaf), "|Tab");
+  outer.SetHint("");
+  EXPECT_EQ(GetHint(&middle), "");
+  EXPECT_EQ(GetHint(nullptr), "");
+  leaf.SetParent(nullptr);
+  middle.SetParent(nullptr);
+}

@@ -8,11 +8,13 @@
 
 #include "display/Headless.h"
 #include "foundation/AllTools.h"
+#include "foundation/SharedLibs.h"
 #include "graphics/DIBmp_AGG.h"
 #include "plugin/SynthForm.h"
 #include "plugin/SynthRes.h"
 #include "plugin/TestPlug.h"
 #include "support/FakeHost.h"
+#include "ui/QuickControls.h"
 
 namespace {
 struct PlugDeleter {
@@ -246,6 +248,51 @@ TEST(SynthForm, SlidersTakeTheWindowsLook) {
   // opaque.
   EXPECT_EQ((uint32_t)f->CSpeedWheel->RailColor, 0xFF46423Cu);
   EXPECT_EQ(f->ModXWheel->RailColor, LightenColor(f->ThemeColor, -10));
+}
+
+// The four settings sliders lay their rail out from their own rail size: at
+// 96 PPI, 21 pixels across, the rail runs from (21 - 9) / 2 = 6 to 15, so
+// the fill is 9 rows of the fill colour (white) inside a one-pixel outline,
+// and 11 rows at full glow (the rail widened by (11 - 9) / 2 on each side).
+TEST(SynthForm, SettingsSlidersFillTheirRail) {
+  if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+  if (!VectorFactory && !LoadVectorFactory()) GTEST_SKIP() << "no vector rasteriser";
+  FakeHost h;
+  std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
+  TSynthEditorForm* f = p->Form();
+  p->HostDispatch(0, 0, reinterpret_cast<intptr_t>(h.EditorWnd));
+  TVectorSlider* const sliders[] = {f->CSpeedWheel, f->CAccWheel, f->GlobalSpeedWheel, f->JoySpeedWheel};
+  const Integer w = f->SynthPanel->Width(), hgt = f->SynthPanel->Height();
+  // The rows of one column inside the fill that hold the fill colour, and
+  // the first of them (in the slider's coordinates).
+  auto fillRows = [&](TVectorSlider* S, Integer& First) {
+    TDIB* d = AcquireScratchDIB(w, hgt, false);
+    PaintWinControlToDIB(f->SynthPanel, d, 0, 0);
+    const Integer x = f->SettingsBox->Left() + S->Left() + 12, top = f->SettingsBox->Top() + S->Top();
+    Integer rows = 0;
+    First = -1;
+    for (Integer y = 0; y < S->Height(); ++y)
+      if ((d->ReadPixel(x, top + y) & 0xFFFFFF) == 0xFFFFFF) {
+        if (First < 0) First = y;
+        ++rows;
+      }
+    ReleaseScratchDIB(d);
+    return rows;
+  };
+  for (TVectorSlider* s : sliders) {
+    SCOPED_TRACE(s->GetName());
+    EXPECT_EQ(s->RailRect.Left, 6);
+    EXPECT_EQ(s->RailRect.Right, 15);
+    Integer first = 0;
+    EXPECT_EQ(fillRows(s, first), 9);
+    EXPECT_EQ(first, 6);
+    s->GlowLevel = 1;
+    EXPECT_EQ(fillRows(s, first), 11);
+    EXPECT_EQ(first, 5);
+    s->GlowLevel = 0;
+  }
+  p->HostDispatch(0, 0, 0);
+  FreeScratchDIBs();
 }
 
 // Labels: the axis letters end where their sliders begin; the settings

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "display/Display.h"
+#include "graphics/DIBmp.h"
 #include "host/HostWindows.h"
 #include "x11/support/X11Test.h"
 #include "win/Windows.h"
@@ -29,13 +31,13 @@ unsigned long StartHost(Child& host) {
 }
 
 // The viewable top-level windows of a process (by _NET_WM_PID).
-int ViewableWindowsOf(pid_t pid) {
+std::vector<Window> ViewableWindowsOf(pid_t pid) {
   Display* d = x11test::Dpy();
   Window root, parent, *kids = nullptr;
   unsigned n = 0;
   XSync(d, False);
   XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n);
-  int count = 0;
+  std::vector<Window> found;
   for (unsigned i = 0; i < n; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable) continue;
@@ -45,30 +47,40 @@ int ViewableWindowsOf(pid_t pid) {
     unsigned char* data = nullptr;
     if (XGetWindowProperty(d, kids[i], XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
                            &items, &after, &data) == Success && data) {
-      if (items == 1 && (pid_t)*(long*)data == pid) ++count;
+      if (items == 1 && (pid_t)*(long*)data == pid) found.push_back(kids[i]);
       XFree(data);
     }
   }
   if (kids) XFree(kids);
-  return count;
+  return found;
 }
 
-TEST(X11Host, WindowAtTheEditorsSmallestSize) {
-  Child host(kHost + " 2>/dev/null");
-  unsigned long id = StartHost(host);
-  ASSERT_NE(id, 0u);
-  Window root;
-  int x, y;
-  unsigned w = 0, h = 0, border, depth;
-  ASSERT_TRUE(XGetGeometry(x11test::Dpy(), id, &root, &x, &y, &w, &h, &border, &depth));
-  EXPECT_EQ(w, 201u);  // request 5's limits at 96 PPI: 201 x 221 at the least
-  EXPECT_EQ(h, 221u);
-  char* name = nullptr;
-  ASSERT_TRUE(XFetchName(x11test::Dpy(), id, &name));
-  EXPECT_STRNE(name, "orbit-host");  // the plug-in's long name
-  XFree(name);
-  host.Signal(SIGTERM);
-  EXPECT_EQ(host.Wait(), 0);
+// The window shows first at the editor's size, at the server's PPI.
+TEST(X11Host, WindowOpensAtTheEditorsSize) {
+  const struct {
+    const char* Resource;
+    unsigned Width, Height;
+  } kCases[] = {{"Xft.dpi: 96", 425, 417}, {"Xft.dpi: 192", 850, 834}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Resource);
+    x11test::Shell(std::string("echo '") + c.Resource + "' | xrdb -merge");
+    Child host(kHost + " 2>/dev/null");
+    unsigned long id = StartHost(host);
+    ASSERT_NE(id, 0u);
+    Window root;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth;
+    ASSERT_TRUE(XGetGeometry(x11test::Dpy(), id, &root, &x, &y, &w, &h, &border, &depth));
+    EXPECT_EQ(w, c.Width);
+    EXPECT_EQ(h, c.Height);
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(x11test::Dpy(), id, &name));
+    EXPECT_STRNE(name, "orbit-host");  // the plug-in's long name
+    XFree(name);
+    host.Signal(SIGTERM);
+    EXPECT_EQ(host.Wait(), 0);
+  }
+  x11test::Shell("echo 'Xft.dpi: 96' | xrdb -merge");
 }
 
 // Each way of ending the interactive host ends it cleanly.
@@ -96,6 +108,17 @@ TEST(X11Host, ClosingAndSignalsEndCleanly) {
   }
 }
 
+// A window destroyed by another client (as xdotool windowclose does) ends
+// the host as closing it does.
+TEST(X11Host, DestroyedFromOutsideEndsCleanly) {
+  Child host(kHost + " 2>/dev/null");
+  unsigned long id = StartHost(host);
+  ASSERT_NE(id, 0u);
+  XDestroyWindow(x11test::Dpy(), id);
+  XSync(x11test::Dpy(), False);
+  EXPECT_EQ(host.Wait(), 0);
+}
+
 TEST(X11Host, ShowHideShowDestroyLeavesTheHostsWindow) {
   Child host(kHost + " --script - 2>/dev/null");
   host.Write("create\nshow\nhide\nshow\ndestroy\ninfo\n");
@@ -106,7 +129,7 @@ TEST(X11Host, ShowHideShowDestroyLeavesTheHostsWindow) {
   for (int i = 0; i < 50 && host.ReadLine(&line, 200);) ++i;
   // The server may show the window a little after the commands ran.
   int viewable = 0;
-  for (int i = 0; i < 100 && (viewable = ViewableWindowsOf(host.Pid())) != 1; ++i) usleep(50000);
+  for (int i = 0; i < 100 && (viewable = (int)ViewableWindowsOf(host.Pid()).size()) != 1; ++i) usleep(50000);
   EXPECT_EQ(viewable, 1);
   host.CloseInput();
   host.Wait();
@@ -175,6 +198,57 @@ TEST(X11Host, EditorWindowMatchesTheHeadlessPicture) {
   const std::string server = read(d + "/server.png"), headless = read(d + "/headless.png");
   EXPECT_FALSE(server.empty());
   EXPECT_TRUE(server == headless);
+  std::system(("rm -rf '" + d + "'").c_str());
+}
+
+// A resize from outside, the first one included, lays the editor out anew:
+// the server shows the editor as its own snapshot paints it at that size.
+TEST(X11Host, EveryOutsideResizeRelaysTheEditor) {
+  char dir[] = "/tmp/orbit-x11-resizeXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir;
+  Child host(kHost + " --quiet-locks --script - 2>/dev/null");
+  host.Write("create\nshow\n");
+  std::vector<Window> shown;
+  for (int i = 0; i < 100 && (shown = ViewableWindowsOf(host.Pid())).size() != 1; ++i) usleep(50000);
+  ASSERT_EQ(shown.size(), 1u);
+  // At the editor's size once create and show ran.
+  auto width = [&] {
+    Window root;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth;
+    XGetGeometry(x11test::Dpy(), shown[0], &root, &x, &y, &w, &h, &border, &depth);
+    return w;
+  };
+  for (int i = 0; i < 100 && width() != 425; ++i) usleep(50000);
+  ASSERT_EQ(width(), 425u);
+  const struct {
+    unsigned Width, Height;
+  } kSizes[] = {{501, 521}, {441, 461}};
+  for (const auto& size : kSizes) {
+    SCOPED_TRACE(size.Width);
+    XResizeWindow(x11test::Dpy(), shown[0], size.Width, size.Height);
+    XSync(x11test::Dpy(), False);
+    TDIB screen, editor;
+    bool same = false;
+    for (int i = 0; i < 50 && !same; ++i) {
+      host.Write("wait 100\nscreenshot " + d + "/screen.png\nsnapshot " + d + "/editor.png\ncolour\n");
+      std::string line;
+      while (host.ReadLine(&line) && line.rfind("colour ", 0) != 0) {
+      }
+      screen.LoadPNGFile(d + "/screen.png");
+      editor.LoadPNGFile(d + "/editor.png");
+      same = screen.Width == (Integer)size.Width && screen.Height == (Integer)size.Height &&
+             editor.Width == screen.Width && editor.Height == screen.Height;
+      for (int y = 0; same && y < screen.Height; ++y)
+        for (int x = 0; same && x < screen.Width; ++x)
+          same = (screen.ReadPixel(x, y) & 0xFFFFFF) == (editor.ReadPixel(x, y) & 0xFFFFFF);
+    }
+    EXPECT_TRUE(same) << screen.Width << " x " << screen.Height << ", editor " << editor.Width << " x "
+                      << editor.Height;
+  }
+  host.CloseInput();
+  EXPECT_EQ(host.Wait(), 0);
   std::system(("rm -rf '" + d + "'").c_str());
 }
 }  // namespace

@@ -302,6 +302,7 @@ void X11::Sync() {
       CreateX(found->second);
     }
     XWin& w = found->second;
+    if (w.gone) continue;
     w.thread = x.thread;
     if (w.title != x.text) {
       w.title = x.text;
@@ -319,7 +320,9 @@ void X11::Sync() {
     int width = std::max<int>(1, x.rect.right - x.rect.left), height = std::max<int>(1, x.rect.bottom - x.rect.top);
     if (!SameRect(w.rect, x.rect)) {
       w.rect = x.rect;
-      ++w.pendingConfigures;
+      // Echoes are known by their size; a few unanswered requests are kept.
+      if (w.pendingSizes.size() >= 8) w.pendingSizes.pop_front();
+      w.pendingSizes.push_back(SIZE{width, height});
       XMoveResizeWindow(dpy, w.xid, x.rect.left, x.rect.top, (unsigned)width, (unsigned)height);
     }
     ApplyShape(w, x.img, x.hasRgn, x.rgn);
@@ -383,7 +386,6 @@ void X11::CreateX(XWin& W) {
   int width = std::max<int>(1, W.rect.right - W.rect.left), height = std::max<int>(1, W.rect.bottom - W.rect.top);
   W.xid = XCreateWindow(dpy, root, W.rect.left, W.rect.top, (unsigned)width, (unsigned)height, 0, d, InputOutput, v,
                         mask, &a);
-  ++W.pendingConfigures;  // the first ConfigureNotify only confirms what was asked
   XStoreName(dpy, W.xid, W.title.c_str());
   XChangeProperty(dpy, W.xid, A("_NET_WM_NAME"), A("UTF8_STRING"), 8, PropModeReplace,
                   (const unsigned char*)W.title.data(), (int)W.title.size());
@@ -480,7 +482,7 @@ void X11::DestroyX(XWin& W) {
   }
   ownFocusIns.erase(W.xid);
   if (pendingFocus == W.h) pendingFocus = nullptr;
-  XDestroyWindow(dpy, W.xid);
+  if (!W.gone) XDestroyWindow(dpy, W.xid);
   if (W.colormap) XFreeColormap(dpy, W.colormap);
   if (capture == W.h) capture = nullptr;
 }
@@ -809,7 +811,8 @@ void X11::UpdateCursor() {
       c = it->second;
     }
   }
-  for (auto& kv : wins) XDefineCursor(dpy, kv.second.xid, c);
+  for (auto& kv : wins)
+    if (!kv.second.gone) XDefineCursor(dpy, kv.second.xid, c);
   if (grabbed) XChangeActivePointerGrab(dpy, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, c, CurrentTime);
   XFlush(dpy);
 }

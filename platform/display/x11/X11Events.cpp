@@ -72,9 +72,17 @@ void X11::HandleEvent(XEvent& E) {
         XTranslateCoordinates(dpy, w->xid, root, 0, 0, &x, &y, &child);
       }
       RECT r{x, y, x + E.xconfigure.width, y + E.xconfigure.height};
-      if (w->pendingConfigures > 0 && !E.xconfigure.send_event) {
-        --w->pendingConfigures;
-        break;
+      if (!E.xconfigure.send_event) {
+        // The echo of a request of ours (and of the ones before it) changes
+        // nothing; any other size comes from outside.
+        auto& p = w->pendingSizes;
+        auto echo = std::find_if(p.begin(), p.end(), [&](const SIZE& s) {
+          return s.cx == E.xconfigure.width && s.cy == E.xconfigure.height;
+        });
+        if (echo != p.end()) {
+          p.erase(p.begin(), echo + 1);
+          break;
+        }
       }
       if (r.left == w->rect.left && r.top == w->rect.top && r.right == w->rect.right && r.bottom == w->rect.bottom)
         break;
@@ -85,6 +93,15 @@ void X11::HandleEvent(XEvent& E) {
       });
       break;
     }
+    case DestroyNotify:
+      if (E.xdestroywindow.window != w->xid) break;
+      // Destroyed by another client (our own are off the list by now): the
+      // layer's window goes on without one, and its owner is asked to close.
+      w->gone = true;
+      w->mapped = false;
+      if (pendingFocus == h) pendingFocus = nullptr;
+      PostMessage(h, WM_CLOSE, 0, 0);
+      break;
     case MapNotify:
       if (pendingFocus == h) {
         pendingFocus = nullptr;

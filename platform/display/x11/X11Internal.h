@@ -32,8 +32,10 @@ struct XWin {
   ::Window xid = 0;
   DWORD thread = 0;
   RECT rect{};          // geometry as last sent to (or reported by) the server
-  int pendingConfigures = 0;
+  // Sizes of our own resize requests whose ConfigureNotify has not come yet.
+  std::deque<SIZE> pendingSizes;
   bool mapped = false;
+  bool gone = false;    // destroyed by another client: the layer's window has none
   bool argb = false;    // 32-bit visual with premultiplied alpha
   Colormap colormap = 0;
   std::string title;

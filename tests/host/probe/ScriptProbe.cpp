@@ -6,7 +6,12 @@
 //               and the modifier keys the thread sees
 //   request 97: ShowCursor(INDEX != 0)
 //   request 98: from now on the editor never validates its paint requests
+//   request 93: starts a timer-queue timer of period INDEX ms
+//   request 94: the number of times the window timer (INDEX 0) or the
+//               timer-queue timer (INDEX 1) fired
+//   request 95: starts a window timer of the editor with INDEX ms
 //   request 99: the tick count
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +38,7 @@ class TProbe final : public TStubPlug {
         break;
       }
     Hide();
+    if (QueueTimer_) DeleteTimerQueueTimer(nullptr, QueueTimer_, INVALID_HANDLE_VALUE);
     delete this;
   }
   intptr_t STDCALL HostDispatch(int32_t Id, intptr_t Index, intptr_t Value) override {
@@ -54,6 +60,13 @@ class TProbe final : public TStubPlug {
         Picked_ = (int)Index;
         InModal_ = false;
         return 1;
+      case 93:
+        if (QueueTimer_) return 0;
+        return CreateTimerQueueTimer(&QueueTimer_, nullptr, QueueTick, this, (DWORD)Index, (DWORD)Index, 0);
+      case 94:
+        return Index ? QueueFired_.load() : WindowFired_;
+      case 95:
+        return EditorWindow && SetTimer(EditorWindow, 1, (UINT)Index, nullptr);
       case 96:
         return EditorWindow && PostMessage(EditorWindow, kPostedMessage, (WPARAM)Index, 0);
       case 97:
@@ -87,6 +100,10 @@ class TProbe final : public TStubPlug {
       return Msg == WM_XBUTTONDOWN || Msg == WM_XBUTTONUP ? TRUE : 0;
     }
     if (Msg == WM_PAINT && self->NeverPainted_) return 0;
+    if (Msg == WM_TIMER) {
+      ++self->WindowFired_;
+      return 0;
+    }
     if (Msg == kPostedMessage) {
       self->Report("posted " + std::to_string((intptr_t)W), 0, 0,
                    (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0));
@@ -126,6 +143,7 @@ class TProbe final : public TStubPlug {
                   GetKeyState(VK_MENU) < 0 ? 1 : 0, GetKeyState(VK_RMENU) < 0 ? 1 : 0);
     Host_->ShowHintText(Tag, text);
   }
+  static void CALLBACK QueueTick(void* Self, BOOLEAN) { ++static_cast<TProbe*>(Self)->QueueFired_; }
   void RunModal() {
     Host_->ShowHintText(Tag, "modal begin");
     InModal_ = true;
@@ -141,6 +159,9 @@ class TProbe final : public TStubPlug {
   bool InModal_ = false;
   bool NeverPainted_ = false;
   int Picked_ = -1;
+  HANDLE QueueTimer_ = nullptr;
+  int WindowFired_ = 0;
+  std::atomic<int> QueueFired_{0};
 };
 }  // namespace
 
