@@ -285,13 +285,14 @@ TEST(SmpLoaderOgg, DamagedFilesDecodeAsFarAsThePeersDo) {
     const char* Name;
     std::vector<uint8_t> Bytes;
     const char* Decode;  // the peer's decode of {F} into {O}; none when nothing decodes
+    bool Whole;          // every frame comes back (the lost ones silent)
   } cases[] = {
-      {"FLAC with 2000 bytes of 0xFF in the middle", holed(flacBytes), "flac -s -d -F -o {O} {F}"},
-      {"FLAC cut in half", cut(flacBytes, flacBytes.size() / 2), "flac -s -d -F -o {O} {F}"},
-      {"Vorbis with 2000 bytes of 0xFF in the middle", holed(oggBytes), "oggdec -Q -b 16 -o {O} {F}"},
-      {"Vorbis cut in half", cut(oggBytes, oggBytes.size() / 2), "oggdec -Q -b 16 -o {O} {F}"},
-      {"Vorbis cut after its headers", cut(oggBytes, headers + 40), nullptr},
-      {"Vorbis of its headers only", cut(oggBytes, headers), nullptr},
+      {"FLAC with 2000 bytes of 0xFF in the middle", holed(flacBytes), "flac -s -d -F -o {O} {F}", true},
+      {"FLAC cut in half", cut(flacBytes, flacBytes.size() / 2), "flac -s -d -F -o {O} {F}", false},
+      {"Vorbis with 2000 bytes of 0xFF in the middle", holed(oggBytes), "oggdec -Q -b 16 -o {O} {F}", false},
+      {"Vorbis cut in half", cut(oggBytes, oggBytes.size() / 2), "oggdec -Q -b 16 -o {O} {F}", false},
+      {"Vorbis cut after its headers", cut(oggBytes, headers + 40), nullptr, false},
+      {"Vorbis of its headers only", cut(oggBytes, headers), nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -316,7 +317,8 @@ TEST(SmpLoaderOgg, DamagedFilesDecodeAsFarAsThePeersDo) {
     ASSERT_EQ(r, 0);
     ASSERT_EQ(s.Channels, 2);
     ASSERT_EQ((size_t)s.Length * 2, ref.size());
-    EXPECT_LT(s.Length, 132300 + 1);
+    if (c.Whole) EXPECT_EQ(s.Length, 132300);
+    else EXPECT_LT(s.Length, 132300);
     EXPECT_LE(MaxDiff(s, ref), (isFlac ? 0.01f : 1.01f) / 32768.0f);
   }
 }
