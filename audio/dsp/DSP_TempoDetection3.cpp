@@ -141,7 +141,7 @@ void TTempoDetectorEx::SearchTempo() {
     ThreadProgressText = Favorite(bestBpm, bpm);
     ShowThreadProgress(this, k, 5000);
   }
-  if (bestBpm < 0) {
+  if (!(bestScore > 0)) {
     SearchFailed = true;
     return;
   }

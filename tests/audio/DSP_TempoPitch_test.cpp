@@ -80,10 +80,16 @@ TEST(TempoDetectorEx, ShortSamplesGiveNoTempo) {
   EXPECT_EQ(d.Tempo, 0);
 }
 
-TEST(TempoDetectorEx, ASampleWithoutFiniteValuesStoresNoResult) {
-  std::unique_ptr<TWAVSample> s(MakeSample(std::vector<float>(2 * kRate, NAN)));
-  for (Integer type : {0, 1, 2}) {
-    SCOPED_TRACE(type);
+TEST(TempoDetectorEx, SilenceAndNaNStoreNoResult) {
+  struct Case {
+    const char* Name;
+    float Value;
+    double Rate;
+  } cases[] = {{"NaN", NAN, kRate}, {"NaN at 48 kHz", NAN, 48000}, {"silence", 0.0f, kRate}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TWAVSample> s(MakeSample(std::vector<float>(2 * kRate, c.Value)));
+    s->SampleRate = c.Rate;
     s->Tempo = 77;
     s->IsLoop = false;
     s->NoStretch = true;
@@ -92,12 +98,15 @@ TEST(TempoDetectorEx, ASampleWithoutFiniteValuesStoresNoResult) {
     EXPECT_TRUE(d.SearchFailed);
     EXPECT_EQ(d.Tempo, 0);
     EXPECT_EQ(d.Phase, 0);
-    d.ApplyResult(type);
-    EXPECT_EQ(s->Tempo, 77);
-    EXPECT_FALSE(s->IsLoop);
-    EXPECT_TRUE(s->NoStretch);
-    EXPECT_EQ(s->Length, 2 * kRate);
-    EXPECT_EQ(s->RegionCount(), 0);
+    for (Integer type : {0, 1, 2}) {
+      SCOPED_TRACE(type);
+      d.ApplyResult(type);
+      EXPECT_EQ(s->Tempo, 77);
+      EXPECT_FALSE(s->IsLoop);
+      EXPECT_TRUE(s->NoStretch);
+      EXPECT_EQ(s->Length, 2 * kRate);
+      EXPECT_EQ(s->RegionCount(), 0);
+    }
   }
 }
 
