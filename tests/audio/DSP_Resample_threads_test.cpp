@@ -68,7 +68,8 @@ TEST(Resampler, NonFiniteValuesCountAsZeroWhenTheRateChanges) {
   if (!IPPAvailable()) GTEST_SKIP() << "no vector-math library";
   constexpr Integer kFrames = 44100;
   std::vector<double> clean((size_t)kFrames * 2);
-  for (size_t i = 0; i < clean.size(); ++i) clean[i] = 0.4 * std::sin(0.003 * (double)i) + 0.1 * std::sin(0.31 * (double)i);
+  for (size_t i = 0; i < clean.size(); ++i)
+    clean[i] = 0.4 * std::sin(0.003 * (double)i) + 0.1 * std::sin(0.31 * (double)i);
   const size_t at = 2 * 20000 + 1;
   clean[at] = 0;
   TScratchDir dir;

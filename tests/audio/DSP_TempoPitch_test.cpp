@@ -133,11 +133,16 @@ std::vector<float> DrumLoop(const std::vector<std::pair<double, int>>& Sections)
   auto add = [&](const std::vector<double>& At, double Length, auto&& Voice) {
     for (double a : At) {
       const size_t from = (size_t)std::lround(a * kRate);
-      for (size_t i = 0; i < (size_t)(Length * kRate) && from + i < v.size(); ++i) v[from + i] += Voice((double)i / kRate);
+      for (size_t i = 0; i < (size_t)(Length * kRate) && from + i < v.size(); ++i)
+        v[from + i] += Voice((double)i / kRate);
     }
   };
-  add(kicks, 0.25, [](double x) { return (float)(0.7 * std::exp(-x * 18) * std::sin(2 * M_PI * (50 * x + 60 * (1 - std::exp(-x * 30)) / 30))); });
-  add(snares, 0.18, [&](double x) { return (float)(std::exp(-x * 25) * (0.35 * noise() + 0.25 * std::sin(2 * M_PI * 190 * x))); });
+  add(kicks, 0.25, [](double x) {  // a sine falling from 110 to 50 Hz
+    return (float)(0.7 * std::exp(-x * 18) * std::sin(2 * M_PI * (50 * x + 60 * (1 - std::exp(-x * 30)) / 30)));
+  });
+  add(snares, 0.18, [&](double x) {
+    return (float)(std::exp(-x * 25) * (0.35 * noise() + 0.25 * std::sin(2 * M_PI * 190 * x)));
+  });
   float last = 0;
   add(hats, 0.05, [&](double x) {
     const float n = noise(), high = n - last;  // differenced noise: the top octaves

@@ -267,7 +267,9 @@ TEST(SmpLoaderOgg, DamagedFilesDecodeAsFarAsThePeersDo) {
     std::fill(B.begin() + (long)B.size() / 2, B.begin() + (long)B.size() / 2 + 2000, 0xFF);
     return B;
   };
-  auto cut = [](const std::vector<uint8_t>& B, size_t Size) { return std::vector<uint8_t>(B.begin(), B.begin() + (long)Size); };
+  auto cut = [](const std::vector<uint8_t>& B, size_t Size) {
+    return std::vector<uint8_t>(B.begin(), B.begin() + (long)Size);
+  };
   // The end of the last Ogg page that holds a header packet (the third).
   size_t headers = 0;
   for (size_t a = 0, packets = 0; packets < 3 && a + 27 <= oggBytes.size();) {
