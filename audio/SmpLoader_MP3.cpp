@@ -173,7 +173,8 @@ Integer DecodeInto(const String& FileName, TWAVSample* Sample) {
   if (audio.GetSize() > INT32_MAX) return mp3Failed;
   if (ConvertToSample(audio.Memory(), (Integer)audio.GetSize(), Sample, &format.wfx, &pcm, 1, DriverHandle) != 0)
     return mp3Failed;
-  return mp3OK;
+  // Headers that the decoder turns into no frame are no MPEG audio.
+  return Sample->Length > 0 ? mp3OK : mp3NoFormat;
 }
 
 void TakeTags(const String& FileName, TWAVSample* Sample) {

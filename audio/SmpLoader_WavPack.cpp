@@ -155,8 +155,9 @@ void SaveWavPackStream(TWAVSample* Sample, TStream* Stream, Integer Mode) {
   SaveWAVToStream(Sample, &riff, 0, Sample->Length - 1, wfPromiseData, false);
   const int64_t audioAt = std::clamp<int64_t>(WAVDataStart, 0, riff.GetSize());
   const Byte* image = static_cast<const Byte*>(riff.Memory());
+  // The header travels with the first audio block: after a block of its
+  // own the library's trailing-wrapper seek finds no trailer.
   if (audioAt > 0) encoder.AddWrapper(image, (Cardinal)audioAt);
-  encoder.FlushSamples();
   const Integer length = Sample->Length;
   std::vector<int32_t> widened;
   if (Sample->SampleFormat == sfInt16) widened.resize((size_t)BlockFrames * channels);
@@ -177,8 +178,9 @@ void SaveWavPackStream(TWAVSample* Sample, TStream* Stream, Integer Mode) {
     position += n;
     ShowThreadProgress(nullptr, position, length);
   }
-  // The trailing chunks go with the last audio block: the library's
-  // trailing-wrapper seek does not find them in a block of their own.
+  // The audio is flushed first: the library files a wrapper added before
+  // the first block is written as part of the header.
+  encoder.FlushSamples();
   if (riff.GetSize() > audioAt) encoder.AddWrapper(image + audioAt, (Cardinal)(riff.GetSize() - audioAt));
   encoder.FlushSamples();
 }

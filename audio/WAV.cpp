@@ -735,18 +735,28 @@ bool TWAVSample::IsEffectivelyMono() const {
 // ---- rate, time and tempo ---------------------------------------------------
 
 void TWAVSample::SetSampleRate(Integer QualityStep, Double Rate) {
-  if (Rate != SampleRate && QualityStep != 0) ChangeSampleRate(QualityStep, nullptr, Rate / SampleRate);
+  if (Rate != SampleRate && QualityStep != 0) {
+    if (!(std::isfinite(Rate) && Rate > 0)) throw Exception("Invalid sample rate: " + FloatToStr(Rate));
+    ChangeSampleRate(QualityStep, nullptr, Rate / SampleRate);
+  }
   SampleRate = Rate;
 }
 
 void TWAVSample::ChangeSampleRate(Integer QualityStep, void* Target, Double Ratio) {
   if (Ratio == 1.0) return;
-  if (Length > 0) {
+  if (!(std::isfinite(Ratio) && Ratio > 0))
+    throw Exception("Invalid sample rate ratio: " + FloatToStr(Ratio) + " (rate " + FloatToStr(SampleRate) + ")");
+  const Double exact = Length * Ratio;
+  if (Length > 0 && exact >= (Double)MaxFrames(SampleFormatShift[sfFloat32] + Channels - 1) + 0.5)
+    throw EOutOfMemory("Out of memory");
+  if (Length > 0 && Round(exact) < 1) {
+    // Too short to hold a frame at the new rate.
+    FreeData(true);
+    SetFormat(Channels, sfFloat32);
+  } else if (Length > 0) {
     // Nothing changes before the render has succeeded: a failure leaves the
     // data, rate, loop and regions as they were and reaches the caller.
-    const int64_t frames = Round(Length * Ratio);
-    if (!(Ratio > 0) || frames < 1 || frames > MaxFrames(SampleFormatShift[sfFloat32] + Channels - 1))
-      throw EOutOfMemory("Out of memory");
+    const int64_t frames = Round(exact);
     TResampler r;
     r.Target = Target;
     TWAVSample* source = this;
@@ -802,9 +812,10 @@ void TWAVSample::ChangeSampleRate(Integer QualityStep, void* Target, Double Rati
 }
 
 void TWAVSample::ScalePositions(Double Ratio) {
-  auto scale = [Ratio](TWAVRegion& r) {
-    r.Start = (Integer)Round(r.Start * Ratio);
-    if (r.End != MarkerEnd) r.End = (Integer)Round(((Double)r.End + 1.0) * Ratio) - 1;
+  auto at = [Ratio](Double Frame) { return (Integer)Round(std::clamp(Frame * Ratio, -2147483647.0, 2147483647.0)); };
+  auto scale = [&at](TWAVRegion& r) {
+    r.Start = at(r.Start);
+    if (r.End != MarkerEnd) r.End = at((Double)r.End + 1.0) - 1;
   };
   if (Loop.Start >= 0) scale(Loop);
   for (TWAVRegion& r : Regions)

@@ -68,6 +68,8 @@ Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
   const bool own = chOK && ((tag == WAVE_FORMAT_PCM && bits == 16 && align == ch * 2 && format == sfInt16) ||
                             (tag == WAVE_FORMAT_IEEE_FLOAT && bits == 32 && align == ch * 4 && format == sfFloat32));
   const int64_t bytes = Size - Size % align;
+  // Audio shorter than one block of its format cannot be converted.
+  if (Size > 0 && bytes == 0) return pwCannotConvert;
   const int64_t offset = Data - P->Base;
   if (own && P->MapHandle && bytes > 0 && offset <= INT32_MAX) {
     const int64_t frames = std::min<int64_t>(bytes >> S->FrameShift, TWAVSample::MaxFrames(S->FrameShift));
@@ -107,7 +109,8 @@ Integer ReadData(TParseWAV* P, const Byte* Data, Integer Size) {
   }
   const WAVEFORMATEX dst = SampleWaveFormat(S);
   if (ConvertToSample(Data, (Integer)bytes, S, f, &dst, 0, nullptr) != acmOK) return pwCannotConvert;
-  return pwOK;
+  // Whole blocks that give no frame: the converter does not serve the format.
+  return bytes > 0 && S->Length < 1 ? pwCannotConvert : pwOK;
 }
 
 void ReadSmpl(TParseWAV* P, const Byte* D, Integer Size) {

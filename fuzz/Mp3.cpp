@@ -1,6 +1,7 @@
 // MP3 files: LoadMP3File of the input as a temporary file. Only the codes
-// 0, 1 and 3 come back; a loaded sample has one or two channels of 16-bit
-// frames at a rate of the standard's tables; a failed load leaves no frames.
+// 0, 1 and 3 come back; a loaded sample has frames, one or two channels of
+// 16-bit frames at a rate of the standard's tables; a failed load leaves no
+// frames.
 #include "audio/SmpLoader_MP3.h"
 #include "fuzz/Mp3Checks.h"
 
@@ -20,7 +21,8 @@ std::string CheckMp3(const uint8_t* Data, size_t Size) {
       if (s.Channels < 1 || s.Channels > 2) e = "a loaded sample without one or two channels";
       else if (s.SampleFormat != sfInt16) e = "a loaded sample not of 16-bit frames";
       else if (!rate) e = "a loaded rate outside the standard's table";
-      else if (s.Length > 0 && !s.Data) e = "frames without data";
+      else if (s.Length < 1) e = "a load that succeeded without frames";
+      else if (!s.Data) e = "frames without data";
       else if (s.FileName != f.Name) e = "the loaded sample lacks its file name";
     } else if (s.Length != 0) {
       e = "a failed load left frames";

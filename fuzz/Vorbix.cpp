@@ -1,6 +1,6 @@
 // The codec library's files: LoadOggFile of the input as a temporary file.
 // Only the loader's codes and the library's own come back; a loaded sample
-// has one or two channels of finite values and a rate above 0.
+// has frames, one or two channels of finite values and a rate above 0.
 // Silent blocks of a few bytes each decode to thousands of frames, so a small
 // input can hold hours of sound: a first load of one frame gives the rate,
 // and the checked load stops, through the loader's length limit, at
@@ -52,7 +52,8 @@ std::string CheckVorbix(const uint8_t* Data, size_t Size) {
       } else if (r == oggOK) {
         if (s.Channels < 1 || s.Channels > 2) e = "a loaded sample without one or two channels";
         else if (!(s.SampleRate > 0)) e = "a loaded sample without a rate";
-        else if (s.Length > 0 && !s.Data) e = "frames without data";
+        else if (s.Length < 1) e = "a load that succeeded without frames";
+        else if (!s.Data) e = "frames without data";
         else {
           const float* f = reinterpret_cast<const float*>(s.Data);
           for (int64_t i = 0; i < (int64_t)s.Length * s.Channels && e.empty(); ++i)

@@ -33,6 +33,10 @@ void MulPack(const Single* A, const Single* B, Single* Dest, Integer N) {
 
 Single* Floats(TWAVSample* S) { return reinterpret_cast<Single*>(S->Data); }
 
+// Input values that are not finite count as 0: one would spread over a
+// whole block.
+inline Single Finite(Single V) { return std::isfinite(V) ? V : 0.0f; }
+
 String ResamplingText(const String& Prefix, Double Rate) {
   return Prefix + "Resampling to " + IntToStr((int64_t)Round(Rate)) + "Hz";
 }
@@ -206,7 +210,7 @@ void TFFTFilter::Process(Integer& First, Integer& Last) {
   for (Integer c = 0; c < ic; ++c) {
     Single* s = spectra[(size_t)c].data();
     const Single* d = Floats(Impulse) + c;
-    for (Integer i = 0; i < k; ++i) s[i] = d[(intptr_t)i * ic];
+    for (Integer i = 0; i < k; ++i) s[i] = Finite(d[(intptr_t)i * ic]);
     FFT->Forward(s, s, work);
     ScaleMono(s, s, n, 1.0f / (Single)n);
   }
@@ -233,7 +237,7 @@ void TFFTFilter::Process(Integer& First, Integer& Last) {
     for (Integer c = 0; c < chans; ++c) {
       Single* x = block.data();
       std::fill(block.begin(), block.end(), 0.0f);
-      for (int64_t f = a; f <= b; ++f) x[f - g] = src[f * chans + c];
+      for (int64_t f = a; f <= b; ++f) x[f - g] = Finite(src[f * chans + c]);
       FFT->Forward(x, x, work);
       MulPack(x, spectra[(size_t)std::min(c, ic - 1)].data(), x, n);
       FFT->Inverse(x, x, work);

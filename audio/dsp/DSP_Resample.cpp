@@ -575,25 +575,39 @@ Integer TResampler::RenderAtPositions(Single* Dest, Integer Count, bool StereoOu
   return Count;
 }
 
+Byte* TResampler::FiniteFrames(Byte* Base, Integer A, Integer B) {
+  const Byte* from = Base + ((intptr_t)A << FrameShift);
+  const intptr_t values = (intptr_t)(B - A + 1) * Channels;
+  if (FiniteFloats(from, values)) return Base;
+  FiniteWindow.assign(from, from + values * (intptr_t)sizeof(Single));
+  ZeroNonFiniteFloats(FiniteWindow.data(), values);
+  return reinterpret_cast<Byte*>(reinterpret_cast<uintptr_t>(FiniteWindow.data()) - ((uintptr_t)A << FrameShift));
+}
+
 Integer TResampler::RenderSample(Single* Dest, Integer Count, bool StereoOut) {
   if (!Dest || Count <= 0 || !Sample) return 0;
   if (ResampleSource) return RenderSource(Dest, Count, StereoOut);
-  if (Sample->IsResident()) {
-    Data = Sample->Data;
+  const bool resident = Sample->IsResident();
+  if (resident) Data = Sample->Data;
+  if ((resident && (Format != sfFloat32 || !Data)) || RangeEnd <= First || !std::isfinite(Position) ||
+      !std::isfinite(Ratio))
     return Render(Dest, Count, StereoOut);
-  }
-  if (RangeEnd <= First || !std::isfinite(Position) || !std::isfinite(Ratio)) return Render(Dest, Count, StereoOut);
-  // Map the frames the block can reach, its taps included.
+  // The frames the block can reach, its taps included: mapped when the
+  // sample is not resident; float frames that are not finite read as 0.
   const Double m = Taps + 4;
   Double lo = Position, hi = Position + (Double)Count * Ratio;
   if (lo > hi) std::swap(lo, hi);
   if (Loop) lo = std::min(lo, (Double)LoopStart);
-  const Double a = std::clamp(std::round(lo) - m, (Double)First, (Double)RangeEnd - 1);
-  const Double b = std::clamp(std::round(hi) + m, (Double)First, (Double)RangeEnd - 1);
-  if (!MapSampleWindow(MappedWindow, Sample, (Integer)a, (Integer)b)) return 0;
-  if (Sample->Streaming) Sample->Streaming->SetPosition((Integer)a);
+  const Integer a = (Integer)std::clamp(std::round(lo) - m, (Double)First, (Double)RangeEnd - 1);
+  const Integer b = (Integer)std::clamp(std::round(hi) + m, (Double)First, (Double)RangeEnd - 1);
+  Byte* base = Data;
+  if (!resident) {
+    if (!MapSampleWindow(MappedWindow, Sample, a, b)) return 0;
+    if (Sample->Streaming) Sample->Streaming->SetPosition(a);
+    base = MappedWindow.FrameBase;
+  }
   Byte* saved = Data;
-  Data = MappedWindow.FrameBase;
+  Data = Format == sfFloat32 ? FiniteFrames(base, a, b) : base;
   const Integer r = Render(Dest, Count, StereoOut);
   Data = saved;
   return r;
@@ -679,8 +693,14 @@ void TResampler::ProvideInput(Int64 APosition, Integer Count, Single* const* Cha
     for (Integer i = 0; i < n; ++i)
       for (Integer c = 0; c < ch; ++c) {
         const intptr_t at = (intptr_t)i * ch + c;
-        ChannelBuffers[c][k + i] = Format == sfFloat32 ? reinterpret_cast<const Single*>(from)[at]
-                                                       : reinterpret_cast<const int16_t*>(from)[at] * (1.0f / 32768.0f);
+        Single v;
+        if (Format == sfFloat32) {
+          std::memcpy(&v, from + at * (intptr_t)sizeof(Single), sizeof v);
+          if (!std::isfinite(v)) v = 0;
+        } else {
+          v = reinterpret_cast<const int16_t*>(from)[at] * (1.0f / 32768.0f);
+        }
+        ChannelBuffers[c][k + i] = v;
       }
     k += n;
     pos += n;

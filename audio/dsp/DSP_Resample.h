@@ -85,11 +85,15 @@ class TResampler : public TElastiqueResampleSourceInputProvider {
 
  private:
   std::vector<Single> SincTableData;
+  std::vector<Byte> FiniteWindow;  // a copy of frames holding non-finite floats, with those as 0
   size_t SincTableOffset = 0;
   Integer SincTableTaps = 0;
   Double SincTableStep = 0;
 
   void SetTaps(Integer ATaps);
+  // Base (a frame pointer base) when frames A..B are all finite; else the
+  // base of a copy of them in which the others are 0.
+  Byte* FiniteFrames(Byte* Base, Integer A, Integer B);
   void UpdateBounds();
   void GatherTaps(Integer Frame);
   void CreateSource();

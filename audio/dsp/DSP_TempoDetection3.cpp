@@ -31,6 +31,7 @@ void TTempoDetectorEx::Detect(TWAVSample* Sample) {
   Source = Sample;
   Tempo = 0;
   Phase = 0;
+  SearchFailed = false;
   if (Source && Source->Length > 0 && Source->FramesToMs(Source->Length) >= 1000) {
     BuildSpectrum();
     ShowThreadProgressText(this, "Adapting spectrum...", 0, 0);
@@ -140,6 +141,10 @@ void TTempoDetectorEx::SearchTempo() {
     ThreadProgressText = Favorite(bestBpm, bpm);
     ShowThreadProgress(this, k, 5000);
   }
+  if (!(bestScore > 0)) {
+    SearchFailed = true;
+    return;
+  }
   const Double c = Envelope->SampleRate * 60 / bestBpm / 192;
   const Double fine = 1 / (192 * c);
   const Integer d = (Integer)Round(c);
@@ -168,7 +173,7 @@ void TTempoDetectorEx::SearchTempo() {
 }
 
 void TTempoDetectorEx::ApplyResult(Integer Type) {
-  if (!Source) return;
+  if (!Source || SearchFailed) return;
   Source->Tempo = Tempo;
   Source->IsLoop = true;
   Source->NoStretch = false;

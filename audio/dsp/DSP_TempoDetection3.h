@@ -21,6 +21,10 @@ class TTempoDetectorEx : public TObject {
   std::unique_ptr<TWAVSample> Envelope;
   Double Tempo = 0;
   Double Phase = 0;  // the first downbeat, in beats from the start
+  // The search ran and no candidate scored above 0 (a silent envelope, or
+  // one without a finite value): tempo and phase stay 0 and ApplyResult
+  // stores nothing.
+  bool SearchFailed = false;
 
   void BuildSpectrum();
   void BuildEnvelope();

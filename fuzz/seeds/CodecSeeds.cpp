@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,8 +89,19 @@ std::vector<Blob> VorbixSeeds() {
     s.SetSampleRate(0, 8000);
     s.Title = "Seed";
     const std::string ogg = base + "/s.ogg", flac = base + "/s.flac", f24 = base + "/s24.flac", wav = base + "/s.wav";
-    if (SaveOggVorbisFile(&s, ogg, 0.1f) == 0) r.push_back(FileBytes(ogg));
-    if (SaveFLACFile(&s, flac, 16, 0.5f) == 0) r.push_back(FileBytes(flac));
+    std::vector<Blob> whole;
+    if (SaveOggVorbisFile(&s, ogg, 0.1f) == 0) whole.push_back(FileBytes(ogg));
+    if (SaveFLACFile(&s, flac, 16, 0.5f) == 0) whole.push_back(FileBytes(flac));
+    // With damage the decoders recover from: a run of 0xFF in the middle,
+    // the second half cut off.
+    for (const Blob& w : whole) {
+      r.push_back(w);
+      if (w.size() < 400) continue;
+      Blob holed = w;
+      std::fill(holed.begin() + (long)holed.size() / 2, holed.begin() + (long)holed.size() / 2 + 100, 0xFF);
+      r.push_back(holed);
+      r.push_back(Blob(w.begin(), w.begin() + (long)w.size() / 2));
+    }
     if (SaveFLACFile(&s, f24, 24, 0.5f) == 0) r.push_back(FileBytes(f24));
     SaveWAVFile(&s, wav);
     r.push_back(FileBytes(wav));

@@ -168,6 +168,17 @@ std::vector<Blob> Mp3Seeds() {
   std::vector<Blob> hand;
   MpegHand(hand);
   for (const Blob& b : hand) r.push_back(Concat({V22Tag(), b}));
+  // Random bytes whose sync words the scan accepts and the decoder makes no
+  // frame of.
+  uint32_t seed = 1;
+  for (int i = 0; i < 3; ++i) {
+    Blob b(2000);
+    for (uint8_t& x : b) {
+      seed = seed * 1103515245u + 12345u;
+      x = (uint8_t)(seed >> 24);
+    }
+    r.push_back(b);
+  }
   return r;
 }
 

@@ -123,6 +123,11 @@ Inputs WavSeeds() {
     body.chunk("fmt ", fmt).chunk("data", Ramp(e.Align * 12));
     r.push_back(RiffImage(body));
   }
+  for (const uint32_t align : {0x8000u, 3u}) {  // block aligns the converter cannot serve
+    TRiffBytes body;
+    body.chunk("fmt ", PcmFmt(1, 1, 22050, 16, align)).chunk("data", Ramp(96));
+    r.push_back(RiffImage(body));
+  }
   {  // WAVE_FORMAT_EXTENSIBLE, 24 bits in 32
     TRiffBytes fmt = PcmFmt(0xFFFE, 2, 48000, 32, 8);
     fmt.u16(22).u16(24).u32(3).u32(1).u16(0).u16(0x10).u32(0xAA000080).u32(0x719B3800);

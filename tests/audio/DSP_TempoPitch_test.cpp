@@ -80,6 +80,104 @@ TEST(TempoDetectorEx, ShortSamplesGiveNoTempo) {
   EXPECT_EQ(d.Tempo, 0);
 }
 
+TEST(TempoDetectorEx, SilenceAndNaNStoreNoResult) {
+  struct Case {
+    const char* Name;
+    float Value;
+    double Rate;
+  } cases[] = {{"NaN", NAN, kRate}, {"NaN at 48 kHz", NAN, 48000}, {"silence", 0.0f, kRate}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TWAVSample> s(MakeSample(std::vector<float>(2 * kRate, c.Value)));
+    s->SampleRate = c.Rate;
+    s->Tempo = 77;
+    s->IsLoop = false;
+    s->NoStretch = true;
+    TTempoDetectorEx d;
+    d.Detect(s.get());
+    EXPECT_TRUE(d.SearchFailed);
+    EXPECT_EQ(d.Tempo, 0);
+    EXPECT_EQ(d.Phase, 0);
+    for (Integer type : {0, 1, 2}) {
+      SCOPED_TRACE(type);
+      d.ApplyResult(type);
+      EXPECT_EQ(s->Tempo, 77);
+      EXPECT_FALSE(s->IsLoop);
+      EXPECT_TRUE(s->NoStretch);
+      EXPECT_EQ(s->Length, 2 * kRate);
+      EXPECT_EQ(s->RegionCount(), 0);
+    }
+  }
+}
+
+namespace {
+// A drum loop: kick on beats 1 and 3, snare on 2 and 4, closed hi-hats on
+// every eighth note; Bars[i] bars at Bpms[i] one after the other.
+std::vector<float> DrumLoop(const std::vector<std::pair<double, int>>& Sections) {
+  std::vector<double> kicks, snares, hats;
+  double t = 0;
+  for (auto [bpm, bars] : Sections) {
+    const double beat = 60.0 / bpm;
+    for (int b = 0; b < 4 * bars; ++b, t += beat) {
+      (b % 2 ? snares : kicks).push_back(t);
+      hats.push_back(t);
+      hats.push_back(t + beat / 2);
+    }
+  }
+  std::vector<float> v((size_t)std::lround(t * kRate), 0.0f);
+  uint32_t seed = 7;
+  auto noise = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (float)((int32_t)seed / 2147483648.0);
+  };
+  auto add = [&](const std::vector<double>& At, double Length, auto&& Voice) {
+    for (double a : At) {
+      const size_t from = (size_t)std::lround(a * kRate);
+      for (size_t i = 0; i < (size_t)(Length * kRate) && from + i < v.size(); ++i)
+        v[from + i] += Voice((double)i / kRate);
+    }
+  };
+  add(kicks, 0.25, [](double x) {  // a sine falling from 110 to 50 Hz
+    return (float)(0.7 * std::exp(-x * 18) * std::sin(2 * M_PI * (50 * x + 60 * (1 - std::exp(-x * 30)) / 30)));
+  });
+  add(snares, 0.18, [&](double x) {
+    return (float)(std::exp(-x * 25) * (0.35 * noise() + 0.25 * std::sin(2 * M_PI * 190 * x)));
+  });
+  float last = 0;
+  add(hats, 0.05, [&](double x) {
+    const float n = noise(), high = n - last;  // differenced noise: the top octaves
+    last = n;
+    return (float)(0.12 * std::exp(-x * 90) * high);
+  });
+  return v;
+}
+}  // namespace
+
+TEST(TempoDetector, DrumLoopsWithEighthNoteHiHats) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<double, int>> Sections;
+    double Tempo;  // the mean of the beats' tempos
+  } cases[] = {
+      {"90 BPM, one bar", {{90, 1}}, 90},
+      {"90 BPM, two bars", {{90, 2}}, 90},
+      {"120 BPM, one bar", {{120, 1}}, 120},
+      {"120 BPM, two bars", {{120, 2}}, 120},
+      {"140 BPM, two bars", {{140, 2}}, 140},
+      {"140 BPM, eight bars", {{140, 8}}, 140},
+      {"120 then 100 BPM", {{120, 8}, {100, 8}}, 110},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TWAVSample> s(MakeSample(DrumLoop(c.Sections)));
+    TTempoDetector d(s.get());
+    ASSERT_NE(d.Analyser, nullptr);
+    d.Detect(3);
+    EXPECT_NEAR(s->Tempo, c.Tempo, 0.02 * c.Tempo);
+    EXPECT_TRUE(s->IsLoop);
+  }
+}
+
 TEST(TempoDetector, ModesThroughTheLibrary) {
   if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
   const std::vector<float> clicks = Clicks(120, 20);

@@ -255,13 +255,6 @@ TEST(SmpLoaderMP3, FailuresGiveTheirCodes) {
   TWAVSample r;
   EXPECT_EQ(LoadMP3File(file, &r), mp3NoFormat);
   EXPECT_EQ(r.Length, 0);
-  for (uint8_t& x : noise) {
-    seed = seed * 1103515245u + 12345u;
-    x = (uint8_t)(seed >> 24);
-  }
-  WriteAll(file, noise);
-  const Integer any = LoadMP3File(file, &r);
-  EXPECT_TRUE(any == mp3OK || any == mp3NoFormat || any == mp3Failed) << any;
   EXPECT_NE(LoadMP3File(dir.Path("missing.mp3"), &r), mp3OK);
   s.SampleRate = 44100;
   ASSERT_EQ(SaveMP3File(&s, file, 128, nullptr), mp3OK);
@@ -271,5 +264,25 @@ TEST(SmpLoaderMP3, FailuresGiveTheirCodes) {
     WriteAll(file, Bytes(whole.begin(), whole.begin() + (long)cut));
     const Integer c = LoadMP3File(file, &r);
     EXPECT_TRUE(c == mp3OK || c == mp3NoFormat || c == mp3Failed) << c;
+  }
+}
+
+// Random bytes, among them sync words whose headers the scan accepts but
+// from which the decoder makes no frame: no MPEG audio.
+TEST(SmpLoaderMP3, RandomBytesAreNoMPEGAudio) {
+  TScratchDir dir;
+  const std::string file = dir.Path("random.mp3");
+  uint32_t seed = 1;
+  for (int i = 0; i < 100; ++i) {
+    SCOPED_TRACE(i);
+    Bytes b(2000);
+    for (uint8_t& x : b) {
+      seed = seed * 1103515245u + 12345u;
+      x = (uint8_t)(seed >> 24);
+    }
+    WriteAll(file, b);
+    TWAVSample s;
+    EXPECT_EQ(LoadMP3File(file, &s), mp3NoFormat);
+    EXPECT_EQ(s.Length, 0);
   }
 }

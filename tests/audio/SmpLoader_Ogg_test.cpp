@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/WAVUnit.h"
+#include "ext/vorbix/vorbix.h"
 #include "foundation/SharedLibs.h"
 #include "support/PeerFiles.h"
 #include "support/ScratchDir.h"
@@ -230,8 +231,9 @@ TEST(SmpLoaderOgg, BadFilesAndCountsGiveTheirCodes) {
     EXPECT_EQ(s.Length, 0);
     EXPECT_EQ(s.Data, nullptr);
   }
-  // A truncated FLAC file and a file of no known format get the library's
-  // codes; a WAV is left to the program's parser.
+  // A truncated FLAC file keeps the frames before the cut; a file of no
+  // known format gets the library's code; a WAV is left to the program's
+  // parser.
   const std::string wav = dir.Path("in.wav");
   WriteTone(wav, 1, 22050, 20000);
   TWAVSample s;
@@ -242,13 +244,85 @@ TEST(SmpLoaderOgg, BadFilesAndCountsGiveTheirCodes) {
   std::ofstream(dir.Path("cut.flac"), std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
                                                               (std::streamsize)b.size());
   TWAVSample t;
-  const Integer cut = LoadOggFile(dir.Path("cut.flac"), &t);
-  EXPECT_NE(cut, 0);
-  EXPECT_NE(cut, oggNoLibrary);
+  ASSERT_EQ(LoadOggFile(dir.Path("cut.flac"), &t), 0);
+  EXPECT_GT(t.Length, 0);
+  EXPECT_LT(t.Length, s.Length);
   const Integer other = LoadOggFile(wav, &t);
   EXPECT_NE(other, 0);
   EXPECT_NE(other, oggNoLibrary);
   EXPECT_EQ(LoadOggFile(dir.Path("missing.ogg"), &t) != 0, true);
+}
+
+// Damage the decoders recover from: the sample holds what the peer's own
+// decoder gives; a file from which no audio decodes is refused.
+TEST(SmpLoaderOgg, DamagedFilesDecodeAsFarAsThePeersDo) {
+  if (!HavePeers()) GTEST_SKIP() << "oggenc, flac or ffmpeg is not installed";
+  TScratchDir dir;
+  const std::string in = dir.Path("in.wav"), flac = dir.Path("in.flac"), ogg = dir.Path("in.ogg");
+  WriteTone(in, 2, 44100, 132300);
+  ASSERT_TRUE(Shell("flac -s -o '" + flac + "' '" + in + "'"));
+  ASSERT_TRUE(Shell("oggenc -Q -q 4 -o '" + ogg + "' '" + in + "'"));
+  const std::vector<uint8_t> flacBytes = ReadAll(flac), oggBytes = ReadAll(ogg);
+  auto holed = [](std::vector<uint8_t> B) {
+    std::fill(B.begin() + (long)B.size() / 2, B.begin() + (long)B.size() / 2 + 2000, 0xFF);
+    return B;
+  };
+  auto cut = [](const std::vector<uint8_t>& B, size_t Size) {
+    return std::vector<uint8_t>(B.begin(), B.begin() + (long)Size);
+  };
+  // The end of the last Ogg page that holds a header packet (the third).
+  size_t headers = 0;
+  for (size_t a = 0, packets = 0; packets < 3 && a + 27 <= oggBytes.size();) {
+    const size_t segs = oggBytes[a + 26];
+    size_t body = 0;
+    for (size_t i = 0; i < segs; ++i) {
+      body += oggBytes[a + 27 + i];
+      if (oggBytes[a + 27 + i] < 255) ++packets;
+    }
+    a += 27 + segs + body;
+    headers = a;
+  }
+  ASSERT_GT(headers, 0u);
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    const char* Decode;  // the peer's decode of {F} into {O}; none when nothing decodes
+    bool Whole;          // every frame comes back (the lost ones silent)
+  } cases[] = {
+      {"FLAC with 2000 bytes of 0xFF in the middle", holed(flacBytes), "flac -s -d -F -o {O} {F}", true},
+      {"FLAC cut in half", cut(flacBytes, flacBytes.size() / 2), "flac -s -d -F -o {O} {F}", false},
+      {"Vorbis with 2000 bytes of 0xFF in the middle", holed(oggBytes), "oggdec -Q -b 16 -o {O} {F}", false},
+      {"Vorbis cut in half", cut(oggBytes, oggBytes.size() / 2), "oggdec -Q -b 16 -o {O} {F}", false},
+      {"Vorbis cut after its headers", cut(oggBytes, headers + 40), nullptr, false},
+      {"Vorbis of its headers only", cut(oggBytes, headers), nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool isFlac = c.Bytes[0] == 'f';
+    const std::string file = dir.Path(isFlac ? "d.flac" : "d.ogg"), out = dir.Path("out.wav");
+    WriteAll(file, c.Bytes);
+    TWAVSample s;
+    const Integer r = LoadOggFile(file, &s);
+    if (!c.Decode) {
+      EXPECT_EQ(r, vxDamaged);
+      EXPECT_EQ(s.Length, 0);
+      continue;
+    }
+    std::string cmd = c.Decode;
+    cmd.replace(cmd.find("{O}"), 3, "'" + out + "'");
+    cmd.replace(cmd.find("{F}"), 3, "'" + file + "'");
+    std::remove(out.c_str());
+    Shell(cmd);  // the peers report the damage in their exit codes
+    int channels, rate;
+    const std::vector<float> ref = PeerFrames(out, channels, rate);
+    ASSERT_FALSE(ref.empty());
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(s.Channels, 2);
+    ASSERT_EQ((size_t)s.Length * 2, ref.size());
+    if (c.Whole) EXPECT_EQ(s.Length, 132300);
+    else EXPECT_LT(s.Length, 132300);
+    EXPECT_LE(MaxDiff(s, ref), (isFlac ? 0.01f : 1.01f) / 32768.0f);
+  }
 }
 
 namespace {

@@ -194,10 +194,24 @@ TEST(SmpLoaderWavPack, CutStreamsAndBindingFailures) {
   // frames come back, the promise reserves nothing past them.
   for (const uint32_t promised : {0x40000000u, 0x7FFFFFF0u}) {
     SCOPED_TRACE(promised);
-    Bytes lying = whole;
-    ASSERT_EQ(std::memcmp(lying.data(), "wvpk", 4), 0);
-    for (int i = 0; i < 4; ++i) lying[12 + i] = (uint8_t)(promised >> (8 * i));
-    TBytesStream in(lying);
+    TMemoryStream lying;
+    {
+      TWavpackEncoder e(&lying, nullptr);
+      e.SetBytesPerSample(2);
+      e.SetBitsPerSample(16);
+      e.SetNumChannels(1);
+      e.SetChannelMask(4);
+      e.SetSampleRate(32000);
+      ASSERT_TRUE(e.Init(promised));
+      const int16_t* d = reinterpret_cast<const int16_t*>(src.Data);
+      std::vector<int32_t> wide(d, d + src.Length);
+      e.PackSamples(wide.data(), (Cardinal)src.Length);
+      e.FlushSamples();
+    }
+    lying.SetPosition(0);
+    const uint8_t* l = static_cast<const uint8_t*>(lying.Memory());
+    ASSERT_EQ(l[12] | l[13] << 8 | l[14] << 16 | (uint32_t)l[15] << 24, promised);
+    TBytesStream in(Bytes(l, l + lying.GetSize()));
     TWAVSample s;
     ASSERT_EQ(LoadWavPackStream(&s, &in), wvOK);
     ASSERT_EQ(s.Length, src.Length);
@@ -226,4 +240,66 @@ TEST(SmpLoaderWavPack, CutStreamsAndBindingFailures) {
   EXPECT_EQ(message([&] { TWavpackDecoder d(&ok, nullptr, 12, 0); }),
             "WavPack library \"WavpackDLL.dll\" not loaded!");
   ASSERT_TRUE(LoadWavPackDLL());
+}
+
+namespace {
+// A stereo tone of Frames frames; with Regions a loop over all of it, a
+// region over its middle (from four frames) and a marker.
+void MakeShortSample(TWAVSample& S, Integer Frames, bool Regions) {
+  S.SetFormat(2, sfInt16);
+  S.SampleRate = 44100;
+  ASSERT_TRUE(S.SetLength(Frames, true));
+  int16_t* d = reinterpret_cast<int16_t*>(S.Data);
+  for (Integer i = 0; i < Frames * 2; ++i) d[i] = (int16_t)(9000 * std::sin(i * 0.021) + (i % 5) * 7 - 14);
+  if (!Regions) return;
+  S.SetLoop(0, Frames - 1);
+  if (Frames >= 4) S.AddRegion("Middle", Frames / 4, Frames / 2);
+  S.AddRegion("Mark", Frames / 2, MarkerEnd);
+}
+
+// The frames of the library's first block when it saves a long sample.
+Integer FirstBlockFrames() {
+  TWAVSample s;
+  MakeShortSample(s, 200000, false);
+  TMemoryStream m;
+  SaveWavPackStream(&s, &m, 0);
+  const uint8_t* p = static_cast<const uint8_t*>(m.Memory());
+  if (m.GetSize() < 32 || std::memcmp(p, "wvpk", 4) != 0) return 0;
+  return (Integer)(p[20] | p[21] << 8 | p[22] << 16 | (uint32_t)p[23] << 24);
+}
+}  // namespace
+
+// The header goes before the first block and the trailing chunks after the
+// last, whatever the length: wvunpack restores the very WAV image.
+TEST(SmpLoaderWavPack, ShortSamplesKeepHeaderAndTrailerApart) {
+  if (!HavePeers()) GTEST_SKIP() << "wavpack or wvunpack missing";
+  const Integer block = FirstBlockFrames();
+  ASSERT_GT(block, 1000);
+  TScratchDir dir;
+  for (const Integer frames : {1, 1000, block, 60000})
+    for (const bool regions : {false, true}) {
+      SCOPED_TRACE(testing::Message() << frames << " frames, regions " << regions);
+      TWAVSample src;
+      MakeShortSample(src, frames, regions);
+      const std::string wav = dir.Path("src.wav"), wv = dir.Path("s.wv"), back = dir.Path("back.wav");
+      SaveWAVFile(&src, wav);
+      const Bytes image = ReadAll(wav);
+      TMemoryStream header;
+      SaveWAVToStream(&src, &header, 0, src.Length - 1, wfPromiseData, false);
+      const int64_t headerBytes = WAVDataStart, trailerBytes = header.GetSize() - WAVDataStart;
+      ASSERT_GT(trailerBytes, 0);
+      ASSERT_EQ((int64_t)image.size(), header.GetSize() + (int64_t)src.DataBytes());
+      SaveWavPackFile(&src, wv, 0);
+      const std::string summary = Capture("wvunpack -ss '" + wv + "'");
+      const std::string wrapper = "file wrapper:      " + std::to_string(headerBytes) + " + " +
+                                  std::to_string(trailerBytes) + " bytes (RIFF, smpl)";
+      EXPECT_NE(summary.find(wrapper), std::string::npos) << summary;
+      ASSERT_TRUE(Shell("wvunpack -q -y '" + wv + "' -o '" + back + "'"));
+      EXPECT_TRUE(ReadAll(back) == image);
+      TWAVSample loaded;
+      ASSERT_EQ(LoadWavPackFile(&loaded, wv), wvOK);
+      ASSERT_EQ(loaded.Length, frames);
+      EXPECT_EQ(std::memcmp(loaded.Data, src.Data, (size_t)src.DataBytes()), 0);
+      ExpectSameMetadata(loaded, src);
+    }
 }

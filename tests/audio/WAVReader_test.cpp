@@ -273,6 +273,16 @@ TEST(WAVReader, MalformedImages) {
                    pwCannotConvert});
   cases.push_back({"unknown codec", TRiffBytes().chunk("fmt ", PcmFmt(0x55, 1, 44100, 0, 1)).chunk("data", Silence16(4)),
                    pwCannotConvert});
+  // Formats the converter cannot serve.
+  cases.push_back({"block align past the data",
+                   TRiffBytes().chunk("fmt ", PcmFmt(1, 1, 44100, 16, 0x8000)).chunk("data", Silence16(1000)),
+                   pwCannotConvert});
+  cases.push_back({"block align of whole blocks that is not the frame's",
+                   TRiffBytes().chunk("fmt ", PcmFmt(1, 1, 44100, 16, 0x8000)).chunk("data", Silence16(0x8000)),
+                   pwCannotConvert});
+  cases.push_back({"16 bits in blocks of 3 bytes",
+                   TRiffBytes().chunk("fmt ", PcmFmt(1, 1, 44100, 16, 3)).chunk("data", Silence16(30)),
+                   pwCannotConvert});
   {
     TRiffBytes b;
     b.chunk("fmt ", PcmFmt(1, 1, 44100, 16, 2)).chunk("data", Silence16(4));

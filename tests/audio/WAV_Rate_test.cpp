@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/WAV.h"
+#include "audio/dsp/DSP_BeatDetection.h"
 #include "audio/dsp/DSP_IPP.h"
+#include "audio/dsp/DSP_SpectralPrint.h"
 #include "foundation/AllTools.h"
 #include "vcl/SysUtils.h"
 #include "support/SoxSignals.h"
@@ -138,4 +141,65 @@ TEST_F(SampleRate, PastingAcrossRates) {
   for (Integer f = 1400; f < end - 400; ++f)
     for (Integer c = 0; c < 2; ++c) e = std::max(e, std::fabs(s->GetValue(f, c) - tone.At((f - 1000) / 44100.0)));
   EXPECT_LT(e, 2e-4);
+}
+
+// Lengths that round to no frame give an empty sample at the new rate;
+// rates that are not finite and positive are refused before anything
+// changes, also through the analysers that resample.
+TEST(SampleRateChange, EmptyResultsAndInvalidRates) {
+  struct Shrink {
+    Integer Frames;
+    double From, To;
+  } shrinks[] = {{1, 44100, 22050}, {2, 44100, 8000}, {1, 96000, 8000}};
+  for (const Shrink& c : shrinks) {
+    SCOPED_TRACE(testing::Message() << c.Frames << " frames " << c.From << " -> " << c.To);
+    auto s = FloatSample(std::vector<float>((size_t)c.Frames * 2, 0.5f), 2, c.From);
+    s->SetLoop(0, c.Frames - 1);
+    s->SetSampleRate(9, c.To);
+    EXPECT_EQ(s->SampleRate, c.To);
+    EXPECT_EQ(s->Length, 0);
+    EXPECT_EQ(s->Channels, 2);
+    EXPECT_EQ(s->SampleFormat, sfFloat32);
+    EXPECT_LT(s->Loop.Start, 0);
+  }
+  const double inf = INFINITY;
+  for (const double rate : {0.0, -44100.0, (double)NAN, inf, -inf}) {
+    SCOPED_TRACE(rate);
+    auto s = FloatSample({0.25f, -0.25f, 0.5f}, 1, 44100);
+    try {
+      s->SetSampleRate(9, rate);
+      ADD_FAILURE() << "no error";
+    } catch (const EOutOfMemory&) {
+      ADD_FAILURE() << "out of memory";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), "Invalid sample rate: " + FloatToStr(rate));
+    }
+    EXPECT_EQ(s->SampleRate, 44100);
+    EXPECT_EQ(s->Length, 3);
+    EXPECT_EQ(s->GetValue(2, 0), 0.5f);
+    // Relabelling only is no resampling.
+    s->SetSampleRate(0, 0);
+    EXPECT_EQ(s->SampleRate, 0);
+  }
+  // A sample whose own rate is 0 cannot be resampled from; ratios past the
+  // frame limit are out of memory, not undefined.
+  auto zero = FloatSample({0.25f}, 1, 0);
+  EXPECT_THROW(zero->SetSampleRate(9, 44100), Exception);
+  EXPECT_EQ(zero->Length, 1);
+  auto s = FloatSample({0.25f, 0.5f}, 1, 44100);
+  EXPECT_THROW(s->ChangeSampleRate(9, nullptr, 1e300), EOutOfMemory);
+  EXPECT_THROW(s->ChangeSampleRate(9, nullptr, 3e9), EOutOfMemory);
+  EXPECT_EQ(s->Length, 2);
+  EXPECT_EQ(s->SampleRate, 44100);
+}
+
+TEST(SampleRateChange, AnalysersOfOneFrame) {
+  if (!IPPAvailable()) GTEST_SKIP() << "no vector-math library";
+  auto s = FloatSample({0.5f}, 1, 88200);
+  TBeatDetector b;
+  EXPECT_NO_THROW(b.SetSample(s.get()));
+  auto t = FloatSample({0.5f}, 1, 96000);
+  TSpectralPrint p;
+  EXPECT_NO_THROW(p.Analyze(t.get(), 0, 0));
+  for (int band = 0; band < 4; ++band) EXPECT_EQ(p.Print->GetValue(band, 0), 0.0f) << band;
 }

@@ -87,18 +87,19 @@ class TTempoAnalyser final : public IAuftakt {
     grid_.clear();
     const double period = Period();
     if (period <= 0 || onsets_.empty()) return 0;
-    // From the first onset on, one beat a period, moved onto an onset near
-    // the expected place.
-    const double reach = 0.15 * period;
+    // From the first onset on, one beat a local period, moved onto an onset
+    // near the expected place.
     std::vector<double> beats;
-    double next = onsets_.front().Frame;
+    double next = onsets_.front().Frame, local = period;
     size_t o = 0;
     while (next < (double)frames_) {
+      const double reach = 0.15 * local;
       while (o < onsets_.size() && onsets_[o].Frame < next - reach) ++o;
       double at = next;
       if (o < onsets_.size() && std::fabs(onsets_[o].Frame - next) <= reach) at = onsets_[o].Frame;
       beats.push_back(at);
-      next = at + period;
+      local = LocalPeriod(at, period);
+      next = at + local;
     }
     for (size_t i = 0; i < beats.size(); ++i) {
       const double d = i + 1 < beats.size() ? beats[i + 1] - beats[i] : (i > 0 ? beats[i] - beats[i - 1] : period);
@@ -156,7 +157,8 @@ class TTempoAnalyser final : public IAuftakt {
   }
 
   // The beat period in frames: the median of the intervals between onsets
-  // that lie near a multiple of the tracker's period; 0 until eight agree.
+  // that lie near a multiple of half the tracker's period (eighth notes
+  // count), each divided by its multiple; 0 until eight agree.
   double Period() const {
     const double bpm = aubio_tempo_get_bpm(tempo_);
     if (!(bpm > 20 && bpm < 400)) return 0;
@@ -164,12 +166,38 @@ class TTempoAnalyser final : public IAuftakt {
     std::vector<double> iv;
     for (size_t i = 1; i < onsets_.size(); ++i) {
       const double d = onsets_[i].Frame - onsets_[i - 1].Frame;
-      const double k = std::round(d / p0);
-      if (k >= 1 && k <= 4 && std::fabs(d - k * p0) < 0.08 * p0) iv.push_back(d / k);
+      const double k = std::round(2 * d / p0) / 2;
+      if (k >= 0.5 && k <= 4 && std::fabs(d - k * p0) < 0.08 * p0) iv.push_back(d / k);
     }
     if (iv.size() < 8) return 0;
     std::sort(iv.begin(), iv.end());
     return iv[iv.size() / 2];
+  }
+
+  // The beat period from a frame on, for songs whose tempo changes: the
+  // most common interval between the onsets of the next two seconds (those
+  // of eighth notes, beats or bars), doubled or halved to within a factor
+  // of 1.41 of the whole song's period; that period when too few follow.
+  double LocalPeriod(double Frame, double Whole) const {
+    auto it = std::lower_bound(onsets_.begin(), onsets_.end(), Frame,
+                               [](const TAuftaktOnset& o, double f) { return o.Frame < f; });
+    std::vector<double> iv;
+    for (auto j = it; j != onsets_.end() && j + 1 != onsets_.end() && j[1].Frame <= Frame + 2.0 * rate_; ++j)
+      iv.push_back(j[1].Frame - j->Frame);
+    if (iv.size() < 4) return Whole;
+    std::sort(iv.begin(), iv.end());
+    // The widest group of intervals within 4 % of its first.
+    size_t best = 0, bestCount = 0;
+    for (size_t i = 0, j = 0; i < iv.size(); ++i) {
+      j = std::max(j, i);
+      while (j < iv.size() && iv[j] <= iv[i] * 1.04) ++j;
+      if (j - i > bestCount) best = i, bestCount = j - i;
+    }
+    if (bestCount < 3) return Whole;
+    double p = iv[best + bestCount / 2];
+    while (p < Whole / std::sqrt(2.0)) p *= 2;
+    while (p > Whole * std::sqrt(2.0)) p /= 2;
+    return p;
   }
 
   // The onset within 60 ms of a frame, else the frame itself.

@@ -183,10 +183,10 @@ int32_t LoadVorbis(FILE* f, TVorbixInfo* Info, TVorbixProgress Progress, intptr_
     float** pcm = nullptr;
     const long n = ov_read_float(&vf, &pcm, 4096, &section);
     if (n == 0) break;
-    if (n < 0) {
-      result = vxDamaged;
-      break;
-    }
+    // Decoding resumes after a hole in the data; the frames lost in it are
+    // not replaced. Any other error ends the stream where it is.
+    if (n == OV_HOLE) continue;
+    if (n < 0) break;
     const vorbis_info* si = ov_info(&vf, section);
     if (!si || si->channels != channels || si->rate != rate) break;
     const int64_t k = out.Room(n);
@@ -199,6 +199,7 @@ int32_t LoadVorbis(FILE* f, TVorbixInfo* Info, TVorbixProgress Progress, intptr_
     if (Progress) Progress(User, out.Frames, total);
   }
   ov_clear(&vf);
+  if (result == 0 && out.Frames == 0) result = vxDamaged;
   if (result != 0) {
     out.Release();
     return result;
@@ -217,7 +218,7 @@ struct TFlacLoad {
   intptr_t User = 0;
   int64_t Total = 0;
   unsigned Rate = 0, Channels = 0, Bits = 0;
-  bool Error = false, Started = false;
+  bool Started = false;
   std::string Title, Comment;
   bool HasTitle = false, HasComment = false;
 };
@@ -239,10 +240,8 @@ FLAC__StreamDecoderWriteStatus FlacWrite(const FLAC__StreamDecoder*, const FLAC_
       return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
   }
-  if (ch != L->Channels || bits < 4 || bits > 32 || Frame->header.sample_rate != L->Rate) {
-    L->Error = true;
+  if (ch != L->Channels || bits < 4 || bits > 32 || Frame->header.sample_rate != L->Rate)
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-  }
   const int64_t k = L->Out.Room(Frame->header.blocksize);
   if (L->Out.Failed) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   const float scale = (float)(1.0 / (double)((int64_t)1 << (bits - 1)));
@@ -282,9 +281,9 @@ void FlacMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* M, voi
   }
 }
 
-void FlacError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* Data) {
-  static_cast<TFlacLoad*>(Data)->Error = true;
-}
+// Damaged frames: the decoder finds the next frame itself (and gives the
+// frames it lost as silence where the frame numbers say how many).
+void FlacError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
 
 int32_t LoadFlac(FILE* f, bool Ogg, TVorbixInfo* Info, TVorbixProgress Progress, intptr_t User) {
   FLAC__StreamDecoder* d = FLAC__stream_decoder_new();
@@ -309,11 +308,11 @@ int32_t LoadFlac(FILE* f, bool Ogg, TVorbixInfo* Info, TVorbixProgress Progress,
   FLAC__stream_decoder_process_until_end_of_stream(d);
   FLAC__stream_decoder_finish(d);  // closes the file
   FLAC__stream_decoder_delete(d);
+  // A frame of another layout ends the stream where it is; a stream that
+  // ends before the frame count its header gives keeps the frames decoded.
   int32_t result = 0;
   if (L.Out.Failed) result = vxOutOfMemory;
-  else if (!L.Started || L.Error || L.Channels < 1 || L.Rate < 1) result = vxDamaged;
-  // A stream that ends before the frame count its header gives is truncated.
-  else if (!L.Out.Full() && L.Total > 0 && L.Out.Frames < L.Total) result = vxDamaged;
+  else if (!L.Started || L.Out.Frames == 0 || L.Channels < 1 || L.Rate < 1) result = vxDamaged;
   if (result != 0) {
     L.Out.Release();
     return result;
