@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/SharedLibs.h"
@@ -198,6 +199,30 @@ TEST(VSTPlugLoad, OpeningSteps) {
   }
   EXPECT_EQ(probe.Dispatches(effClose).size(), 1u);
   EXPECT_EQ(host.LogTexts().back(), "Finished (VSTPlugin.Destroy)");
+}
+
+TEST(VSTPlugLoad, LongFoldersAreCutAtACharacter) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("orbit-vst-long-" + std::to_string(getpid()));
+  String component;
+  for (int i = 0; i < 120; ++i) component += "\xC3\xA9";  // é
+  // Two cuts: one inside a character, one between characters.
+  for (const String& extra : {String(""), String("x")}) {
+    const fs::path dir = base / (extra + component);
+    fs::create_directories(dir);
+    fs::copy_file(ProbePath("EntryMainProbe"), dir / "Long.so");
+    const String folder = dir.string() + "/";
+    ASSERT_GT(folder.size(), 263u);
+    const TAudioPluginInfo info = InfoFor((dir / "Long.so").string());
+    TVSTPlugin p(nullptr, &info, &kSettings);
+    ASSERT_TRUE(p.Opened);
+    const size_t n = std::strlen(p.Directory);
+    EXPECT_GE(n, 262u);
+    EXPECT_LE(n, 263u);
+    EXPECT_EQ(folder.compare(0, n, p.Directory), 0);
+    EXPECT_NE((Byte)folder[n] & 0xC0, 0x80);  // the next byte begins a character
+  }
+  fs::remove_all(base);
 }
 
 TEST(VSTPlugLoad, DisplayNameFromTheFileName) {
