@@ -48,8 +48,7 @@ void OnFault(int sig, siginfo_t* info, void* context) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     siglongjmp(g->jump, 1);
   }
-  // Not inside a guard: the previous handler, or the default action (the
-  // faulting instruction runs again and ends the process).
+  // Not inside a guard: the previous handler, or the default action.
   const struct sigaction& prev = g_previous[SlotOf(sig)];
   if (prev.sa_flags & SA_SIGINFO) {
     if (prev.sa_sigaction) {
@@ -61,6 +60,7 @@ void OnFault(int sig, siginfo_t* info, void* context) {
     return;
   }
   signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 void InstallHandlers() {

@@ -86,6 +86,7 @@ TEST(WinGuard, AFaultOutsideAGuardKeepsItsEffect) {
   GuardedCall([] {});  // the handlers are in place
   EXPECT_DEATH(ReadNull(), "");
   EXPECT_DEATH(DivideByZero(), "");
+  EXPECT_DEATH(raise(SIGFPE), "");  // a signal sent, not a fault
 }
 
 TEST(WinGuard, MappedViewCutInsideAGuardReadsZeros) {
