@@ -48,19 +48,7 @@ void OnFault(int sig, siginfo_t* info, void* context) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     siglongjmp(g->jump, 1);
   }
-  // Not inside a guard: the previous handler, or the default action.
-  const struct sigaction& prev = g_previous[SlotOf(sig)];
-  if (prev.sa_flags & SA_SIGINFO) {
-    if (prev.sa_sigaction) {
-      prev.sa_sigaction(sig, info, context);
-      return;
-    }
-  } else if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
-    prev.sa_handler(sig);
-    return;
-  }
-  signal(sig, SIG_DFL);
-  raise(sig);
+  orbit::win::detail::PassSignalOn(g_previous[SlotOf(sig)], sig, info, context);
 }
 
 void InstallHandlers() {
@@ -91,6 +79,20 @@ std::string FaultMessage(int sig, void* address) {
 }  // namespace
 
 namespace orbit::win {
+
+void detail::PassSignalOn(const struct sigaction& Previous, int Signal, siginfo_t* Info, void* Context) {
+  if (Previous.sa_flags & SA_SIGINFO) {
+    if (Previous.sa_sigaction) {
+      Previous.sa_sigaction(Signal, Info, Context);
+      return;
+    }
+  } else if (Previous.sa_handler != SIG_DFL && Previous.sa_handler != SIG_IGN) {
+    Previous.sa_handler(Signal);
+    return;
+  }
+  signal(Signal, SIG_DFL);
+  raise(Signal);
+}
 
 void RunGuarded(void (*Fn)(void*), void* Context) {
   InstallHandlers();

@@ -8,6 +8,8 @@
 // place before, or the default action); faults inside the mapped views of
 // WinMMap are repaired there first, guard or not. Guards nest.
 #pragma once
+#include <signal.h>
+
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -43,6 +45,10 @@ auto GuardedCall(F&& Fn) -> std::invoke_result_t<F&> {
 }
 
 namespace detail {
+// A signal that a handler does not take: the handler that was in place
+// before it, else the default action (a fault sent or repeated ends the
+// process).
+void PassSignalOn(const struct sigaction& Previous, int Signal, siginfo_t* Info, void* Context);
 // WinMMap's repair of a read past a cut file: true when Address lay in one
 // of its views and the read can be repeated.
 bool RepairMappedViewFault(void* Address);

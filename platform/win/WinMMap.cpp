@@ -79,17 +79,7 @@ namespace {
 
 void OnBusError(int sig, siginfo_t* info, void* context) {
   if (orbit::win::detail::RepairMappedViewFault(info->si_addr)) return;
-  // Not ours: hand it on.
-  if (PreviousBusAction.sa_flags & SA_SIGINFO) {
-    if (PreviousBusAction.sa_sigaction) {
-      PreviousBusAction.sa_sigaction(sig, info, context);
-      return;
-    }
-  } else if (PreviousBusAction.sa_handler != SIG_DFL && PreviousBusAction.sa_handler != SIG_IGN) {
-    PreviousBusAction.sa_handler(sig);
-    return;
-  }
-  signal(sig, SIG_DFL);  // the fault repeats on return and ends the process
+  orbit::win::detail::PassSignalOn(PreviousBusAction, sig, info, context);  // not ours
 }
 
 void InstallGuard() {
