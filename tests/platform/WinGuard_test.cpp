@@ -21,8 +21,9 @@ namespace {
 volatile int g_zero = 0;
 int* volatile g_null = nullptr;
 
-__attribute__((noinline)) int ReadNull() { return *g_null; }
-__attribute__((noinline)) int DivideByZero() { return 7 / g_zero; }
+// The faults are meant: the undefined-behaviour checks stay out of them.
+__attribute__((noinline, no_sanitize("undefined"))) int ReadNull() { return *g_null; }
+__attribute__((noinline, no_sanitize("undefined"))) int DivideByZero() { return 7 / g_zero; }
 __attribute__((noinline)) int Trap() {
   __builtin_trap();
   return 0;

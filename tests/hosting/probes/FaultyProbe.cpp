@@ -20,7 +20,8 @@ AEffect g_effect;
 int* volatile g_null = nullptr;
 volatile int g_zero = 0;
 
-void Fault() {
+// The faults are meant: the undefined-behaviour checks stay out of them.
+__attribute__((no_sanitize("undefined"))) void Fault() {
   if (g_signal == SIGFPE) g_effect.version = 7 / g_zero;
   if (g_signal == SIGILL) __builtin_trap();
   g_effect.version = *g_null;
@@ -94,7 +95,7 @@ extern "C" __attribute__((visibility("default"))) void FaultyConfigure(int32_t m
                                                                        int32_t signal) {
   g_mode = mode;
   g_opcode = opcode;
-  g_signal = signal;
+  g_signal = mode == FaultyEntryReadsZero ? SIGSEGV : signal;
 }
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback) {
@@ -104,7 +105,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     case FaultyEntryThrows:
       throw std::runtime_error("probe entry");
     case FaultyEntryReadsZero:
-      g_effect.version = *g_null;
+      Fault();
       return &g_effect;
     case FaultyAlteredFloatingPoint:
       AlterFloatingPoint();
