@@ -348,6 +348,11 @@ class TBaseAudioPlugin : public TObject {
 
   std::vector<TBaseAudioPluginEditor*> Editors;  // owned
   TShellPluginInfoList* ShellPlugins;            // owned
+  // 1 automation allowed, 2 cycle positions in the time information,
+  // 5 a second program backup was taken, 6 programs keep their edits,
+  // 7 focus taken back from the editor, 8 editor refreshed on display
+  // updates, 9 a program change renews the backup, 10 no floating-point
+  // reset around the plug-in's requests; 0, 3 and 4 unused.
   bool Options[11];
   String VendorName;
   Double SamplesPerTick = 1.0;
