@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "win/WinGuard.h"
 #include "win/WinSync.h"
 
 namespace {
@@ -52,8 +53,11 @@ GuardSlot Guards[GuardSlots];
 struct sigaction PreviousBusAction;
 std::once_flag GuardInstalled;
 
-void OnBusError(int sig, siginfo_t* info, void* context) {
-  const uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
+}  // namespace
+
+// Called from signal handlers: this one's and the guarded calls' (WinGuard).
+bool orbit::win::detail::RepairMappedViewFault(void* Address) {
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(Address);
   for (GuardSlot& g : Guards) {
     const uintptr_t b = g.base.load(std::memory_order_acquire);
     if (b <= 1 || addr < b || addr >= b + g.size.load(std::memory_order_acquire)) continue;
@@ -64,21 +68,18 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
     void* p = ::mmap(reinterpret_cast<void*>(page), rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (p != MAP_FAILED) {
       g.faulted.store(1, std::memory_order_release);
-      return;
+      return true;
     }
     break;
   }
-  // Not ours: hand it on.
-  if (PreviousBusAction.sa_flags & SA_SIGINFO) {
-    if (PreviousBusAction.sa_sigaction) {
-      PreviousBusAction.sa_sigaction(sig, info, context);
-      return;
-    }
-  } else if (PreviousBusAction.sa_handler != SIG_DFL && PreviousBusAction.sa_handler != SIG_IGN) {
-    PreviousBusAction.sa_handler(sig);
-    return;
-  }
-  signal(sig, SIG_DFL);  // the fault repeats on return and ends the process
+  return false;
+}
+
+namespace {
+
+void OnBusError(int sig, siginfo_t* info, void* context) {
+  if (orbit::win::detail::RepairMappedViewFault(info->si_addr)) return;
+  orbit::win::detail::PassSignalOn(PreviousBusAction, sig, info, context);  // not ours
 }
 
 void InstallGuard() {

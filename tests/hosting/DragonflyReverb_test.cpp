@@ -1,0 +1,76 @@
+// A real VST 2 plug-in as a test peer: one of Debian's Dragonfly reverbs,
+// loaded by absolute path, opened, run through our interface header and
+// freed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <vector>
+
+#include "hosting/support/VstTest.h"
+#include "win/WinGuard.h"
+
+using namespace vsttest;
+
+namespace {
+
+const char kReverb[] = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
+
+TEST(DragonflyReverb, OpensAndCloses) {
+  if (access(kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
+  TRecordingHost host;
+  const TAudioPluginInfo info = InfoFor(kReverb);
+  {
+    TVSTPlugin p(&host, &info, &kSettings);
+    ASSERT_TRUE(p.Opened);
+    EXPECT_EQ(p.Effect->magic, kEffectMagic);
+    EXPECT_NE(p.Effect->uniqueID, 0);
+    EXPECT_EQ(p.CurrentID, p.Effect->uniqueID);
+    EXPECT_GT(p.Effect->numParams, 0);
+    EXPECT_NE(p.DisplayName.find("Room"), String::npos) << p.DisplayName;
+    EXPECT_FALSE(p.VendorName.empty());
+    EXPECT_EQ(p.VstVersion, 2400);
+    EXPECT_EQ(String(p.Directory), "/usr/lib/lxvst/");
+    EXPECT_EQ(host.LogTexts().back(), "Finished (Create)");
+  }
+  EXPECT_EQ(host.LogTexts().back(), "Finished (VSTPlugin.Destroy)");
+  EXPECT_FALSE(IsLoaded(kReverb));
+}
+
+TEST(DragonflyReverb, ImpulseGivesAFiniteTail) {
+  if (access(kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
+  const TAudioPluginInfo info = InfoFor(kReverb);
+  TVSTPlugin p(nullptr, &info, &kSettings);
+  ASSERT_TRUE(p.Opened);
+  ASSERT_EQ(p.Effect->numInputs, 2);
+  ASSERT_EQ(p.Effect->numOutputs, 2);
+  ASSERT_NE(p.Effect->processReplacing, nullptr);
+  p.EffectDispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  p.EffectDispatch(effSetBlockSize, 0, 512);
+  p.EffectDispatch(effMainsChanged, 0, 1);
+  constexpr int kFrames = 512, kBlocks = 86;  // about a second
+  std::vector<float> in[2], out[2];
+  for (int c = 0; c < 2; ++c) {
+    in[c].assign(kFrames, 0.0f);
+    out[c].assign(kFrames, 0.0f);
+  }
+  float* ins[2] = {in[0].data(), in[1].data()};
+  float* outs[2] = {out[0].data(), out[1].data()};
+  double tail = 0;
+  bool finite = true;
+  for (int b = 0; b < kBlocks; ++b) {
+    in[0][0] = in[1][0] = b == 0 ? 1.0f : 0.0f;
+    AEffect* e = p.Effect;
+    orbit::win::GuardedCall([&] { e->processReplacing(e, ins, outs, kFrames); });
+    for (int c = 0; c < 2; ++c)
+      for (float v : out[c]) {
+        finite = finite && std::isfinite(v);
+        if (b > 0) tail += (double)v * v;
+      }
+  }
+  p.EffectDispatch(effMainsChanged, 0, 0);
+  EXPECT_TRUE(finite);
+  EXPECT_GT(tail, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The configurable probe plug-in (see ConfigProbe.h).
+#include "ConfigProbe.h"
+
+#include <xmmintrin.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+ProbeSetup g_setup;
+AEffect g_effect;
+audioMasterCallback g_master = nullptr;
+std::vector<ProbeCall> g_calls;
+int32_t g_program = 0;
+int32_t g_shellNext = 0;
+float g_params[16];
+
+void AlterFloatingPoint() {
+  if (g_setup.alterX87) {
+    uint16_t cw = g_setup.alterX87;
+    __asm__ __volatile__("fldcw %0" : : "m"(cw));
+  }
+  if (g_setup.alterMXCSR) _mm_setcsr(g_setup.alterMXCSR);
+}
+
+void Record(int32_t kind, int32_t opcode, int32_t index, intptr_t value, float opt, intptr_t answer,
+            const char* text) {
+  ProbeCall c{};
+  c.kind = kind;
+  c.opcode = opcode;
+  c.index = index;
+  c.value = value;
+  c.opt = opt;
+  c.answer = answer;
+  if (text) std::snprintf(c.text, sizeof c.text, "%s", text);
+  g_calls.push_back(c);
+}
+
+intptr_t CopyOut(void* ptr, const char* text, char* record) {
+  if (!ptr) return 0;
+  std::strcpy(static_cast<char*>(ptr), text);
+  std::snprintf(record, 96, "%s", text);
+  return 1;
+}
+
+intptr_t Dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+  if (g_setup.hook) g_setup.hook(g_setup.hookUser, opcode, e);
+  intptr_t answer = 0;
+  char text[96] = "";
+  switch (opcode) {
+    case effGetEffectName:
+      answer = CopyOut(ptr, g_setup.effectName, text);
+      break;
+    case effGetVendorString:
+      answer = CopyOut(ptr, g_setup.vendor, text);
+      break;
+    case effGetProductString:
+      answer = CopyOut(ptr, g_setup.product, text);
+      break;
+    case effGetVstVersion:
+      answer = g_setup.vstVersion;
+      break;
+    case effGetPlugCategory:
+      answer = g_setup.category;
+      break;
+    case effCanDo:
+      if (ptr) {
+        std::snprintf(text, sizeof text, "%s", static_cast<const char*>(ptr));
+        if (!std::strcmp(text, "receiveVstMidiEvent")) answer = g_setup.midiCanDo;
+        if (!std::strcmp(text, "supportsViewDpiScaling")) answer = g_setup.dpiScaling;
+      }
+      break;
+    case effShellGetNextPlugin:
+      if (g_shellNext < g_setup.shellCount && g_shellNext < 8) {
+        const ProbeShellEntry& s = g_setup.shell[g_shellNext++];
+        CopyOut(ptr, s.name, text);
+        answer = s.id;
+      }
+      break;
+    case effGetProgram:
+      answer = g_program;
+      break;
+    case effSetProgram:
+      g_program = (int32_t)value;
+      break;
+    case effGetProgramName:
+      if (g_program >= 0 && g_program < 8) CopyOut(ptr, g_setup.programNames[g_program], text);
+      break;
+    case effGetProgramNameIndexed:
+      if (index >= 0 && index < 8) answer = CopyOut(ptr, g_setup.programNames[index], text);
+      break;
+    case effGetParamName: {
+      char name[16];
+      std::snprintf(name, sizeof name, "Param %d", index);
+      answer = CopyOut(ptr, name, text);
+      break;
+    }
+    case effGetChunk:
+      if (ptr) *static_cast<void**>(ptr) = g_setup.chunk;
+      answer = g_setup.chunkSize;
+      break;
+    case effSetChunk:
+      if (ptr && value >= 0 && value <= (intptr_t)sizeof g_setup.chunk) {
+        std::memcpy(g_setup.chunk, ptr, (size_t)value);
+        g_setup.chunkSize = (int32_t)value;
+      }
+      break;
+    case effGetInputProperties:
+    case effGetOutputProperties:
+      if (ptr && index >= 0 && index < 8) {
+        auto* pin = static_cast<VstPinProperties*>(ptr);
+        std::snprintf(pin->label, sizeof pin->label, "%s %d", opcode == effGetInputProperties ? "In" : "Out", index);
+        pin->flags = g_setup.pinFlags[index];
+        answer = 1;
+      }
+      break;
+    case effEditGetRect:
+      if (ptr) *static_cast<ERect**>(ptr) = &g_setup.editorRect;
+      answer = 1;
+      break;
+    default:
+      break;
+  }
+  AlterFloatingPoint();
+  Record(ProbeDispatch, opcode, index, value, opt, answer, text);
+  return answer;
+}
+
+void SetParameter(AEffect*, int32_t index, float value) {
+  if (index >= 0 && index < 16) g_params[index] = value;
+  Record(ProbeSetParameter, 0, index, 0, value, 0, nullptr);
+  AlterFloatingPoint();
+}
+
+float GetParameter(AEffect*, int32_t index) {
+  AlterFloatingPoint();
+  return index >= 0 && index < 16 ? g_params[index] : 0;
+}
+
+// Copies the inputs to the outputs, scaled by the first parameter.
+void ProcessReplacing(AEffect* e, float** inputs, float** outputs, int32_t frames) {
+  for (int32_t c = 0; c < e->numOutputs; ++c)
+    for (int32_t i = 0; i < frames; ++i) outputs[c][i] = c < e->numInputs ? inputs[c][i] * g_params[0] : 0;
+  AlterFloatingPoint();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void ProbeConfigure(const ProbeSetup* setup) {
+  g_setup = *setup;
+  g_calls.clear();
+  g_program = 0;
+  g_shellNext = 0;
+  std::memcpy(g_params, g_setup.params, sizeof g_params);
+}
+
+extern "C" __attribute__((visibility("default"))) const ProbeCall* ProbeCalls(int32_t* count) {
+  *count = (int32_t)g_calls.size();
+  return g_calls.data();
+}
+
+extern "C" __attribute__((visibility("default"))) intptr_t ProbeRequest(AEffect* effect, int32_t opcode,
+                                                                        int32_t index, intptr_t value, void* ptr,
+                                                                        float opt) {
+  AlterFloatingPoint();
+  char text[96] = "";
+  if (opcode == audioMasterCanDo && ptr) std::snprintf(text, sizeof text, "%s", static_cast<const char*>(ptr));
+  const intptr_t answer = g_master ? g_master(effect, opcode, index, value, ptr, opt) : 0;
+  if ((opcode == audioMasterGetVendorString || opcode == audioMasterGetProductString) && ptr && answer)
+    std::snprintf(text, sizeof text, "%s", static_cast<const char*>(ptr));
+  Record(ProbeHostRequest, opcode, index, value, opt, answer, text);
+  return answer;
+}
+
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback master) {
+  g_master = master;
+  std::memset(&g_effect, 0, sizeof g_effect);
+  g_effect.magic = kEffectMagic;
+  g_effect.dispatcher = Dispatcher;
+  g_effect.setParameter = SetParameter;
+  g_effect.getParameter = GetParameter;
+  g_effect.processReplacing = ProcessReplacing;
+  g_effect.numPrograms = g_setup.numPrograms;
+  g_effect.numParams = g_setup.numParams;
+  g_effect.numInputs = g_setup.numInputs;
+  g_effect.numOutputs = g_setup.numOutputs;
+  g_effect.flags = g_setup.flags;
+  g_effect.initialDelay = g_setup.initialDelay;
+  g_effect.uniqueID = g_setup.uniqueID;
+  g_effect.version = g_setup.version;
+  Record(ProbeEntry, -1, 0, 0, 0, 0, nullptr);
+  if (g_setup.hook) g_setup.hook(g_setup.hookUser, -1, &g_effect);
+  AlterFloatingPoint();
+  return &g_effect;
+}
