@@ -90,7 +90,8 @@ void TNewCaption::SetTextTop(Integer Value) {
 
 void TNewCaption::SetStyle(TNewCaptionStyle Value) {
   FStyle = Value;
-  SetTransparent(Value == CS_Sober);
+  // Both sober styles paint no background: the form shows through.
+  SetTransparent(Value == CS_Sober || Value == CS_SoberAlt);
   if (Value == CS_Sober)
     if (auto* f = dynamic_cast<TUnpaintedWPForm*>(GetOwner())) {
       FActiveColor = f->Color();

@@ -25,7 +25,7 @@ class TNewCaption : public TQuickCustomControl {
   void SetTextActiveColor(TColor Value);
   void SetTextInactiveColor(TColor Value);
   TNewCaptionStyle Style() const { return FStyle; }
-  // CS_Sober makes the bar transparent and takes the form's colour.
+  // The sober styles make the bar transparent; CS_Sober takes the form's colour.
   void SetStyle(TNewCaptionStyle Value);
   Integer TextLeft() const { return FTextLeft; }
   Integer TextTop() const { return FTextTop; }

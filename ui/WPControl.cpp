@@ -215,6 +215,7 @@ void TCustomWPForm::SetMaximized(bool Value) {
 
 void TCustomWPForm::ConstrainPosition(Integer& X, Integer& Y, Integer W, Integer) {
   if (TWinControl* p = Parent()) {
+    if (p->DockSite) return;
     const TRect c = p->GetClientRect();
     X = std::min(c.Right - 32, std::max(X, 32 - W));
     Y = std::min(c.Bottom - 16, std::max(Y, -16));
@@ -318,7 +319,7 @@ void TCustomWPForm::Dispatch(TMessage& M) {
       PaintWinControl(this, M);
       return;
     case WM_NCCALCSIZE:
-      if (BorderActive) ShrinkToClient(M, NCBorder);
+      if (BorderActive && !HostDockSite()) ShrinkToClient(M, NCBorder);
       M.Result = 0;
       return;
     case WM_WINDOWPOSCHANGING:

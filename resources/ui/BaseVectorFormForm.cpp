@@ -37,6 +37,7 @@ void LoadTWBaseVectorForm(TTWBaseVectorForm* Form) {
   Form->GlassFrame()->SetSheetOfGlass(true);
   Form->PixelsPerInch = 96;
   Form->Touch()->SetTabletOptions(TTabletOptions{toFlickFallbackKeys});
+  Form->OnAlignInsertBefore = TAlignInsertBeforeEvent(Form, &TTWBaseVectorForm::FormAlignInsertBefore);
   Form->OnAlignPosition = TAlignPositionEvent(Form, &TTWBaseVectorForm::FormAlignPosition);
 
   auto* bar = new TNewCaption(Form);

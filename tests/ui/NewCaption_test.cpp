@@ -3,7 +3,10 @@
 // a caption change; and the base dialog form built on it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/Headless.h"
+#include "foundation/SharedLibs.h"
 #include "ui/BaseVectorForm.h"
 #include "ui/NewCaption.h"
 #include "ui/QuickDispMetrics.h"
@@ -18,6 +21,8 @@ void Pump() { Application->ProcessMessages(); }
 class CaptionBar : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The shared animation timer comes from its library, found here.
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
     orbit::SetVirtualClock(true);
     SetHeadlessScreen(800, 600, 96);
     TDispMetrics().SetPPI(96);  // the drag threshold of 96 PPI
@@ -188,6 +193,36 @@ TEST_F(CaptionBar, BaseDialogFormPlacesCustomAlignedControlsByTag) {
     EXPECT_EQ(w, 40);
     EXPECT_EQ(h, 20);
     EXPECT_EQ(align, (TRect{10, 30, 310, 240}));
+  }
+}
+
+TEST_F(CaptionBar, BaseDialogFormLaysOutItsCustomAlignedControlsByTag) {
+  auto* f = new TTWBaseVectorForm(nullptr);
+  form = f;
+  struct {
+    intptr_t Tag;
+    TPoint At;
+  } cases[] = {{131, {60, 80}}, {101, {40, 40}}, {100, {50, 60}}, {99, {70, 90}}, {130, {20, 20}}};
+  std::vector<TQuickGraphicControl*> kids;
+  f->DisableAlign();
+  for (const auto& c : cases) {
+    auto* k = new TQuickGraphicControl(f);
+    k->Tag = c.Tag;
+    k->SetBounds(c.At.X, c.At.Y, 30, 20);
+    k->SetAlign(alCustom);
+    k->SetParent(f);
+    kids.push_back(k);
+  }
+  f->EnableAlign();
+  // The area left below the caption bar: (0, 26, 322, 253).
+  const Integer up = GetControlDispMetrics(f)->LineWidth;
+  EXPECT_EQ(kids[0]->BoundsRect(), (TRect{60, 80, 90, 100})) << "131 stays";
+  EXPECT_EQ(kids[3]->BoundsRect(), (TRect{70, 90, 100, 110})) << "99 stays";
+  EXPECT_EQ(kids[2]->Left(), 0);
+  EXPECT_EQ(kids[2]->Top(), 26 - up);
+  for (size_t i : {1u, 4u}) {
+    EXPECT_EQ(kids[i]->Left(), 322 - 30) << kids[i]->Tag;
+    EXPECT_EQ(kids[i]->Top(), 26 - up) << kids[i]->Tag;
   }
 }
 

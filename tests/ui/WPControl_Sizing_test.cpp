@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "display/Headless.h"
+#include "foundation/SharedLibs.h"
 #include "foundation/AllTools.h"
 #include "ui/MyTransBtn.h"
 #include "ui/QuickDispMetrics.h"
@@ -21,6 +22,8 @@ void Pump() { Application->ProcessMessages(); }
 class WPSizing : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The shared animation timer comes from its library, found here.
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
     orbit::SetVirtualClock(true);  // no timer thread for the forms' effects
     SetHeadlessScreen(800, 600, 96);
     UpdateDesktopWorkArea();

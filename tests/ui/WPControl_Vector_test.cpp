@@ -4,6 +4,8 @@
 // sizing corner.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/Headless.h"
 #include "foundation/SharedLibs.h"
 #include "ui/CommonQuickControls2.h"
@@ -210,6 +212,37 @@ TEST_F(VectorDrag, TheShowHighlightSweepsFor900ms) {
   ShowNoActivate(form);
   Pump();
   EXPECT_EQ(form->ShowProgress, 1.0f) << "below level 3 no highlight";
+}
+
+// Counts the system's questions about its gestures.
+class TGestureQuery : public TVectorForm {
+ public:
+  using TVectorForm::TVectorForm;
+  void Dispatch(TMessage& M) override {
+    TVectorForm::Dispatch(M);
+    if (M.Msg == WM_TABLET_QUERYSYSTEMGESTURESTATUS) Answers.push_back(M.Result);
+  }
+  std::vector<LRESULT> Answers;
+};
+
+TEST_F(VectorDrag, SizingZonesTurnTheSystemGesturesOff) {
+  auto* f = new TGestureQuery(nullptr);
+  form = f;
+  f->SetBorderStyle(bsNone);
+  f->SetMinMax(TRect{100, 60, 8192, 8192});
+  f->SetWindowBorder(TRect{4, 4, 4, 4});
+  f->SetBounds(200, 150, 300, 200);
+  ShowNoActivate(f);
+  Pump();
+  // A landing contact asks the window under it.
+  for (TPoint p : {TPoint{205, 250}, TPoint{350, 250}}) {
+    orbit::headless::Touch({{1, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY, (double)p.X, (double)p.Y}});
+    orbit::headless::Touch({{1, TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY, (double)p.X, (double)p.Y}});
+    Pump();
+  }
+  ASSERT_EQ(f->Answers.size(), 2u);
+  EXPECT_EQ(f->Answers[0], 0x198319) << "in the left zone";
+  EXPECT_EQ(f->Answers[1], 0) << "in the middle";
 }
 
 TEST_F(VectorDrag, StyleMetrics) {
