@@ -172,6 +172,8 @@ class TUnpaintedWPForm : public TCustomWPForm {
   // A stay-on-top form shows modally as a normal one.
   Integer ShowModal();
   void SetFocus() override;
+  // Empty for a child form that is the screen's active control.
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void Dispatch(TMessage& Message) override;
 
  protected:

@@ -38,6 +38,11 @@ void TUnpaintedWPForm::SetFocus() {
   if (inactiveChild) ::SetFocus(Handle());
 }
 
+void TUnpaintedWPForm::GetTabOrderList(std::vector<TWinControl*>& List) {
+  if (Parent() && Screen && Screen->ActiveControl() == this) return;
+  TCustomWPForm::GetTabOrderList(List);
+}
+
 void TUnpaintedWPForm::DoShow() {
   if (Parent() && !(Flags() & wffNoFocusAsChild)) {
     FocusIfChild();

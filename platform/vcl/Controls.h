@@ -459,7 +459,8 @@ class TWinControl : public TControl {
   void SetTabOrder(Integer Value);
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
-  void GetTabOrderList(std::vector<TWinControl*>& List);
+  // Appends the tab-order descendants.
+  virtual void GetTabOrderList(std::vector<TWinControl*>& List);
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   void Broadcast(TMessage& Message);

@@ -319,6 +319,20 @@ TEST_F(WPSizing, ChildFormsTakeTheFocusInTurn) {
   EXPECT_TRUE(b->Active());
   EXPECT_FALSE(a->Active()) << "the other child form is deactivated";
   EXPECT_EQ(GetFocus(), b->Handle());
+  // A child form that is the screen's active control offers no tab order.
+  auto* edit = new TWinControl(b);
+  edit->SetTabStop(true);
+  edit->SetParent(b);
+  std::vector<TWinControl*> order;
+  Screen->SetActiveControl(a);
+  b->GetTabOrderList(order);
+  EXPECT_EQ(order.size(), 1u);
+  Screen->SetActiveControl(b);
+  order.clear();
+  b->GetTabOrderList(order);
+  EXPECT_TRUE(order.empty());
+  Screen->SetActiveControl(nullptr);
+
   b->Hide();
   Pump();
   EXPECT_EQ(GetFocus(), a->Handle()) << "hiding hands the focus to the topmost sibling";
