@@ -90,7 +90,7 @@ TEST_F(CaptionBar, DragsAPlainFormPastTheThreshold) {
   EXPECT_EQ(f->BoundsRect(), max) << "maximized: no move";
 }
 
-TEST_F(CaptionBar, SoberAlphaAndTextSlide) {
+TEST_F(CaptionBar, SoberAlphaFollowsTheActivity) {
   auto* f = Make(TRect{200, 150, 500, 350});
   auto* bar = new TNewCaption(f);
   bar->SetParent(f);
@@ -102,6 +102,36 @@ TEST_F(CaptionBar, SoberAlphaAndTextSlide) {
   EXPECT_EQ(bar->FPaintAlpha, 128);
   bar->SetActivity(0.5f);
   EXPECT_EQ(bar->FPaintAlpha, 192);
+}
+
+// The leftmost column where the bar's text shows (brighter than a quarter), or -1.
+int TextColumn(TNewCaption* Bar) {
+  TDIB pic(Bar->Width(), Bar->Height(), 32, false);
+  pic.FillRect(TRect{0, 0, Bar->Width(), Bar->Height()}, 0xFF000000, 256);
+  PaintWinControlToDIB(Bar, &pic, 0, 0);
+  for (int x = 0; x < pic.Width; ++x)
+    for (int y = 0; y < pic.Height; ++y)
+      if ((*reinterpret_cast<uint32_t*>(pic.GetPixelAddress(x, y)) & 0xFF) > 0x40) return x;
+  return -1;
+}
+
+TEST_F(CaptionBar, SoberTextSlidesLeftAsTheFormLosesFocus) {
+  auto* f = Make(TRect{200, 150, 500, 350});
+  auto* bar = new TNewCaption(f);
+  bar->SetParent(f);
+  bar->SetStyle(CS_Sober);
+  bar->SetTextLeft(40);
+  bar->QuickFont()->SetHeight(22);
+  bar->SetTextActiveColor(0xFFFFFF);
+  ShowNoActivate(f);
+  Pump();
+  bar->SetActivity(1);
+  const int active = TextColumn(bar);
+  ASSERT_GE(active, 40);
+  bar->SetActivity(0);
+  EXPECT_NEAR(TextColumn(bar), active - 3, 1) << "3/22 of the font height";
+  bar->Options << NC_NoTextAnim;
+  EXPECT_EQ(TextColumn(bar), active);
 }
 
 TEST_F(CaptionBar, DoubleClickMaximizesOnlyAFreelySizableForm) {
