@@ -44,14 +44,6 @@ Single FadeToward(Single F, bool Target, Integer Rise, Integer Fall) {
   return F <= 0.000244140625f ? 0.0f : F;
 }
 
-TRect WorkAreaNearest(const TRect& R) {
-  const RECT rr{R.Left, R.Top, R.Right, R.Bottom};
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (!GetMonitorInfo(MonitorFromRect(&rr, MONITOR_DEFAULTTONEAREST), &mi)) return DesktopWorkArea();
-  return TRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
-}
-
 // WM_NCCALCSIZE: the window rect of the message becomes the client rect
 // inside Border.
 void ShrinkToClient(TMessage& M, const TRect& Border) {
@@ -107,6 +99,14 @@ void UpdateDesktopWorkArea() {
 TRect DesktopWorkArea() {
   if (!g_desktopWorkAreaKnown) UpdateDesktopWorkArea();
   return g_desktopWorkArea;
+}
+
+TRect WorkAreaNear(const TRect& R) {
+  const RECT rr{R.Left, R.Top, R.Right, R.Bottom};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfo(MonitorFromRect(&rr, MONITOR_DEFAULTTONEAREST), &mi)) return DesktopWorkArea();
+  return TRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
 }
 
 // ---- TCustomWPForm ------------------------------------------------------------
@@ -294,7 +294,7 @@ void TCustomWPForm::WindowPosChanging(WINDOWPOS& P) {
   } else if (IsZoomed(Handle())) {
     active = false;
     const TRect r = Parent() ? Parent()->GetClientRect()
-                             : WorkAreaNearest(TRect{requested.x, requested.y, requested.x + requested.cx,
+                             : WorkAreaNear(TRect{requested.x, requested.y, requested.x + requested.cx,
                                                      requested.y + requested.cy});
     P.x = r.Left;
     P.y = r.Top;

@@ -37,6 +37,8 @@ const Integer wffNoFocusAsChild = 0x4000;  // not focused when shown or clicked 
 // use, again by UpdateDesktopWorkArea.
 TRect DesktopWorkArea();
 void UpdateDesktopWorkArea();
+// The work area of the monitor nearest to R (the desktop's without one).
+TRect WorkAreaNear(const TRect& R);
 
 class TCustomWPForm : public TForm {
  public:
@@ -182,6 +184,13 @@ class TUnpaintedWPForm : public TCustomWPForm {
 };
 
 enum TVectorFormStyle { fsSober, fsFlat };
+
+// The sides a sizing zone moves: 1 left, 2 right, 3 top, 4 top left,
+// 5 top right, 6 bottom, 7 bottom left, 8 bottom right.
+inline bool ZoneLeft(Integer Z) { return Z == 1 || Z == 4 || Z == 7; }
+inline bool ZoneRight(Integer Z) { return Z == 2 || Z == 5 || Z == 8; }
+inline bool ZoneTop(Integer Z) { return Z == 3 || Z == 4 || Z == 5; }
+inline bool ZoneBottom(Integer Z) { return Z == 6 || Z == 7 || Z == 8; }
 
 class TVectorForm : public TUnpaintedWPForm {
  public:

@@ -23,14 +23,6 @@ bool BottomEdge(Integer E) { return E == WMSZ_BOTTOM || E == WMSZ_BOTTOMLEFT || 
 Integer Step(Integer S) { return std::max(1, S); }
 
 Integer Scaled(Integer V, Integer M, Integer D) { return (Integer)((int64_t)V * M / D); }
-
-TRect WorkAreaOf(const TRect& R) {
-  const RECT rr{R.Left, R.Top, R.Right, R.Bottom};
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (!GetMonitorInfo(MonitorFromRect(&rr, MONITOR_DEFAULTTONEAREST), &mi)) return DesktopWorkArea();
-  return TRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
-}
 }  // namespace
 
 // ---- size limits ----------------------------------------------------------------
@@ -96,7 +88,7 @@ void TCustomWPForm::AdjustSizingRect(Integer Edge, TRect& R) {
         continue;
       SnapRectToRect(s, current, f->BoundsRect(), dx, dy);
     }
-    const TRect a = Parent() ? Parent()->GetClientRect() : WorkAreaOf(R);
+    const TRect a = Parent() ? Parent()->GetClientRect() : WorkAreaNear(R);
     const TRect bands[4] = {{-kFar, a.Top, a.Left, a.Bottom},
                             {a.Left, -kFar, a.Right, a.Top},
                             {a.Right, a.Top, kFar, a.Bottom},

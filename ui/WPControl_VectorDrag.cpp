@@ -25,11 +25,6 @@ constexpr TStyleMetrics kStyleMetrics[] = {
     {1, 1, 2, 2, false, 0, 0},  // fsFlat
 };
 
-bool LeftZone(Integer Z) { return Z == 1 || Z == 4 || Z == 7; }
-bool RightZone(Integer Z) { return Z == 2 || Z == 5 || Z == 8; }
-bool TopZone(Integer Z) { return Z == 3 || Z == 4 || Z == 5; }
-bool BottomZone(Integer Z) { return Z == 6 || Z == 7 || Z == 8; }
-
 TCursor ZoneCursor(Integer Zone) {
   switch (Zone) {
     case 1: case 2: return crSizeWE;
@@ -134,8 +129,8 @@ void TVectorForm::BeginFormDrag(TVectorForm* Form, TControl* Control, TShiftStat
     if (Form->IsSizable() && HasBorder(Form->NCBorder)) {
       const Integer z = Form->DragMode;
       Form->GrabOffset = TPoint{p.X - Form->Left(), p.Y - Form->Top()};
-      if (RightZone(z)) Form->GrabOffset.X -= Form->Width();
-      if (BottomZone(z)) Form->GrabOffset.Y -= Form->Height();
+      if (ZoneRight(z)) Form->GrabOffset.X -= Form->Width();
+      if (ZoneBottom(z)) Form->GrabOffset.Y -= Form->Height();
       Form->SetZoneCursor(z);
       Form->ActiveZone = z;
       Form->SetHover(true);
@@ -169,10 +164,10 @@ void TVectorForm::DragStep(TControl* Control, TShiftState Shift, Integer Y, Inte
   }
   const Integer z = DragMode;
   TRect r = BoundsRect();
-  if (LeftZone(z)) r.Left = t.X;
-  if (RightZone(z)) r.Right = t.X;
-  if (TopZone(z)) r.Top = t.Y;
-  if (BottomZone(z)) r.Bottom = t.Y;
+  if (ZoneLeft(z)) r.Left = t.X;
+  if (ZoneRight(z)) r.Right = t.X;
+  if (ZoneTop(z)) r.Top = t.Y;
+  if (ZoneBottom(z)) r.Bottom = t.Y;
   if (Shift.Contains(ssShift)) {
     if (z == 7 || z == 8) r.Bottom = r.Top + r.Width();
     if (z == 4 || z == 5) r.Top = r.Bottom - r.Width();

@@ -11,11 +11,6 @@
 namespace {
 Integer RoundI(Double X) { return (Integer)std::nearbyint(X); }
 
-bool LeftZone(Integer Z) { return Z == 1 || Z == 4 || Z == 7; }
-bool RightZone(Integer Z) { return Z == 2 || Z == 5 || Z == 8; }
-bool TopZone(Integer Z) { return Z == 3 || Z == 4 || Z == 5; }
-bool BottomZone(Integer Z) { return Z == 6 || Z == 7 || Z == 8; }
-
 // The vector context's colours are 0xAABBGGRR; pixels 0xAARRGGBB.
 uint32_t VectorColour(uint32_t Pixel) { return (uint32_t)SwapRB((TColor)Pixel); }
 
@@ -81,9 +76,9 @@ void PaintVectorForm(TVectorForm* F, TDIB* DIB) {
       AddRing(v, bounds, inner);
       if (F->HoverFactor != 0) {
         const Integer z = F->ActiveZone;
-        const Double cx = LeftZone(z) ? 0 : RightZone(z) ? w : w / 2.0;
-        const Double cy = TopZone(z) ? 0 : BottomZone(z) ? h : h / 2.0;
-        const bool corner = (LeftZone(z) || RightZone(z)) && (TopZone(z) || BottomZone(z));
+        const Double cx = ZoneLeft(z) ? 0 : ZoneRight(z) ? w : w / 2.0;
+        const Double cy = ZoneTop(z) ? 0 : ZoneBottom(z) ? h : h / 2.0;
+        const bool corner = (ZoneLeft(z) || ZoneRight(z)) && (ZoneTop(z) || ZoneBottom(z));
         DIB->SetPaintGradient(frame, base, 1, 0, 1);
         v->EllipticGradient(cx, cy, h * (corner ? 7.0 / 6.0 : 2.0 / 3.0), 0, h > 0 ? (Double)w / h : 1, 1);
       } else {

@@ -34,6 +34,12 @@ class CaptionBar : public ::testing::Test {
     orbit::SetVirtualClock(false);
     FreeScratchDIBs();
   }
+  // A form at R with a caption bar.
+  TNewCaption* MakeWithBar(TRect R) {
+    auto* bar = new TNewCaption(Make(R));
+    bar->SetParent(static_cast<TWinControl*>(form));
+    return bar;
+  }
   template <class T = TUnpaintedWPForm>
   T* Make(TRect R) {
     auto* f = new T(nullptr);
@@ -48,9 +54,8 @@ class CaptionBar : public ::testing::Test {
 };
 
 TEST_F(CaptionBar, AttachesToItsFormAndFollowsTheCaption) {
-  auto* f = Make(TRect{200, 150, 500, 350});
-  auto* bar = new TNewCaption(f);
-  bar->SetParent(f);
+  TNewCaption* bar = MakeWithBar(TRect{200, 150, 500, 350});
+  TUnpaintedWPForm* f = bar->Form();
   EXPECT_EQ(f->CaptionBar, bar);
   EXPECT_EQ(bar->Caption(), "Dialog");
   EXPECT_EQ(bar->Align(), alTop);
@@ -63,9 +68,8 @@ TEST_F(CaptionBar, AttachesToItsFormAndFollowsTheCaption) {
 }
 
 TEST_F(CaptionBar, DragsAPlainFormPastTheThreshold) {
-  auto* f = Make(TRect{200, 150, 500, 350});
-  auto* bar = new TNewCaption(f);
-  bar->SetParent(f);
+  TNewCaption* bar = MakeWithBar(TRect{200, 150, 500, 350});
+  TUnpaintedWPForm* f = bar->Form();
   ShowNoActivate(f);
   Pump();
   orbit::headless::MouseMove(300, 160);
@@ -91,9 +95,7 @@ TEST_F(CaptionBar, DragsAPlainFormPastTheThreshold) {
 }
 
 TEST_F(CaptionBar, SoberAlphaFollowsTheActivity) {
-  auto* f = Make(TRect{200, 150, 500, 350});
-  auto* bar = new TNewCaption(f);
-  bar->SetParent(f);
+  TNewCaption* bar = MakeWithBar(TRect{200, 150, 500, 350});
   bar->SetStyle(CS_Sober);
   EXPECT_TRUE(bar->GetTransparent());
   bar->SetActivity(1);
@@ -116,9 +118,8 @@ int TextColumn(TNewCaption* Bar) {
 }
 
 TEST_F(CaptionBar, SoberTextSlidesLeftAsTheFormLosesFocus) {
-  auto* f = Make(TRect{200, 150, 500, 350});
-  auto* bar = new TNewCaption(f);
-  bar->SetParent(f);
+  TNewCaption* bar = MakeWithBar(TRect{200, 150, 500, 350});
+  TUnpaintedWPForm* f = bar->Form();
   bar->SetStyle(CS_Sober);
   bar->SetTextLeft(40);
   bar->QuickFont()->SetHeight(22);
@@ -135,9 +136,8 @@ TEST_F(CaptionBar, SoberTextSlidesLeftAsTheFormLosesFocus) {
 }
 
 TEST_F(CaptionBar, DoubleClickMaximizesOnlyAFreelySizableForm) {
-  auto* f = Make(TRect{200, 150, 500, 350});
-  auto* bar = new TNewCaption(f);
-  bar->SetParent(f);
+  TNewCaption* bar = MakeWithBar(TRect{200, 150, 500, 350});
+  TUnpaintedWPForm* f = bar->Form();
   ShowNoActivate(f);
   Pump();
   f->SetMinMax(TRect{100, 60, 4000, 8192});
@@ -153,9 +153,8 @@ TEST_F(CaptionBar, DoubleClickMaximizesOnlyAFreelySizableForm) {
 }
 
 TEST_F(CaptionBar, ACaptionChangeRepaintsOnlyTheTextArea) {
-  auto* f = Make(TRect{200, 150, 500, 350});
-  auto* bar = new TNewCaption(f);
-  bar->SetParent(f);
+  TNewCaption* bar = MakeWithBar(TRect{200, 150, 500, 350});
+  TUnpaintedWPForm* f = bar->Form();
   bar->SetTextLeft(30);
   bar->TextRightGap = 40;
   ShowNoActivate(f);
