@@ -295,7 +295,7 @@ void TCustomWPForm::WindowPosChanging(WINDOWPOS& P) {
     active = false;
     const TRect r = Parent() ? Parent()->GetClientRect()
                              : WorkAreaNear(TRect{requested.x, requested.y, requested.x + requested.cx,
-                                                     requested.y + requested.cy});
+                                                  requested.y + requested.cy});
     P.x = r.Left;
     P.y = r.Top;
     P.cx = r.Width();

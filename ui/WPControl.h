@@ -1,8 +1,10 @@
 // The toolkit's frameless forms: the whole window is painted from one back
-// buffer (the form is a paint root), the border is NCBorder wide, and the
-// position is kept where the user can reach it. TVectorForm adds the focus
-// fade of its colours and the glass frame; TChildVectorForm is the variant
-// that can live inside another window.
+// buffer (the form is a paint root), the border is NCBorder wide and sizes
+// the form on its grid, edges snap to sibling forms and to the work area,
+// and the position is kept where the user can reach it. TVectorForm paints
+// its own frame, fades its colours with the focus and moves and sizes
+// itself from drags inside its area; TChildVectorForm is the variant that
+// can live inside another window.
 #pragma once
 #include <cstdint>
 
@@ -150,8 +152,9 @@ class TCustomWPForm : public TForm {
   bool FNoActivate = false;
 };
 
-// The child forms of Parent other than Except lose their activation.
+// A child form loses its activation: WM_NCACTIVATE(0), WM_ACTIVATE(WA_INACTIVE), Deactivate.
 void DeactivateChildForm(TCustomForm* Form);
+// The same for the active child forms of Parent other than Except.
 void DeactivateOtherChildForms(TWinControl* Parent, TCustomForm* Except);
 
 // Stores Flags as the form's flag word (in its canvas) and applies the
