@@ -32,6 +32,7 @@ class WPSizing : public ::testing::Test {
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) delete *it;
     Pump();
     orbit::SetVirtualClock(false);
+    FreeScratchDIBs();
   }
   // A form with a 4-pixel border at R (outer bounds), shown.
   template <class T = TUnpaintedWPForm>

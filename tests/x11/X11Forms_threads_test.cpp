@@ -5,6 +5,7 @@
 
 #include "display/Display.h"
 #include "foundation/SharedLibs.h"
+#include "graphics/DIBmp.h"
 #include "ui/NewCaption.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/WPControl.h"
@@ -33,6 +34,7 @@ struct X11Forms : ::testing::Test {
   void TearDown() override {
     delete form;
     x11test::Sync();
+    FreeScratchDIBs();
   }
   unsigned long Native() { return orbit::display::Current()->NativeWindow(form->Handle()); }
   // The X window's rectangle on the screen.
