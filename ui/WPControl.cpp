@@ -7,7 +7,10 @@
 #include "foundation/AnimTimerClient.h"
 #include "foundation/VistaUtil.h"
 #include "foundation/WinTools.h"
+#include "ui/CommonQuickControls2.h"
 #include "ui/GlassForm.h"
+#include "ui/MyTransBtn.h"
+#include "ui/NewCaption.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/QuickPopup.h"
 #include "win/WinTouch.h"
@@ -41,14 +44,6 @@ Single FadeToward(Single F, bool Target, Integer Rise, Integer Fall) {
   return F <= 0.000244140625f ? 0.0f : F;
 }
 
-TRect WorkAreaNearest(const TRect& R) {
-  const RECT rr{R.Left, R.Top, R.Right, R.Bottom};
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (!GetMonitorInfo(MonitorFromRect(&rr, MONITOR_DEFAULTTONEAREST), &mi)) return DesktopWorkArea();
-  return TRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
-}
-
 // WM_NCCALCSIZE: the window rect of the message becomes the client rect
 // inside Border.
 void ShrinkToClient(TMessage& M, const TRect& Border) {
@@ -58,6 +53,33 @@ void ShrinkToClient(TMessage& M, const TRect& Border) {
   r->right = std::max(r->left, r->right - (LONG)Border.Right);
   r->bottom = std::max(r->top, r->bottom - (LONG)Border.Bottom);
 }
+
+// The system buttons' and the vector panel's calls into the forms.
+void ToggleMaximized(TCustomForm* Form) {
+  if (auto* f = dynamic_cast<TCustomWPForm*>(Form)) f->SetMaximized(!f->GetMaximized());
+}
+
+// Both ways collapse at once: the forms have no animated collapse.
+void ToggleCaptionized(TCustomForm* Form, bool) {
+  if (auto* f = dynamic_cast<TCustomWPForm*>(Form)) f->SetCaptionized(!f->GetCaptionized());
+}
+
+// A sizing drag of the form's bottom-right zone from a point of a child.
+void SizeFormFromPanel(TWinControl* Form, TPoint ScreenPoint) {
+  auto* f = dynamic_cast<TVectorForm*>(Form);
+  if (!f) return;
+  const TPoint c = f->ScreenToClient(ScreenPoint);
+  TVectorForm::BeginFormDrag(f, f, TShiftState{}, 8, c.X, c.Y);
+  if (f->IsDragging()) SetMouseCapture(f);
+}
+
+struct TFormHooks {
+  TFormHooks() {
+    SysBtnToggleMaximized = ToggleMaximized;
+    SysBtnToggleCaptionized = ToggleCaptionized;
+    PanelFormSizer = SizeFormFromPanel;
+  }
+} g_formHooks;
 
 TRect Union(const TRect& A, const TRect& B) {
   return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
@@ -77,6 +99,14 @@ void UpdateDesktopWorkArea() {
 TRect DesktopWorkArea() {
   if (!g_desktopWorkAreaKnown) UpdateDesktopWorkArea();
   return g_desktopWorkArea;
+}
+
+TRect WorkAreaNear(const TRect& R) {
+  const RECT rr{R.Left, R.Top, R.Right, R.Bottom};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfo(MonitorFromRect(&rr, MONITOR_DEFAULTTONEAREST), &mi)) return DesktopWorkArea();
+  return TRect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
 }
 
 // ---- TCustomWPForm ------------------------------------------------------------
@@ -131,7 +161,17 @@ void TCustomWPForm::SetWindowBorder(const TRect& Rect) {
   SetBorderActive(BorderActive);
   FrameChanged();
   const TRect after = GetClientRect();
-  if (GetMaximized()) return;
+  if (GetMaximized()) {
+    // The placement keeps the form shown as it is (a hidden command would hide it).
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    if (HandleAllocated() && GetWindowPlacement(Handle(), &p)) {
+      p.ptMaxPosition = POINT{1 - GetSystemMetrics(SM_CXFRAME), 1 - GetSystemMetrics(SM_CYFRAME)};
+      p.showCmd = Showing() ? SW_SHOWNA : SW_HIDE;
+      SetWindowPlacement(Handle(), &p);
+    }
+    return;
+  }
   const Integer dW = before.Width() - after.Width(), dH = before.Height() - after.Height();
   if (dW || dH) SetBounds(Left() - dW / 2, Top() - dH / 2, Width() + dW, Height() + dH);
 }
@@ -175,6 +215,7 @@ void TCustomWPForm::SetMaximized(bool Value) {
 
 void TCustomWPForm::ConstrainPosition(Integer& X, Integer& Y, Integer W, Integer) {
   if (TWinControl* p = Parent()) {
+    if (p->DockSite) return;
     const TRect c = p->GetClientRect();
     X = std::min(c.Right - 32, std::max(X, 32 - W));
     Y = std::min(c.Bottom - 16, std::max(Y, -16));
@@ -253,8 +294,8 @@ void TCustomWPForm::WindowPosChanging(WINDOWPOS& P) {
   } else if (IsZoomed(Handle())) {
     active = false;
     const TRect r = Parent() ? Parent()->GetClientRect()
-                             : WorkAreaNearest(TRect{requested.x, requested.y, requested.x + requested.cx,
-                                                     requested.y + requested.cy});
+                             : WorkAreaNear(TRect{requested.x, requested.y, requested.x + requested.cx,
+                                                  requested.y + requested.cy});
     P.x = r.Left;
     P.y = r.Top;
     P.cx = r.Width();
@@ -269,6 +310,7 @@ void TCustomWPForm::WindowPosChanging(WINDOWPOS& P) {
 }
 
 void TCustomWPForm::Dispatch(TMessage& M) {
+  if (DispatchSizing(M)) return;
   switch (M.Msg) {
     case WM_ERASEBKGND:
       M.Result = 1;
@@ -277,7 +319,7 @@ void TCustomWPForm::Dispatch(TMessage& M) {
       PaintWinControl(this, M);
       return;
     case WM_NCCALCSIZE:
-      if (BorderActive) ShrinkToClient(M, NCBorder);
+      if (BorderActive && !HostDockSite()) ShrinkToClient(M, NCBorder);
       M.Result = 0;
       return;
     case WM_WINDOWPOSCHANGING:
@@ -320,12 +362,6 @@ void TCustomWPForm::Dispatch(TMessage& M) {
   }
   TForm::Dispatch(M);
 }
-
-// ---- TUnpaintedWPForm ---------------------------------------------------------
-
-TUnpaintedWPForm::TUnpaintedWPForm(TComponent* AOwner) : TCustomWPForm(AOwner) {}
-
-TUnpaintedWPForm::~TUnpaintedWPForm() { CaptionBar = nullptr; }
 
 // ---- TVectorForm --------------------------------------------------------------
 
@@ -386,11 +422,30 @@ void TVectorForm::CreateHandle() {
 }
 
 void TVectorForm::SetBorderActive(bool Value) {
+  const TPoint before{NCBorder.Left, NCBorder.Top + (CaptionBar ? CaptionOffset[FOffsetState].Y : 0)};
   TUnpaintedWPForm::SetBorderActive(Value);
   TMargins* p = Padding();
-  if (p->Left() != NCBorder.Left || p->Top() != NCBorder.Top || p->Right() != NCBorder.Right ||
-      p->Bottom() != NCBorder.Bottom) {
-    DisableAlign();
+  const bool realign = p->Left() != NCBorder.Left || p->Top() != NCBorder.Top || p->Right() != NCBorder.Right ||
+                       p->Bottom() != NCBorder.Bottom;
+  if (realign) DisableAlign();
+  if (HandleAllocated()) {
+    const Integer state = !Value && IsZoomed(Handle()) ? 1 : 0;
+    FOffsetState = state;
+    const TPoint after{NCBorder.Left, NCBorder.Top + (CaptionBar ? CaptionOffset[state].Y : 0)};
+    if ((after.X != before.X || after.Y != before.Y) && !ControlState.Contains(csPaintCopy)) {
+      // The children keep their place relative to the border.
+      for (Integer i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (c->Align() == alNone) c->SetBounds(c->Left() + after.X - before.X, c->Top() + after.Y - before.Y,
+                                               c->Width(), c->Height());
+      }
+    }
+    if (CaptionBar) {
+      const TPoint o = CaptionOffset[state];
+      CaptionBar->Margins()->SetBounds(o.X, o.Y, o.X, 0);
+    }
+  }
+  if (realign) {
     p->SetBounds(NCBorder.Left, NCBorder.Top, NCBorder.Right, NCBorder.Bottom);
     EnableAlign();
     Realign();
@@ -407,7 +462,7 @@ void TVectorForm::UpdateGlass(bool Force) {
   g->SetEnabled(enable);
   if (enable && !g->SheetOfGlass()) {
     g->SetLeft(NCBorder.Left);
-    g->SetTop(NCBorder.Top);  // the caption bar's bottom once one is attached
+    g->SetTop(CaptionBar ? CaptionBar->Top() + CaptionBar->Height() : (Integer)NCBorder.Top);
     g->SetRight(NCBorder.Right);
     g->SetBottom(NCBorder.Bottom);
   }
@@ -455,6 +510,7 @@ void TVectorForm::SetHover(bool Value) {
 }
 
 void TVectorForm::FocusChanged() {
+  if (CaptionBar) CaptionBar->SetActivity(FocusFactor);
   const TColor back = GetBackColor();
   for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->Perform(CM_PARENTCOLORCHANGED, 1, (LPARAM)back);
   if (OnFocusFX) OnFocusFX(this);
@@ -505,6 +561,14 @@ void TVectorForm::Dispatch(TMessage& M) {
       ColorChanged();
       TUnpaintedWPForm::Dispatch(M);
       return;
+    case WM_CAPTURECHANGED:
+      EndFormDrag();
+      TUnpaintedWPForm::Dispatch(M);
+      return;
+    case WM_TABLET_QUERYSYSTEMGESTURESTATUS:
+      M.Result = QuerySystemGestureStatus(M.LParam);
+      if (M.Result) return;
+      break;
     case CM_SHOWINGCHANGED:
       TUnpaintedWPForm::Dispatch(M);
       if (Showing()) {
@@ -520,13 +584,6 @@ void TVectorForm::Dispatch(TMessage& M) {
       return;
   }
   TUnpaintedWPForm::Dispatch(M);
-}
-
-// ---- TChildVectorForm ---------------------------------------------------------
-
-TChildVectorForm::TChildVectorForm(TComponent* AOwner) : TVectorForm(AOwner) {
-  SetTabStop(true);
-  Options << wpNoFlickerSizing;
 }
 
 // ---- nine-slice tiling --------------------------------------------------------
@@ -750,31 +807,13 @@ void TWPControl::Dispatch(TMessage& M) {
 
 // ---- snapping child forms -------------------------------------------------------
 
-namespace {
-// Whether a child form follows the panel's right and bottom edges. That
-// needs the forms' own sizing rules (the sizing rect adjustment and the
-// grid snap), which the forms do not provide yet: no child follows.
-bool FollowsPanelEdges(TCustomWPForm* F) {
-  (void)F;
-  return false;
-}
-
-// The forms' sizing adjustment for a dragged edge (1 left, 3 top).
-void AdjustChildSizingRect(TCustomWPForm*, Integer, TRect&) {}
-
-Integer SnapToGrid(Integer V, Integer Min, Integer Step, Integer Max) {
-  if (Step > 1) V -= (V - Min) % Step;
-  return std::min(Max, std::max(V, Min));
-}
-}  // namespace
-
 void TWPControl::SnapChildren(Integer NW, Integer NH) {
   const Integer w = Width(), h = Height();
   bool locked = false;
   const std::vector<TWinControl*> kids = FWinControls;
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     auto* f = dynamic_cast<TCustomWPForm*>(*it);
-    if (!f || !f->ScreenSnap || f->Align() != alNone || f->GetMaximized() || !FollowsPanelEdges(f)) continue;
+    if (!f || !f->ScreenSnap || f->Align() != alNone || f->GetMaximized()) continue;
     try {
       const bool sizable = f->IsSizable() && !f->GetCaptionized();
       const TRect r = f->BoundsRect();
@@ -784,14 +823,14 @@ void TWPControl::SnapChildren(Integer NW, Integer NH) {
       } else if (r.Right == w) {
         if (sizable && f->Options.Contains(wpSnapHResize)) {
           r2.Right = NW;
-          AdjustChildSizingRect(f, 1, r2);
+          f->AdjustSizingRect(WMSZ_LEFT, r2);
         }
         r2 = TRect{NW - r2.Width(), r2.Top, NW, r2.Bottom};
       }
       if (r.Top != 0 && r.Bottom == h) {
         if (sizable && f->Options.Contains(wpSnapVResize)) {
           r2.Bottom = NH;
-          AdjustChildSizingRect(f, 3, r2);
+          f->AdjustSizingRect(WMSZ_TOP, r2);
         }
         r2 = TRect{r2.Left, NH - r2.Height(), r2.Right, NH};
       } else if (r.Top == 0 && sizable && f->Options.Contains(wpSnapVResize)) {
@@ -804,8 +843,7 @@ void TWPControl::SnapChildren(Integer NW, Integer NH) {
       }
       const TRect& nc = f->NCBorder;
       const Integer bx = nc.Left + nc.Right, by = nc.Top + nc.Bottom;
-      const Integer cw = SnapToGrid(r2.Width() - bx, f->MinMax.Left, f->SizingSnap.X, f->MinMax.Right);
-      const Integer ch = SnapToGrid(r2.Height() - by, f->MinMax.Top, f->SizingSnap.Y, f->MinMax.Bottom);
+      const Integer cw = f->SnapWidth(r2.Width() - bx), ch = f->SnapHeight(r2.Height() - by);
       f->SetBounds(r2.Left, r2.Top, cw + bx, ch + by);
     } catch (...) {
       break;

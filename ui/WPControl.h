@@ -1,8 +1,10 @@
 // The toolkit's frameless forms: the whole window is painted from one back
-// buffer (the form is a paint root), the border is NCBorder wide, and the
-// position is kept where the user can reach it. TVectorForm adds the focus
-// fade of its colours and the glass frame; TChildVectorForm is the variant
-// that can live inside another window.
+// buffer (the form is a paint root), the border is NCBorder wide and sizes
+// the form on its grid, edges snap to sibling forms and to the work area,
+// and the position is kept where the user can reach it. TVectorForm paints
+// its own frame, fades its colours with the focus and moves and sizes
+// itself from drags inside its area; TChildVectorForm is the variant that
+// can live inside another window.
 #pragma once
 #include <cstdint>
 
@@ -37,6 +39,8 @@ const Integer wffNoFocusAsChild = 0x4000;  // not focused when shown or clicked 
 // use, again by UpdateDesktopWorkArea.
 TRect DesktopWorkArea();
 void UpdateDesktopWorkArea();
+// The work area of the monitor nearest to R (the desktop's without one).
+TRect WorkAreaNear(const TRect& R);
 
 class TCustomWPForm : public TForm {
  public:
@@ -74,10 +78,54 @@ class TCustomWPForm : public TForm {
   // (child form) or the desktop work area, and its top edge reachable.
   virtual void ConstrainPosition(Integer& X, Integer& Y, Integer W, Integer H);
 
+  virtual void SetCaptionizedEx(bool Value, bool KeepRight);
+  // Unless flag wffNoFocusAsChild, a visible child form takes the focus.
+  virtual void FocusIfChild();
+
   void SetMinMax(const TRect& Rect);
+  // Both at once; the content is then sized again on the grid.
+  void SetMinMaxAndSnap(const TRect& AMinMax, TPoint ASizingSnap);
+  void ApplySizeConstraints();
+  // Freely sizable: MinMax (0, 0, Scale(8192), Scale(8192)).
+  void ResetMinMax();
+  // A fixed-size form: minimum and maximum the present content size.
+  void FixMinMaxToClient();
   bool GetMaximized() { return WindowState() == wsMaximized; }
   bool GetCaptionized();
+  void SetCaptionized(bool Value) { SetCaptionizedEx(Value, false); }
   bool IsSizable();
+
+  // Sizing. Edge 0 moves, 1..8 are WMSZ_LEFT..WMSZ_BOTTOMRIGHT. The rect is
+  // snapped to the sibling forms and to the inside of the work area (or the
+  // parent's client rect), then, when sizing, the content to the grid.
+  void AdjustSizingRect(Integer Edge, TRect& R);
+  // The content width (height) on the grid and within MinMax.
+  Integer SnapWidth(Integer W);
+  Integer SnapHeight(Integer H);
+  // The top-left of the form moved to P, snapped as AdjustSizingRect moves it.
+  TPoint SnapPosition(TPoint P);
+  // The non-client hit test at a point in window coordinates.
+  Integer BorderHitTest(TPoint P);
+  void BeginNoFlickerSizing();
+
+  // Placement; rects hold Left, Top, Width, Height (Right is the width,
+  // Bottom the height). The content is the window less NCBorder.
+  // Returns 2 when the placement says maximized (R from the normal rect), else 0.
+  Integer GetContentPlacement(TRect& R);
+  void GetPlacementRect(TRect& R);
+  void SetPlacementRect(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  void SetContentPlacement(Integer X, Integer Y, Integer W, Integer H);
+  // X or Y kUnchanged keeps that coordinate.
+  void SetContentBounds(Integer X, Integer Y, Integer W, Integer H);
+  void GetContentBounds(TRect& R);
+  static constexpr Integer kUnchanged = 2147483647;
+
+  // The topmost visible windowed sibling of a child form gets the focus.
+  void FocusNextSibling();
+  // A child form loses its activation (the form's Deactivate runs).
+  void DeactivateAsChild();
+  void MouseWheelHandler(TMessage& Message) override;
+  void ChangeScale(Integer M, Integer D) override;
   // Only where the form's own picture shows between its children.
   void InvalidateOwnRect(TRect R);
   void InvalidateOwn() { InvalidateOwnRect(WholePlane); }
@@ -97,8 +145,17 @@ class TCustomWPForm : public TForm {
  private:
   void WindowPosChanging(WINDOWPOS& Pos);
   void ShowingChangedNoActivate();
+  bool DispatchSizing(TMessage& M);
+  void SetCursorMessage(TMessage& M);
+  void Sizing(TMessage& M);
+  LRESULT TouchHitTesting(const TOUCH_HIT_TESTING_INPUT* Input);
   bool FNoActivate = false;
 };
+
+// A child form loses its activation: WM_NCACTIVATE(0), WM_ACTIVATE(WA_INACTIVE), Deactivate.
+void DeactivateChildForm(TCustomForm* Form);
+// The same for the active child forms of Parent other than Except.
+void DeactivateOtherChildForms(TWinControl* Parent, TCustomForm* Except);
 
 // Stores Flags as the form's flag word (in its canvas) and applies the
 // window styles that follow from it.
@@ -108,15 +165,35 @@ void ShowNoActivate(TCustomWPForm* Form);
 
 class TNewCaption;  // the caption bar
 
+// Modal and focus behaviour; a caption bar attaches itself and follows the
+// form's caption.
 class TUnpaintedWPForm : public TCustomWPForm {
  public:
   explicit TUnpaintedWPForm(TComponent* AOwner);
   ~TUnpaintedWPForm() override;
   TNewCaption* CaptionBar = nullptr;  // attached caption bar, or nil
-  Byte CancelOnNCRightClick = 1;      // bit 0: a right click on the caption bar cancels a modal form
+  Byte CancelOnNCRightClick = 1;      // bit 0: a non-client right press cancels the modal form
+
+  // A stay-on-top form shows modally as a normal one.
+  Integer ShowModal();
+  void SetFocus() override;
+  // Empty for a child form that is the screen's active control.
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void DoShow() override;
+  void DoHide() override;
 };
 
 enum TVectorFormStyle { fsSober, fsFlat };
+
+// The sides a sizing zone moves: 1 left, 2 right, 3 top, 4 top left,
+// 5 top right, 6 bottom, 7 bottom left, 8 bottom right.
+inline bool ZoneLeft(Integer Z) { return Z == 1 || Z == 4 || Z == 7; }
+inline bool ZoneRight(Integer Z) { return Z == 2 || Z == 5 || Z == 8; }
+inline bool ZoneTop(Integer Z) { return Z == 3 || Z == 4 || Z == 5; }
+inline bool ZoneBottom(Integer Z) { return Z == 6 || Z == 7 || Z == 8; }
 
 class TVectorForm : public TUnpaintedWPForm {
  public:
@@ -152,6 +229,24 @@ class TVectorForm : public TUnpaintedWPForm {
   void SetMaximized(bool Value) override;
   bool IsDragging() const { return DragMode >= -1; }
 
+  // Metrics of a style (fsSober, fsFlat): borders, caption offsets and size
+  // limits. Other indexes change nothing.
+  void ApplyStyleMetrics(Integer AStyle);
+  // -2 nothing (wpNoMoveFromClient), 0 move, 1..8 the sizing zones; 0x100
+  // added in the bottom-right corner.
+  Integer HitZone(Integer X, Integer Y);
+  // A drag of Form from a point of Control (the form or a child).
+  static void BeginFormDrag(TVectorForm* Form, TControl* Control, TShiftState Shift, Integer Zone, Integer X,
+                            Integer Y);
+  void DragStep(TControl* Control, TShiftState Shift, Integer Y, Integer X);
+  void EndFormDrag();
+  void SetZoneCursor(Integer Zone);
+  void SetWindowBorder(const TRect& Rect) override;
+  void FrameChanged() override {}
+  void Paint() override;
+  void ChangeScale(Integer M, Integer D) override;
+  void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
+
   void StartFocusFX();
   void StartShowFX();
   void SetHover(bool Value);
@@ -166,15 +261,33 @@ class TVectorForm : public TUnpaintedWPForm {
   void CreateHandle() override;
   void Activate() override;
   void Deactivate() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
   void ColorChanged();
   bool FXRegistered();
+  LRESULT QuerySystemGestureStatus(LPARAM ScreenPoint);
+  Integer FOffsetState = 0;  // the CaptionOffset entry the children are placed for
 };
 
+// Paints a vector form's five layers into its surface (the form's Paint).
+void PaintVectorForm(TVectorForm* Form, TDIB* DIB);
+
+// A vector form that lives inside another window.
 class TChildVectorForm : public TVectorForm {
  public:
   explicit TChildVectorForm(TComponent* AOwner);
+  void Dispatch(TMessage& Message) override;
+};
+
+// The frame base of the editor frames: a windowed toolkit container that
+// paints nothing of its own.
+class TWPFrame : public TQuickCustomControl {
+ public:
+  explicit TWPFrame(TComponent* AOwner);
+  void Paint() override {}
 };
 
 // ---- panels with wallpaper --------------------------------------------------

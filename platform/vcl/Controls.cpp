@@ -499,7 +499,20 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent == FParent) return;
   if (static_cast<TControl*>(AParent) == this) throw EComponentError("A control cannot have itself as its parent");
   if (FParent) FParent->RemoveControl(this);
+  if (AParent != FHostDockSite) FHostDockSite = nullptr;
   if (AParent) AParent->InsertControl(this);
+}
+
+void TControl::ManualDock(TWinControl* NewDockSite) {
+  SetParent(NewDockSite);
+  FHostDockSite = NewDockSite;
+  if (OnEndDock) OnEndDock(this, NewDockSite, FLeft, FTop);
+}
+
+void TControl::ManualFloat(const TRect& ScreenPos) {
+  SetParent(nullptr);
+  SetBounds(ScreenPos.Left, ScreenPos.Top, ScreenPos.Width(), ScreenPos.Height());
+  if (OnEndDock) OnEndDock(this, nullptr, FLeft, FTop);
 }
 
 bool TControl::IsShowing() const {

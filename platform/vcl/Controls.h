@@ -110,6 +110,11 @@ typedef TDelegate<void(TObject*, WCHAR&)> TKeyPressEvent;
 typedef TDelegate<void(TObject*, TPoint, bool&)> TContextPopupEvent;
 typedef TDelegate<void(TObject*, Integer&, Integer&, bool&)> TCanResizeEvent;
 typedef TDelegate<void(TWinControl*, TControl*, Integer&, Integer&, Integer&, Integer&, TRect&)> TAlignPositionEvent;
+// True when C1 goes before C2 among the custom-aligned controls.
+typedef TDelegate<bool(TWinControl*, TControl*, TControl*)> TAlignInsertBeforeEvent;
+enum TDragKind { dkDrag, dkDock };
+// Sender, the target (the dock site, or nil when floated), the position.
+typedef TDelegate<void(TObject*, TObject*, Integer, Integer)> TEndDragEvent;
 
 // Shift state of mouse key flags (MK_*) and of the keyboard.
 TShiftState KeysToShiftState(WORD Keys);
@@ -342,6 +347,15 @@ class TControl : public TComponent {
   TContextPopupEvent OnContextPopup;
   TCanResizeEvent OnCanResize;
 
+  // Docking, as far as a saved layout restores it: no docking interface.
+  TDragKind DragKind = dkDrag;
+  TWinControl* HostDockSite() const { return FHostDockSite; }
+  // Parents the control into the site.
+  void ManualDock(TWinControl* NewDockSite);
+  // Makes the control top level at ScreenPos.
+  void ManualFloat(const TRect& ScreenPos);
+  TEndDragEvent OnEndDock;
+
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -397,6 +411,7 @@ class TControl : public TComponent {
   TPopupMenu* FPopupMenu = nullptr;
   String FText;
   TTouchManager FTouchManager{this};
+  TWinControl* FHostDockSite = nullptr;
 
  private:
   void FontChanged(TObject* Sender);
@@ -431,6 +446,9 @@ class TWinControl : public TControl {
   void Realign();
   bool AlignDisabled() const { return FAlignLevel > 0; }
   TAlignPositionEvent OnAlignPosition;
+  // Orders the custom-aligned controls; unset, they keep their order.
+  TAlignInsertBeforeEvent OnAlignInsertBefore;
+  bool DockSite = false;
   void ScaleBy(Integer M, Integer D);
 
   // Focus and tab order.
@@ -441,7 +459,8 @@ class TWinControl : public TControl {
   void SetTabOrder(Integer Value);
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
-  void GetTabOrderList(std::vector<TWinControl*>& List);
+  // Appends the tab-order descendants.
+  virtual void GetTabOrderList(std::vector<TWinControl*>& List);
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   void Broadcast(TMessage& Message);

@@ -107,8 +107,9 @@ void TWinControl::DoPosition(TControl* Control, TAlign A, TRect& Rect) {
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   AdjustClientRect(Rect);
-  auto before = [](TControl* c1, TControl* c2, TAlign a) {
+  auto before = [this](TControl* c1, TControl* c2, TAlign a) {
     switch (a) {
+      case alCustom: return OnAlignInsertBefore ? OnAlignInsertBefore(this, c1, c2) : false;
       case alTop: return c1->FTop < c2->FTop;
       case alBottom: return c1->FTop + c1->FHeight >= c2->FTop + c2->FHeight;
       case alLeft: return c1->FLeft < c2->FLeft;
@@ -119,10 +120,13 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   auto counts = [&](TControl* c) { return c->FVisible || c->ComponentState().Contains(csDesigning); };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient, alCustom, alNone}) {
     std::vector<TControl*> list;
-    if (AControl && AControl->FParent == this && AControl->FAlign == a && counts(AControl)) list.push_back(AControl);
+    // An ordering event places the control that changed like the others.
+    const bool ordered = a == alCustom && OnAlignInsertBefore;
+    TControl* first = ordered ? nullptr : AControl;
+    if (first && first->FParent == this && first->FAlign == a && counts(first)) list.push_back(first);
     for (Integer i = 0; i < ControlCount(); ++i) {
       TControl* c = Controls(i);
-      if (c == AControl || c->FAlign != a || !counts(c)) continue;
+      if (c == first || c->FAlign != a || !counts(c)) continue;
       size_t j = 0;
       while (j < list.size() && !before(c, list[j], a)) ++j;
       list.insert(list.begin() + (long)j, c);

@@ -95,6 +95,9 @@ void InputTouch(const std::vector<TOUCHINPUT>& inputs) {
     }
     if (!IsWindow(target)) continue;
     if ((in.dwFlags & TOUCHEVENTF_DOWN) && (in.dwMask & TOUCHINPUTMASKF_CONTACTAREA)) TargetContact(target, in);
+    // The window may switch system gestures off for a landing contact; there are none here to switch.
+    if (in.dwFlags & TOUCHEVENTF_DOWN)
+      SendMessage(target, WM_TABLET_QUERYSYSTEMGESTURESTATUS, 0, MAKELPARAM((WORD)pt.x, (WORD)pt.y));
     if (in.dwTime == 0) in.dwTime = GetTickCount();
     in.dwMask |= TOUCHINPUTMASKF_TIMEFROMSYSTEM;
     auto g = std::find_if(groups.begin(), groups.end(), [&](auto& e) { return e.first == target; });

@@ -1257,7 +1257,8 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* P) {
       break;
     default:
       if (minmax) {
-        ShowWindow(hWnd, SW_RESTORE);
+        // SW_SHOWNA keeps the state: only the normal rectangle changes.
+        if (P->showCmd != SW_SHOWNA) ShowWindow(hWnd, SW_RESTORE);
       } else {
         SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
         if (P->showCmd != SW_SHOWNA || !IsWindowVisible(hWnd)) ShowWindow(hWnd, (int)P->showCmd);

@@ -352,6 +352,7 @@ TEST_F(Panel, ShrinkingTheRangeMovesTheChildrenBack) {
 
 TEST_F(Panel, SizingCornerCallsTheFormSizerUnderAVectorFormOnly) {
   static int calls = 0;
+  const TPanelFormSizerHook saved = PanelFormSizer;
   PanelFormSizer = [](TWinControl*, TPoint) { ++calls; };
   TVectorPanel* p = MakePanel(TRect{10, 10, 110, 110});
   p->SetScrollOptions(TQuickScrollBoxOptions{sbFormSizer});
@@ -362,7 +363,7 @@ TEST_F(Panel, SizingCornerCallsTheFormSizerUnderAVectorFormOnly) {
   hl::Click(corner.X, corner.Y);
   Pump();
   EXPECT_EQ(calls, 0);  // a plain form
-  PanelFormSizer = nullptr;
+  PanelFormSizer = saved;
 }
 
 TEST_F(Panel, ScrollIntoViewTakesTheLeastMove) {

@@ -664,8 +664,11 @@ TEST_F(Buttons, SystemButtonCommands) {
   FormLog log;
   g_log = &log;
   sys->SetSysCommand(scMaximize);
-  orbit::headless::Click(50, 40);  // no writer yet: nothing
+  orbit::headless::Click(50, 40);  // a plain form: nothing
   Pump();
+  EXPECT_NE(form->WindowState(), wsMaximized);
+  const auto savedMaximized = SysBtnToggleMaximized;
+  const auto savedCaptionized = SysBtnToggleCaptionized;
   SysBtnToggleMaximized = &LogMaximize;
   SysBtnToggleCaptionized = &LogCaptionize;
   orbit::headless::Click(50, 40);
@@ -675,8 +678,8 @@ TEST_F(Buttons, SystemButtonCommands) {
   Pump();
   orbit::headless::Click(50, 40, orbit::headless::Right);
   Pump();
-  SysBtnToggleMaximized = nullptr;
-  SysBtnToggleCaptionized = nullptr;
+  SysBtnToggleMaximized = savedMaximized;
+  SysBtnToggleCaptionized = savedCaptionized;
   g_log = nullptr;
   EXPECT_EQ(log.Calls, (std::vector<std::string>{"maximize", "captionize", "captionize now"}));
   EXPECT_TRUE(sys->Hovered) << "hover recomputed after the release";

@@ -3,6 +3,7 @@
 #include "win/Windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +16,25 @@
 #include <thread>
 
 namespace x11test {
+RECT ScreenRectOf(unsigned long Window) {
+  ::Window root, child;
+  int x = 0, y = 0, rx = 0, ry = 0;
+  unsigned w = 0, h = 0, border, depth;
+  if (!XGetGeometry(Dpy(), Window, &root, &x, &y, &w, &h, &border, &depth)) return RECT{0, 0, 0, 0};
+  XTranslateCoordinates(Dpy(), Window, root, 0, 0, &rx, &ry, &child);
+  return RECT{rx, ry, rx + (int)w, ry + (int)h};
+}
+
+void FakeMotion(int X, int Y) {
+  XTestFakeMotionEvent(Dpy(), -1, X, Y, 0);
+  XFlush(Dpy());
+}
+
+void FakeButton(unsigned Button, bool Down) {
+  XTestFakeButtonEvent(Dpy(), Button, Down, 0);
+  XFlush(Dpy());
+}
+
 Display* Dpy() {
   static Display* d = XOpenDisplay(nullptr);
   return d;

@@ -29,6 +29,12 @@ int Differences(const orbit::display::Image& A, const orbit::display::Image& B);
 // rectangle; PaintUserColour fills it with the colour the user data holds.
 void Paint(HWND Window, const std::function<void(HDC, const RECT&)>& Draw);
 void PaintUserColour(HWND Window);
+// The X window's rectangle on the screen (left, top, right, bottom); all 0
+// when it cannot be read.
+RECT ScreenRectOf(unsigned long Window);
+// XTEST pointer input: a move to a screen point, a press or release of a button.
+void FakeMotion(int X, int Y);
+void FakeButton(unsigned Button, bool Down);
 // Runs a shell command; its standard output.
 std::string Shell(const std::string& Command);
 

@@ -1,0 +1,27 @@
+// The base of the small dialogs: a fixed-size vector form with a caption
+// bar and five system buttons (menu at the left; captionize, minimize,
+// maximize and close at the right), built by its stored form. Custom-aligned
+// controls are laid out by their Tag.
+#pragma once
+#include "ui/MyTransBtn.h"
+#include "ui/NewCaption.h"
+#include "ui/WPControl.h"
+
+class TTWBaseVectorForm : public TVectorForm {
+ public:
+  explicit TTWBaseVectorForm(TComponent* AOwner);
+
+  TNewCaption* NewCaption = nullptr;
+  TSysBtn* MaxBtn = nullptr;
+  TSysBtn* MinBtn = nullptr;
+  TSysBtn* MenuBtn = nullptr;
+  TSysBtn* CaptionizeBtn = nullptr;
+  TSysBtn* CloseBtn = nullptr;
+
+  // Custom-aligned controls go in ascending Tag.
+  bool FormAlignInsertBefore(TWinControl* Sender, TControl* C1, TControl* C2);
+  // Tag 100 goes to the left edge of the remaining area, 101..130 to its
+  // right edge, each one line width up; other tags keep their place.
+  void FormAlignPosition(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
+                         Integer& NewWidth, Integer& NewHeight, TRect& AlignRect);
+};
