@@ -268,6 +268,13 @@ void ForeignDragLeave() {
   f = ForeignDrag{};
 }
 
+bool DropTargetInTree_L(HWND top) {
+  std::lock_guard<std::mutex> g(g_lock);
+  for (auto& kv : Targets())
+    if (W_L(kv.first) && RootOf_L(kv.first) == top) return true;
+  return false;
+}
+
 void PushDragIdleStep(std::function<void()> Step) { t_idleSteps.push_back(std::move(Step)); }
 
 }  // namespace orbit::win
@@ -317,22 +324,30 @@ extern "C" {
 HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* pDropTarget) {
   if (!pDropTarget) return E_INVALIDARG;
   if (!IsWindow(hwnd)) return DRAGDROP_E_INVALIDHWND;
-  std::vector<IDropTarget*> gone;  // of windows destroyed without a revoke
+  // Registrations of windows destroyed without a revoke go (the layer's
+  // lock is taken before the registrations', never inside).
+  std::vector<HWND> dead;
+  {
+    std::lock_guard<std::mutex> g(S().m);
+    std::lock_guard<std::mutex> t(g_lock);
+    for (auto& kv : Targets())
+      if (!W_L(kv.first)) dead.push_back(kv.first);
+  }
+  std::vector<IDropTarget*> gone;
   {
     std::lock_guard<std::mutex> g(g_lock);
-    for (auto it = Targets().begin(); it != Targets().end();) {
-      if (IsWindow(it->first)) {
-        ++it;
-        continue;
-      }
+    for (HWND h : dead) {
+      auto it = Targets().find(h);
+      if (it == Targets().end()) continue;
       gone.push_back(it->second);
-      it = Targets().erase(it);
+      Targets().erase(it);
     }
     if (Targets().count(hwnd)) return DRAGDROP_E_ALREADYREGISTERED;
     Targets()[hwnd] = pDropTarget;
   }
   pDropTarget->AddRef();
   for (IDropTarget* t : gone) t->Release();
+  DisplayChanged();
   return S_OK;
 }
 
@@ -346,6 +361,7 @@ HRESULT RevokeDragDrop(HWND hwnd) {
     Targets().erase(it);
   }
   t->Release();
+  DisplayChanged();
   return S_OK;
 }
 

@@ -209,6 +209,8 @@ bool IsDropHandle(HDROP h);
 DWORD ForeignDragMove(POINT pt, DWORD keys, DWORD ok, const std::vector<std::string>& files);
 DWORD ForeignDragDrop(POINT pt, DWORD keys);
 void ForeignDragLeave();
+// A drop target is registered for the top-level window or one of its children.
+bool DropTargetInTree_L(HWND top);
 // A step the calling thread's drag loop runs when no message is pending.
 void PushDragIdleStep(std::function<void()> Step);
 
