@@ -265,67 +265,23 @@ TEST(X11DragDrop, APeersDragReachesARegisteredWindow) {
     return n == 1;
   })) << "a registered target makes its window XDND aware";
 
-  Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-  Atom selection = XInternAtom(d, "XdndSelection", False), uriList = XInternAtom(d, "text/uri-list", False);
-  XSetSelectionOwner(d, selection, source, CurrentTime);
-  auto send = [&](const char* msg, long l1, long l2, long l3, long l4) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = xt;
-    e.xclient.message_type = XInternAtom(d, msg, False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)source;
-    e.xclient.data.l[1] = l1;
-    e.xclient.data.l[2] = l2;
-    e.xclient.data.l[3] = l3;
-    e.xclient.data.l[4] = l4;
-    XSendEvent(d, xt, False, NoEventMask, &e);
-    XFlush(d);
-  };
+  Atom uriList = XInternAtom(d, "text/uri-list", False);
   const std::string longName = "/tmp/" + std::string(295, 'n');
-  const std::string list = "file:///tmp/Gr%C3%BC%C3%9Fe.wav\r\nfile://" + longName + "\r\nhttp://example.org/x\r\n";
-  XEvent status{};
-  // Pumps both sides until a message of this name reaches the source,
-  // answering the selection request on the way.
-  auto await = [&](const char* msg) {
-    Atom want = XInternAtom(d, msg, False);
-    return x11test::PumpUntil([&] {
-      while (XPending(d)) {
-        XEvent e;
-        XNextEvent(d, &e);
-        if (e.type == SelectionRequest) {
-          XSelectionRequestEvent& r = e.xselectionrequest;
-          XChangeProperty(d, r.requestor, r.property, uriList, 8, PropModeReplace, (const unsigned char*)list.data(),
-                          (int)list.size());
-          XEvent reply{};
-          reply.xselection.type = SelectionNotify;
-          reply.xselection.requestor = r.requestor;
-          reply.xselection.selection = r.selection;
-          reply.xselection.target = r.target;
-          reply.xselection.property = r.property;
-          reply.xselection.time = r.time;
-          XSendEvent(d, r.requestor, False, 0, &reply);
-          XFlush(d);
-        }
-        if (e.type == ClientMessage && e.xclient.message_type == want && (e.xclient.data.l[1] & 1)) {
-          status = e;
-          return true;
-        }
-      }
-      return false;
-    });
-  };
+  x11test::XdndSource source(
+      xt, "file:///tmp/Gr%C3%BC%C3%9Fe.wav\r\nfile://" + longName + "\r\nhttp://example.org/x\r\n");
+  auto send = [&](const char* Msg, long L1, long L2, long L3, long L4) { source.Send(Msg, L1, L2, L3, L4); };
+  auto await = [&](const char* Msg) { return source.Await(Msg, true); };
   const Atom move = XInternAtom(d, "XdndActionMove", False);
   // A drop before any enter, and messages for a window not ours, are ignored.
   send("XdndDrop", 0, CurrentTime, 0, 0);
   send("XdndEnter", 5L << 24, (long)uriList, 0, 0);
   send("XdndPosition", 0, (150L << 16) | 160, CurrentTime, (long)move);
   ASSERT_TRUE(await("XdndStatus"));
-  EXPECT_EQ((Atom)status.xclient.data.l[4], move) << "our effect comes back";
+  EXPECT_EQ((Atom)source.Values[4], move) << "our effect comes back";
   send("XdndPosition", 0, (160L << 16) | 170, CurrentTime, (long)move);
   send("XdndDrop", 0, CurrentTime, 0, 0);
   ASSERT_TRUE(await("XdndFinished"));
-  EXPECT_EQ((Atom)status.xclient.data.l[2], move);
+  EXPECT_EQ((Atom)source.Values[2], move);
   EXPECT_EQ(ev.log, (std::vector<std::string>{"enter", "over", "drop 160,170"}));
   EXPECT_EQ(files, (std::vector<std::string>{"/tmp/Grüße.wav", longName}));
 
@@ -338,7 +294,6 @@ TEST(X11DragDrop, APeersDragReachesARegisteredWindow) {
   ASSERT_TRUE(x11test::PumpUntil([&] { return !ev.log.empty() && ev.log.back() == "leave"; }));
   EXPECT_EQ(ev.log, (std::vector<std::string>{"enter", "leave"}));
   RevokeDragDrop(target);
-  XDestroyWindow(d, source);
   DestroyWindow(target);
   x11test::Sync();
 }

@@ -223,14 +223,7 @@ bool X11::HandleDnd(XEvent& E) {
     case SelectionRequest: {
       XSelectionRequestEvent& r = E.xselectionrequest;
       if (r.selection != A("XdndSelection")) return false;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.display = dpy;
-      reply.requestor = r.requestor;
-      reply.selection = r.selection;
-      reply.target = r.target;
-      reply.time = r.time;
-      reply.property = r.property ? r.property : r.target;
+      XSelectionEvent reply = SelectionReply(dpy, r);
       std::string list;
       {
         std::lock_guard<std::mutex> g(m);

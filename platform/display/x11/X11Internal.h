@@ -180,6 +180,9 @@ class X11 : public Backend {
 // The local paths of a text/uri-list (only file URIs of this machine,
 // percent-decoded).
 std::vector<std::string> LocalFilesFromUriList(const std::string& List);
+// The SelectionNotify answering a request, naming the property the data
+// goes to (the target for clients that name none).
+XSelectionEvent SelectionReply(::Display* D, const XSelectionRequestEvent& R);
 // A text/uri-list of file URIs (CRLF after each), the paths percent-encoded.
 std::string UriListFromFiles(const std::vector<std::string>& Files);
 // XDND actions and effects (DROPEFFECT_*), both ways.

@@ -119,6 +119,18 @@ std::vector<std::string> LocalFilesFromUriList(const std::string& List) {
   return out;
 }
 
+XSelectionEvent SelectionReply(::Display* D, const XSelectionRequestEvent& R) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = D;
+  reply.requestor = R.requestor;
+  reply.selection = R.selection;
+  reply.target = R.target;
+  reply.time = R.time;
+  reply.property = R.property ? R.property : R.target;
+  return reply;
+}
+
 void X11::ClipboardOffered(const std::string& Utf8) {
   std::string text = Utf8;
   RunX([&] {
@@ -175,14 +187,7 @@ bool X11::HandleSelection(XEvent& E) {
       return E.xselectionclear.window == selWin;
     case SelectionRequest: {
       XSelectionRequestEvent& r = E.xselectionrequest;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.display = dpy;
-      reply.requestor = r.requestor;
-      reply.selection = r.selection;
-      reply.target = r.target;
-      reply.time = r.time;
-      reply.property = r.property ? r.property : r.target;
+      XSelectionEvent reply = SelectionReply(dpy, r);
       bool ok = r.selection == A("CLIPBOARD") && ownClipboard;
       if (ok && r.target == A("TARGETS")) {
         Atom t[] = {A("TARGETS"), A("UTF8_STRING"), A("STRING"), A("TEXT")};
