@@ -69,7 +69,6 @@ class FileDataObject final : public IDataObject {
 // A window that takes WM_DROPFILES: it answers copy and gets the files as a drop.
 class AcceptFilesTarget final : public IDropTarget {
  public:
-  explicit AcceptFilesTarget(HWND H) : h_(H) {}
   HRESULT QueryInterface(REFIID, void** ppv) override {
     if (ppv) *ppv = nullptr;
     return E_NOINTERFACE;
@@ -94,15 +93,14 @@ class AcceptFilesTarget final : public IDropTarget {
   }
 
  private:
-  HWND h_;
   bool has_ = false;
   std::vector<std::string> files_;
 };
 
 // The target under a screen point: the registered window nearest the hit
 // window among its ancestors, on the calling thread; a window accepting
-// files stands for one. Nil for none; *Window gets the window hit (nil:
-// none of ours).
+// files stands for one. Nil for none; *Hit gets the window hit (nil: none
+// of ours).
 IDropTarget* TargetAt(POINT pt, HWND* Hit, HWND* TargetWindow, AcceptFilesTarget** Accept) {
   HWND hit = HitTestScreen(pt, true, nullptr);
   *Hit = hit;
@@ -125,7 +123,7 @@ IDropTarget* TargetAt(POINT pt, HWND* Hit, HWND* TargetWindow, AcceptFilesTarget
   }
   if (!files) return nullptr;
   *TargetWindow = files;
-  *Accept = new AcceptFilesTarget(files);
+  *Accept = new AcceptFilesTarget();
   return *Accept;
 }
 
