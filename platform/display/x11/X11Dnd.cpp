@@ -83,36 +83,28 @@ void X11::DndTargetReset() {
   dndFiles.clear();
 }
 
-void X11::DndTargetMove() {
+// The drag as it is now, to the owner thread of the window it is over: a
+// move answered with XdndStatus, or the drop answered with XdndFinished.
+void X11::DndTargetSend(bool Drop) {
   XWin* w = ByX(dndWindow);
   if (!w) return;
   POINT p = dndPoint;
   DWORD ok = dndOk;
   std::vector<std::string> files = dndFiles;
   ::Window source = dndSource, xid = w->xid;
-  ToOwner(*w, [this, p, ok, files, source, xid] {
+  ToOwner(*w, [this, Drop, p, ok, files, source, xid] {
     DWORD e = files.empty() ? DROPEFFECT_NONE : win::ForeignDragMove(p, 0, ok, files);
+    if (Drop) {
+      if (e) e = win::ForeignDragDrop(p, 0);
+      win::ForeignDragLeave();
+    }
     RunX([&] {
-      if (dndSource != source) return;  // left meanwhile
-      SendDnd(source, "XdndStatus", (long)xid, (e ? 1 : 0) | 2, 0, 0, (long)ActionOfEffect(e, *this));
+      const long action = (long)ActionOfEffect(e, *this);
+      if (Drop) SendDnd(source, "XdndFinished", (long)xid, e ? 1 : 0, action, 0, 0);
+      else if (dndSource == source) SendDnd(source, "XdndStatus", (long)xid, (e ? 1 : 0) | 2, 0, 0, action);
     });
   });
-}
-
-void X11::DndTargetDrop() {
-  XWin* w = ByX(dndWindow);
-  if (!w) return;
-  POINT p = dndPoint;
-  DWORD ok = dndOk;
-  std::vector<std::string> files = dndFiles;
-  ::Window source = dndSource, xid = w->xid;
-  ToOwner(*w, [this, p, ok, files, source, xid] {
-    DWORD e = DROPEFFECT_NONE;
-    if (!files.empty() && win::ForeignDragMove(p, 0, ok, files)) e = win::ForeignDragDrop(p, 0);
-    win::ForeignDragLeave();
-    RunX([&] { SendDnd(source, "XdndFinished", (long)xid, e ? 1 : 0, (long)ActionOfEffect(e, *this), 0, 0); });
-  });
-  DndTargetReset();
+  if (Drop) DndTargetReset();
 }
 
 bool X11::HandleDnd(XEvent& E) {
@@ -168,7 +160,7 @@ bool X11::HandleDnd(XEvent& E) {
         dndPoint = POINT{(LONG)(((unsigned long)c.data.l[2] >> 16) & 0xFFFF), (LONG)(c.data.l[2] & 0xFFFF)};
         dndOk = EffectOfAction(dndVersion >= 2 ? (Atom)c.data.l[4] : A("XdndActionCopy"), *this);
         if (dndHaveData) {
-          DndTargetMove();
+          DndTargetSend(false);
         } else {
           if (!dndRequested) {
             Time t = dndVersion >= 1 ? (Time)c.data.l[3] : CurrentTime;
@@ -188,7 +180,7 @@ bool X11::HandleDnd(XEvent& E) {
       if (c.message_type == A("XdndDrop")) {
         if (!current) return true;  // a drop without an enter
         if (dndHaveData) {
-          DndTargetDrop();
+          DndTargetSend(true);
         } else {
           dndDropPending = true;
         }
@@ -216,8 +208,7 @@ bool X11::HandleDnd(XEvent& E) {
       }
       dndFiles = std::move(files);
       dndHaveData = true;
-      if (dndDropPending) DndTargetDrop();
-      else DndTargetMove();
+      DndTargetSend(dndDropPending);
       return true;
     }
     case SelectionRequest: {

@@ -160,8 +160,7 @@ class X11 : public Backend {
   DWORD dndOk = 0;         // the source's action as an effect
   bool dndRequested = false, dndHaveData = false, dndDropPending = false;
   std::vector<std::string> dndFiles;
-  void DndTargetMove();
-  void DndTargetDrop();
+  void DndTargetSend(bool Drop);
   void DndTargetReset();
   // Our drag over another client's window (the state under m).
   ::Window outTarget = 0;
