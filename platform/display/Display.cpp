@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "display/Headless.h"
 #include "display/x11/X11Backend.h"
 #include "win/WinDC.h"
 #include "win/WinSafeSave.h"
@@ -19,10 +20,56 @@ namespace orbit::display {
 namespace {
 std::atomic<bool> g_headlessComposition{false};
 
+std::mutex g_foreignLock;
+headless::ForeignTarget* g_foreignTarget = nullptr;
+
 class HeadlessBackend : public Backend {
  public:
   const char* Name() const override { return "headless"; }
   bool CompositionEnabled() const override { return g_headlessComposition.load(); }
+  bool ForeignDragOver(POINT P, DWORD Keys, DWORD Ok, const std::vector<std::string>& Files, DWORD* Effect) override {
+    std::lock_guard<std::mutex> g(g_foreignLock);
+    headless::ForeignTarget* t = g_foreignTarget;
+    bool in = t && PtInRect(&t->area, P);
+    if (!in) {
+      Leave_L();
+      return false;
+    }
+    if (!over_) ++t->enters;
+    else ++t->overs;
+    over_ = true;
+    Record_L(P, Keys, Ok, Files);
+    *Effect = t->answer & Ok;
+    return true;
+  }
+  void ForeignDragLeave() override {
+    std::lock_guard<std::mutex> g(g_foreignLock);
+    Leave_L();
+  }
+  DWORD ForeignDrop(POINT P, DWORD Keys, DWORD Ok, const std::vector<std::string>& Files) override {
+    std::lock_guard<std::mutex> g(g_foreignLock);
+    headless::ForeignTarget* t = g_foreignTarget;
+    over_ = false;
+    if (!t) return 0;
+    ++t->drops;
+    Record_L(P, Keys, Ok, Files);
+    t->dropEffect = t->answer & Ok;
+    return t->dropEffect;
+  }
+  void TargetChanged_L() { over_ = false; }
+
+ private:
+  void Leave_L() {
+    if (over_ && g_foreignTarget) ++g_foreignTarget->leaves;
+    over_ = false;
+  }
+  void Record_L(POINT P, DWORD Keys, DWORD Ok, const std::vector<std::string>& Files) {
+    g_foreignTarget->point = P;
+    g_foreignTarget->keyState = Keys;
+    g_foreignTarget->okEffects = Ok;
+    g_foreignTarget->files = Files;
+  }
+  bool over_ = false;
 };
 
 std::mutex g_backendLock;
@@ -108,6 +155,12 @@ namespace orbit::headless {
 void SetComposition(bool On) {
   display::g_headlessComposition = On;
   win::DisplayChanged();
+}
+
+void SetForeignTarget(ForeignTarget* Target) {
+  std::lock_guard<std::mutex> g(display::g_foreignLock);
+  display::g_foreignTarget = Target;
+  display::Headless().TargetChanged_L();
 }
 }  // namespace orbit::headless
 

@@ -52,6 +52,18 @@ class Backend {
   // Text another client holds on the clipboard (UTF-8); false when the
   // clipboard is this process's own or nothing could be read.
   virtual bool ForeignClipboardText(std::string*) { return false; }
+  // A drag of this process over no window of its own: true when another
+  // client's drop target is under P, with its answer (DROPEFFECT_*) among Ok.
+  virtual bool ForeignDragOver(POINT, DWORD /*KeyState*/, DWORD /*Ok*/, const std::vector<std::string>& /*Files*/,
+                               DWORD* /*Effect*/) {
+    return false;
+  }
+  // The drag left that target (or ended there without a drop).
+  virtual void ForeignDragLeave() {}
+  // Dropped on that target: the effect it took.
+  virtual DWORD ForeignDrop(POINT, DWORD /*KeyState*/, DWORD /*Ok*/, const std::vector<std::string>& /*Files*/) {
+    return 0;
+  }
 };
 // Real input of a backend enters through the functions of display/Headless.h,
 // the same path injected input takes.

@@ -62,6 +62,13 @@ void Text(const std::string& Utf8) {
 
 void DropFiles(int X, int Y, const std::vector<std::string>& Files) { win::InputDropFiles(POINT{X, Y}, Files); }
 
+DWORD ForeignDragMove(int X, int Y, DWORD KeyState, DWORD OkEffects, const std::vector<std::string>& Files) {
+  return win::ForeignDragMove(POINT{X, Y}, KeyState, OkEffects, Files);
+}
+DWORD ForeignDragDrop(int X, int Y, DWORD KeyState) { return win::ForeignDragDrop(POINT{X, Y}, KeyState); }
+void ForeignDragLeave() { win::ForeignDragLeave(); }
+void WhileDragging(std::function<void()> Step) { win::PushDragIdleStep(std::move(Step)); }
+
 void SetDigitizer(const DigitizerConfig& Config) { orbit::SetDigitizer(Config); }
 
 void Touch(const std::vector<TouchContact>& Frame) {

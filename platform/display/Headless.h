@@ -2,6 +2,7 @@
 // it with injected input, which takes the same path as real input (hit
 // testing, capture, activation, the thread's message queue).
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,32 @@ void KeyPress(int Vk);
 // WM_CHAR for each character of a UTF-8 text.
 void Text(const std::string& Utf8);
 void DropFiles(int X, int Y, const std::vector<std::string>& Files);
+
+// A drag from another program with Files, its allowed effects (DROPEFFECT_*)
+// and key state (MK_*): moves to (X, Y), entering and leaving the drop
+// targets on the way; answers the effect of the target there (windows that
+// only accept files answer copy). Drop releases it there (the effect taken),
+// Leave ends it without a drop.
+DWORD ForeignDragMove(int X, int Y, DWORD KeyState, DWORD OkEffects, const std::vector<std::string>& Files);
+DWORD ForeignDragDrop(int X, int Y, DWORD KeyState);
+void ForeignDragLeave();
+// Another program's drop target over Area, where no window of the process
+// is: it answers Answer among the allowed effects and records the drag.
+struct ForeignTarget {
+  RECT area{};
+  DWORD answer = 0;
+  // What it received.
+  int enters = 0, overs = 0, leaves = 0, drops = 0;
+  std::vector<std::string> files;
+  DWORD keyState = 0, okEffects = 0, dropEffect = 0;
+  POINT point{};
+};
+// Nil removes it; the caller keeps ownership.
+void SetForeignTarget(ForeignTarget* Target);
+// A step for a drag loop of the calling thread to run once it has handled
+// every pending message (steps run in order, one at a time); the test's
+// input during DoDragDrop.
+void WhileDragging(std::function<void()> Step);
 
 // The pen and touch hardware the system metrics report (none until set).
 void SetDigitizer(const DigitizerConfig& Config);

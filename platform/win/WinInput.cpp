@@ -325,6 +325,18 @@ void InputChar(unsigned ch) {
   PostInput_L(target, WM_CHAR, (WPARAM)ch, 1, g_cursor);
 }
 
+HDROP MakeDropHandle(const std::vector<std::string>& files, POINT pt, bool client) {
+  std::lock_guard<std::mutex> g(S().m);
+  auto* d = new DropObject{files, pt, client};
+  Drops().insert(d);
+  return (HDROP)d;
+}
+
+bool IsDropHandle(HDROP h) {
+  std::lock_guard<std::mutex> g(S().m);
+  return Drops().count((DropObject*)h) != 0;
+}
+
 void InputDropFiles(POINT screen, const std::vector<std::string>& files) {
   HWND h = HitTestScreen(screen, true, nullptr);
   std::lock_guard<std::mutex> g(S().m);

@@ -199,6 +199,21 @@ void DisplayChanged();           // tell the display backend something changed
 // The window under a screen point (WM_NCHITTEST honoured when SendHit); Code gets the hit code.
 HWND HitTestScreen(POINT pt, bool sendHit, LRESULT* code);
 
+// Drop handles (WinInput.cpp): the files with the drop point in the
+// target's client coordinates (Client: the point lies in the client area).
+HDROP MakeDropHandle(const std::vector<std::string>& files, POINT pt, bool client);
+bool IsDropHandle(HDROP h);
+// Another program's drag over the process (WinDragDrop.cpp), on the thread
+// of the windows it moves over: the effect of the target at pt; a drop (the
+// effect taken; none without a move before it); the end without a drop.
+DWORD ForeignDragMove(POINT pt, DWORD keys, DWORD ok, const std::vector<std::string>& files);
+DWORD ForeignDragDrop(POINT pt, DWORD keys);
+void ForeignDragLeave();
+// A drop target is registered for the top-level window or one of its children.
+bool DropTargetInTree_L(HWND top);
+// A step the calling thread's drag loop runs when no message is pending.
+void PushDragIdleStep(std::function<void()> Step);
+
 // Input entry points of the display backends (real or injected input).
 // ExtraInfo: what GetMessageExtraInfo reads for the messages made (the
 // pen or touch mark of mouse input made from contacts).

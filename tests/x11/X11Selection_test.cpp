@@ -97,61 +97,17 @@ TEST(X11Drop, LocalFileUrisArriveAsDroppedFiles) {
   ASSERT_EQ(n, 1u);
   XFree(data);
 
-  Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-  Atom selection = XInternAtom(d, "XdndSelection", False), uriList = XInternAtom(d, "text/uri-list", False);
-  XSetSelectionOwner(d, selection, source, CurrentTime);
-  auto send = [&](const char* msg, long l1, long l2, long l3, long l4) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = xt;
-    e.xclient.message_type = XInternAtom(d, msg, False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)source;
-    e.xclient.data.l[1] = l1;
-    e.xclient.data.l[2] = l2;
-    e.xclient.data.l[3] = l3;
-    e.xclient.data.l[4] = l4;
-    XSendEvent(d, xt, False, NoEventMask, &e);
-    XFlush(d);
-  };
-  // Waits for a client message of this name to the source, answering the
-  // selection request on the way.
-  const std::string list =
-      "file:///tmp/a%20b.txt\r\nfile://localhost/tmp/c\r\nhttp://example.org/x\r\nfile://elsewhere/tmp/d\r\n"
-      "file:///tmp/bad%00name\r\n# a comment\r\n";
-  auto await = [&](const char* msg) {
-    Atom want = XInternAtom(d, msg, False);
-    return x11test::PumpUntil([&] {
-      while (XPending(d)) {
-        XEvent e;
-        XNextEvent(d, &e);
-        if (e.type == SelectionRequest) {
-          XSelectionRequestEvent& r = e.xselectionrequest;
-          XChangeProperty(d, r.requestor, r.property, uriList, 8, PropModeReplace, (const unsigned char*)list.data(),
-                          (int)list.size());
-          XEvent reply{};
-          reply.xselection.type = SelectionNotify;
-          reply.xselection.requestor = r.requestor;
-          reply.xselection.selection = r.selection;
-          reply.xselection.target = r.target;
-          reply.xselection.property = r.property;
-          reply.xselection.time = r.time;
-          XSendEvent(d, r.requestor, False, 0, &reply);
-          XFlush(d);
-        }
-        if (e.type == ClientMessage && e.xclient.message_type == want) return true;
-      }
-      return false;
-    });
-  };
-  send("XdndEnter", 5L << 24, (long)uriList, 0, 0);
-  send("XdndPosition", 0, (150L << 16) | 150, CurrentTime, (long)XInternAtom(d, "XdndActionCopy", False));
-  ASSERT_TRUE(await("XdndStatus"));
-  send("XdndDrop", 0, CurrentTime, 0, 0);
-  ASSERT_TRUE(await("XdndFinished"));
+  Atom uriList = XInternAtom(d, "text/uri-list", False);
+  x11test::XdndSource source(xt,
+                             "file:///tmp/a%20b.txt\r\nfile://localhost/tmp/c\r\nhttp://example.org/x\r\n"
+                             "file://elsewhere/tmp/d\r\nfile:///tmp/bad%00name\r\n# a comment\r\n");
+  source.Send("XdndEnter", 5L << 24, (long)uriList, 0, 0);
+  source.Send("XdndPosition", 0, (150L << 16) | 150, CurrentTime, (long)XInternAtom(d, "XdndActionCopy", False));
+  ASSERT_TRUE(source.Await("XdndStatus"));
+  source.Send("XdndDrop", 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(source.Await("XdndFinished"));
   ASSERT_TRUE(x11test::PumpUntil([] { return !g_files.empty(); }));
   EXPECT_EQ(g_files, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
-  XDestroyWindow(d, source);
   DestroyWindow(target);
   x11test::Sync();
 }

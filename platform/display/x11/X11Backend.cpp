@@ -271,7 +271,8 @@ void X11::Sync() {
       bool visible = (w->style & WS_VISIBLE) != 0;
       if (!visible && !wins.count(h)) continue;
       Want x{h, w->thread, w->rect, w->style, w->exstyle, w->text, visible, w->hasWindowRgn, w->windowRgn.rects,
-             w->acceptFiles || (w->exstyle & WS_EX_ACCEPTFILES), w->glassSheet, Image()};
+             w->acceptFiles || (w->exstyle & WS_EX_ACCEPTFILES) || win::DropTargetInTree_L(h), w->glassSheet,
+             Image()};
       if (visible) x.img = ComposeWindow_L(w, composited);
       want.push_back(std::move(x));
     }
@@ -836,6 +837,9 @@ void X11::UpdateGrab() {
   if (capture) {
     auto it = wins.find(capture);
     if (it != wins.end() && it->second.mapped) grabWin = it->second.xid;
+    // A hidden window (the drag loop's) grabs through one that is shown.
+    for (auto& kv : wins)
+      if (!grabWin && kv.second.mapped) grabWin = kv.second.xid;
   }
   static ::Window confine = 0;
   if (confine) {

@@ -69,6 +69,10 @@ class X11 : public Backend {
   uintptr_t NativeWindow(HWND Top) override;
   void ClipboardOffered(const std::string& Utf8) override;
   bool ForeignClipboardText(std::string* Out) override;
+  bool ForeignDragOver(POINT P, DWORD KeyState, DWORD Ok, const std::vector<std::string>& Files,
+                       DWORD* Effect) override;
+  void ForeignDragLeave() override;
+  DWORD ForeignDrop(POINT P, DWORD KeyState, DWORD Ok, const std::vector<std::string>& Files) override;
 
   void Start();
 
@@ -90,9 +94,7 @@ class X11 : public Backend {
   XWin* ByX(::Window X);
   // Posts a task to the thread owning W's window.
   void ToOwner(const XWin& W, std::function<void()> Task);
-  bool HandleSelection(XEvent& E);  // clipboard and drop events; true when taken
-  // An XDND message to the drag's source about the target window.
-  void ToDndSource(const char* Message, ::Window Target, long L1, long L2, long L4);
+  bool HandleSelection(XEvent& E);  // clipboard and XDND events; true when taken
 
   ::Display* dpy;
   int screen = 0;
@@ -150,16 +152,41 @@ class X11 : public Backend {
   };
   std::vector<Outgoing> outgoing;
   void FinishRead(bool Ok);
-  // Drag and drop in progress.
+  // Another client's drag over one of our windows.
   ::Window dndSource = 0;
-  HWND dndTarget = nullptr;
+  ::Window dndWindow = 0;  // ours, that the source entered
   POINT dndPoint{};
   int dndVersion = 0;
+  DWORD dndOk = 0;         // the source's action as an effect
+  bool dndRequested = false, dndHaveData = false, dndDropPending = false;
+  std::vector<std::string> dndFiles;
+  void DndTargetSend(bool Drop);
+  void DndTargetReset();
+  // Our drag over another client's window (the state under m).
+  ::Window outTarget = 0;
+  int outVersion = 0;
+  std::string outList;       // text/uri-list served through XdndSelection
+  bool outStatus = false;    // a status arrived for the last position
+  DWORD outEffect = 0;       // the target's answer
+  bool outFinished = false;
+  DWORD outFinishedEffect = 0;
+  // The XdndAware window of another client under P (0: none).
+  ::Window ForeignAwareAt(POINT P, int* Version);
+  void SendDnd(::Window To, const char* Message, long L0, long L1, long L2, long L3, long L4);
+  bool HandleDnd(XEvent& E);  // XDND messages and XdndSelection; true when taken
 };
 
 // The local paths of a text/uri-list (only file URIs of this machine,
 // percent-decoded).
 std::vector<std::string> LocalFilesFromUriList(const std::string& List);
+// The SelectionNotify answering a request, naming the property the data
+// goes to (the target for clients that name none).
+XSelectionEvent SelectionReply(::Display* D, const XSelectionRequestEvent& R);
+// A text/uri-list of file URIs (CRLF after each), the paths percent-encoded.
+std::string UriListFromFiles(const std::vector<std::string>& Files);
+// XDND actions and effects (DROPEFFECT_*), both ways.
+DWORD EffectOfAction(Atom Action, X11& X);
+Atom ActionOfEffect(DWORD Effect, X11& X);
 
 // Key translation (X11Keys.cpp).
 int KeysymToVk(unsigned long Keysym, unsigned Keycode);

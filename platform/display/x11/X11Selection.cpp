@@ -1,6 +1,6 @@
-// Selections: the CLIPBOARD for text, and XDND drops of files. Other
-// clients' data is untrusted: reads are bounded in time and size, text is
-// made valid UTF-8, only local file URIs are dropped.
+// Selections: the CLIPBOARD for text, and the URI rule of XDND drops
+// (X11Dnd.cpp). Other clients' data is untrusted: reads are bounded in time
+// and size, text is made valid UTF-8, only local file URIs are dropped.
 #include <X11/Xatom.h>
 #include <unistd.h>
 
@@ -119,18 +119,16 @@ std::vector<std::string> LocalFilesFromUriList(const std::string& List) {
   return out;
 }
 
-void X11::ToDndSource(const char* Message, ::Window Target, long L1, long L2, long L4) {
-  XClientMessageEvent e{};
-  e.type = ClientMessage;
-  e.window = dndSource;
-  e.message_type = A(Message);
-  e.format = 32;
-  e.data.l[0] = (long)Target;
-  e.data.l[1] = L1;
-  e.data.l[2] = L2;
-  e.data.l[4] = L4;
-  XSendEvent(dpy, dndSource, False, NoEventMask, (XEvent*)&e);
-  XFlush(dpy);
+XSelectionEvent SelectionReply(::Display* D, const XSelectionRequestEvent& R) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = D;
+  reply.requestor = R.requestor;
+  reply.selection = R.selection;
+  reply.target = R.target;
+  reply.time = R.time;
+  reply.property = R.property ? R.property : R.target;
+  return reply;
 }
 
 void X11::ClipboardOffered(const std::string& Utf8) {
@@ -182,20 +180,14 @@ bool X11::ForeignClipboardText(std::string* Out) {
 }
 
 bool X11::HandleSelection(XEvent& E) {
+  if (HandleDnd(E)) return true;
   switch (E.type) {
     case SelectionClear:
       if (E.xselectionclear.window == selWin && E.xselectionclear.selection == A("CLIPBOARD")) ownClipboard = false;
       return E.xselectionclear.window == selWin;
     case SelectionRequest: {
       XSelectionRequestEvent& r = E.xselectionrequest;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.display = dpy;
-      reply.requestor = r.requestor;
-      reply.selection = r.selection;
-      reply.target = r.target;
-      reply.time = r.time;
-      reply.property = r.property ? r.property : r.target;
+      XSelectionEvent reply = SelectionReply(dpy, r);
       bool ok = r.selection == A("CLIPBOARD") && ownClipboard;
       if (ok && r.target == A("TARGETS")) {
         Atom t[] = {A("TARGETS"), A("UTF8_STRING"), A("STRING"), A("TEXT")};
@@ -222,31 +214,7 @@ bool X11::HandleSelection(XEvent& E) {
     }
     case SelectionNotify: {
       XSelectionEvent& s = E.xselection;
-      if (s.requestor != selWin) {
-        // A drop's data arrives at the target window.
-        XWin* w = ByX(s.requestor);
-        if (!w || s.selection != A("XdndSelection")) return false;
-        std::vector<std::string> files;
-        if (s.property) {
-          Atom type;
-          int format;
-          unsigned long n, after;
-          unsigned char* data = nullptr;
-          if (XGetWindowProperty(dpy, w->xid, s.property, 0, (long)(kMaxRead / 4), True, AnyPropertyType, &type, &format,
-                                 &n, &after, &data) == Success && data) {
-            if (format == 8 && !after) files = LocalFilesFromUriList(std::string((char*)data, n));
-            XFree(data);
-          }
-        }
-        POINT p = dndPoint;
-        if (!files.empty()) ToOwner(*w, [p, files] { win::InputDropFiles(p, files); });
-        if (dndSource) {
-          bool ok = !files.empty();
-          ToDndSource("XdndFinished", w->xid, ok ? 1 : 0, ok ? (long)A("XdndActionCopy") : None, 0);
-        }
-        dndSource = 0;
-        return true;
-      }
+      if (s.requestor != selWin) return false;
       {
         std::lock_guard<std::mutex> g(m);
         if (readState != kWaiting) return true;
@@ -324,34 +292,6 @@ bool X11::HandleSelection(XEvent& E) {
         }
       }
       return p.window == selWin;
-    }
-    case ClientMessage: {
-      XClientMessageEvent& c = E.xclient;
-      XWin* w = ByX(c.window);
-      if (!w) return false;
-      if (c.message_type == A("XdndEnter")) {
-        dndSource = (::Window)c.data.l[0];
-        dndVersion = (int)((unsigned long)c.data.l[1] >> 24);
-        return true;
-      }
-      if (c.message_type == A("XdndPosition")) {
-        dndSource = (::Window)c.data.l[0];
-        dndPoint = POINT{(LONG)(((unsigned long)c.data.l[2] >> 16) & 0xFFFF), (LONG)(c.data.l[2] & 0xFFFF)};
-        ToDndSource("XdndStatus", w->xid, w->dndAware ? 1 : 0, 0, w->dndAware ? (long)A("XdndActionCopy") : None);
-        return true;
-      }
-      if (c.message_type == A("XdndLeave")) {
-        dndSource = 0;
-        return true;
-      }
-      if (c.message_type == A("XdndDrop")) {
-        dndSource = (::Window)c.data.l[0];
-        Time t = dndVersion >= 1 ? (Time)c.data.l[2] : CurrentTime;
-        XConvertSelection(dpy, A("XdndSelection"), A("text/uri-list"), A("ORBIT_DND"), w->xid, t);
-        XFlush(dpy);
-        return true;
-      }
-      return false;
     }
   }
   return false;

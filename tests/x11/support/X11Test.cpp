@@ -72,6 +72,63 @@ void PaintUserColour(HWND Window) {
   });
 }
 
+XdndSource::XdndSource(unsigned long Target, const std::string& List) : target_(Target), list_(List) {
+  Display* d = Dpy();
+  window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(d, XInternAtom(d, "XdndSelection", False), window_, CurrentTime);
+}
+
+XdndSource::~XdndSource() {
+  XDestroyWindow(Dpy(), window_);
+  XSync(Dpy(), False);
+}
+
+void XdndSource::Send(const char* Message, long L1, long L2, long L3, long L4) {
+  Display* d = Dpy();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = target_;
+  e.xclient.message_type = XInternAtom(d, Message, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = (long)window_;
+  e.xclient.data.l[1] = L1;
+  e.xclient.data.l[2] = L2;
+  e.xclient.data.l[3] = L3;
+  e.xclient.data.l[4] = L4;
+  XSendEvent(d, target_, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+bool XdndSource::Await(const char* Message, bool Accepted) {
+  Display* d = Dpy();
+  Atom want = XInternAtom(d, Message, False), uriList = XInternAtom(d, "text/uri-list", False);
+  return PumpUntil([&] {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == SelectionRequest) {
+        XSelectionRequestEvent& r = e.xselectionrequest;
+        XChangeProperty(d, r.requestor, r.property, uriList, 8, PropModeReplace, (const unsigned char*)list_.data(),
+                        (int)list_.size());
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.property = r.property;
+        reply.xselection.time = r.time;
+        XSendEvent(d, r.requestor, False, 0, &reply);
+        XFlush(d);
+      }
+      if (e.type == ClientMessage && e.xclient.message_type == want && (!Accepted || (e.xclient.data.l[1] & 1))) {
+        for (int i = 0; i < 5; ++i) Values[i] = e.xclient.data.l[i];
+        return true;
+      }
+    }
+    return false;
+  });
+}
+
 std::string Shell(const std::string& Command) {
   std::string out;
   FILE* p = popen(Command.c_str(), "r");

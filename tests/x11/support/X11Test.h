@@ -38,6 +38,24 @@ void FakeButton(unsigned Button, bool Down);
 // Runs a shell command; its standard output.
 std::string Shell(const std::string& Command);
 
+// Another client's XDND source on the test's connection: sends XDND
+// messages to a window and serves List as XdndSelection.
+class XdndSource {
+ public:
+  XdndSource(unsigned long Target, const std::string& List);
+  ~XdndSource();
+  void Send(const char* Message, long L1, long L2, long L3, long L4);
+  // Pumps both sides until a message of that name reaches the source,
+  // answering selection requests on the way (Accepted: only one with bit 0
+  // of its second value set); the message's values go to Values.
+  bool Await(const char* Message, bool Accepted = false);
+  long Values[5] = {};
+
+ private:
+  unsigned long target_, window_;
+  std::string list_;
+};
+
 // orbit-host (or another program) as a child with pipes.
 class Child {
  public:
