@@ -8,15 +8,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <vector>
 
 #include "hosting/ApiHook.h"
 #include "hosting/DllHooks.h"
 #include "hosting/support/GuardTest.h"
 #include "hosting/support/VstTest.h"
+#include "support/CutMappedView.h"
 #include "vcl/Forms.h"
 #include "win/WinExceptions.h"
 #include "win/WinGuard.h"
@@ -160,25 +158,12 @@ TEST(DllHooks, ACutMappedViewIsStillRepairedFirst) {
       ++s_calls;
       return EXCEPTION_CONTINUE_SEARCH;
     });
-    auto dir = std::filesystem::temp_directory_path() / ("orbit-dllhooks-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string file = (dir / "sample.raw").string();
-    std::vector<char> bytes(200000, 7);
-    std::ofstream(file, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
-    HANDLE f = CreateFile(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    HANDLE m = CreateFileMapping(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    CloseHandle(f);
-    ASSERT_NE(m, nullptr);
-    const BYTE* v = static_cast<const BYTE*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0));
-    CloseHandle(m);
+    TCutMappedView cut("dllhooks");
+    const BYTE* v = cut.View;
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(truncate(file.c_str(), 70000), 0);
     EXPECT_EQ(orbit::win::GuardedCall([&] { return (int)v[150000]; }), 0);
     EXPECT_TRUE(MappedViewFaulted(v));
     EXPECT_EQ(s_calls, 0);
-    UnmapViewOfFile(v);
-    std::filesystem::remove_all(dir);
   });
 }
 

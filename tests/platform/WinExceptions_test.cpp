@@ -6,10 +6,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "support/CutMappedView.h"
 #include "win/WinExceptions.h"
 #include "win/WinGuard.h"
 #include "win/WinMemory.h"
@@ -167,25 +166,12 @@ TEST(WinExceptions, SentSignalsAndRepairedViewsPassThemBy) {
   EXPECT_THROW(GuardedCall([] { return raise(SIGSEGV); }), EGuardedFault);
   EXPECT_EQ(g_seen.calls, 0);
 
-  auto dir = std::filesystem::temp_directory_path() / ("orbit-veh-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string file = (dir / "data.bin").string();
-  std::vector<char> bytes(200000, 7);
-  std::ofstream(file, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
-  HANDLE f = CreateFile(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(f, INVALID_HANDLE_VALUE);
-  HANDLE m = CreateFileMapping(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  CloseHandle(f);
-  ASSERT_NE(m, nullptr);
-  const volatile BYTE* v = static_cast<const BYTE*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0));
-  CloseHandle(m);
+  TCutMappedView cut("veh");
+  const volatile BYTE* v = cut.View;
   ASSERT_NE(v, nullptr);
-  ASSERT_EQ(truncate(file.c_str(), 70000), 0);
   EXPECT_EQ(v[150000], 0);
-  EXPECT_TRUE(MappedViewFaulted(const_cast<const BYTE*>(v)));
+  EXPECT_TRUE(MappedViewFaulted(cut.View));
   EXPECT_EQ(g_seen.calls, 0);
-  EXPECT_TRUE(UnmapViewOfFile(const_cast<const BYTE*>(v)));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(WinExceptions, TerminateProcessEndsOnlyThisProcessAtOnce) {
