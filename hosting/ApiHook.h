@@ -20,8 +20,8 @@ class TApiHook : public TObject {
   bool Hook(void* Replacement);
   void Unhook();
 
-  bool Hooked = false;           // the entry holds the replacement
-  void** Entry = nullptr;        // the import slot found, or none
+  bool Hooked = false;             // the entry holds the replacement
+  void** Entry = nullptr;          // the import slot found, or none
   HMODULE TargetModule = nullptr;  // the module whose imports change
-  void* RealAddress = nullptr;   // written back by Unhook
+  void* RealAddress = nullptr;     // written back by Unhook
 };

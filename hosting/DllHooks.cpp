@@ -30,8 +30,8 @@ const THookedImport kHookedImports[5] = {
 };
 
 struct TModuleHooks {
-  int Holds = 0;                          // plug-ins that hooked the module
-  std::unique_ptr<TApiHook> Hooks[5];     // as kHookedImports, none when not hooked
+  int Holds = 0;                       // plug-ins that hooked the module
+  std::unique_ptr<TApiHook> Hooks[5];  // as kHookedImports, none when not hooked
 };
 std::map<HMODULE, TModuleHooks>& ModuleHooks() {
   static auto* hooks = new std::map<HMODULE, TModuleHooks>;
