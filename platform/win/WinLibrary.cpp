@@ -247,7 +247,9 @@ UINT GetErrorMode() { return g_errorMode.load(); }
 
 namespace {
 struct RegisterErrorMode {
-  RegisterErrorMode() { orbit::win::RegisterSystemProc("kernel32.dll", "SetErrorMode", reinterpret_cast<void*>(&SetErrorMode)); }
+  RegisterErrorMode() {
+    orbit::win::RegisterSystemProc("kernel32.dll", "SetErrorMode", reinterpret_cast<void*>(&SetErrorMode));
+  }
 } g_registerErrorMode;
 }  // namespace
 BOOL SetDllDirectory(LPCSTR) { return TRUE; }

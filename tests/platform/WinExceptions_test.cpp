@@ -123,7 +123,8 @@ TEST(WinExceptions, RecordsNameTheFault) {
 // Makes the faulting page writable and repeats the write.
 LONG Unprotect(PEXCEPTION_POINTERS p) {
   const EXCEPTION_RECORD* r = p->ExceptionRecord;
-  if (r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || r->ExceptionInformation[0] != 1) return EXCEPTION_CONTINUE_SEARCH;
+  if (r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || r->ExceptionInformation[0] != 1)
+    return EXCEPTION_CONTINUE_SEARCH;
   DWORD old;
   ++g_seen.calls;
   return VirtualProtect(reinterpret_cast<void*>(r->ExceptionInformation[1]), 1, PAGE_READWRITE, &old)

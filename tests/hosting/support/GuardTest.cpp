@@ -29,7 +29,8 @@ void ChildrenWithoutCheckerFaultHandling() {
   const char* options = std::getenv("ASAN_OPTIONS");
   std::string o = options ? options : "";
   if (o.find("handle_segv=0") == std::string::npos)
-    setenv("ASAN_OPTIONS", (o + (o.empty() ? "" : ":") + "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0").c_str(), 1);
+    setenv("ASAN_OPTIONS",
+           (o + (o.empty() ? "" : ":") + "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0").c_str(), 1);
 }
 
 void ExpectInChild(const std::function<void()>& Check) {
