@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hosting/DllHooks.h"
 #include "ui/QuickDispMetrics.h"
 #include "vcl/SysUtils.h"
 
@@ -208,8 +209,19 @@ void TBaseAudioPlugin::RefreshInfo(bool Force) {
   if (Force) UpdateInfo();
 }
 
-void TBaseAudioPlugin::InstallGuards(HMODULE Module) { (void)Module; }
-void TBaseAudioPlugin::RemoveGuards() {}
+void TBaseAudioPlugin::InstallGuards(HMODULE Module) {
+  if (!(Info.Flags & APIF_Guards) || !Module) return;
+  RemoveGuards();
+  InstallPluginGuards(true);
+  HookPluginModule(Module, true);
+  GuardedModule = Module;
+}
+
+void TBaseAudioPlugin::RemoveGuards() {
+  if (!GuardedModule) return;
+  UnhookPluginModule(GuardedModule);
+  GuardedModule = nullptr;
+}
 
 // ---- plug-in: processing and MIDI ----------------------------------------------
 

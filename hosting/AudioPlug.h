@@ -256,8 +256,9 @@ class TBaseAudioPlugin : public TObject {
   virtual bool GetOption(Integer Index);
   virtual void SetOption(Integer Index, bool Value);
   virtual void RefreshInfo(bool Force);
+  // With APIF_Guards: the process guards and Module's hooks (DllHooks).
   virtual void InstallGuards(HMODULE Module);
-  virtual void RemoveGuards();
+  virtual void RemoveGuards();  // gives the hooks back; also run by the destructor
   virtual bool ReservedQuery23() { return true; }
   virtual void ProcessDouble(Double** Inputs, Double** Outputs, Integer Frames);
   virtual void ProcessFloat(Single** Inputs, Single** Outputs, Integer Frames);
@@ -386,4 +387,5 @@ class TBaseAudioPlugin : public TObject {
  private:
   void RecomputeSamplesPerTick();
   bool OwnsHost;
+  HMODULE GuardedModule = nullptr;  // the module whose guards this plug-in holds
 };

@@ -7,6 +7,7 @@
 
 #include "win/WinFonts.h"
 #include "win/WinLibrary.h"
+#include "win/WinMessageBox.h"
 #include "win/WinScreen.h"
 #include "win/WinSysInfo.h"
 
@@ -16,6 +17,14 @@ bool AppIdleMouseTracking = true;
 
 namespace {
 TRect ToTRect(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
+
+// The system's message boxes are the application's.
+int ApplicationMessageBox(const std::string& Text, const std::string& Caption, UINT Type) {
+  return Application ? Application->MessageBox(Text, Caption, (Integer)Type) : 0;
+}
+struct RouteMessageBoxes {
+  RouteMessageBoxes() { orbit::win::SetMessageBoxRoute(&ApplicationMessageBox); }
+} g_routeMessageBoxes;
 }  // namespace
 
 // ---- TGlassFrame ----

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <mutex>
+
+#include "win/WinExceptions.h"
 
 namespace {
 
@@ -22,45 +22,6 @@ struct GuardFrame {
 // Initial-exec: the handler must not make the loader allocate this thread's
 // block.
 __attribute__((tls_model("initial-exec"))) thread_local GuardFrame* t_guard = nullptr;
-
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-struct sigaction g_previous[4];
-std::once_flag g_installed;
-
-int SlotOf(int sig) {
-  for (int i = 0; i < 4; ++i)
-    if (kSignals[i] == sig) return i;
-  return -1;
-}
-
-void OnFault(int sig, siginfo_t* info, void* context) {
-  if (sig == SIGBUS && orbit::win::detail::RepairMappedViewFault(info->si_addr)) return;
-  if (GuardFrame* g = t_guard) {
-    g->signal = sig;
-    g->address = info->si_addr;
-    t_guard = g->outer;
-    // The jump does not restore the signal mask (that would cost a system
-    // call per guard): unblock the signal here in case a handler in front
-    // of this one ran without SA_NODEFER.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    siglongjmp(g->jump, 1);
-  }
-  orbit::win::detail::PassSignalOn(g_previous[SlotOf(sig)], sig, info, context);
-}
-
-void InstallHandlers() {
-  std::call_once(g_installed, [] {
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_sigaction = OnFault;
-    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigemptyset(&sa.sa_mask);
-    for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
-  });
-}
 
 std::string FaultMessage(int sig, void* address) {
   char text[160];
@@ -80,22 +41,24 @@ std::string FaultMessage(int sig, void* address) {
 
 namespace orbit::win {
 
-void detail::PassSignalOn(const struct sigaction& Previous, int Signal, siginfo_t* Info, void* Context) {
-  if (Previous.sa_flags & SA_SIGINFO) {
-    if (Previous.sa_sigaction) {
-      Previous.sa_sigaction(Signal, Info, Context);
-      return;
-    }
-  } else if (Previous.sa_handler != SIG_DFL && Previous.sa_handler != SIG_IGN) {
-    Previous.sa_handler(Signal);
-    return;
-  }
-  signal(Signal, SIG_DFL);
-  raise(Signal);
+void detail::EndGuardWithFault(int Signal, void* Address) {
+  GuardFrame* g = t_guard;
+  if (!g) return;
+  g->signal = Signal;
+  g->address = Address;
+  t_guard = g->outer;
+  // The jump does not restore the signal mask (that would cost a system
+  // call per guard): unblock the signal here in case a handler in front
+  // of ours ran without SA_NODEFER.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, Signal);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  siglongjmp(g->jump, 1);
 }
 
 void RunGuarded(void (*Fn)(void*), void* Context) {
-  InstallHandlers();
+  detail::InstallFaultHandler();
   GuardFrame frame;
   frame.outer = t_guard;
   frame.signal = 0;

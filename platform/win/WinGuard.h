@@ -4,12 +4,11 @@
 // raised on that thread comes back out of GuardedCall as an exception with
 // a message. The faulting code's frames are abandoned, not unwound.
 //
-// Outside a guard a fault keeps its normal effect (the handler that was in
-// place before, or the default action); faults inside the mapped views of
-// WinMMap are repaired there first, guard or not. Guards nest.
+// The guard is the last of the process's fault handlers (WinExceptions):
+// mapped views cut under a reader are repaired first and the vectored
+// handlers see the fault next, guard or not. Outside a guard a fault keeps
+// its normal effect. Guards nest.
 #pragma once
-#include <signal.h>
-
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -45,10 +44,10 @@ auto GuardedCall(F&& Fn) -> std::invoke_result_t<F&> {
 }
 
 namespace detail {
-// A signal that a handler does not take: the handler that was in place
-// before it, else the default action (a fault sent or repeated ends the
-// process).
-void PassSignalOn(const struct sigaction& Previous, int Signal, siginfo_t* Info, void* Context);
+// Called by the process's fault handler: ends the innermost guard of the
+// calling thread with this fault (a jump, no return); returns at once when
+// no guard is open.
+void EndGuardWithFault(int Signal, void* Address);
 // WinMMap's repair of a read past a cut file: true when Address lay in one
 // of its views and the read can be repeated.
 bool RepairMappedViewFault(void* Address);

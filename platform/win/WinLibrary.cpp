@@ -1,4 +1,5 @@
 #include "win/WinLibrary.h"
+#include "win/WinImports.h"
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -100,6 +101,13 @@ void RegisterSystemProc(const char* Dll, const char* Name, void* Proc) {
   if (i < 0 || !Name) return;
   std::lock_guard<std::mutex> g(g_procLock);
   Procs()[{i, std::string(Name)}] = Proc;
+}
+
+std::string detail::SystemDllOfProc(const void* Proc) {
+  std::lock_guard<std::mutex> g(g_procLock);
+  for (const auto& [key, proc] : Procs())
+    if (proc == Proc) return kSystemDlls[key.first];
+  return std::string();
 }
 
 std::string LastLoaderError() { return t_loaderError; }
@@ -236,4 +244,12 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
 
 UINT SetErrorMode(UINT uMode) { return g_errorMode.exchange(uMode); }
 UINT GetErrorMode() { return g_errorMode.load(); }
+
+namespace {
+struct RegisterErrorMode {
+  RegisterErrorMode() {
+    orbit::win::RegisterSystemProc("kernel32.dll", "SetErrorMode", reinterpret_cast<void*>(&SetErrorMode));
+  }
+} g_registerErrorMode;
+}  // namespace
 BOOL SetDllDirectory(LPCSTR) { return TRUE; }

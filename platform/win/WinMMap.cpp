@@ -1,7 +1,6 @@
 #include "win/WinMMap.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "win/WinExceptions.h"
 #include "win/WinGuard.h"
 #include "win/WinSync.h"
 
@@ -50,12 +50,10 @@ struct GuardSlot {
 };
 constexpr int GuardSlots = 4096;
 GuardSlot Guards[GuardSlots];
-struct sigaction PreviousBusAction;
-std::once_flag GuardInstalled;
 
 }  // namespace
 
-// Called from signal handlers: this one's and the guarded calls' (WinGuard).
+// Called from the process's fault handler (WinExceptions).
 bool orbit::win::detail::RepairMappedViewFault(void* Address) {
   const uintptr_t addr = reinterpret_cast<uintptr_t>(Address);
   for (GuardSlot& g : Guards) {
@@ -76,22 +74,6 @@ bool orbit::win::detail::RepairMappedViewFault(void* Address) {
 }
 
 namespace {
-
-void OnBusError(int sig, siginfo_t* info, void* context) {
-  if (orbit::win::detail::RepairMappedViewFault(info->si_addr)) return;
-  orbit::win::detail::PassSignalOn(PreviousBusAction, sig, info, context);  // not ours
-}
-
-void InstallGuard() {
-  std::call_once(GuardInstalled, [] {
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_sigaction = OnBusError;
-    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGBUS, &sa, &PreviousBusAction);
-  });
-}
 
 GuardSlot* TakeSlot(void* base, size_t size) {
   for (GuardSlot& g : Guards) {
@@ -243,7 +225,7 @@ LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwF
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  InstallGuard();
+  orbit::win::detail::InstallFaultHandler();  // repairs reads of cut views
   void* p = ::mmap(nullptr, (size_t)bytes, PROT_READ, MAP_SHARED, m->fd, (off_t)offset);
   if (p == MAP_FAILED) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

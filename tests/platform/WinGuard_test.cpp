@@ -5,10 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "support/CutMappedView.h"
 #include "win/WinGuard.h"
 #include "win/WinMMap.h"
 #include "win/Windows.h"
@@ -92,24 +91,11 @@ TEST(WinGuard, AFaultOutsideAGuardKeepsItsEffect) {
 
 TEST(WinGuard, MappedViewCutInsideAGuardReadsZeros) {
   GuardedCall([] {});
-  auto dir = std::filesystem::temp_directory_path() / ("orbit-guard-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string file = (dir / "data.bin").string();
-  std::vector<char> bytes(200000, 7);
-  std::ofstream(file, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
-  HANDLE h = CreateFile(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  HANDLE m = CreateFileMapping(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  CloseHandle(h);
-  ASSERT_NE(m, nullptr);
-  const BYTE* v = static_cast<const BYTE*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0));
-  CloseHandle(m);
+  TCutMappedView cut("guard");
+  const BYTE* v = cut.View;
   ASSERT_NE(v, nullptr);
-  ASSERT_EQ(truncate(file.c_str(), 70000), 0);
   EXPECT_EQ(GuardedCall([&] { return (int)v[150000]; }), 0);
   EXPECT_TRUE(MappedViewFaulted(v));
-  EXPECT_TRUE(UnmapViewOfFile(v));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
