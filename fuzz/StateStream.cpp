@@ -65,19 +65,36 @@ bool SameOuts(const std::vector<FakeCall>& A, const std::vector<FakeCall>& B) {
   return true;
 }
 
-std::string CheckRefused(Instance& I, const Blob& Before) {
-  if (Save(I.Plug.get()) != Before) return "a refused state changed the saved state";
-  // What a prepared instance sends is the same for every input.
-  static const std::vector<FakeCall> expected = [] {
-    Instance ref;
-    Prepare(ref.Plug.get());
-    return Ticks(ref, 8);
-  }();
-  if (!SameOuts(Ticks(I, 8), expected)) return "a refused state changed what the ticks send";
+// The instances every input reuses (making one takes far longer than a
+// load): the checked one, put back into the prepared state before each
+// input, and one for the loads of prefixes and of the state saved again.
+struct Instances {
+  Instance Checked, Other;
+  Blob Prepared;
+  std::vector<FakeCall> Settled;  // what the ticks send after Reset
+  Instances() {
+    Prepare(Checked.Plug.get());
+    Prepared = Save(Checked.Plug.get());
+    Reset();
+    Settled = Ticks(Checked, 8);
+  }
+  // The prepared state, with the outputs at their targets and sent.
+  bool Reset() {
+    if (!Load(Checked.Plug.get(), Prepared.data(), Prepared.size())) return false;
+    Checked.Plug->HostDispatch(2, 0, 0);
+    Checked.Plug->Tick();
+    return Save(Checked.Plug.get()) == Prepared;
+  }
+};
+
+std::string CheckRefused(Instances& All) {
+  if (Save(All.Checked.Plug.get()) != All.Prepared) return "a refused state changed the saved state";
+  if (!SameOuts(Ticks(All.Checked, 8), All.Settled)) return "a refused state changed what the ticks send";
   return "";
 }
 
-std::string CheckAccepted(Instance& I, const uint8_t* Data, size_t Consumed) {
+std::string CheckAccepted(Instances& All, const uint8_t* Data, size_t Consumed) {
+  Instance& I = All.Checked;
   TTestPlug* p = I.Plug.get();
   for (int32_t i = 0; i < PlugParamCount; ++i)
     if (p->ProcessParameter(i, 0, ppGet) != (int32_t)fuzz::Le32(Data + 4 + 4 * i))
@@ -101,15 +118,13 @@ std::string CheckAccepted(Instance& I, const uint8_t* Data, size_t Consumed) {
       return "a map the controller accepted does not read again";
   }
   // One instance takes every prefix: a refused load changes nothing.
-  Instance other;
   for (size_t n : fuzz::PrefixLengths(Consumed))
-    if (Load(other.Plug.get(), Data, n)) return "a proper prefix of an accepted state loads too";
+    if (Load(All.Other.Plug.get(), Data, n)) return "a proper prefix of an accepted state loads too";
   for (const FakeCall& c : Ticks(I, 64))
     if (c.Value < 0 || c.Value > 65536) return "a tick sent a value outside 0..65536";
   const Blob saved = Save(p);
-  Instance again;
   size_t used = 0;
-  if (!Load(again.Plug.get(), saved.data(), saved.size(), &used) || used != saved.size())
+  if (!Load(All.Other.Plug.get(), saved.data(), saved.size(), &used) || used != saved.size())
     return "the state saved after an accepted load does not load in full";
   return "";
 }
@@ -117,12 +132,11 @@ std::string CheckAccepted(Instance& I, const uint8_t* Data, size_t Consumed) {
 
 std::string CheckStateStream(const uint8_t* Data, size_t Size) {
   try {
-    Instance inst;
-    Prepare(inst.Plug.get());
-    const Blob before = Save(inst.Plug.get());
+    static Instances& all = *new Instances;  // kept to the end: no teardown after the platform's
+    if (!all.Reset()) return "the prepared state does not load again";
     size_t consumed = 0;
-    if (!Load(inst.Plug.get(), Data, Size, &consumed)) return CheckRefused(inst, before);
-    return CheckAccepted(inst, Data, consumed);
+    if (!Load(all.Checked.Plug.get(), Data, Size, &consumed)) return CheckRefused(all);
+    return CheckAccepted(all, Data, consumed);
   } catch (const std::exception& e) {
     return fuzz::Unexpected("the state check", e);
   }

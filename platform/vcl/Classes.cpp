@@ -137,6 +137,20 @@ void TSaveFileStream::Commit() {
   if (!FSave.Commit()) throw EWriteError("Cannot save file \"" + FFileName + "\". " + std::strerror(errno));
 }
 
+// Writes FileName through a TSaveFileStream. A write that falls short
+// raises at the commit, which names the file and the system's reason.
+template <class Fn>
+static void SaveFileThrough(const String& FileName, Fn Write) {
+  TSaveFileStream f(FileName);
+  try {
+    Write(&f);
+  } catch (const EWriteError&) {
+    f.Commit();  // raises: the save has failed
+    throw;
+  }
+  f.Commit();
+}
+
 // ---- TMemoryStream ------------------------------------------------------------
 
 int32_t TMemoryStream::Read(void* Buffer, int32_t Count) {
@@ -225,9 +239,7 @@ void TMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TMemoryStream::SaveToFile(const String& FileName) {
-  TSaveFileStream f(FileName);
-  SaveToStream(&f);
-  f.Commit();
+  SaveFileThrough(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 // ---- TStringStream ------------------------------------------------------------
@@ -523,9 +535,7 @@ void TStrings::LoadFromFile(const String& FileName) {
 }
 
 void TStrings::SaveToFile(const String& FileName) const {
-  TSaveFileStream f(FileName);
-  SaveToStream(&f);
-  f.Commit();
+  SaveFileThrough(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 // ---- TStringList --------------------------------------------------------------

@@ -211,7 +211,6 @@ void TMemIniFile::UpdateFile() {
   auto fail = [&]() { throw EIniFileException("Unable to write to " + FFileName); };
   orbit::win::TFileUpdateLock lock(FFileName);
   if (!lock.Held()) fail();
-  orbit::win::RemoveStaleTemporaries(FFileName);
   std::vector<Change> mine = std::move(FChanges);
   FChanges.clear();
   if (!FReplaced) {
