@@ -4,7 +4,10 @@
 // are mapped to a few names in a scratch folder; waits and tick counts are
 // cut to a few, so that an input runs in a moment.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -16,7 +19,6 @@
 #include "host/Processing.h"
 #include "host/ScriptRunner.h"
 #include "win/Windows.h"
-#include "win/WinCOM.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -141,10 +143,11 @@ std::string Tame(const std::string& Script, const fs::path& Dir) {
   return out;
 }
 
-// Commands that print one result line when they succeed.
+// Commands that print one result line when they succeed (a snapshot only
+// when the plug-in drew nothing).
 bool Prints(const std::string& Command) {
-  static const std::set<std::string> kPrinting = {"param", "get",  "name", "dispatch", "sizes",
-                                                  "colour", "info", "cursor", "snapshot"};
+  static const std::set<std::string> kPrinting = {"param", "get", "name", "dispatch", "sizes", "colour", "info",
+                                                  "cursor"};
   return kPrinting.count(Command) != 0;
 }
 }  // namespace
@@ -190,6 +193,7 @@ std::string CheckHostScript(const uint8_t* Data, size_t Size) {
       if (w.empty() || w[0][0] == '#') continue;
       const bool ok = failedAt >= failed.size() || failed[failedAt] != lineNo;
       if (!ok) ++failedAt;
+      if (ok && w[0] == "snapshot" && next < out.size() && out[next] == "snapshot unavailable") ++next;
       if (!ok || !Prints(w[0])) continue;
       if (next >= out.size() || Words(out[next]).at(0) != w[0])
         return "line " + std::to_string(lineNo) + " succeeded without its result line";
