@@ -104,8 +104,7 @@ struct Setting {
   fs::path Dir;
   THostWindows Windows;
   Setting() {
-    Dir = fs::temp_directory_path() / ("orbit-fuzz-script-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(Dir);
+    Dir = fuzz::ScratchFolder("script");
     WNDCLASS wc = {};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = kFakeClass;

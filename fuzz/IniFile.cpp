@@ -3,12 +3,10 @@
 // and values; a key written through UpdateFile joins them and nothing else
 // changes.
 #include <filesystem>
-#include <map>
 #include "fuzz/Checks.h"
 #include "fuzz/FuzzSupport.h"
 #include "vcl/IniFiles.h"
 #include "win/WinSafeSave.h"
-#include "win/WinSync.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,18 +45,11 @@ std::string Read(TMemIniFile& Ini, Contents& Out) {
   return "";
 }
 
-struct Folder {
-  fs::path Dir;
-  Folder() {
-    Dir = fs::temp_directory_path() / ("orbit-fuzz-ini-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(Dir);
-  }
-};
 }  // namespace
 
 std::string CheckIniFile(const uint8_t* Data, size_t Size) {
-  static Folder folder;
-  const std::string file = (folder.Dir / "f.ini").string(), copy = (folder.Dir / "copy.ini").string();
+  static const fs::path dir = fuzz::ScratchFolder("ini");
+  const std::string file = (dir / "f.ini").string(), copy = (dir / "copy.ini").string();
   try {
     if (!orbit::win::SaveFileWhole(file, Data, Size)) return "cannot write the file";
     TMemIniFile ini(file);
