@@ -109,6 +109,8 @@ struct Setting {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = kFakeClass;
     RegisterClass(&wc);
+    // A small window: a screenshot encodes all of it.
+    SetWindowPos(Windows.MainWindow(), nullptr, 0, 0, 96, 72, SWP_NOMOVE | SWP_NOZORDER);
     Windows.Show();
   }
 };

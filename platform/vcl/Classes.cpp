@@ -522,6 +522,9 @@ void TStrings::LoadFromStream(TStream* Stream) {
 
 void TStrings::SaveToStream(TStream* Stream) const {
   String text = GetText();
+  // Text that starts with a byte-order mark gets another, which the next
+  // load skips instead of the text's own.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.insert(0, "\xEF\xBB\xBF");
   for (size_t done = 0; done < text.size();) {
     int32_t n = (int32_t)std::min<size_t>(1u << 30, text.size() - done);
     Stream->WriteBuffer(text.data() + done, n);

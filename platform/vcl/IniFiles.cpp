@@ -223,7 +223,9 @@ void TMemIniFile::UpdateFile() {
   }
   TStringList l;
   GetStrings(&l);
-  const String text = l.GetText();
+  TStringStream s;
+  l.SaveToStream(&s);
+  const String text = s.DataString();
   if (!orbit::win::SaveFileWhole(FFileName, text.data(), text.size(), 0644)) {
     FChanges = std::move(mine);  // applied again by the next UpdateFile
     fail();
