@@ -3,8 +3,9 @@
 // and replaces the target by a rename only once every byte is in. A save
 // that fails or is abandoned removes its temporary file and leaves the
 // target byte-identical. A save removes first the temporary files of
-// Target's saves whose process is gone (killed mid-save). Readers and memory mappings of the old file keep
-// its bytes (the old file lives on until they let go).
+// Target's saves whose process is gone (killed mid-save). Readers and
+// memory mappings of the old file keep its bytes (the old file lives on
+// until they let go).
 //
 // A symbolic link is followed: the file it names is replaced. The new file
 // takes the permission bits of the file it replaces; a new target gets Mode

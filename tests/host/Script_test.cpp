@@ -557,7 +557,7 @@ TEST(HostScriptFiles, TheNextSaveRemovesTheTemporaryOfAKilledOne) {
     std::vector<std::string> left = d.Names();
     ASSERT_EQ(left.size(), 2u) << cmd;  // the script and the temporary
     EXPECT_EQ(left[0].rfind("out.tmp-", 0), 0u) << cmd;
-    RunResult r = RunHost(std::string("--headless --script -"), std::string("create\nshow\n") + cmd + " " + file + "\n");
+    RunResult r = RunHost("--headless --script -", std::string("create\nshow\n") + cmd + " " + file + "\n");
     EXPECT_EQ(r.Status, 0) << cmd << r.Err;
     EXPECT_EQ(d.Names(), (std::vector<std::string>{"out", "s.script"})) << cmd;
   }
