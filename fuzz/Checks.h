@@ -13,6 +13,9 @@ std::string CheckWav(const uint8_t* Data, size_t Size);
 std::string CheckRegistryStore(const uint8_t* Data, size_t Size);
 std::string CheckDib(const uint8_t* Data, size_t Size);
 std::string CheckMidi(const uint8_t* Data, size_t Size);
+std::string CheckHostScript(const uint8_t* Data, size_t Size);
+std::string CheckIniFile(const uint8_t* Data, size_t Size);
+std::string CheckUriList(const uint8_t* Data, size_t Size);
 #include "fuzz/CodecChecks.h"
 #include "fuzz/ImageChecks.h"
 #include "fuzz/LoaderChecks.h"

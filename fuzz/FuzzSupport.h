@@ -34,6 +34,10 @@ inline uint32_t Le32(const uint8_t* P) {
 // short of the end and a few spread between (every one for short inputs).
 std::vector<size_t> PrefixLengths(size_t Full);
 
+// A fresh folder "orbit-fuzz-NAME-PID" for a check's files, in memory
+// where the system offers it (a save's flush costs nothing there).
+std::string ScratchFolder(const std::string& Name);
+
 // "what: message" of an exception no parser names.
 std::string Unexpected(const char* What, const std::exception& E);
 

@@ -1,6 +1,7 @@
 // The controller's state through StoreState: a refused state changes
 // nothing; an accepted one is applied as read, none of its proper prefixes
-// loads, and what is saved afterwards loads in full.
+// loads, and what is saved afterwards reads in full. One instance takes every
+// input, as a host keeps one while it loads state after state.
 #include <cstring>
 #include <memory>
 #include "fuzz/Checks.h"
@@ -65,15 +66,45 @@ bool SameOuts(const std::vector<FakeCall>& A, const std::vector<FakeCall>& B) {
   return true;
 }
 
-std::string CheckRefused(Instance& I, const Blob& Before) {
+// Whether Bytes hold a whole state as the controller reads one (the
+// layout walked with the maps' own reader), without loading it: a load
+// redraws the editor, which takes far longer than the rest of a check.
+bool ReadsInFull(const Blob& Bytes) {
+  if (Bytes.size() < 56 || (int32_t)fuzz::Le32(Bytes.data()) > PlugStateVersion) return false;
+  TMemoryStream m;
+  fuzz::FillStream(m, Bytes.data(), Bytes.size());
+  m.SetPosition(56);
+  for (int a = 0; a < 3; ++a) {
+    int32_t src[2];
+    TMMap map;
+    if (m.Read(src, 8) != 8 || map.LoadOrSaveStream(&m, 0) != esOk || map.LoadOrSaveStream(&m, 0) != esOk)
+      return false;
+  }
+  return m.Position() == m.Size();
+}
+
+// The one instance every input goes to (making one takes far longer than
+// a check), prepared once; each input finds the state the last one left.
+struct Checked : Instance {
+  Checked() {
+    Prepare(Plug.get());
+    // A small editor: a load redraws its background, which at full size
+    // takes most of a check's time; the drawing still runs, on fewer pixels.
+    Plug->Form()->SynthPanel->SetBounds(0, 0, 80, 60);
+  }
+  // The outputs at their targets and sent (a tick sends the output as it
+  // stood before its step); then what the ticks send from there.
+  std::vector<FakeCall> Settle() {
+    Plug->HostDispatch(2, 0, 0);
+    Plug->Tick();
+    Plug->Tick();
+    return Ticks(*this, 8);
+  }
+};
+
+std::string CheckRefused(Instance& I, const Blob& Before, const std::vector<FakeCall>& Settled) {
   if (Save(I.Plug.get()) != Before) return "a refused state changed the saved state";
-  // What a prepared instance sends is the same for every input.
-  static const std::vector<FakeCall> expected = [] {
-    Instance ref;
-    Prepare(ref.Plug.get());
-    return Ticks(ref, 8);
-  }();
-  if (!SameOuts(Ticks(I, 8), expected)) return "a refused state changed what the ticks send";
+  if (!SameOuts(Ticks(I, 8), Settled)) return "a refused state changed what the ticks send";
   return "";
 }
 
@@ -100,28 +131,25 @@ std::string CheckAccepted(Instance& I, const uint8_t* Data, size_t Consumed) {
     if (skip.LoadOrSaveStream(&m, 0) != esOk || skip.LoadOrSaveStream(&m, 0) != esOk)
       return "a map the controller accepted does not read again";
   }
-  // One instance takes every prefix: a refused load changes nothing.
-  Instance other;
+  // A refused load changes nothing, so the prefixes go to the same instance.
+  const Blob saved = Save(p);
   for (size_t n : fuzz::PrefixLengths(Consumed))
-    if (Load(other.Plug.get(), Data, n)) return "a proper prefix of an accepted state loads too";
+    if (Load(p, Data, n)) return "a proper prefix of an accepted state loads too";
+  if (Save(p) != saved) return "a refused prefix changed the saved state";
   for (const FakeCall& c : Ticks(I, 64))
     if (c.Value < 0 || c.Value > 65536) return "a tick sent a value outside 0..65536";
-  const Blob saved = Save(p);
-  Instance again;
-  size_t used = 0;
-  if (!Load(again.Plug.get(), saved.data(), saved.size(), &used) || used != saved.size())
-    return "the state saved after an accepted load does not load in full";
+  if (!ReadsInFull(saved)) return "the state saved after an accepted load does not read in full";
   return "";
 }
 }  // namespace
 
 std::string CheckStateStream(const uint8_t* Data, size_t Size) {
   try {
-    Instance inst;
-    Prepare(inst.Plug.get());
+    static Checked& inst = *new Checked;  // kept to the end: no teardown after the platform's
+    const std::vector<FakeCall> settled = inst.Settle();
     const Blob before = Save(inst.Plug.get());
     size_t consumed = 0;
-    if (!Load(inst.Plug.get(), Data, Size, &consumed)) return CheckRefused(inst, before);
+    if (!Load(inst.Plug.get(), Data, Size, &consumed)) return CheckRefused(inst, before, settled);
     return CheckAccepted(inst, Data, consumed);
   } catch (const std::exception& e) {
     return fuzz::Unexpected("the state check", e);

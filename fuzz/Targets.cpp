@@ -8,6 +8,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"midi", CheckMidi},
       {"mpeg", CheckMpeg}, {"id3", CheckId3}, {"mp3", CheckMp3}, {"wavpack", CheckWavpack},
       {"aiff", CheckAiff}, {"rex", CheckRex}, {"zgr", CheckZgr},
+      {"host_script", CheckHostScript}, {"ini_file", CheckIniFile}, {"uri_list", CheckUriList},
   };
   return targets;
 }

@@ -14,6 +14,11 @@ class TPluginModule {
   // Returns false with Error set when the file or its entry is missing.
   bool Load(const std::string& File, std::string& Error);
   void Unload();
+  // A module whose entry lies in this program: no library is loaded.
+  void UseEntry(TCreatePlugInstance Entry) {
+    Unload();
+    Entry_ = Entry;
+  }
   bool Loaded() const { return Entry_ != nullptr; }
   const std::string& Path() const { return Path_; }
 

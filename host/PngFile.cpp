@@ -1,6 +1,8 @@
 #include "host/PngFile.h"
 #include <zlib.h>
+#include <cerrno>
 #include <vector>
+#include "host/StateFile.h"
 #include "win/WinSafeSave.h"
 
 namespace {
@@ -56,7 +58,7 @@ bool WriteBitmapPng(const std::string& File, const uint8_t* Pixels, int32_t Widt
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", {});
   if (!orbit::win::SaveFileWhole(File, out.data(), out.size())) {
-    Error = "cannot write " + File;
+    Error = SaveFailureText(errno);
     return false;
   }
   return true;

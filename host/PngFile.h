@@ -1,4 +1,5 @@
-// Writes a host bitmap (24-bit BGR, rows bottom-up) as an 8-bit RGB PNG file.
+// Writes a host bitmap (24-bit BGR, rows bottom-up) as an 8-bit RGB PNG file
+// through a safe save; false with Error telling why.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 #include "host/ScriptRunner.h"
-#include <fcntl.h>
-#include <unistd.h>
 #include "display/Display.h"
 #include "display/Headless.h"
 #include "win/WinClock.h"
 #include "win/Windows.h"
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +29,8 @@ constexpr int kMaxDeferred = 10000;
 // Input coordinates and wheel notches.
 constexpr int64_t kCoordMax = 30000;
 constexpr int64_t kNotchesMax = 1000;
+// Input echoed in an error is cut to this many bytes.
+constexpr size_t kEchoMax = 200;
 
 struct TNamedButton {
   const char* Name;
@@ -44,6 +46,15 @@ struct TNamedKey {
   int Vk;
 };
 constexpr TNamedKey kMods[] = {{"shift", VK_LSHIFT}, {"ctrl", VK_LCONTROL}, {"alt", VK_LMENU}, {"ralt", VK_RMENU}};
+
+// Text of the script as an error shows it: past kEchoMax bytes it is cut
+// (at a character's start) and ends in "...".
+std::string Echo(const std::string& Text) {
+  if (Text.size() <= kEchoMax) return Text;
+  size_t n = kEchoMax;
+  while (n > 0 && ((unsigned char)Text[n] & 0xC0) == 0x80) --n;
+  return Text.substr(0, n) + "...";
+}
 }  // namespace
 
 bool ParseHostInteger(const std::string& Text, int64_t& Value, int64_t Min, int64_t Max) {
@@ -104,7 +115,7 @@ bool TScriptRunner::Need(size_t Min, size_t Max) {
 
 bool TScriptRunner::Parse(const std::string& Text, int64_t& Value, int64_t Min, int64_t Max) {
   if (ParseHostInteger(Text, Value, Min, Max)) return true;
-  return Fail(Args_[0] + ": bad number '" + Text + "'");
+  return Fail(Args_[0] + ": bad number '" + Echo(Text) + "'");
 }
 
 bool TScriptRunner::NeedInstance() {
@@ -180,6 +191,10 @@ void TScriptRunner::Step() {
   bool top = AtTop_;
   AtTop_ = false;  // steps run by a loop inside this one are nested
   if (Done_ || !In_) return;
+  if (Interrupt_ && *Interrupt_) {
+    Interrupted(top);
+    return;
+  }
   if (TakePending()) return;
   if (WaitLeft_ > 0) {
     // Straight on to the next due timer (or the wait's end): the messages it
@@ -206,6 +221,16 @@ void TScriptRunner::Step() {
   Deferred_ = 0;
   std::string line;
   if (!std::getline(*In_, line)) {
+    if (Interrupt_ && *Interrupt_) {  // the signal broke the read
+      Interrupted(top);
+      return;
+    }
+    if (In_->bad()) {
+      Err_ << "error: the script cannot be read after line " << LineNo_ << std::endl;
+      Failed_ = true;
+      Done_ = true;
+      return;
+    }
     if (!top) {
       // Nothing is left to end the plug-in's modal loop, which would wait forever.
       Err_ << "error: the script ended inside a modal loop of the plug-in" << std::endl;
@@ -220,6 +245,20 @@ void TScriptRunner::Step() {
   RunLine(line);
 }
 
+void TScriptRunner::Interrupted(bool Top) {
+  const int sig = *Interrupt_;
+  Err_ << "error: interrupted by " << (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal")
+       << std::endl;
+  if (!Top) {
+    // Inside a modal loop of the plug-in the instance cannot go away.
+    std::fflush(stdout);
+    std::_Exit(2);
+  }
+  Failed_ = true;
+  Done_ = true;
+  if (Plug_ && Plug_->EditorWindow) Plug_->HostDispatch(0, 0, 0);
+}
+
 bool TScriptRunner::ParseMods(const std::string& Text, unsigned& Mods) {
   Mods = 0;
   if (Text == "-") return true;
@@ -229,7 +268,7 @@ bool TScriptRunner::ParseMods(const std::string& Text, unsigned& Mods) {
     std::string name = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     size_t i = 0;
     while (i < std::size(kMods) && name != kMods[i].Name) ++i;
-    if (i == std::size(kMods)) return Fail(Args_[0] + ": bad modifiers '" + Text + "'");
+    if (i == std::size(kMods)) return Fail(Args_[0] + ": bad modifiers '" + Echo(Text) + "'");
     Mods |= 1u << i;
     if (end == std::string::npos) return true;
     start = end + 1;
@@ -269,7 +308,7 @@ bool TScriptRunner::RunInput() {
   if (mouse) {
     if (Args_[1] == "down") action = kDown;
     else if (Args_[1] == "up") action = kUp;
-    else if (Args_[1] != "move") return Fail("mouse: bad action '" + Args_[1] + "' (down, move or up)");
+    else if (Args_[1] != "move") return Fail("mouse: bad action '" + Echo(Args_[1]) + "' (down, move or up)");
     at = 2;
   }
   if (!Parse(Args_[at], px, -kCoordMax, kCoordMax) || !Parse(Args_[at + 1], py, -kCoordMax, kCoordMax)) return false;
@@ -277,7 +316,7 @@ bool TScriptRunner::RunInput() {
   if (mouse && at < Args_.size()) {
     size_t i = 0;
     while (i < std::size(kButtons) && Args_[at] != kButtons[i].Name) ++i;
-    if (i == std::size(kButtons)) return Fail("mouse: bad button '" + Args_[at] + "'");
+    if (i == std::size(kButtons)) return Fail("mouse: bad button '" + Echo(Args_[at]) + "'");
     button = kButtons[i].Button;
     ++at;
   } else if (!mouse) {
@@ -410,9 +449,17 @@ bool TScriptRunner::RunLine(const std::string& Line) {
   }
   if (cmd == "save" || cmd == "load") {
     if (!Need(1, 1) || !NeedInstance()) return false;
-    std::string error;
-    bool ok = cmd == "save" ? SaveStateFile(Plug_, Args_[1], error) : LoadStateFile(Plug_, Args_[1], error);
-    if (!ok) return Fail(cmd + ": " + error);
+    const std::string& file = Args_[1];
+    std::string why;
+    if (cmd == "save") {
+      if (!SaveStateFile(Plug_, file, why)) return Fail("save: cannot write " + Echo(file) + ": " + why);
+      return true;
+    }
+    switch (LoadStateFile(Plug_, file, why)) {
+      case TStateLoad::Loaded: return true;
+      case TStateLoad::Unreadable: return Fail("load: cannot read " + Echo(file) + ": " + why);
+      case TStateLoad::NotAState: return Fail("load: " + Echo(file) + " is not a state of this plug-in");
+    }
     return true;
   }
   if (cmd == "info") {
@@ -449,9 +496,9 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     }
     if (bmp.OutWidth < 0 || bmp.OutHeight < 0 || bmp.OutWidth > kSnapshotMax || bmp.OutHeight > kSnapshotMax)
       return Fail("snapshot: the plug-in answered a size outside the bitmap");
-    std::string error;
-    if (!WriteBitmapPng(Args_[1], pixels.data(), bmp.OutWidth, bmp.OutHeight, error))
-      return Fail("snapshot: " + error);
+    std::string why;
+    if (!WriteBitmapPng(Args_[1], pixels.data(), bmp.OutWidth, bmp.OutHeight, why))
+      return Fail("snapshot: cannot write " + Echo(Args_[1]) + ": " + why);
     return true;
   }
   if (cmd == "mouse" || cmd == "wheel") return RunInput();
@@ -479,18 +526,10 @@ bool TScriptRunner::RunLine(const std::string& Line) {
     HWND main = Host_.MainWindow();
     orbit::display::Image img = orbit::display::CaptureClient(main);
     if (img.width <= 0 || img.height <= 0) return Fail("screenshot: the host window shows nothing");
-    // Written beside the old file and renamed over it: a failure leaves the old one.
-    std::string temp = Args_[1] + ".new";
-    bool ok = orbit::display::SavePng(img, temp);
-    int fd = ok ? open(temp.c_str(), O_RDONLY) : -1;
-    ok = fd >= 0 && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
-    ok = ok && std::rename(temp.c_str(), Args_[1].c_str()) == 0;
-    if (!ok) {
-      std::remove(temp.c_str());
-      return Fail("screenshot: cannot write " + Args_[1]);
-    }
+    // A safe save: a failure leaves the old file.
+    if (!orbit::display::SavePng(img, Args_[1]))
+      return Fail("screenshot: cannot write " + Echo(Args_[1]) + ": " + SaveFailureText(errno));
     return true;
   }
-  return Fail("unknown command '" + cmd + "'");
+  return Fail("unknown command '" + Echo(cmd) + "'");
 }

@@ -4,6 +4,7 @@
 // loop as one posted message behind the messages already waiting, so a
 // modal loop of the plug-in (an open menu) keeps the script going.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -26,6 +27,10 @@ class TScriptRunner {
   bool RunLine(const std::string& Line);
   // Destroys the instance when one is left.
   void Finish();
+  // Signal is the number of a signal that asks the script to stop (0 none):
+  // the command running finishes, the editor is hidden, the instance
+  // destroyed and Run answers 2.
+  void SetInterrupt(const std::atomic<int>* Signal) { Interrupt_ = Signal; }
 
   TVantelPlug* Instance() const { return Plug_; }
   // Called with the instance after create and show, and with null before
@@ -36,6 +41,7 @@ class TScriptRunner {
   static LRESULT CALLBACK StepProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
   void PostStep();
   void Step();
+  void Interrupted(bool Top);
   bool TakePending();
   bool Fail(const std::string& Message);
   bool Need(size_t Min, size_t Max);
@@ -55,6 +61,7 @@ class TScriptRunner {
   std::ostream& Err_;
   TVantelPlug* Plug_ = nullptr;
   std::istream* In_ = nullptr;
+  const std::atomic<int>* Interrupt_ = nullptr;
   HWND StepWnd_ = nullptr;
   bool Done_ = false;
   bool AtTop_ = false;     // the step being dispatched came from Run's own loop

@@ -4,7 +4,15 @@
 #include "plugin/VP_PlugClass.h"
 
 // Writes the state as File, whole or not at all (File then keeps its old
-// bytes and Error tells why).
-bool SaveStateFile(TVantelPlug* Plug, const std::string& File, std::string& Error);
-// Reads the state from File.
-bool LoadStateFile(TVantelPlug* Plug, const std::string& File, std::string& Error);
+// bytes and Reason tells why).
+bool SaveStateFile(TVantelPlug* Plug, const std::string& File, std::string& Reason);
+
+// Why a safe save failed with errno Error.
+std::string SaveFailureText(int Error);
+
+enum class TStateLoad { Loaded, Unreadable, NotAState };
+// Reads the state from File. Unreadable (Reason tells why) when File cannot
+// be opened or is no regular file; NotAState when the plug-in kept its
+// state: what it saves is the same after the load and File does not hold
+// that state.
+TStateLoad LoadStateFile(TVantelPlug* Plug, const std::string& File, std::string& Reason);

@@ -3,10 +3,13 @@
 //
 //   orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks]
 //              [--script FILE|- [--virtual-clock] [--dpi N]]
+#include <sys/stat.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -23,9 +26,9 @@
 #include "win/Windows.h"
 
 namespace {
-std::atomic<bool> gInterrupted{false};
+std::atomic<int> gInterrupted{0};  // the signal that asks to stop
 
-void OnSignal(int) { gInterrupted = true; }
+void OnSignal(int Signal) { gInterrupted = Signal; }
 
 int Usage() {
   std::cerr << "usage: orbit-host [--plugin FILE] [--headless] [--rate HZ] [--quiet-locks]\n"
@@ -109,13 +112,21 @@ int RunScript(TPluginModule& Module, const std::string& File, const TScriptOptio
   std::ifstream file;
   std::istream* in = &std::cin;
   if (File != "-") {
-    file.open(File);
-    if (!file) {
-      std::cerr << "error: cannot read script " << File << "\n";
+    struct stat st;
+    const int error = stat(File.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (!error) file.open(File);
+    if (error || !file) {
+      std::cerr << "error: cannot read script " << File << ": " << std::strerror(error ? error : errno) << "\n";
       return 2;
     }
     in = &file;
   }
+  // A signal breaks a wait for input (no restart) and ends the script.
+  struct sigaction sa = {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
   THostObject host([](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -147,6 +158,7 @@ int RunScript(TPluginModule& Module, const std::string& File, const TScriptOptio
     SetUpWindow(windows, host, Plug);
     windows.FollowEditor(Plug);
   });
+  runner.SetInterrupt(&gInterrupted);
   int rc = runner.Run(*in);
   windows.Pump();
   return rc;

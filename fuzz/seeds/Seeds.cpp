@@ -1,7 +1,9 @@
 // Seed inputs of every target: what the system's own writers produce, and
 // hand-built variants (older versions, other header kinds, odd sizes,
 // misordered chunks) that reach the readers' other branches.
+#include <unistd.h>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "plugin/TestPlug.h"
 #include "plugin/support/FakeHost.h"
 #include "plugin/support/StateBytes.h"
+#include "vcl/IniFiles.h"
 
 namespace {
 using fuzz::Blob;
@@ -281,9 +284,62 @@ Inputs MidiSeeds() {
   r.push_back(MidiFile(0, 1, 96, {{0x81, 0x80, 0x80, 0x00, 0xF0, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}));
   return r;
 }
+// ---- texts: host scripts, ini files, uri lists -------------------------------
+
+Inputs Texts(std::initializer_list<const char*> List) {
+  Inputs r;
+  for (const char* t : List) r.emplace_back(t, t + std::strlen(t));
+  return r;
+}
+
+Inputs HostScriptSeeds() {
+  return Texts({
+      "create\ninfo\nget 0\nparam 1 20000\nparam 2 5 0x3\nname 0 1\nname 5 0\ntick 3\ncolour\nsizes\n"
+      "timefactor 48\ndispatch 4 0 44100\ndispatch 2 0 0\ndestroy\n",
+      "create 7\nshow\nmouse move 5 6\nmouse down 5 6 left shift+alt\nmouse up 7 8 right ctrl\n"
+      "wheel 3 4 -2 ralt\ncursor\nwait 5\nsnapshot shot\nscreenshot screen\nhide\ncursor\n",
+      "create\nsave state\nload state\nload missing\nsave\n# comment\n\n   \nfrobnicate 1\n",
+      "get 0\ncreate\ncreate\nparam 0\nparam x 1\ndispatch 5 0 0\ndispatch 0 0 77\ntimefactor 0\ntick -1\n"
+      "mouse jump 1 1\nwheel 1 1 1001\nwait 1.5\nmouse down 1 1 left shift++ctrl\ndestroy\ndestroy\n",
+  });
+}
+
+Inputs IniFileSeeds() {
+  Inputs r = Texts({
+      "; comment\n[General]\nName=Value\nNumber=$1F\nHex=0x10\nFloat=1.5\nBool=1\n\n[Other]\n  Spaced = x = y \n",
+      "before=header\n[A]\nk=1\n[a]\nK=2\nk=3\n[]\n=novalue\n#hash\n[ B ]\r\nx=\r\n",
+      "\xEF\xBB\xBF[Bom]\nu=\xC3\xA9\n[Broken\nline without equals\n]\n",
+  });
+  // What the class itself writes.
+  const std::string file = "/tmp/orbit-fuzz-seed-" + std::to_string(getpid()) + ".ini";
+  {
+    TMemIniFile ini(file);
+    ini.WriteString("Section", "Text", "some words");
+    ini.WriteInteger("Section", "Int", -42);
+    ini.WriteFloat("Other", "Float", 0.25);
+    ini.WriteBool("Other", "Bool", true);
+    ini.UpdateFile();
+  }
+  TMemoryStream m;
+  m.LoadFromFile(file);
+  std::remove(file.c_str());
+  r.push_back(fuzz::StreamBytes(m));
+  return r;
+}
+
+Inputs UriListSeeds() {
+  return Texts({
+      "file:///home/user/a%20b.wav\r\nfile://localhost/tmp/x.aif\r\n",
+      "# comment\nhttp://example.invalid/x\nfile://otherhost/etc/passwd\nfile:///ok%2Fslash\n",
+      "file:///bad%zz\nfile:///nul%00\nfile:///cut%4\nfile:\nfile://\nfile:///\n",
+  });
+}
 }  // namespace
 
 std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
+  if (Target == "host_script") return HostScriptSeeds();
+  if (Target == "ini_file") return IniFileSeeds();
+  if (Target == "uri_list") return UriListSeeds();
   if (Target == "state_stream") return StateSeeds();
   if (Target == "envelope_stream") return EnvelopeSeeds();
   if (Target == "wav") {

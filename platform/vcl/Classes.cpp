@@ -137,6 +137,20 @@ void TSaveFileStream::Commit() {
   if (!FSave.Commit()) throw EWriteError("Cannot save file \"" + FFileName + "\". " + std::strerror(errno));
 }
 
+// Writes FileName through a TSaveFileStream. A write that falls short
+// raises at the commit, which names the file and the system's reason.
+template <class Fn>
+static void SaveFileThrough(const String& FileName, Fn Write) {
+  TSaveFileStream f(FileName);
+  try {
+    Write(&f);
+  } catch (const EWriteError&) {
+    f.Commit();  // raises: the save has failed
+    throw;
+  }
+  f.Commit();
+}
+
 // ---- TMemoryStream ------------------------------------------------------------
 
 int32_t TMemoryStream::Read(void* Buffer, int32_t Count) {
@@ -225,9 +239,7 @@ void TMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TMemoryStream::SaveToFile(const String& FileName) {
-  TSaveFileStream f(FileName);
-  SaveToStream(&f);
-  f.Commit();
+  SaveFileThrough(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 // ---- TStringStream ------------------------------------------------------------
@@ -510,6 +522,9 @@ void TStrings::LoadFromStream(TStream* Stream) {
 
 void TStrings::SaveToStream(TStream* Stream) const {
   String text = GetText();
+  // Text that starts with a byte-order mark gets another, which the next
+  // load skips instead of the text's own.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.insert(0, "\xEF\xBB\xBF");
   for (size_t done = 0; done < text.size();) {
     int32_t n = (int32_t)std::min<size_t>(1u << 30, text.size() - done);
     Stream->WriteBuffer(text.data() + done, n);
@@ -523,9 +538,7 @@ void TStrings::LoadFromFile(const String& FileName) {
 }
 
 void TStrings::SaveToFile(const String& FileName) const {
-  TSaveFileStream f(FileName);
-  SaveToStream(&f);
-  f.Commit();
+  SaveFileThrough(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 // ---- TStringList --------------------------------------------------------------

@@ -163,7 +163,8 @@ class TStrings : public TPersistent {
   void EndUpdate();
   int32_t UpdateCount() const { return FUpdateCount; }
 
-  // UTF-8 text; a leading byte-order mark is skipped.
+  // UTF-8 text; a leading byte-order mark is skipped, and saving puts one
+  // before text that begins with one, so that the text reads back as saved.
   virtual void LoadFromStream(TStream* Stream);
   virtual void SaveToStream(TStream* Stream) const;
   void LoadFromFile(const String& FileName);  // EFOpenError

@@ -211,7 +211,6 @@ void TMemIniFile::UpdateFile() {
   auto fail = [&]() { throw EIniFileException("Unable to write to " + FFileName); };
   orbit::win::TFileUpdateLock lock(FFileName);
   if (!lock.Held()) fail();
-  orbit::win::RemoveStaleTemporaries(FFileName);
   std::vector<Change> mine = std::move(FChanges);
   FChanges.clear();
   if (!FReplaced) {
@@ -224,7 +223,9 @@ void TMemIniFile::UpdateFile() {
   }
   TStringList l;
   GetStrings(&l);
-  const String text = l.GetText();
+  TStringStream s;
+  l.SaveToStream(&s);
+  const String text = s.DataString();
   if (!orbit::win::SaveFileWhole(FFileName, text.data(), text.size(), 0644)) {
     FChanges = std::move(mine);  // applied again by the next UpdateFile
     fail();

@@ -338,13 +338,14 @@ HRESULT SHCreateStreamOnFile(LPCSTR pszFile, DWORD grfMode, IStream** ppstm) {
     if (access == STGM_READ) return E_INVALIDARG;
     flags |= O_CREAT | O_TRUNC;
   }
-  int fd = open(pszFile, flags, 0666);
+  // Without waiting: a FIFO or device is refused below, not opened.
+  int fd = open(pszFile, flags | O_NONBLOCK, 0666);
   if (fd < 0) {
     DWORD e = errno == ENOENT ? ERROR_FILE_NOT_FOUND : errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
     return HRESULT_FROM_WIN32(e);
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }

@@ -506,7 +506,6 @@ LONG Modify(HKEY root, Fn fn) {
   if (slash != std::string::npos && !MakeDirs(path.substr(0, slash), 0700)) return ERROR_ACCESS_DENIED;
   orbit::win::TFileUpdateLock lock(path);
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
-  orbit::win::RemoveStaleTemporaries(path);
   bool damaged;
   Store s = *Load(path, &damaged);
   bool changed = false;

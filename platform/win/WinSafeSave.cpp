@@ -91,6 +91,7 @@ bool TSafeSave::Begin(const std::string& Target, unsigned Mode) {
     // As when the file would be opened for writing.
     if (access(target_.c_str(), W_OK) != 0) return false;
   }
+  RemoveStaleTemporaries(target_);  // those of saves killed before they finished
   const std::string prefix = target_.substr(0, NameStart(target_)) + TempNamePrefix(target_);
   for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
     temp_ = prefix + std::to_string((long)getpid()) + "-" + std::to_string(counter++);

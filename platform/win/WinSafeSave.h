@@ -2,8 +2,10 @@
 // file in the target's folder ("<name>.tmp-<pid>-<n>"), is flushed to disk
 // and replaces the target by a rename only once every byte is in. A save
 // that fails or is abandoned removes its temporary file and leaves the
-// target byte-identical. Readers and memory mappings of the old file keep
-// its bytes (the old file lives on until they let go).
+// target byte-identical. A save removes first the temporary files of
+// Target's saves whose process is gone (killed mid-save). Readers and
+// memory mappings of the old file keep its bytes (the old file lives on
+// until they let go).
 //
 // A symbolic link is followed: the file it names is replaced. The new file
 // takes the permission bits of the file it replaces; a new target gets Mode
@@ -52,8 +54,8 @@ class TSafeSave {
 bool SaveFileWhole(const std::string& Target, const void* Data, size_t Size, unsigned Mode = 0666);
 
 // Removes the temporary files of Target's saves whose process no longer
-// exists (a writer killed mid-save). Files of other names, and those of
-// running processes, are left alone.
+// exists (a writer killed mid-save); TSafeSave::Begin calls it. Files of
+// other names, and those of running processes, are left alone.
 void RemoveStaleTemporaries(const std::string& Target);
 
 // Holds the cross-process lock for a read-modify-write of File: an

@@ -1,5 +1,7 @@
 // Snapshot files: host bitmaps (BGR, rows bottom-up) written as RGB PNG.
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -45,5 +47,5 @@ TEST(HostPng, RefusesEmptyBitmapsAndUnwritableFiles) {
   std::string error;
   EXPECT_FALSE(WriteBitmapPng("/tmp/never.png", px, 0, 1, error));
   EXPECT_FALSE(WriteBitmapPng("/nonexistent/folder/x.png", px, 1, 1, error));
-  EXPECT_EQ(error, "cannot write /nonexistent/folder/x.png");
+  EXPECT_EQ(error, std::strerror(ENOENT));
 }

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +56,9 @@ RunResult RunHost(const std::string& Args, const std::string& Stdin = "", const 
 }
 
 // Runs orbit-host --script FILE where files cannot grow past Limit bytes
-// (SIGXFSZ ignored, so writes fail); standard output is dropped.
-RunResult RunHostLimited(const std::string& Script, rlim_t Limit) {
+// (SIGXFSZ ignored, so writes fail, unless Killed: then the signal ends the
+// program); standard output is dropped.
+RunResult RunHostLimited(const std::string& Script, rlim_t Limit, bool Killed = false) {
   int err[2];
   RunResult r;
   if (pipe(err) != 0) return r;
@@ -67,7 +69,7 @@ RunResult RunHostLimited(const std::string& Script, rlim_t Limit) {
     dup2(out, 1);
     dup2(err[1], 2);
     close(err[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, Killed ? SIG_DFL : SIG_IGN);
     rlimit lim{Limit, Limit};
     setrlimit(RLIMIT_FSIZE, &lim);
     alarm(60);  // watchdog
@@ -185,7 +187,7 @@ TEST(HostScript, SaveStartsTheFileAfreshAndLoadNeedsAFile) {
   std::string saved = ReadFile(p);
   EXPECT_EQ(saved.size(), 560u);
   EXPECT_EQ(saved.find("old contents"), std::string::npos);
-  EXPECT_EQ(r.Err, "error: line 4: load: cannot read " + p + ".missing\n");
+  EXPECT_EQ(r.Err, "error: line 4: load: cannot read " + p + ".missing: No such file or directory\n");
   unlink(path);
 }
 
@@ -519,4 +521,163 @@ TEST(HostScriptInput, AWindowThatNeverValidatesDoesNotStallTheScript) {
   RunResult r = RunProbe("create\nshow\ndispatch 98 0 0\nwait 3\nmouse move 1 1\nget 0\n");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, "dispatch 98 0\nhint move 1 1 0x00 0 0\nget 0 0\n");
+}
+
+// ---- interrupted saves, malformed input, signals ---------------------------------
+
+namespace {
+// A scratch folder, removed with everything in it.
+struct Scratch {
+  std::string Dir;
+  Scratch() {
+    char d[] = "/tmp/orbit-host-itemsXXXXXX";
+    EXPECT_NE(mkdtemp(d), nullptr);
+    Dir = d;
+  }
+  ~Scratch() { std::filesystem::remove_all(Dir); }
+  std::string operator/(const std::string& Name) const { return Dir + "/" + Name; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> r;
+    for (const auto& e : std::filesystem::directory_iterator(Dir)) r.push_back(e.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+};
+
+}  // namespace
+
+// A save killed by the file-size limit leaves its temporary file; the next
+// save of that file, in another run, removes it.
+TEST(HostScriptFiles, TheNextSaveRemovesTheTemporaryOfAKilledOne) {
+  for (const char* cmd : {"save", "snapshot", "screenshot"}) {
+    Scratch d;
+    const std::string file = d / "out", script = d / "s.script";
+    std::ofstream(script) << "create\nshow\n" << cmd << " " << file << "\n";
+    RunHostLimited(script, 200, true);
+    std::vector<std::string> left = d.Names();
+    ASSERT_EQ(left.size(), 2u) << cmd;  // the script and the temporary
+    EXPECT_EQ(left[0].rfind("out.tmp-", 0), 0u) << cmd;
+    RunResult r = RunHost("--headless --script -", std::string("create\nshow\n") + cmd + " " + file + "\n");
+    EXPECT_EQ(r.Status, 0) << cmd << r.Err;
+    EXPECT_EQ(d.Names(), (std::vector<std::string>{"out", "s.script"})) << cmd;
+  }
+}
+
+// What is not a state is refused with a message, and the instance keeps its
+// state; FIFOs, devices and folders are refused without waiting.
+TEST(HostScriptFiles, LoadRefusesWhatIsNotAState) {
+  Scratch d;
+  const std::string good = d / "good";
+  ASSERT_EQ(RunHost("--script -", "create\nparam 0 1000\nsave " + good + "\n").Status, 0);
+  const std::string state = ReadFile(good);
+  ASSERT_EQ(state.size(), 560u);
+  std::string random(600, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = (char)(i * 7919 % 251);
+  const std::pair<std::string, std::string> kStates[] = {
+      {"random", random}, {"empty", ""}, {"cut", state.substr(0, 300)}, {"text", "create\nsave x\n"}};
+  for (const auto& [name, bytes] : kStates) {
+    std::ofstream(d / name) << bytes;
+    RunResult r = RunHost("--script -", "create\nparam 0 2000\nsave " + d / "before" + "\nload " + d / name +
+                                            "\nsave " + d / "after" + "\n");
+    EXPECT_EQ(r.Status, 2) << name;
+    EXPECT_EQ(r.Err, "error: line 4: load: " + d / name + " is not a state of this plug-in\n") << name;
+    EXPECT_EQ(ReadFile(d / "after"), ReadFile(d / "before")) << name;
+  }
+  ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> kUnreadable[] = {
+      {d / "fifo", "it is no regular file"}, {"/dev/null", "it is no regular file"}, {d.Dir, "it is a folder"}};
+  for (const auto& [file, why] : kUnreadable) {
+    RunResult r = RunHost("--quiet-locks --script -", "create\nload " + file + "\nget 0\n", "timeout -s KILL 60");
+    EXPECT_EQ(r.Status, 2) << file;
+    EXPECT_EQ(r.Err, "error: line 2: load: cannot read " + file + ": " + why + "\n") << file;
+    EXPECT_NE(r.Out.find("get 0 32768"), std::string::npos) << file;  // the script went on
+  }
+  RunResult r = RunHost("--script -", "create\nload " + good + "\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+}
+
+TEST(HostScriptFiles, AFolderIsNoScript) {
+  Scratch d;
+  RunResult r = RunHost("--script '" + d.Dir + "'");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Err, "error: cannot read script " + d.Dir + ": Is a directory\n");
+}
+
+// The screenshot replaces the file a link names, keeping its mode.
+TEST(HostScriptFiles, ScreenshotWritesThroughALink) {
+  Scratch d;
+  const std::string file = d / "shot.png", link = d / "link.png";
+  std::ofstream(file) << "old";
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+  RunResult r = RunHost("--headless --script -", "create\nshow\nscreenshot " + link + "\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(file).substr(1, 3), "PNG");
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(d.Names(), (std::vector<std::string>{"link.png", "shot.png"}));
+}
+
+// Writes that fail say why; echoed input is cut.
+TEST(HostScriptFiles, ErrorsGiveTheReasonAndCutLongInput) {
+  const std::string missing = "/nonexistent/folder/f";
+  for (const char* cmd : {"save", "snapshot", "screenshot"}) {
+    RunResult r = RunHost("--headless --script -", std::string("create\nshow\n") + cmd + " " + missing + "\n");
+    EXPECT_EQ(r.Status, 2) << cmd;
+    EXPECT_EQ(r.Err, std::string("error: line 3: ") + cmd + ": cannot write " + missing +
+                         ": No such file or directory\n");
+  }
+  RunResult r = RunHost("--script -", std::string(10 << 20, 'x') + "\nparam 0 " + std::string(300, '7') + "\n");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Err, "error: line 1: unknown command '" + std::string(200, 'x') + "...'\n" +
+                       "error: line 2: param: bad number '" + std::string(200, '7') + "...'\n");
+}
+
+// SIGTERM or SIGINT during a wait: the instance goes, one message, exit 2.
+TEST(HostScriptFiles, ASignalEndsTheScript) {
+  for (const auto& [sig, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int in[2];
+      if (pipe(in) != 0) _exit(127);
+      const char script[] = "create\nshow\ninfo\nwait 60000\ninfo\n";
+      if (write(in[1], script, sizeof script - 1) < 0) _exit(127);
+      close(in[1]);
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      close(out[0]);
+      close(err[0]);
+      alarm(60);  // watchdog
+      execl(ORBIT_BIN_DIR "/orbit-host", "orbit-host", "--headless", "--quiet-locks", "--script", "-", (char*)nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    std::string seen;
+    char buf[4096];
+    while (seen.find("info ") == std::string::npos) {  // the wait has begun
+      ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, (size_t)n);
+    }
+    kill(pid, sig);
+    std::string errText;
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) errText.append(buf, (size_t)n);
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) seen.append(buf, (size_t)n);
+    close(out[0]);
+    close(err[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st)) << name;
+    EXPECT_EQ(WEXITSTATUS(st), 2) << name;
+    EXPECT_EQ(errText, std::string("error: interrupted by ") + name + "\n");
+    EXPECT_EQ(seen.find("info "), seen.rfind("info ")) << name;  // the last command never ran
+  }
 }

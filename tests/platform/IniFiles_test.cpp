@@ -84,3 +84,21 @@ TEST(IniFiles, TwoWritersOfOneFileLoseNothing) {
   a.UpdateFile();
   EXPECT_EQ(t.Read("s.ini"), "[X]\nY=z\n");
 }
+
+// The reader skips one byte-order mark: a first line that starts with
+// another keeps it through a save, and does not become a header.
+TEST(IniFiles, AFirstLineThatStartsWithAByteOrderMarkKeepsIt) {
+  TempDir t;
+  t.Write("c.ini", "\xEF\xBB\xBF\xEF\xBB\xBF[Hidden]\nA=1\n[S]\nB=2\n");
+  TIniFile(t.File("c.ini")).WriteString("S", "C", "3");
+  EXPECT_EQ(t.Read("c.ini"), "\xEF\xBB\xBF\xEF\xBB\xBF[Hidden]\nA=1\n\n[S]\nB=2\nC=3\n");
+  TMemIniFile again(t.File("c.ini"));
+  TStringList sections;
+  again.ReadSections(&sections);
+  EXPECT_EQ(sections.GetCommaText(), "S");
+  TStringList l;
+  l.SetText("\xEF\xBB\xBFx");
+  l.SaveToFile(t.File("l.txt"));
+  l.LoadFromFile(t.File("l.txt"));
+  EXPECT_EQ(l.Get(0), "\xEF\xBB\xBFx");
+}

@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -28,11 +30,18 @@ std::string Lines(const char* Key, int Count) {
   return s;
 }
 
+// The message of a write that failed at the file-size limit names the file
+// and the system's reason.
+bool SaysWhy(const Exception& E, const std::string& File) {
+  const std::string m = E.Message();
+  return m.find(File) != std::string::npos && m.find(std::strerror(EFBIG)) != std::string::npos;
+}
+
 }  // namespace
 
 // Every saver of the layer, run where files cannot grow past 1 KiB: the
-// failure is reported, the old (larger) file keeps every byte and no
-// temporary file is left.
+// failure is reported (with its reason), the old (larger) file keeps every
+// byte and no temporary file is left.
 TEST(SafeSave, FailedSavesKeepTheOldFileAndReportTheFailure) {
   const std::string big(4000, 'n');
   struct Case {
@@ -49,8 +58,8 @@ TEST(SafeSave, FailedSavesKeepTheOldFileAndReportTheFailure) {
          m.WriteBuffer(big.data(), (int32_t)big.size());
          try {
            m.SaveToFile(f);
-         } catch (const EWriteError&) {
-           return true;
+         } catch (const EWriteError& e) {
+           return SaysWhy(e, f);
          }
          return false;
        }},
@@ -60,8 +69,8 @@ TEST(SafeSave, FailedSavesKeepTheOldFileAndReportTheFailure) {
          l.SetText(Lines("L", 100));
          try {
            l.SaveToFile(f);
-         } catch (const EWriteError&) {
-           return true;
+         } catch (const EWriteError& e) {
+           return SaysWhy(e, f);
          }
          return false;
        }},
@@ -148,4 +157,63 @@ TEST(SafeSave, ReplacingKeepsModeFollowsLinksAndSparesReaders) {
   EXPECT_FALSE(orbit::win::SaveFileWhole(t.Path(), "x", 1));
   EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(Names(t.Path()), (std::set<std::string>{"f", "link"}));
+}
+
+// A save killed part-way leaves its temporary file; the next save of the
+// same file, by any of the layer's savers, removes it. Temporaries of a
+// running process and of other files stay.
+TEST(SafeSave, ASaveRemovesTheTemporariesOfKilledSaves) {
+  const struct Case {
+    const char* name;
+    std::function<void(const std::string&)> save;
+  } cases[] = {
+      {"SaveFileWhole", [](const std::string& f) { EXPECT_TRUE(orbit::win::SaveFileWhole(f, "new", 3)); }},
+      {"TMemoryStream",
+       [](const std::string& f) {
+         TMemoryStream m;
+         m.WriteBuffer("new", 3);
+         m.SaveToFile(f);
+       }},
+      {"TStrings",
+       [](const std::string& f) {
+         TStringList l;
+         l.SetText("new");
+         l.SaveToFile(f);
+       }},
+      {"TIniFile", [](const std::string& f) { TIniFile(f).WriteString("S", "K", "new"); }},
+      {"COM save stream",
+       [](const std::string& f) {
+         IStream* s = nullptr;
+         ASSERT_TRUE(SUCCEEDED(orbit::win::CreateSaveStreamOnFile(f.c_str(), &s)));
+         ULONG put = 0;
+         s->Write("new", 3, &put);
+         EXPECT_TRUE(SUCCEEDED(s->Commit(STGC_DEFAULT)));
+         s->Release();
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    t.Write("f", "old");
+    t.Write("g.tmp-1-0", "other file");
+    const std::string alive = "f.tmp-" + std::to_string(getppid()) + "-0";
+    t.Write(alive, "a running writer's");
+    const std::string f = t.File("f");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      orbit::win::TSafeSave s;
+      if (s.Begin(f)) s.Write(std::string(100000, 'x').data(), 100000);
+      raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+    const std::string dead = "f.tmp-" + std::to_string(pid) + "-";
+    ASSERT_EQ(Names(t.Path()).size(), 4u) << c.name;
+    ASSERT_EQ(Names(t.Path()).lower_bound(dead)->rfind(dead, 0), 0u) << c.name;
+    c.save(f);
+    std::set<std::string> left = Names(t.Path());
+    left.erase("f.lock");
+    EXPECT_EQ(left, (std::set<std::string>{"f", "g.tmp-1-0", alive})) << c.name;
+  }
 }

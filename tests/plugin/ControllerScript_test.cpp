@@ -67,7 +67,7 @@ TEST(ControllerScript, SetsAreBracketedByTheHostLock) {
 }
 
 // A saved state loads back into a new instance; a truncated one changes
-// nothing.
+// nothing and the load fails.
 TEST(ControllerScript, SaveLoadAndATruncatedState) {
   RunResult r = RunScript("--quiet-locks",
                           "create\nparam 0 1000\nparam 7 5\nsave state.bin\ndestroy\n"
@@ -81,7 +81,8 @@ TEST(ControllerScript, SaveLoadAndATruncatedState) {
   ASSERT_EQ(write(fd, r.State.data(), 300), 300);
   close(fd);
   RunResult t = RunScript("--quiet-locks", std::string("create\nload ") + path + "\nget 0\nget 7\n");
-  EXPECT_EQ(t.Status, 0) << t.Err;
+  EXPECT_EQ(t.Status, 2);
+  EXPECT_EQ(t.Err, std::string("error: line 2: load: ") + path + " is not a state of this plug-in\n");
   EXPECT_NE(t.Out.find("get 0 32768\nget 7 3072\n"), std::string::npos) << t.Out;
   unlink(path);
 }

@@ -100,7 +100,8 @@ TEST(X11Drop, LocalFileUrisArriveAsDroppedFiles) {
   Atom uriList = XInternAtom(d, "text/uri-list", False);
   x11test::XdndSource source(xt,
                              "file:///tmp/a%20b.txt\r\nfile://localhost/tmp/c\r\nhttp://example.org/x\r\n"
-                             "file://elsewhere/tmp/d\r\nfile:///tmp/bad%00name\r\n# a comment\r\n");
+                             "file://elsewhere/tmp/d\r\nfile:///tmp/bad%00name\r\n# a comment\r\n" +
+                                 std::string("file:///tmp/raw\0nul\r\n", 21));
   source.Send("XdndEnter", 5L << 24, (long)uriList, 0, 0);
   source.Send("XdndPosition", 0, (150L << 16) | 150, CurrentTime, (long)XInternAtom(d, "XdndActionCopy", False));
   ASSERT_TRUE(source.Await("XdndStatus"));

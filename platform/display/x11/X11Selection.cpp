@@ -105,6 +105,10 @@ std::vector<std::string> LocalFilesFromUriList(const std::string& List) {
     std::string path;
     bool bad = false;
     for (size_t i = slash; i < rest.size() && !bad; ++i) {
+      if (rest[i] == '\0') {
+        bad = true;  // as %00 below: the path would end there
+        break;
+      }
       if (rest[i] != '%') {
         path += rest[i];
         continue;
