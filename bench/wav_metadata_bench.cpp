@@ -42,14 +42,16 @@ struct TBenchDir {
 
 struct TBytes {
   std::vector<uint8_t> B;
-  TBytes& Id(const char* S) {
-    B.insert(B.end(), S, S + 4);
+  TBytes& Put(const void* P, size_t N) {
+    const size_t at = B.size();
+    B.resize(at + N);
+    std::memcpy(B.data() + at, P, N);
     return *this;
   }
+  TBytes& Id(const char* S) { return Put(S, 4); }
   TBytes& U16(uint32_t V) {
-    B.push_back((uint8_t)V);
-    B.push_back((uint8_t)(V >> 8));
-    return *this;
+    const uint8_t b[2] = {(uint8_t)V, (uint8_t)(V >> 8)};
+    return Put(b, 2);
   }
   TBytes& U32(uint32_t V) { return U16(V).U16(V >> 16); }
   TBytes& F32(float F) {
@@ -57,11 +59,7 @@ struct TBytes {
     std::memcpy(&v, &F, 4);
     return U32(v);
   }
-  TBytes& Text(const std::string& S) {
-    B.insert(B.end(), S.begin(), S.end());
-    B.push_back(0);
-    return *this;
-  }
+  TBytes& Text(const std::string& S) { return Put(S.c_str(), S.size() + 1); }
   TBytes& Chunk(const char* Name, const TBytes& Body) {
     Id(Name).U32((uint32_t)Body.B.size());
     B.insert(B.end(), Body.B.begin(), Body.B.end());

@@ -3,7 +3,7 @@
 // by its note.
 #pragma once
 #include "audio/WAV.h"
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 
 class TPitchDetector : public TObject {
  public:

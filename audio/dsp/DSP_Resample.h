@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/WAV.h"
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 #include "foundation/AllTools.h"
 
 class TResampler;

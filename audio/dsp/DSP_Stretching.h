@@ -3,7 +3,7 @@
 // ratio of output to input length and pitch-shifted by a factor; optionally
 // a control sample gives ratio and pitch per engine block.
 #pragma once
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 #include "audio/dsp/SoundProcs.h"
 #include "vcl/SysObject.h"
 

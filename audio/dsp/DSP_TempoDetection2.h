@@ -2,7 +2,7 @@
 // tempo analyser.
 #pragma once
 #include "audio/WAV.h"
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 
 class TTempoDetector : public TObject {
  public:

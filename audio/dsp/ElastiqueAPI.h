@@ -3,7 +3,7 @@
 // bound by name. Every call into the library is followed by a reset of the
 // floating-point control words.
 #pragma once
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 #include "win/Windows.h"
 
 struct TElastiqueEntries {

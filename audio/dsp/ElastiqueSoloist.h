@@ -1,6 +1,6 @@
 // Binding of the time-stretching library's monophonic pitch analyser.
 #pragma once
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 
 // True when "SolPitchAn_CreateInstance" and "SolPitchAn_CreatePitchMarks"
 // are bound; a failure is tried again on the next call.

@@ -1,6 +1,6 @@
 // Binding of the time-stretching library's tempo analyser.
 #pragma once
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 
 // A new analyser for the rate and channel count, or nil when the library or
 // its entry "Auftakt_CreateInstance" is missing.

@@ -22,15 +22,16 @@ Bytes Text(const std::string& S) { return Bytes(S.begin(), S.end()); }
 // An ID3v2.3 frame: ID, 32-bit size, two flag bytes, data.
 Bytes Frame3(const char* Id, const Bytes& Data) {
   const uint32_t n = (uint32_t)Data.size();
-  Bytes b = {(uint8_t)Id[0], (uint8_t)Id[1], (uint8_t)Id[2], (uint8_t)Id[3], (uint8_t)(n >> 24),
-             (uint8_t)(n >> 16), (uint8_t)(n >> 8), (uint8_t)n, 0, 0};
-  b.insert(b.end(), Data.begin(), Data.end());
+  Bytes b = Data;
+  b.insert(b.begin(), {(uint8_t)Id[0], (uint8_t)Id[1], (uint8_t)Id[2], (uint8_t)Id[3], (uint8_t)(n >> 24),
+                       (uint8_t)(n >> 16), (uint8_t)(n >> 8), (uint8_t)n, 0, 0});
   return b;
 }
 Bytes Frame2(const char* Id, const Bytes& Data) {
   const uint32_t n = (uint32_t)Data.size();
-  Bytes b = {(uint8_t)Id[0], (uint8_t)Id[1], (uint8_t)Id[2], (uint8_t)(n >> 16), (uint8_t)(n >> 8), (uint8_t)n};
-  b.insert(b.end(), Data.begin(), Data.end());
+  Bytes b = Data;
+  b.insert(b.begin(),
+           {(uint8_t)Id[0], (uint8_t)Id[1], (uint8_t)Id[2], (uint8_t)(n >> 16), (uint8_t)(n >> 8), (uint8_t)n});
   return b;
 }
 

@@ -75,16 +75,16 @@ int AlignedDifference(const TWAVSample& S, const std::vector<int16_t>& Ref) {
 // An ID3v2.2 tag with TT2, COM and TBP in front of the file's bytes.
 Bytes WithV22Tag(const Bytes& Audio) {
   auto frame = [](const char* Id, const std::string& Data) {
-    Bytes f = {(uint8_t)Id[0], (uint8_t)Id[1], (uint8_t)Id[2], 0, 0, (uint8_t)Data.size()};
-    f.insert(f.end(), Data.begin(), Data.end());
+    Bytes f(Data.begin(), Data.end());
+    f.insert(f.begin(), {(uint8_t)Id[0], (uint8_t)Id[1], (uint8_t)Id[2], 0, 0, (uint8_t)Data.size()});
     return f;
   };
   Bytes body;
   for (const Bytes& f : {frame("TT2", std::string("\0Twotwo", 7)), frame("COM", std::string("\0eng\0Old tag", 12)),
                          frame("TBP", std::string("\00097.5", 5))})
     body.insert(body.end(), f.begin(), f.end());
-  Bytes b = {'I', 'D', '3', 2, 0, 0, 0, 0, 0, (uint8_t)body.size()};
-  b.insert(b.end(), body.begin(), body.end());
+  Bytes b = body;
+  b.insert(b.begin(), {'I', 'D', '3', 2, 0, 0, 0, 0, 0, (uint8_t)body.size()});
   b.insert(b.end(), Audio.begin(), Audio.end());
   return b;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,11 +19,8 @@ typedef std::vector<uint8_t> Bytes;
 
 // Count frames of Length bytes, each opening with the header H.
 Bytes Frames(std::initializer_list<uint8_t> H, int Length, int Count) {
-  Bytes b;
-  for (int i = 0; i < Count; ++i) {
-    b.insert(b.end(), H);
-    b.resize(b.size() + (size_t)Length - H.size(), 0x11);
-  }
+  Bytes b((size_t)Length * (size_t)Count, 0x11);
+  for (int i = 0; i < Count; ++i) std::copy(H.begin(), H.end(), b.begin() + (ptrdiff_t)i * Length);
   return b;
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "foundation/FontCacheLib.h"
+#include "ext/GlyphDepot/GlyphDepotApi.h"
 
 namespace glyphdepot {
 

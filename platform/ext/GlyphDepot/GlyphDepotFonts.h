@@ -70,7 +70,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "graphics/QuickFont_Def.h"
+#include "ext/GlyphDepot/GlyphDepotApi.h"
 
 namespace glyphdepot {
 

@@ -1,6 +1,6 @@
 // Internals of the time-stretching library stand-in shared by its units.
 #pragma once
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 
 namespace elastique {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 #include "doubles/RecordingElastique.h"
 
 #define RECORDING_EXPORT extern "C" __attribute__((visibility("default")))

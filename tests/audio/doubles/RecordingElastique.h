@@ -1,7 +1,7 @@
 // What the recording double of the time-stretching library noted, read by
 // the tests through its entry "Recording_State".
 #pragma once
-#include "audio/dsp/ElastiqueSlots.h"
+#include "ext/elastique/ElastiqueSlots.h"
 
 struct TRecording {
   Single FirstValue = 0;  // the first input value of the first process call
