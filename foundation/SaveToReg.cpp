@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 
 #include "win/WinScreen.h"
 #include "win/WinWindows.h"
@@ -207,24 +208,32 @@ void SaveRestoreControlStates(std::span<TControl* const> Controls, TRegIniFile* 
   else RestoreControlStates(Controls, IniFile, Section);
 }
 
-void SaveRestoreIntegers(std::span<const String> Names, std::span<Integer* const> Values, TRegIniFile* IniFile,
-                         const String& Section, bool Save) {
+namespace {
+template <class T>
+void SaveRestoreValues(std::span<const String> Names, std::span<T* const> Values, TRegIniFile* IniFile,
+                       const String& Section, bool Save) {
   if (!IniFile) return;
   const size_t n = std::min(Names.size(), Values.size());
   for (size_t i = 0; i < n; ++i) {
-    if (!Values[i]) continue;
-    if (Save) IniFile->WriteInteger(Section, Names[i], *Values[i]);
-    else *Values[i] = IniFile->ReadInteger(Section, Names[i], *Values[i]);
+    T* v = Values[i];
+    if (!v) continue;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (Save) IniFile->WriteBool(Section, Names[i], *v);
+      else *v = IniFile->ReadBool(Section, Names[i], *v);
+    } else {
+      if (Save) IniFile->WriteInteger(Section, Names[i], *v);
+      else *v = IniFile->ReadInteger(Section, Names[i], *v);
+    }
   }
+}
+}  // namespace
+
+void SaveRestoreIntegers(std::span<const String> Names, std::span<Integer* const> Values, TRegIniFile* IniFile,
+                         const String& Section, bool Save) {
+  SaveRestoreValues(Names, Values, IniFile, Section, Save);
 }
 
 void SaveRestoreBooleans(std::span<const String> Names, std::span<bool* const> Values, TRegIniFile* IniFile,
                          const String& Section, bool Save) {
-  if (!IniFile) return;
-  const size_t n = std::min(Names.size(), Values.size());
-  for (size_t i = 0; i < n; ++i) {
-    if (!Values[i]) continue;
-    if (Save) IniFile->WriteBool(Section, Names[i], *Values[i]);
-    else *Values[i] = IniFile->ReadBool(Section, Names[i], *Values[i]);
-  }
+  SaveRestoreValues(Names, Values, IniFile, Section, Save);
 }
