@@ -45,7 +45,9 @@ struct TEndDockHold {
 // A top-level rectangle off every monitor (a monitor gone, a damaged value)
 // is moved into the nearest work area, 32 pixels of it at least.
 void KeepReachable(Integer& L, Integer& T, Integer W, Integer H) {
-  const RECT r{L, T, L + W, T + H};
+  // The monitor queries add edges: far-off coordinates are asked clamped.
+  const auto q = [](int64_t V) { return (LONG)std::clamp<int64_t>(V, -(1 << 29), 1 << 29); };
+  const RECT r{q(L), q(T), q((int64_t)L + W), q((int64_t)T + H)};
   if (MonitorFromRect(&r, MONITOR_DEFAULTTONULL)) return;
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;

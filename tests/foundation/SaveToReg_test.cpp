@@ -280,6 +280,7 @@ TEST_F(SaveToRegFixture, BadValuesKeepTheFormUsableAndOnTheDesktop) {
       {{{"Width", "99999999999"}}, {100, 50, 300, 200}},
       {{{"Left", "-99999999"}, {"Top", "88888888"}}, {-268, 968, 300, 200}},
       {{{"Left", "2147483000"}, {"Width", "5000"}}, {100, 50, 300, 200}},
+      {{{"Left", "2147483000"}}, {1248, 50, 300, 200}},
       {{{"Left", "5000"}, {"Top", "-4000"}}, {1248, 0, 300, 200}},
   };
   for (const auto& row : rows) {
