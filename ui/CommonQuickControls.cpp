@@ -4,6 +4,7 @@
 
 #include "foundation/AnimTimerClient.h"
 #include "foundation/QuickRegistry.h"
+#include "foundation/SaveToReg.h"
 #include "foundation/VistaUtil.h"
 #include "win/WinCursor.h"
 #include "win/WinScreen.h"
@@ -48,6 +49,17 @@ namespace {
 const Integer kWrapInset = 32;
 
 bool ByTouch() { return EndlessDragShift.Contains(ssTouch) || EndlessDragShift.Contains(ssPen); }
+
+// A selector's stored state is its Value.
+struct TSelectorStateUnit {
+  TSelectorStateUnit() {
+    TControlStateHooks h;
+    h.IsKind = [](TControl* C) { return dynamic_cast<TCustomSelector*>(C) != nullptr; };
+    h.Read = [](TControl* C) { return static_cast<TCustomSelector*>(C)->Value; };
+    h.Write = [](TControl* C, Integer V) { static_cast<TCustomSelector*>(C)->SetValueEx(V, true); };
+    SetControlStateHooks(cskSelector, h);
+  }
+} g_selectorState;
 }  // namespace
 
 bool ToPhysicalDragPoint(TControl* Control, TPoint& P) {

@@ -5,6 +5,7 @@
 
 #include "foundation/AllTools.h"
 #include "foundation/AnimTimerClient.h"
+#include "foundation/SaveToReg.h"
 #include "foundation/WinTools.h"
 #include "graphics/BtnFrames.h"
 #include "ext/vecmath_v2/vecmath_agg.h"
@@ -18,6 +19,17 @@ TQuickScrollBoxScroller::TQuickScrollBoxScroller(TComponent* AOwner) : TNumBar(A
 TPanelFormSizerHook PanelFormSizer = nullptr;
 
 namespace {
+
+// A panel's stored state is its collapsed flag, 1 or 0.
+struct TPanelStateUnit {
+  TPanelStateUnit() {
+    TControlStateHooks h;
+    h.IsKind = [](TControl* C) { return dynamic_cast<TVectorPanel*>(C) != nullptr; };
+    h.Read = [](TControl* C) { return static_cast<TVectorPanel*>(C)->Collapsed ? 1 : 0; };
+    h.Write = [](TControl* C, Integer V) { static_cast<TVectorPanel*>(C)->SetCollapsed(V != 0); };
+    SetControlStateHooks(cskPanel, h);
+  }
+} g_panelState;
 
 constexpr double Pi = 3.14159265358979323846;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/AnimTimerClient.h"
+#include "foundation/SaveToReg.h"
 #include "foundation/WinTools.h"
 #include "ui/TouchTools.h"
 #include "vcl/SysUtils.h"
@@ -16,6 +17,20 @@ Integer RoundEven(double X) { return (Integer)std::nearbyint(X); }
 void SetCorner(TQuickBtn* B, Integer Index, Byte Style) { B->Corners[Index] = Style; }
 
 bool ButtonHasBorder(TQuickBtn* B) { return B->GetBorderWidth() > 0; }
+
+// A scroller's stored state is its position, rounded; restored animated.
+struct TScrollerStateUnit {
+  TScrollerStateUnit() {
+    TControlStateHooks h;
+    h.IsKind = [](TControl* C) { return dynamic_cast<TQuickScroller*>(C) != nullptr; };
+    h.Read = [](TControl* C) {
+      const double p = static_cast<TQuickScroller*>(C)->Position;
+      return std::isfinite(p) ? RoundEven(std::clamp(p, -2147483647.0, 2147483646.0)) : 0;
+    };
+    h.Write = [](TControl* C, Integer V) { static_cast<TQuickScroller*>(C)->SetPositionEx(true, 1, V); };
+    SetControlStateHooks(cskScroller, h);
+  }
+} g_scrollerState;
 }  // namespace
 
 // --- thumb and arrows -----------------------------------------------------------

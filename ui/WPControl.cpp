@@ -5,6 +5,7 @@
 
 #include "foundation/AllTools.h"
 #include "foundation/AnimTimerClient.h"
+#include "foundation/SaveToReg.h"
 #include "foundation/VistaUtil.h"
 #include "foundation/WinTools.h"
 #include "ui/CommonQuickControls2.h"
@@ -78,6 +79,16 @@ struct TFormHooks {
     SysBtnToggleMaximized = ToggleMaximized;
     SysBtnToggleCaptionized = ToggleCaptionized;
     PanelFormSizer = SizeFormFromPanel;
+    TFramelessFormHooks f;
+    f.IsFrameless = [](TControl* C) { return dynamic_cast<TCustomWPForm*>(C) != nullptr; };
+    f.GetCaptionized = [](TCustomForm* F) { return static_cast<TCustomWPForm*>(F)->GetCaptionized(); };
+    f.SetCaptionized = [](TCustomForm* F, bool V) { static_cast<TCustomWPForm*>(F)->SetCaptionized(V); };
+    f.SetMaximized = [](TCustomForm* F, bool V) { static_cast<TCustomWPForm*>(F)->SetMaximized(V); };
+    f.GetPlacementRect = [](TCustomForm* F, TRect& R) { static_cast<TCustomWPForm*>(F)->GetPlacementRect(R); };
+    f.SetPlacementRect = [](TCustomForm* F, Integer L, Integer T, Integer W, Integer H) {
+      static_cast<TCustomWPForm*>(F)->SetPlacementRect(L, T, W, H);
+    };
+    SetFramelessFormHooks(f);
   }
 } g_formHooks;
 
