@@ -60,11 +60,14 @@ struct TMEGridAxis {
   Byte SnapPossible = 0;                  // base step above 0
 };
 
-// A locator: a time mark drawn over the view.
+// A locator: a band, line or glowing edge drawn over the view.
 struct TLocator {
-  Double Time = -1;
-  Integer Kind = 0;
-  bool OverCurve = false;
+  Double Start = 0, End = 0;  // time, or level for kind 256 and above
+  Integer Kind = 0;           // low byte: 0 lightened, 1 tinted, 2 tinted one narrower, 3 glowing edge
+  Integer Id = 0;             // replaces the locator of the same id (-2 the position locator)
+  Integer Colour = -1;        // kinds 1..3; -1 the frame's locator colour
+  Integer Flag = 0;           // kind 3: 0 glow left of the edge, else right
+  bool operator==(const TLocator&) const = default;
 };
 
 class TMEnvEditor;
@@ -161,6 +164,16 @@ class TMEnvEditor : public TWPFrame {
   void SetSelection(Double A, Double B);
   Double SelStart() const { return FSelStart; }
   Double SelEnd() const { return FSelEnd; }
+
+  // ---- locators ----
+  void SetLocator(Integer Kind, Integer Id, Double Start, Double End, Integer Colour, Integer Flag);
+  void SetPosLocator(Double X) { SetLocator(0, -2, X, X, -1, 0); }
+  void ClearLocators();
+  void RedrawLocator(Integer Index);
+  bool GetLocatorRect(Integer Index, TRect& R) const;
+  Integer LocatorCount() const { return Integer(FLocators.size()); }
+  // Locator areas redrawn (RedrawLocator).
+  Integer LocatorRedraws = 0;
 
   // ---- view mapping ----
   Double PixelToTime(Double X) const;

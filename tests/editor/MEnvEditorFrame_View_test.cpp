@@ -112,3 +112,38 @@ TEST_F(EditorView, SelectionOfNoWidthIsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorView, PositionLocatorRedrawsOnlyOnChange) {
+  E->SetPosLocator(0.5);
+  EXPECT_EQ(E->LocatorCount(), 1);
+  const Integer Redraws = E->LocatorRedraws;
+  E->SetPosLocator(0.5);
+  EXPECT_EQ(E->LocatorRedraws, Redraws);
+  E->SetPosLocator(0.75);  // old and new area
+  EXPECT_EQ(E->LocatorRedraws, Redraws + 2);
+  EXPECT_EQ(E->LocatorCount(), 1);
+  E->SetLocator(1, 7, 0.1, 0.2, -1, 0);
+  EXPECT_EQ(E->LocatorCount(), 2);
+  E->ClearLocators();
+  EXPECT_EQ(E->LocatorCount(), 0);
+  EXPECT_EQ(E->LocatorRedraws, Redraws + 5);
+}
+
+TEST_F(EditorView, LocatorRectsAreAtLeastOnePixel) {
+  E->SetScale(0.01, 0.01);
+  E->MarginTop = 2;
+  E->SetPosLocator(1.0);
+  TRect R;
+  ASSERT_TRUE(E->GetLocatorRect(0, R));
+  EXPECT_EQ(R.Left, 100);
+  EXPECT_EQ(R.Right, 101);
+  EXPECT_EQ(R.Top, 2);
+  E->SetLocator(256, 1, 0.5, 0.5, -1, 0);  // a level line
+  ASSERT_TRUE(E->GetLocatorRect(1, R));
+  EXPECT_EQ(R.Bottom - R.Top, 1);
+  EXPECT_FALSE(E->GetLocatorRect(5, R));
+}
+
+}  // namespace
