@@ -773,7 +773,10 @@ void TApplication::Restore() {
   if (MainForm && MainForm->HandleAllocated()) ShowWindow(MainForm->Handle(), SW_RESTORE);
 }
 
+std::function<Integer(const String&, const String&, Integer)> MessageBoxHook;
+
 Integer TApplication::MessageBox(const String& Text, const String& Caption, Integer Flags) {
+  if (MessageBoxHook) return MessageBoxHook(Text, Caption, Flags);
   std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
   static const Integer first[6][3] = {{IDOK, IDOK, IDOK},        {IDOK, IDCANCEL, IDCANCEL},
                                       {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},

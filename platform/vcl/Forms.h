@@ -1,5 +1,6 @@
 // Forms, frames, the application object and the screen.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -233,8 +234,9 @@ class TApplication : public TComponent {
   void Restore();
   // No help system exists here: False, nothing opened.
   bool HelpContext(Integer Context) { return (void)Context, false; }
-  // No one can answer a message box here: it is written to the error output
-  // and the default button's answer returned.
+  // No one can answer a message box here: it goes to MessageBoxHook when
+  // one is set, else it is written to the error output and the default
+  // button's answer returned.
   Integer MessageBox(const String& Text, const String& Caption, Integer Flags);
 
   TIdleEvent OnIdle;
@@ -257,6 +259,8 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 extern TScreen* Screen;
+// Set by a test to see message boxes (text, caption, flags) and answer them.
+extern std::function<Integer(const String&, const String&, Integer)> MessageBoxHook;
 // Process-wide switch of the application's own idle-time mouse and hint tracking.
 extern bool AppIdleMouseTracking;
 // The hint the application shows for a control: its own, else that of its

@@ -1,0 +1,382 @@
+#include "editor/MEnvEditorFrame.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "editor/MERes.h"
+#include "foundation/AllTools.h"
+#include "foundation/WinTools.h"
+#include "resources/editor/MEnvEditorFrame.h"
+#include "ui/QuickCursors.h"
+#include "ui/QuickDispMetrics.h"
+#include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
+#include "win/WinCursor.h"
+#include "win/WinFiles.h"
+#include "win/WinMessages.h"
+
+// ---- unit start-up and end -----------------------------------------------------
+
+namespace {
+TMemoryStream* StateClipboard = nullptr;
+
+void LoadEditorCursors() {
+  static const char16_t Glyphs[4] = {u'T', u'a', u'X', u'L'};
+  for (Integer i = 0; i < 4; ++i)
+    if (Glyphs[i] != 0) MakeFontCursor(Glyphs[i], crMEPlain + i, -1, nullptr);
+}
+}  // namespace
+
+void InitMEnvEditorUnit() {
+  LoadEditorCursors();
+  if (!StateClipboard) StateClipboard = new TMemoryStream();
+}
+
+void DoneMEnvEditorUnit() {
+  delete StateClipboard;
+  StateClipboard = nullptr;
+  FreeMEResModule();
+}
+
+TMemoryStream* MEStateClipboard() { return StateClipboard; }
+
+// ---- construction ------------------------------------------------------------------
+
+TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
+  LoadMEnvEditorFrame(this);
+  // 1.
+  FStyle = MES_Embedded;
+  FCanZoom = true;
+  SetNoFlicker(true);
+  SetFlags(Flags | 0x04);
+  // 2.
+  GetMEResModule();
+  // 3. No per-user temporary folder, or one that cannot be made: no
+  // folder at all (undo keeps audio steps in memory).
+  String Temp = GetTempFolder();
+  if (!Temp.empty()) {
+    Temp += "Corvane/";
+    if (DirectoryExists(Temp) || ForceDirectories(Temp)) FTempFolder = Temp;
+  }
+  // 4. Waiting: SetUndoDepth(20) and TEditVol come with the undo and volume-map work.
+  FInvGrid = true;
+  FSmoothZoom = true;
+  FTimeFormat = -1;
+  FSpecMaxBands = 1024;
+  FCFEditing = true;  // so that the call below stores False and sets the button
+  SetCFEditing(false);
+  FScopeStereo = 1;
+  FScrollerHeight = 19;
+  FStepAllowed = true;
+  // 5.
+  FTimePerPixel = 0.001;
+  FPixelsPerTime = 1000;
+  FLevelPerPixel = 0.001;
+  FPixelsPerLevel = 1000;
+  FSelStart = FSelEnd = -1;
+  FDragMode = -1;
+  FHitRegion = 2147483647;
+  FRegionAddAnchor = 2147483647;
+  FSpecHQ = 1;
+  FSpecNatWeight = true;
+  FSpecReassigned = true;
+  FHotADSR = -1;
+  FShowPoints = FSlide = 1;
+  FShowControls = true;
+  FPanelMask = 27;
+  if (RegionsMenu) RegionsMenu->SetVisible(true);
+  FBarSteps = 16;
+  FBeatSteps = 4;
+  FTicksPerBeat = 96;
+  FDefaultTempo = 120;
+  FEditedMap = -1;
+  FScopeFancy = false;
+  // 6.
+  BaseColor = TColor(0xFFB29C9A);
+  FLineColor[0] = TColor(0xFFC82828);
+  FLineHotColor[0] = TColor(LightenColor(FLineColor[0], 32));
+  FPointColor[0] = TColor(0xFFFF983D);
+  FPointHotColor[0] = TColor(LightenColor(FPointColor[0], 32));
+  FAudioColor[0] = TColor(0xFF344CA8);
+  FSelTint[0] = FSelTint[1] = TColor(0x00B07070);
+  FNoiseTint[0] = TColor(0x007C947C);
+  // Waiting: the eight region colours come from the toolkit's shared
+  // palette (SwapRBOpaque), which has not landed.
+  FRegionColor[0][8] = FRegionColor[1][8] = TColor(0x0080A898);
+  FFillStrength = 19;
+  FHotGlowOpacity = 0.25f;
+  // Waiting: UpdateColors(0) derives the rest (locators and colours).
+  // 7.
+  if (LFOSkewLabel) LFOSkewLabel->QuickFont()->SetSize(LFOSkewLabel->QuickFont()->Size() / 2);
+  // 8. Waiting: the time scroller's own knob painter (locators and colours).
+  if (EnvVisual) EnvVisual->Constraints()->SetMinHeight(5);
+  for (TCustomQuickBtn* B : {static_cast<TCustomQuickBtn*>(EnvEnableBtn), static_cast<TCustomQuickBtn*>(MenuBtn)})
+    if (B) {
+      B->Margins()->SetBounds(2, 2, 2, 2);
+      B->SetHotMargins(true);
+    }
+  // 9.
+  if (LevelScroller) LevelScroller->SetRange(-1, 0, 1);
+  // 10.
+  EnableWheelSmoothing(EnvPanel);
+  EnableWheelSmoothing(LFOPanel);
+  // 11.
+  SetGrid(0, 0, 0, 0.0625, 4, 0, 0);
+  SetGrid(1, 0, 0, 0.0625, 4, 0, 0);
+  // Waiting: UpdateGrid (requests 10 and 6, the downbeat offset).
+  // 12.
+  FViewPoints = FViewRegions = FViewLoop = true;
+  SetNoiseThreshold(0.02f);
+  FSpecGradient = "Furnace";
+  // 13. Waiting: SetupFonts (painting). 14. Waiting: the "-Synthesis" item
+  // comes with the audio commands.
+}
+
+TMEnvEditor::~TMEnvEditor() {
+  // Waiting: stop the edge auto-scroll (mouse editing), free the scope,
+  // the click-free scratch sample and the volume maps, SetUndoDepth(0).
+  delete FScripts;
+  for (TQuickFont*& F : FFonts) {
+    delete F;
+    F = nullptr;
+  }
+  delete FBigFont;
+}
+
+void TMEnvEditor::EnableWheelSmoothing(TWinControl* Panel) {
+  if (!Panel) return;
+  for (Integer i = 0; i < Panel->ControlCount(); ++i)
+    if (auto* W = dynamic_cast<TBaseVectorWheel*>(Panel->Controls(i))) {
+      TWheelOptions O = W->Options;
+      O << wwSmoothing;
+      W->SetOptions(O);
+    }
+}
+
+// ---- the update bracket ------------------------------------------------------------
+
+void TMEnvEditor::BeginUpdate(TMEUpdate ID) {
+  FUpdateStack.push_back(ID);
+  if (ID & (MEUpdate_Waveform | MEUpdate_Format | MEUpdate_Regions)) FSampleModified = true;
+  if (OnBeginUpdate) OnBeginUpdate(this, ID);
+}
+
+void TMEnvEditor::EndUpdate(bool Refresh) { DoEndUpdate(Refresh, false); }
+
+void TMEnvEditor::DoEndUpdate(bool Refresh, bool Unwinding) {
+  if (FUpdateStack.empty()) {
+    std::fprintf(stderr, "TMEnvEditor.EndUpdate without an open bracket\n");
+    return;
+  }
+  const TMEUpdate ID = FUpdateStack.back();
+  FUpdateStack.pop_back();
+  // While an exception unwinds, the owner's lock is still released even
+  // when one of the frame's own refreshes fails.
+  try {
+    // Waiting: MEUpdate_Format re-applies SetVisMode(FVisMode) (display modes).
+    if (ID & MEUpdate_Points) UpdateDecayPauses();
+    if (ID & MEUpdate_Regions) UpdateDownbeatOffset();
+    ApplyRegionsLock();
+  } catch (...) {
+    if (!Unwinding) {
+      if (OnEndUpdate) OnEndUpdate(this, ID);
+      throw;
+    }
+  }
+  if (OnEndUpdate) OnEndUpdate(this, ID);
+  if (Refresh) InvalidateView();
+}
+
+TMEUpdateScope::TMEUpdateScope(TMEnvEditor* Editor, TMEUpdate ID, bool Refresh)
+    : FEditor(Editor), FDepth(Editor->FUpdateStack.size()), FRefresh(Refresh) {
+  Editor->BeginUpdate(ID);
+}
+
+TMEUpdateScope::~TMEUpdateScope() {
+  if (!FOpen) return;
+  // Inner brackets left open by a failure close first; a destructor
+  // cannot pass on a failure of the frame's own refresh.
+  while (FEditor->FUpdateStack.size() > FDepth) FEditor->DoEndUpdate(FRefresh, true);
+}
+
+void TMEUpdateScope::Close(bool Refresh) {
+  if (!FOpen) return;
+  FOpen = false;
+  while (FEditor->FUpdateStack.size() > FDepth + 1) FEditor->DoEndUpdate(Refresh, false);
+  FEditor->DoEndUpdate(Refresh, false);
+}
+
+void TMEnvEditor::DoShowHint(const String& Msg) {
+  if (OnShowHint) OnShowHint(this, Msg);
+}
+
+Integer TMEnvEditor::DoDispatch(Integer ID, Integer Index, intptr_t Value) {
+  if (OnDispatcher) return OnDispatcher(this, ID, Index, Value);
+  return 0;
+}
+
+void TMEnvEditor::InvalidateView() {
+  ++ViewInvalidations;
+  if (EnvVisual) EnvVisual->Invalidate();
+}
+
+// Waiting: the pause steps of EnvDecWheel come with the panels.
+void TMEnvEditor::UpdateDecayPauses() {}
+
+// Waiting: the downbeat offset comes with the view mapping and grid.
+void TMEnvEditor::UpdateDownbeatOffset() {}
+
+// ---- assignment ----------------------------------------------------------------------
+
+void TMEnvEditor::SetEnvelope(TMMap* Map) {
+  // Waiting: ResetUndo (undo).
+  AssignEnvelope(Map);
+}
+
+void TMEnvEditor::AssignEnvelope(TCustomMEnvelope* Envelope) {
+  LockRedraw(this);
+  struct TUnlock {
+    TMEnvEditor* E;
+    ~TUnlock() { UnlockRedraw(E); }
+  } Unlock{this};
+  FEnvelope = Envelope;
+  if (Envelope && dynamic_cast<TMMap*>(Envelope)) FKind = 2;
+  if (FSample) return;
+  UpdateDerived();
+  if (Envelope) {
+    FSnapKind = 0;  // Waiting: SetSnapKind(0) (mouse editing).
+    FTimeScrollMode = (Envelope->Options & 0x20) ? 2 : 0;
+    FLevelScrollMode = (Envelope->Options & 0x40) ? 2 : 0;
+    FFillBase = Single(Envelope->Centre);
+  }
+  // Kinds 0 and 1 have no envelope class here; their panel set-up waits
+  // for one. Waiting: Relayout (layout), ResetView (view mapping).
+  UpdateDecayPauses();
+  InvalidateView();
+}
+
+void TMEnvEditor::SetSample(TWAVSample* Sample) {
+  if (!Sample) return;  // Waiting: TEditVol.Clear (volume maps).
+  // Waiting: TEditVol.Init and the scope with the first sample (views).
+  LockRedraw(this);
+  struct TUnlock {
+    TMEnvEditor* E;
+    ~TUnlock() { UnlockRedraw(E); }
+  } Unlock{this};
+  {
+    TMEUpdateScope Sel(this, MEUpdate_Selection);
+    SetSelection(-1, -1);
+  }
+  FKind = -1;
+  FSample = Sample;
+  FTimeScrollMode = 2;
+  FLevelScrollMode = 0;
+  ApplyRegionsLock();
+  FHitRegion = 2147483647;
+  FGradientRows.clear();
+  FLength = 2.0;
+  // Waiting: Relayout, ApplyTimeFormat (layout); SelectEditedMap (volume
+  // maps); UpdateGrid, ResetView, UpdateScrollRanges (view mapping); the
+  // display-mode refresh (views).
+}
+
+void TMEnvEditor::UpdateDerived() {
+  // Waiting: step 1, with a sample (views and volume maps).
+  if (!FSample && FEnvelope) {
+    FBipolar = FEnvelope->IsBipolar();
+    FTempoBased = (FEnvelope->EnvFlags & 1) != 0;
+    FLength = FEnvelope->Length;
+  }
+  FGradientRows.clear();
+}
+
+void TMEnvEditor::RefreshAll() {
+  UpdateDerived();
+  // Waiting: UpdateScrollRanges (view mapping).
+  InvalidateView();
+}
+
+void TMEnvEditor::ApplyRegionsLock() {
+  FRegionsLocked = LockRegionsMenu && LockRegionsMenu->Checked;
+  if (FSample) FSample->RegionsFixed = FRegionsLocked;
+}
+
+void TMEnvEditor::LockRegionsMenuClick(TObject*) {
+  ApplyRegionsLock();
+  InvalidateView();
+}
+
+void TMEnvEditor::SetCFEditing(bool Flag) {
+  if (Flag == FCFEditing) return;
+  FCFEditing = Flag;
+  if (CFEditingBtn) CFEditingBtn->SetDown(Flag);
+  DoDispatch(4, 0, 0);
+}
+
+void TMEnvEditor::SetShowControls(Byte Flag) {
+  FShowControls = Flag != 0;
+  // Waiting: Relayout (layout); until then the panels and scrollers follow the flag.
+  for (TControl* C : {static_cast<TControl*>(EnvPanel), static_cast<TControl*>(LFOPanel),
+                      static_cast<TControl*>(GlobalPanel), static_cast<TControl*>(TimeScroller),
+                      static_cast<TControl*>(LevelScroller)})
+    if (C && !FShowControls) C->SetVisible(false);
+}
+
+void TMEnvEditor::SetStyle(TMEStyle Value) {
+  FStyle = Value;
+  // Waiting: the canvas metrics' margin width (painting) and Relayout.
+  FOutsideMargin = 0;
+}
+
+void TMEnvEditor::SetNoiseThreshold(Single Value) {
+  // Waiting: the noise-threshold bracket and repaint of the sample commands.
+  FNoiseThreshold = Value;
+}
+
+void TMEnvEditor::PopupOptions(Integer Index, bool Post) {
+  if (IsPopupMenuOpen()) return;
+  if (Post) {
+    if (HandleAllocated()) PostMessage(Handle(), WM_MEPOPUPOPTIONS, WPARAM(Index), 0);
+    return;
+  }
+  if (!MenuBtn || !MenuBtn->PopupMenu()) return;
+  POINT P{0, 0};
+  GetCursorPos(&P);
+  // Waiting: the selection of item Index comes with the options menu's items.
+  if (auto* M = dynamic_cast<TQuickPopupMenu*>(MenuBtn->PopupMenu())) M->PopupEx(P.x, P.y, EnvVisual, nullptr);
+}
+
+void TMEnvEditor::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_MEPOPUPOPTIONS) {
+    PopupOptions(Integer(Message.WParam), false);
+    return;
+  }
+  TWPFrame::WndProc(Message);
+  if (Message.Msg == CM_ENABLEDCHANGED) {
+    FGradientRows.clear();
+    if (EnvVisual) EnvVisual->Invalidate();
+    if (!Enabled()) {
+      TQuickPopupMenu* Open = GetCurrentPopupMenu();
+      if (Open && Open->GetOwner() == this) CloseCurrentPopupMenu();
+    }
+  }
+}
+
+void TMEnvEditor::ChangeScale(Integer M, Integer D) {
+  TWPFrame::ChangeScale(M, D);
+  if (D == 0) return;
+  MarginLeft = MarginLeft * M / D;
+  MarginTop = MarginTop * M / D;
+  MarginRight = MarginRight * M / D;
+  MarginBottom = MarginBottom * M / D;
+  // Waiting: the outside margin and SetupFonts (painting).
+  FLineExtra = Single((FLineExtra + 0.5) * M / D - 0.5);
+}
+
+void TMEnvEditor::FrameMouseWheel(TObject*, TShiftState, Integer, TPoint, bool&) {
+  // Waiting: wheel zoom and scroll (mouse editing).
+}
+
+void TMEnvEditor::FrameResize(TObject*) {
+  // Waiting: Relayout (layout).
+}

@@ -1,0 +1,319 @@
+// The envelope editor frame: edits one envelope object in its view and turns
+// into an audio editor when its owner attaches a sample. Every change the
+// owner may need to see passes through the update bracket (BeginUpdate /
+// EndUpdate, or the scoped TMEUpdateScope). The controls come from the stored
+// layout (LoadMEnvEditorFrame).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "audio/WAV.h"
+#include "audio/dsp/DSP_MEnvelope.h"
+#include "graphics/QuickFont.h"
+#include "ui/CommonQuickControls.h"
+#include "ui/MyTransBtn.h"
+#include "ui/QuickPopup.h"
+#include "ui/QuickScroller.h"
+#include "ui/WPControl.h"
+#include "vcl/Classes.h"
+
+// ---- update flags -------------------------------------------------------------
+
+typedef Word TMEUpdate;  // a set of the twelve flags below
+constexpr TMEUpdate MEUpdate_Points = 1 << 0;
+constexpr TMEUpdate MEUpdate_Tensions = 1 << 1;
+constexpr TMEUpdate MEUpdate_TempoBased = 1 << 2;
+constexpr TMEUpdate MEUpdate_Global = 1 << 3;
+constexpr TMEUpdate MEUpdate_Enable = 1 << 4;
+constexpr TMEUpdate MEUpdate_ADSR = 1 << 5;
+constexpr TMEUpdate MEUpdate_LFOParam = 1 << 6;
+constexpr TMEUpdate MEUpdate_Waveform = 1 << 7;
+constexpr TMEUpdate MEUpdate_Format = 1 << 8;
+constexpr TMEUpdate MEUpdate_Selection = 1 << 9;
+constexpr TMEUpdate MEUpdate_Regions = 1 << 10;
+constexpr TMEUpdate MEUpdate_NoiseThres = 1 << 11;
+constexpr TMEUpdate MEUpdate_All = 4095;
+
+enum TMEStyle : Byte { MES_Embedded, MES_Alone };
+
+// A region drawn in the last paint: its index (-1 the loop) and the
+// rectangles of its start and end marks (the end mark all MaxInt when hidden).
+struct TWAVVisRegion {
+  Integer Index = -1;
+  TRect StartMark;
+  TRect EndMark;
+};
+typedef std::vector<TWAVVisRegion> TWAVVisRegions;
+
+// The grid of one axis (0 time, 1 level).
+struct TMEGridAxis {
+  Integer Mode = 0;  // 0 plain, 1 plain keeping the fitted step, 2 none, 3 notes
+  Integer Format = 0;
+  Integer Major = 0, Accent = 0;  // counted in steps
+  Double FittedStep = 0, DrawnStep = 0;
+  Double Offset = 0;  // time of grid line 0
+  Double MajorSpan = 0, AccentSpan = 0;
+  Double BaseStep = 0;
+  Integer AccentGlow = 0, MajorGlow = 0;  // 0..80
+  Byte FitFlag = 0;                       // 1, or 2: draw the accent span when the step grew
+  Byte ShadeFlag = 0;                     // shade every other accent span (time axis)
+  Byte SnapPossible = 0;                  // base step above 0
+};
+
+// A locator: a band, line or glowing edge drawn over the view.
+struct TLocator {
+  Double Start = 0, End = 0;  // time, or level for kind 256 and above
+  Integer Kind = 0;           // low byte: 0 lightened, 1 tinted, 2 tinted one narrower, 3 glowing edge
+  Integer Id = 0;             // replaces the locator of the same id (-2 the position locator)
+  Integer Colour = -1;        // kinds 1..3; -1 the frame's locator colour
+  Integer Flag = 0;           // kind 3: 0 glow left of the edge, else right
+  bool operator==(const TLocator&) const = default;
+};
+
+class TMEnvEditor;
+
+typedef TDelegate<void(TObject*, TMEUpdate)> TMEUpdateEvent;
+typedef TDelegate<void(TObject*, const String&)> TMEHintEvent;
+typedef TDelegate<void(TObject*, Double, Integer, String&)> TMEValueHintEvent;
+typedef TDelegate<void(TObject*, Double, Integer&, Integer&)> TMEAdjustColumnEvent;
+typedef TDelegate<Integer(TObject*, Integer, Integer, intptr_t)> TMEDispatchEvent;
+typedef TDelegate<void(TObject*, Integer, Integer, Integer)> TMESelectPointEvent;
+
+// The editor's shared resource module: empty, one instance made by the
+// first frame and freed at unit end.
+class TMEResModule;
+
+// ---- unit start-up and end -------------------------------------------------------
+
+// Program cursors of the editor (100 plain, 101 step editing, 102 over a
+// point, 103 over a tension handle) and the shared state clipboard.
+constexpr Integer crMEPlain = 100, crMEStep = 101, crMEPoint = 102, crMETension = 103;
+void InitMEnvEditorUnit();
+void DoneMEnvEditorUnit();
+// The stream all frames share as the clipboard of envelope states (nil
+// outside the unit's life).
+TMemoryStream* MEStateClipboard();
+
+class TMEnvEditor : public TWPFrame {
+ public:
+  explicit TMEnvEditor(TComponent* AOwner);
+  ~TMEnvEditor() override;
+
+  // ---- components (from the stored layout) ----
+  TQuickPaintBox* EnvVisual = nullptr;
+  TQuickScroller* TimeScroller = nullptr;
+  TQuickScroller* LevelScroller = nullptr;
+  TWPControl* EnvPanel = nullptr;
+  TVectorWheel *EnvAttWheel = nullptr, *EnvDecWheel = nullptr, *EnvSusWheel = nullptr, *EnvRelWheel = nullptr;
+  TQuickLabel *EnvAttLabel = nullptr, *EnvDecLabel = nullptr, *EnvSusLabel = nullptr, *EnvRelLabel = nullptr;
+  TQuickCheckBox *EnvGlobalBtn = nullptr, *EnvTempoBtn = nullptr, *EnvEnableBtn = nullptr;
+  TWPControl* LFOPanel = nullptr;
+  TVectorWheel *LFOSpeedWheel = nullptr, *LFOTensionWheel = nullptr, *LFOSkewWheel = nullptr, *LFOPWWheel = nullptr;
+  TQuickLabel *LFOSpeedLabel = nullptr, *LFOTensionLabel = nullptr, *LFOSkewLabel = nullptr, *LFOPWLabel = nullptr;
+  TQuickCheckBox *LFOGlobalBtn = nullptr, *LFOTempoBtn = nullptr, *LFOEnableBtn = nullptr;
+  TWPControl* GlobalPanel = nullptr;
+  TQuickBtn* MenuBtn = nullptr;
+  TQuickBtn* UndoBtn = nullptr;
+  TPaintBoxSelector* EditVolSel = nullptr;
+  TQuickBtn *VisModeBtn = nullptr, *ViewNoiseBtn = nullptr, *ViewPointsBtn = nullptr, *FreezeBtn = nullptr,
+            *CFEditingBtn = nullptr, *StepBtn = nullptr, *SnapBtn = nullptr, *SlideBtn = nullptr;
+  TQuickPopupMenu *PointMenu = nullptr, *EnvOptionsMenu = nullptr, *WAVOptionsMenu = nullptr, *RegionMenu = nullptr;
+  TQuickMenuItem* RegionsMenu = nullptr;      // "&Regions" of RegionMenu
+  TQuickMenuItem* LockRegionsMenu = nullptr;  // "Freeze all"
+
+  // ---- events ----
+  TMEUpdateEvent OnBeginUpdate, OnEndUpdate;
+  TMEHintEvent OnShowHint;
+  TMEValueHintEvent OnGetValueHint;
+  TMEAdjustColumnEvent OnAdjustColumn;
+  TMEDispatchEvent OnDispatcher;
+  TNotifyEvent OnPaintGrid, OnPaintGhosts;
+  TMESelectPointEvent OnSelectPoint;
+
+  // ---- colours the owner writes before UpdateColors ----
+  TColor BaseColor = TColor(0xFFB29C9A);
+
+  // ---- the update bracket ----
+  void BeginUpdate(TMEUpdate ID);
+  void EndUpdate(bool Refresh);
+  Integer OpenBrackets() const { return Integer(FUpdateStack.size()); }
+
+  void DoShowHint(const String& Msg);
+  Integer DoDispatch(Integer ID, Integer Index, intptr_t Value);
+
+  // ---- assignment ----
+  void SetEnvelope(TMMap* Map);
+  void AssignEnvelope(TCustomMEnvelope* Envelope);
+  void SetSample(TWAVSample* Sample);
+  void SetSampleFromTool(TWAVSample* Sample) { SetSample(Sample); }
+  void UpdateDerived();
+  void RefreshAll();
+  void ApplyRegionsLock();
+  void SetCFEditing(bool Flag);
+  void SetShowControls(Byte Flag);
+  void SetStyle(TMEStyle Value);
+  TMEStyle Style() const { return FStyle; }
+  void PopupOptions(Integer Index, bool Post);
+  void ChangeScale(Integer M, Integer D) override;
+  void SetNoiseThreshold(Single Value);
+  void SetGrid(Integer Axis, Integer Mode, Integer Format, Double Step, Integer Accent, Byte Flag1, Byte Flag2);
+  void SetGridFull(Integer Axis, Integer Mode, Integer Format, Double Step, Integer Accent, Integer Major,
+                   Byte FitFlag, Byte Flag2);
+  void UpdateGridSteps();
+  void SnapToGrid(Integer Axis, Double& Value) const;
+  void SetSelection(Double A, Double B);
+  Double SelStart() const { return FSelStart; }
+  Double SelEnd() const { return FSelEnd; }
+
+  // ---- locators ----
+  void SetLocator(Integer Kind, Integer Id, Double Start, Double End, Integer Colour, Integer Flag);
+  void SetPosLocator(Double X) { SetLocator(0, -2, X, X, -1, 0); }
+  void ClearLocators();
+  void RedrawLocator(Integer Index);
+  bool GetLocatorRect(Integer Index, TRect& R) const;
+  Integer LocatorCount() const { return Integer(FLocators.size()); }
+  // Locator areas redrawn (RedrawLocator).
+  Integer LocatorRedraws = 0;
+
+  // ---- view mapping ----
+  Double PixelToTime(Double X) const;
+  Int64 TimeToPixel(Double T) const;
+  Double TimeToPixelLength(Double T) const;
+  Double PixelToLevel(Integer Y) const;
+  Int64 LevelToPixel(Double V) const;
+  Double LevelToPixelLength(Double V) const;
+  // Sets both scales directly (the scroller handlers' result) and refits
+  // the grid steps.
+  void SetScale(Double TimePerPixel, Double LevelPerPixel);
+
+  // ---- read by the owner and the tests ----
+  TCustomMEnvelope* Envelope() const { return FEnvelope; }
+  TWAVSample* Sample() const { return FSample; }
+  Integer Kind() const { return FKind; }
+  bool SampleModified() const { return FSampleModified; }
+  void SetSampleModified(bool Value) { FSampleModified = Value; }
+  bool ShowControls() const { return FShowControls; }
+  bool CFEditing() const { return FCFEditing; }
+  bool RegionsLocked() const { return FRegionsLocked; }
+  const String& TempFolder() const { return FTempFolder; }
+  Double TimePerPixel() const { return FTimePerPixel; }
+  Int64 ScrollPx() const { return FScrollPx; }
+  const TMEGridAxis& Grid(Integer Axis) const { return FGrid[Axis & 1]; }
+  Integer MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+  Single LineExtra() const { return FLineExtra; }
+  // Repaints of the view requested (InvalidateView).
+  Integer ViewInvalidations = 0;
+  void InvalidateView();
+
+  // Handlers of the stored layout.
+  void FrameMouseWheel(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled);
+  void FrameResize(TObject* Sender);
+  void LockRegionsMenuClick(TObject* Sender);
+
+  static constexpr UINT WM_MEPOPUPOPTIONS = 0x54D;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+
+ private:
+  friend class TMEUpdateScope;
+  void DoEndUpdate(bool Refresh, bool Unwinding);
+  void UpdateDecayPauses();
+  void UpdateDownbeatOffset();
+  void EnableWheelSmoothing(TWinControl* Panel);
+  // The span the grid of Axis can cover: the scroller's range, at least the length.
+  Double AxisRange(Integer Axis) const;
+
+  Double FViewTime = 0;
+  Double FTimePerPixel = 0.001, FPixelsPerTime = 1000;
+  Double FLevelTop = 0;
+  Double FLevelPerPixel = 0.001, FPixelsPerLevel = 1000;
+  Double FLevelOriginPx = 0;
+  Int64 FScrollPx = 0;
+  Integer FHitIndex = -1, FHitKind = 0;
+  TPoint FHitPos;
+  Integer FHotADSR = -1;
+  Integer FKind = 0;
+  Integer FTimeScrollMode = 0, FLevelScrollMode = 0;
+  Byte FStepMode = 0, FDragging = 0, FShowPoints = 1, FFrozen = 0, FSlide = 1, FSnap = 0;
+  bool FCFEditing = false;
+  bool FShowControls = true;
+  bool FRegionsLocked = false;
+  Integer FSnapKind = 0, FDragMode = -1;
+  bool FBipolar = false;
+  bool FTempoBased = false;
+  Double FLength = 0;
+  std::vector<Integer> FFadeTable;
+  Single FFadeStep = 0;
+  TColor FCurveColor = 0;
+  std::vector<Single> FGradientRows;
+  Single FLineExtra = 0;
+  TStringList* FScripts = nullptr;
+  std::vector<TMEUpdate> FUpdateStack;
+  Integer FSelRegion = -1;
+  String FTempFolder;
+  TQuickFont* FFonts[3] = {nullptr, nullptr, nullptr};
+  TQuickFont* FBigFont = nullptr;
+  Integer FLabelHeight = 0;
+  Integer FOutsideMargin = 0;
+  TMEStyle FStyle = MES_Embedded;
+  bool FCanZoom = true;
+  bool FViewDragging = false;
+  TCustomMEnvelope* FEnvelope = nullptr;
+  std::vector<Double> FPointCoords;
+  TWAVSample* FSample = nullptr;
+  Single FRenderLoad = 0;
+  Double FFramesPerPixel = 0;
+  TWAVVisRegions FVisRegions;
+  Integer FHitRegionEnd = 0;
+  Single FNoiseThreshold = 0.02f;
+  String FDragOutFile;
+  Integer FEditedMap = -1;
+  bool FViewPoints = true, FViewRegions = true, FViewLoop = true, FViewScrollerAbove = false, FViewNoise = false,
+       FViewGradient = false, FInvGrid = true;
+  Integer FTimeFormat = -1;
+  std::vector<TLocator> FLocators;
+  TMEGridAxis FGrid[2];
+  Single FFillBase = 0;
+  Double FSelStart = -1, FSelEnd = -1;
+  Integer FTicksPerBeat = 96;
+  Double FDefaultTempo = 120;
+  Integer FSpecMaxBands = 1024;
+  bool FScopeFancy = false;
+  Integer FScopeStereo = 1;
+  bool FSpecNatView = false, FSpecNatWeight = true, FSpecReassigned = true, FSpecEnhancedTime = false;
+  Integer FSpecHQ = 1, FVisMode = 0;
+  bool FDualVisMode = false;
+  Byte FPanelMask = 27;
+  String FSpecGradient = "Furnace";
+  Integer FHitRegion = 2147483647;
+  Integer FRegionAddAnchor = 2147483647;
+  bool FSampleModified = false;
+  bool FSmoothZoom = true;
+  Integer FScrollerHeight = 19;
+  bool FStepAllowed = true;
+  Integer FBarSteps = 16, FBeatSteps = 4;
+  // Colours: the enabled block [0] and the disabled block [1].
+  TColor FLineColor[2] = {0, 0}, FLineHotColor[2] = {0, 0}, FPointColor[2] = {0, 0}, FPointHotColor[2] = {0, 0};
+  TColor FAudioColor[2] = {0, 0}, FSelTint[2] = {0, 0}, FNoiseTint[2] = {0, 0}, FRegionColor[2][9] = {};
+  Integer FFillStrength = 19;
+  Single FHotGlowOpacity = 0.25f;
+};
+
+// An update bracket closed on every way out of its scope: a command that
+// throws still fires OnEndUpdate with the bracket's flags.
+class TMEUpdateScope {
+ public:
+  TMEUpdateScope(TMEnvEditor* Editor, TMEUpdate ID, bool Refresh = true);
+  ~TMEUpdateScope();
+  TMEUpdateScope(const TMEUpdateScope&) = delete;
+  TMEUpdateScope& operator=(const TMEUpdateScope&) = delete;
+  // Closes the bracket now (with the given refresh).
+  void Close(bool Refresh);
+
+ private:
+  TMEnvEditor* FEditor;
+  size_t FDepth;
+  bool FRefresh;
+  bool FOpen = true;
+};
