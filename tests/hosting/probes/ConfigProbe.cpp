@@ -16,6 +16,7 @@ std::vector<ProbeCall> g_calls;
 int32_t g_program = 0;
 int32_t g_shellNext = 0;
 float g_params[16];
+std::vector<VstMidiEvent> g_midi;
 
 void AlterFloatingPoint() {
   if (g_setup.alterX87) {
@@ -89,7 +90,25 @@ intptr_t Dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
       if (g_program >= 0 && g_program < 8) CopyOut(ptr, g_setup.programNames[g_program], text);
       break;
     case effGetProgramNameIndexed:
-      if (index >= 0 && index < 8) answer = CopyOut(ptr, g_setup.programNames[index], text);
+      if (index >= 0 && index < 8 && !g_setup.noIndexedNames) answer = CopyOut(ptr, g_setup.programNames[index], text);
+      break;
+    case effSetProgramName:
+      if (ptr && g_program >= 0 && g_program < 8)
+        std::snprintf(g_setup.programNames[g_program], 32, "%s", static_cast<const char*>(ptr));
+      break;
+    case effGetParamLabel:
+      answer = CopyOut(ptr, g_setup.paramLabel, text);
+      break;
+    case effGetParamDisplay:
+      answer = CopyOut(ptr, g_setup.paramDisplay, text);
+      break;
+    case effProcessEvents:
+      if (auto* events = static_cast<const VstEvents*>(ptr)) {
+        for (int32_t i = 0; i < events->numEvents; ++i)
+          if (events->events[i]->type == kVstMidiType)
+            g_midi.push_back(*reinterpret_cast<const VstMidiEvent*>(events->events[i]));
+        answer = 1;
+      }
       break;
     case effGetParamName: {
       char name[16];
@@ -109,9 +128,12 @@ intptr_t Dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
       break;
     case effGetInputProperties:
     case effGetOutputProperties:
-      if (ptr && index >= 0 && index < 8) {
+      if (ptr && index >= 0 && index < 8 && !g_setup.noPinProperties) {
         auto* pin = static_cast<VstPinProperties*>(ptr);
-        std::snprintf(pin->label, sizeof pin->label, "%s %d", opcode == effGetInputProperties ? "In" : "Out", index);
+        if (g_setup.pinLabel[0])
+          std::snprintf(pin->label, sizeof pin->label, "%.60s%d", g_setup.pinLabel, index);
+        else
+          std::snprintf(pin->label, sizeof pin->label, "%s %d", opcode == effGetInputProperties ? "In" : "Out", index);
         pin->flags = g_setup.pinFlags[index];
         answer = 1;
       }
@@ -146,11 +168,28 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, int32_t frame
   AlterFloatingPoint();
 }
 
+// Adds the inputs, scaled by the first parameter, to the outputs.
+void Process(AEffect* e, float** inputs, float** outputs, int32_t frames) {
+  for (int32_t c = 0; c < e->numOutputs && c < e->numInputs; ++c)
+    for (int32_t i = 0; i < frames; ++i) outputs[c][i] += inputs[c][i] * g_params[0];
+}
+
+void ProcessDouble(AEffect* e, double** inputs, double** outputs, int32_t frames) {
+  for (int32_t c = 0; c < e->numOutputs; ++c)
+    for (int32_t i = 0; i < frames; ++i) outputs[c][i] = c < e->numInputs ? inputs[c][i] * g_params[0] : 0;
+}
+
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) const VstMidiEvent* ProbeMidi(int32_t* count) {
+  *count = (int32_t)g_midi.size();
+  return g_midi.data();
+}
 
 extern "C" __attribute__((visibility("default"))) void ProbeConfigure(const ProbeSetup* setup) {
   g_setup = *setup;
   g_calls.clear();
+  g_midi.clear();
   g_program = 0;
   g_shellNext = 0;
   std::memcpy(g_params, g_setup.params, sizeof g_params);
@@ -181,7 +220,9 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
   g_effect.dispatcher = Dispatcher;
   g_effect.setParameter = SetParameter;
   g_effect.getParameter = GetParameter;
-  g_effect.processReplacing = ProcessReplacing;
+  if (!(g_setup.noProcess & ProbeNoReplacing)) g_effect.processReplacing = ProcessReplacing;
+  if (!(g_setup.noProcess & ProbeNoAccumulating)) g_effect.process = Process;
+  if (!(g_setup.noProcess & ProbeNoDouble)) g_effect.processDoubleReplacing = ProcessDouble;
   g_effect.numPrograms = g_setup.numPrograms;
   g_effect.numParams = g_setup.numParams;
   g_effect.numInputs = g_setup.numInputs;

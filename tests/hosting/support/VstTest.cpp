@@ -60,6 +60,7 @@ TConfigProbe::TConfigProbe() : module_(LoadLibrary(ProbePath("ConfigProbe").c_st
   configure_ = reinterpret_cast<ProbeConfigureProc>(GetProcAddress(module_, "ProbeConfigure"));
   calls_ = reinterpret_cast<ProbeCallsProc>(GetProcAddress(module_, "ProbeCalls"));
   request_ = reinterpret_cast<ProbeRequestProc>(GetProcAddress(module_, "ProbeRequest"));
+  midi_ = reinterpret_cast<ProbeMidiProc>(GetProcAddress(module_, "ProbeMidi"));
   Configure(Defaults());
 }
 
@@ -73,6 +74,12 @@ std::vector<ProbeCall> TConfigProbe::Calls() const {
   int32_t n = 0;
   const ProbeCall* c = calls_(&n);
   return std::vector<ProbeCall>(c, c + n);
+}
+
+std::vector<VstMidiEvent> TConfigProbe::Midi() const {
+  int32_t n = 0;
+  const VstMidiEvent* e = midi_(&n);
+  return std::vector<VstMidiEvent>(e, e + n);
 }
 
 std::vector<ProbeCall> TConfigProbe::Dispatches(int32_t Opcode) const {
