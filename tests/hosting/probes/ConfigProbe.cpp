@@ -3,6 +3,8 @@
 
 #include <xmmintrin.h>
 
+#include "win/Windows.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,6 +19,25 @@ int32_t g_program = 0;
 int32_t g_shellNext = 0;
 float g_params[16];
 std::vector<VstMidiEvent> g_midi;
+HWND g_editorWindow = nullptr;
+
+// The editor's window passes key-downs on to the window it lives in.
+LRESULT CALLBACK EditorProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_KEYDOWN) return SendMessage(GetParent(h), msg, w, l);
+  return DefWindowProc(h, msg, w, l);
+}
+
+HWND OpenEditorWindow(HWND parent) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "ProbeEditor", &wc)) {
+    wc.lpfnWndProc = EditorProc;
+    wc.lpszClassName = "ProbeEditor";
+    RegisterClass(&wc);
+  }
+  const ERect& r = g_setup.editorRect;
+  return CreateWindowEx(0, "ProbeEditor", "", WS_CHILD | WS_VISIBLE, 0, 0, r.right - r.left, r.bottom - r.top,
+                        parent, nullptr, nullptr, nullptr);
+}
 
 void AlterFloatingPoint() {
   if (g_setup.alterX87) {
@@ -138,6 +159,14 @@ intptr_t Dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
         answer = 1;
       }
       break;
+    case effEditOpen:
+      g_editorWindow = OpenEditorWindow(static_cast<HWND>(ptr));
+      answer = g_editorWindow != nullptr;
+      break;
+    case effEditClose:
+      if (g_editorWindow) DestroyWindow(g_editorWindow);
+      g_editorWindow = nullptr;
+      break;
     case effEditGetRect:
       if (ptr) *static_cast<ERect**>(ptr) = &g_setup.editorRect;
       answer = 1;
@@ -180,6 +209,8 @@ void ProcessDouble(AEffect* e, double** inputs, double** outputs, int32_t frames
 }
 
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) HWND ProbeEditorWindow() { return g_editorWindow; }
 
 extern "C" __attribute__((visibility("default"))) const VstMidiEvent* ProbeMidi(int32_t* count) {
   *count = (int32_t)g_midi.size();

@@ -67,6 +67,8 @@ typedef void (*ProbeConfigureProc)(const struct ProbeSetup* setup);  // also cle
 typedef const struct ProbeCall* (*ProbeCallsProc)(int32_t* count);
 // The MIDI events received through effProcessEvents since ProbeConfigure.
 typedef const struct VstMidiEvent* (*ProbeMidiProc)(int32_t* count);
+// The child window the editor made in the window effEditOpen handed it.
+typedef void* (*ProbeEditorWindowProc)(void);
 typedef intptr_t (*ProbeRequestProc)(struct AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
                                      void* ptr, float opt);
 #ifdef __cplusplus

@@ -61,6 +61,7 @@ TConfigProbe::TConfigProbe() : module_(LoadLibrary(ProbePath("ConfigProbe").c_st
   calls_ = reinterpret_cast<ProbeCallsProc>(GetProcAddress(module_, "ProbeCalls"));
   request_ = reinterpret_cast<ProbeRequestProc>(GetProcAddress(module_, "ProbeRequest"));
   midi_ = reinterpret_cast<ProbeMidiProc>(GetProcAddress(module_, "ProbeMidi"));
+  editorWindow_ = reinterpret_cast<ProbeEditorWindowProc>(GetProcAddress(module_, "ProbeEditorWindow"));
   Configure(Defaults());
 }
 

@@ -61,6 +61,7 @@ class TConfigProbe {
   std::vector<ProbeCall> Calls() const;
   std::vector<ProbeCall> Dispatches(int32_t Opcode) const;  // the dispatcher calls of one opcode
   std::vector<VstMidiEvent> Midi() const;                   // the events it received
+  HWND EditorWindow() const { return static_cast<HWND>(editorWindow_()); }
   intptr_t Request(AEffect* E, int32_t Opcode, int32_t Index = 0, intptr_t Value = 0, void* Ptr = nullptr,
                    float Opt = 0) {
     return request_(E, Opcode, Index, Value, Ptr, Opt);
@@ -73,6 +74,7 @@ class TConfigProbe {
   ProbeCallsProc calls_;
   ProbeRequestProc request_;
   ProbeMidiProc midi_;
+  ProbeEditorWindowProc editorWindow_;
 };
 
 TAudioPluginInfo InfoFor(const std::string& Path, Integer Flags = 0, Integer ShellID = 0);
