@@ -204,7 +204,7 @@ void TVSTPlugin::GetProgramName(Integer Index, String& Name) {
 
 void TVSTPlugin::GetProgramNameIndexed(Integer Index, String& Name, bool Fresh) {
   Name.clear();
-  if (!Effect || Index >= EffectPrograms()) return;
+  if (!Effect || Index < 0 || Index >= EffectPrograms()) return;
   const Integer current = GetProgram();
   if (!Fresh && UseProgramNameCache && Index != current) {
     if (ProgramNameCache && Index >= 0 && Index < ProgramNameCache->Count()) Name = ProgramNameCache->Get(Index);

@@ -62,14 +62,7 @@ class VSTEditor : public testing::Test {
     editor = static_cast<TVSTPluginEditor*>(plugin->EditorAt(0));
     editor->Open(nullptr, owner, 10, 20, 0);
   }
-  std::vector<int32_t> Opcodes() {
-    std::vector<int32_t> v;
-    const std::vector<ProbeCall> calls = probe.Calls();
-    for (size_t i = seen; i < calls.size(); ++i)
-      if (calls[i].kind == ProbeDispatch) v.push_back(calls[i].opcode);
-    seen = calls.size();
-    return v;
-  }
+  std::vector<int32_t> Opcodes() { return probe.OpcodesSince(seen); }
 
   HWND owner = nullptr;
   TConfigProbe probe;

@@ -3,48 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "hosting/support/VstTest.h"
+#include "platform/support/Watchdog.h"
 
 using namespace vsttest;
 
 namespace {
 
-class Watchdog {
- public:
-  explicit Watchdog(int Seconds)
-      : t([this, Seconds] {
-          std::unique_lock<std::mutex> l(m);
-          if (!cv.wait_for(l, std::chrono::seconds(Seconds), [this] { return done; })) {
-            std::fprintf(stderr, "watchdog: MIDI threads hung\n");
-            std::abort();
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> g(m);
-      done = true;
-    }
-    cv.notify_all();
-    t.join();
-  }
-
- private:
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  std::thread t;
-};
-
 TEST(VSTMidiThreads, QueueWhileProcessing) {
-  Watchdog dog(120);
+  Watchdog dog("MIDI threads", 120);
   TConfigProbe probe;
   TRecordingHost host;
   const TAudioPluginInfo info = InfoFor(ProbePath("ConfigProbe"));

@@ -19,15 +19,7 @@ class VSTOperations : public testing::Test {
     plugin = std::make_unique<TVSTPlugin>(&host, &info, &kSettings);
     ASSERT_TRUE(plugin->Opened);
   }
-  // The dispatcher opcodes since the last call of this.
-  std::vector<int32_t> Opcodes() {
-    std::vector<int32_t> v;
-    const std::vector<ProbeCall> calls = probe.Calls();
-    for (size_t i = seen; i < calls.size(); ++i)
-      if (calls[i].kind == ProbeDispatch) v.push_back(calls[i].opcode);
-    seen = calls.size();
-    return v;
-  }
+  std::vector<int32_t> Opcodes() { return probe.OpcodesSince(seen); }
   void Skip() { seen = probe.Calls().size(); }
   void Process(Integer Frames = 8) {
     std::vector<float> in(Frames, 0.5f), out[2] = {std::vector<float>(Frames, 9), std::vector<float>(Frames, 9)};

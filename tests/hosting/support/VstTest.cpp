@@ -83,6 +83,15 @@ std::vector<VstMidiEvent> TConfigProbe::Midi() const {
   return std::vector<VstMidiEvent>(e, e + n);
 }
 
+std::vector<int32_t> TConfigProbe::OpcodesSince(size_t& Seen) const {
+  std::vector<int32_t> v;
+  const std::vector<ProbeCall> calls = Calls();
+  for (size_t i = Seen; i < calls.size(); ++i)
+    if (calls[i].kind == ProbeDispatch) v.push_back(calls[i].opcode);
+  Seen = calls.size();
+  return v;
+}
+
 std::vector<ProbeCall> TConfigProbe::Dispatches(int32_t Opcode) const {
   std::vector<ProbeCall> v;
   for (const ProbeCall& c : Calls())

@@ -61,6 +61,8 @@ class TConfigProbe {
   std::vector<ProbeCall> Calls() const;
   std::vector<ProbeCall> Dispatches(int32_t Opcode) const;  // the dispatcher calls of one opcode
   std::vector<VstMidiEvent> Midi() const;                   // the events it received
+  // The dispatcher opcodes after the first Seen calls; Seen moves to the end.
+  std::vector<int32_t> OpcodesSince(size_t& Seen) const;
   HWND EditorWindow() const { return static_cast<HWND>(editorWindow_()); }
   intptr_t Request(AEffect* E, int32_t Opcode, int32_t Index = 0, intptr_t Value = 0, void* Ptr = nullptr,
                    float Opt = 0) {
