@@ -78,6 +78,7 @@ TEST_F(VSTCallback, SizeWindowAsksTheHost) {
   EXPECT_EQ(Call(audioMasterCanDo, 0, 0, text), -1);
   host.canResize = true;
   EXPECT_EQ(Call(audioMasterCanDo, 0, 0, text), 1);
+  plugin.reset();  // its destruction calls the probe, whose hook lives in this scope
 }
 
 TEST_F(VSTCallback, DisplayUpdateDuringTheEntryIsDeferred) {
@@ -106,6 +107,7 @@ TEST_F(VSTCallback, DisplayUpdateDuringTheEntryIsDeferred) {
   EXPECT_EQ(Call(audioMasterUpdateDisplay), 0);
   EXPECT_TRUE(host.events.empty());
   plugin->Destroying = false;
+  plugin.reset();  // its destruction calls the probe, whose hook lives in this scope
 }
 
 TEST_F(VSTCallback, Answers) {
@@ -348,6 +350,7 @@ TEST_F(VSTCallback, FloatingPointStateIsReset) {
   EXPECT_EQ(host.x87AtTimeRequest, 0x0C7F);
   EXPECT_EQ(host.mxcsrAtTimeRequest & ~0x3Fu, 0x7F80u);
   EXPECT_EQ(X87ControlWord(), DefaultX87());
+  plugin.reset();  // its destruction calls the probe, whose hook lives in this scope
 }
 
 }  // namespace
