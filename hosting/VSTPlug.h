@@ -6,7 +6,8 @@
 //
 // Sources by topic: VSTPlug_Load.cpp (creation, destruction, entry points,
 // shell enumeration), VSTPlug_Callback.cpp (the host callback),
-// VSTPlug_Operations.cpp (the operations on an open plug-in).
+// VSTPlug_Operations.cpp (the operations on an open plug-in), VSTPlug_Editor
+// (the editor window, declared in VSTPlug_Editor.h).
 #pragma once
 #include <functional>
 #include <vector>
@@ -76,13 +77,56 @@ class TVSTPlugin : public TBaseAudioPlugin {
   intptr_t FillTimeInfo(intptr_t Mask, void* Pointer);
 
   // Operations on an open plug-in.
+  void GetParamName(Integer Index, String& Text) override;
+  void GetParamLabel(Integer Index, String& Text) override;
+  void GetParamDisplay(Integer Index, bool Alternative, String& Text) override;
+  Single GetParameter(Integer Index) override;
+  void SetParameter(Integer Index, bool RefreshAllEditors, Single Value, bool Notify) override;
+  Integer GetProgram() override;
+  void SetProgram(Integer Index) override;
+  void GetProgramName(Integer Index, String& Name) override;
+  void RenameProgram(Integer Index, String& Name, bool Notify) override;
+  void BackupState() override;
+  void RestoreBackup() override;
+  void SetOption(Integer Index, bool Value) override;
+  void ProcessFloat(Single** Inputs, Single** Outputs, Integer Frames) override;
+  void ProcessDouble(Double** Inputs, Double** Outputs, Integer Frames) override;
+  void SetActive(bool AActive) override;
+  void SetSampleRate(Integer Rate) override;
+  void SetBlockSize(Integer Size) override;
+  void Reset() override;
+  void SetTempo(Double Bpm) override;
+  void SetPlaying(bool APlaying) override;
+  void SendMidi(Integer Port, Integer Message, Integer DeltaFrames) override;
+  void NoteOn(Integer Velocity, Single NotePitch, Integer Channel, Integer RealTime, Integer DeltaFrames) override;
+  void NoteOff(Integer Velocity, Single NotePitch, Integer Channel, Integer RealTime, Integer DeltaFrames) override;
+  void UpdateInfo() override;
+  bool IsSamePlugin(const TAudioPluginInfo& Other) override;
+  void GetVersionText(String& Text) override;
+  void GetCategoryText(String& Text) override;
+  Integer GetUniqueID() override;
+  void GetMidiKeyName(Integer Key, String& Name) override;
+  bool KeyDown(Integer Key) override;
+  bool KeyUp(Integer Key) override;
+  bool MouseWheel(Integer Delta) override;
+  void SendPrivateValue(Integer Value) override;
+  void Idle() override;
+
   virtual void SelectProgram(Integer Index);
   virtual void GetProgramNameIndexed(Integer Index, String& Name, bool Fresh);
+  virtual void SetProgramNameAt(Integer Index, const String& Name, bool Notify);
   virtual void TakeBackup(TProgramBackup& B);
+  virtual void ApplyBackup(const TProgramBackup& B);
   virtual void FreeBackup(TProgramBackup& B);
   virtual void BuildProgramBackups();
   virtual void CheckProgramChange();
   virtual void SizeWindow(Integer Width, Integer Height);
+  // With option 7: the keyboard focus back from the first editor's windows.
+  void ReturnFocus();
+  void ReadBuses();
+  // Moves the queued events into Events (Send) and empties the queue.
+  void FlushMidiQueue(bool Send);
+  void FreeEventCopies();
 
   // The effect's counts: negative ones as 0, others no higher than the bounds.
   Integer EffectPrograms() const;
@@ -132,7 +176,32 @@ class TVSTPlugin : public TBaseAudioPlugin {
   // The destruction steps; also run when opening raised.
   void TearDown();
   void ReadText(Integer Opcode, Integer Index, String& Text);
+  bool SendKey(bool Down, Integer Key);
+  // A cleared block of the pool, under MidiLock; none without WantsMidi.
+  VstMidiEvent* QueueEvent(Integer DeltaFrames);
+  void QueueNote(Integer StatusByte, Integer Velocity, Single NotePitch, Integer Channel, Integer RealTime,
+                 Integer DeltaFrames);
+  Integer QueuedEvents = 0;  // blocks of EventPool in use
 };
+
+// The text unchanged, or a bar of C1 and C2 when it is exactly 19 DEL
+// characters and minus signs.
+String FixBarDisplay(const String& Text, const String& C1, const String& C2);
+String PlugCategoryName(Integer Category, bool IsSynth);
+// A Windows virtual key as the character, VST virtual key and modifier bits
+// of the standard.
+struct TVstKey {
+  Integer Character;
+  Integer VirtualKey;
+  Integer Modifiers;
+};
+TVstKey TranslateKey(Integer Key);
+// The text of a VST version number (1, 2, 2400, ...).
+String VstVersionText(Integer Version);
+// Size in bytes of a VstEvents block for Count events.
+constexpr size_t VstEventsBytes(Integer Count) {
+  return offsetof(VstEvents, events) + (size_t)(Count > 2 ? Count : 2) * sizeof(VstEvent*);
+}
 
 // The host callback handed to the plug-in's entry point.
 extern "C" intptr_t VSTHostCallback(AEffect* Effect, Integer Opcode, Integer Index, intptr_t Value, void* Pointer,

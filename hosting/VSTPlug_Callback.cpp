@@ -122,6 +122,7 @@ intptr_t TVSTPlugin::Dispatch(Integer Opcode, Integer Index, intptr_t Value, voi
       NotifyIOChanged();
       return 1;
     case audioMasterSizeWindow:
+      if (Index <= 0 || Value <= 0) return 0;
       SizeWindow(Index, (Integer)Value);
       return 1;
     case audioMasterGetSampleRate:

@@ -6,6 +6,7 @@
 #include "foundation/SharedLibs.h"
 #include "foundation/SysTools.h"
 #include "hosting/VSTPlug.h"
+#include "hosting/VSTPlug_Editor.h"
 #include "ui/QuickDispMetrics.h"
 #include "vcl/SysUtils.h"
 #include "win/WinGuard.h"
@@ -174,6 +175,7 @@ bool TVSTPlugin::OpenSteps(const char* EntryPointName) {
 
   Opened = true;
   SetActive(true);
+  if (Effect->flags & effFlagsHasEditor) AddEditor(new TVSTPluginEditor(this));
 
   DisplayName = ChangeFileExt(ExtractFileName(fileName), "");
   if (DisplayName.rfind("Vantel ", 0) == 0) DisplayName = CapitaliseWords(DisplayName);

@@ -506,3 +506,5 @@ static_assert(kEffectMagic == 0x56737450);
 // Index of effVendorSpecific / audioMasterVendorSpecific requests that carry
 // the private plug-in data record of this system's own plug-ins.
 #define kVantelPrivateDataCode VST_FOURCC('V', 'n', 'P', 'D')
+// Index of the effVendorSpecific call that hands the plug-in a private value.
+#define kVantelPrivateValueCode VST_FOURCC('V', 'n', 'P', 'V')

@@ -45,9 +45,9 @@ TEST(DragonflyReverb, ImpulseGivesAFiniteTail) {
   ASSERT_EQ(p.Effect->numInputs, 2);
   ASSERT_EQ(p.Effect->numOutputs, 2);
   ASSERT_NE(p.Effect->processReplacing, nullptr);
-  p.EffectDispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  p.EffectDispatch(effSetBlockSize, 0, 512);
-  p.EffectDispatch(effMainsChanged, 0, 1);
+  // Active since construction: the setters switch it off and on around the change.
+  p.SetSampleRate(44100);
+  p.SetBlockSize(512);
   constexpr int kFrames = 512, kBlocks = 86;  // about a second
   std::vector<float> in[2], out[2];
   for (int c = 0; c < 2; ++c) {
@@ -68,9 +68,56 @@ TEST(DragonflyReverb, ImpulseGivesAFiniteTail) {
         if (b > 0) tail += (double)v * v;
       }
   }
-  p.EffectDispatch(effMainsChanged, 0, 0);
+  p.SetActive(false);
   EXPECT_TRUE(finite);
   EXPECT_GT(tail, 1e-6);
+}
+
+TEST(DragonflyReverb, AnswersTheOperations) {
+  if (access(kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
+  const TAudioPluginInfo info = InfoFor(kReverb);
+  TVSTPlugin p(nullptr, &info, &kSettings);
+  ASSERT_TRUE(p.Opened);
+  ASSERT_GT(p.NumParams, 0);
+  String name, label, display, text;
+  p.GetParamName(0, name);
+  EXPECT_FALSE(name.empty());
+  p.GetParamLabel(0, label);
+  p.GetParamDisplay(0, false, display);
+  EXPECT_FALSE(display.empty());
+  p.GetCategoryText(text);
+  EXPECT_FALSE(text.empty());
+  p.GetVersionText(text);
+  EXPECT_EQ(text, "2.4");
+  EXPECT_FALSE(p.VendorName.empty());
+  EXPECT_FALSE(p.Inputs.empty());
+  EXPECT_FALSE(p.Outputs.empty());
+  EXPECT_NE(p.Caps & 4479005, 0);
+  // Noise in, finite output out, through the operations.
+  constexpr int kFrames = 256;
+  std::vector<float> in[2], out[2];
+  uint32_t seed = 1;
+  for (int c = 0; c < 2; ++c) {
+    in[c].resize(kFrames);
+    out[c].assign(kFrames, 0.0f);
+  }
+  float* ins[2] = {in[0].data(), in[1].data()};
+  float* outs[2] = {out[0].data(), out[1].data()};
+  bool finite = true;
+  for (int b = 0; b < 40; ++b) {
+    for (int c = 0; c < 2; ++c)
+      for (float& v : in[c]) v = (float)((seed = seed * 1664525u + 1013904223u) >> 8) / (1 << 24) - 0.5f;
+    p.ProcessFloat(ins, outs, kFrames);
+    for (int c = 0; c < 2; ++c)
+      for (float v : out[c]) finite = finite && std::isfinite(v);
+  }
+  EXPECT_TRUE(finite);
+  if (p.ProgramChunks) {
+    void* data = nullptr;
+    EXPECT_GT(p.EffectDispatch(effGetChunk, 0, 0, &data), 0);
+    EXPECT_NE(data, nullptr);
+    EXPECT_TRUE(p.Backup.Valid);
+  }
 }
 
 }  // namespace

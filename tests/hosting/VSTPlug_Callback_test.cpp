@@ -78,6 +78,7 @@ TEST_F(VSTCallback, SizeWindowAsksTheHost) {
   EXPECT_EQ(Call(audioMasterCanDo, 0, 0, text), -1);
   host.canResize = true;
   EXPECT_EQ(Call(audioMasterCanDo, 0, 0, text), 1);
+  plugin.reset();  // its destruction calls the probe, whose hook lives in this scope
 }
 
 TEST_F(VSTCallback, DisplayUpdateDuringTheEntryIsDeferred) {
@@ -93,16 +94,20 @@ TEST_F(VSTCallback, DisplayUpdateDuringTheEntryIsDeferred) {
   const TAudioPluginInfo info = InfoFor(ProbePath("ConfigProbe"));
   plugin = std::make_unique<TVSTPlugin>(&host, &info, &kSettings);
   EXPECT_TRUE(plugin->UpdatePending);
-  EXPECT_EQ(host.events, std::vector<String>{"start"});  // never sent
-  host.events.clear();
-  EXPECT_EQ(Call(audioMasterUpdateDisplay), 0);
+  // The update is never sent; the activation reports the latency.
+  EXPECT_EQ(host.events, (std::vector<String>{"start", "latency changed"}));
   EXPECT_EQ(plugin->Latency, 64);
+  host.events.clear();
+  plugin->Effect->initialDelay = 32;
+  EXPECT_EQ(Call(audioMasterUpdateDisplay), 0);
+  EXPECT_EQ(plugin->Latency, 32);
   EXPECT_EQ(host.events, (std::vector<String>{"latency changed", "update 7 1"}));
   plugin->Destroying = true;
   host.events.clear();
   EXPECT_EQ(Call(audioMasterUpdateDisplay), 0);
   EXPECT_TRUE(host.events.empty());
   plugin->Destroying = false;
+  plugin.reset();  // its destruction calls the probe, whose hook lives in this scope
 }
 
 TEST_F(VSTCallback, Answers) {
@@ -125,6 +130,8 @@ TEST_F(VSTCallback, Answers) {
       {"idle", audioMasterIdle, 0, 0, 0, 0, {"idle"}},
       {"i/o changed", audioMasterIOChanged, 0, 0, 0, 1, {"io changed"}},
       {"size window", audioMasterSizeWindow, 300, 200, 0, 1, {}},
+      {"size window, no width", audioMasterSizeWindow, 0, 200, 0, 0, {}},
+      {"size window, negative height", audioMasterSizeWindow, 300, -2, 0, 0, {}},
       {"sample rate", audioMasterGetSampleRate, 0, 0, 0, 44100, {}},
       {"block size", audioMasterGetBlockSize, 0, 0, 0, 512, {}},
       {"input latency", audioMasterGetInputLatency, 0, 0, 0, 12, {}},
@@ -246,6 +253,7 @@ TEST_F(VSTCallback, TimeInformation) {
     SCOPED_TRACE(c.name);
     plugin->SetOption(2, c.cycleOption);
     plugin->SetPlaying(c.playing);
+    plugin->TransportChanged = false;  // the change flag is not under test here
     plugin->Settings.StepsPerBar = c.stepsPerBar;
     plugin->Settings.StepsPerBeat = c.stepsPerBeat;
     plugin->SetSongPosition(c.songPosition, false);
@@ -342,6 +350,7 @@ TEST_F(VSTCallback, FloatingPointStateIsReset) {
   EXPECT_EQ(host.x87AtTimeRequest, 0x0C7F);
   EXPECT_EQ(host.mxcsrAtTimeRequest & ~0x3Fu, 0x7F80u);
   EXPECT_EQ(X87ControlWord(), DefaultX87());
+  plugin.reset();  // its destruction calls the probe, whose hook lives in this scope
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <xmmintrin.h>
 
+#include "win/Windows.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,6 +18,26 @@ std::vector<ProbeCall> g_calls;
 int32_t g_program = 0;
 int32_t g_shellNext = 0;
 float g_params[16];
+std::vector<VstMidiEvent> g_midi;
+HWND g_editorWindow = nullptr;
+
+// The editor's window passes key-downs on to the window it lives in.
+LRESULT CALLBACK EditorProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_KEYDOWN) return SendMessage(GetParent(h), msg, w, l);
+  return DefWindowProc(h, msg, w, l);
+}
+
+HWND OpenEditorWindow(HWND parent) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "ProbeEditor", &wc)) {
+    wc.lpfnWndProc = EditorProc;
+    wc.lpszClassName = "ProbeEditor";
+    RegisterClass(&wc);
+  }
+  const ERect& r = g_setup.editorRect;
+  return CreateWindowEx(0, "ProbeEditor", "", WS_CHILD | WS_VISIBLE, 0, 0, r.right - r.left, r.bottom - r.top,
+                        parent, nullptr, nullptr, nullptr);
+}
 
 void AlterFloatingPoint() {
   if (g_setup.alterX87) {
@@ -89,7 +111,25 @@ intptr_t Dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
       if (g_program >= 0 && g_program < 8) CopyOut(ptr, g_setup.programNames[g_program], text);
       break;
     case effGetProgramNameIndexed:
-      if (index >= 0 && index < 8) answer = CopyOut(ptr, g_setup.programNames[index], text);
+      if (index >= 0 && index < 8 && !g_setup.noIndexedNames) answer = CopyOut(ptr, g_setup.programNames[index], text);
+      break;
+    case effSetProgramName:
+      if (ptr && g_program >= 0 && g_program < 8)
+        std::snprintf(g_setup.programNames[g_program], 32, "%s", static_cast<const char*>(ptr));
+      break;
+    case effGetParamLabel:
+      answer = CopyOut(ptr, g_setup.paramLabel, text);
+      break;
+    case effGetParamDisplay:
+      answer = CopyOut(ptr, g_setup.paramDisplay, text);
+      break;
+    case effProcessEvents:
+      if (auto* events = static_cast<const VstEvents*>(ptr)) {
+        for (int32_t i = 0; i < events->numEvents; ++i)
+          if (events->events[i]->type == kVstMidiType)
+            g_midi.push_back(*reinterpret_cast<const VstMidiEvent*>(events->events[i]));
+        answer = 1;
+      }
       break;
     case effGetParamName: {
       char name[16];
@@ -109,12 +149,23 @@ intptr_t Dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
       break;
     case effGetInputProperties:
     case effGetOutputProperties:
-      if (ptr && index >= 0 && index < 8) {
+      if (ptr && index >= 0 && index < 8 && !g_setup.noPinProperties) {
         auto* pin = static_cast<VstPinProperties*>(ptr);
-        std::snprintf(pin->label, sizeof pin->label, "%s %d", opcode == effGetInputProperties ? "In" : "Out", index);
+        if (g_setup.pinLabel[0])
+          std::snprintf(pin->label, sizeof pin->label, "%.60s%d", g_setup.pinLabel, index);
+        else
+          std::snprintf(pin->label, sizeof pin->label, "%s %d", opcode == effGetInputProperties ? "In" : "Out", index);
         pin->flags = g_setup.pinFlags[index];
         answer = 1;
       }
+      break;
+    case effEditOpen:
+      g_editorWindow = OpenEditorWindow(static_cast<HWND>(ptr));
+      answer = g_editorWindow != nullptr;
+      break;
+    case effEditClose:
+      if (g_editorWindow) DestroyWindow(g_editorWindow);
+      g_editorWindow = nullptr;
       break;
     case effEditGetRect:
       if (ptr) *static_cast<ERect**>(ptr) = &g_setup.editorRect;
@@ -146,11 +197,30 @@ void ProcessReplacing(AEffect* e, float** inputs, float** outputs, int32_t frame
   AlterFloatingPoint();
 }
 
+// Adds the inputs, scaled by the first parameter, to the outputs.
+void Process(AEffect* e, float** inputs, float** outputs, int32_t frames) {
+  for (int32_t c = 0; c < e->numOutputs && c < e->numInputs; ++c)
+    for (int32_t i = 0; i < frames; ++i) outputs[c][i] += inputs[c][i] * g_params[0];
+}
+
+void ProcessDouble(AEffect* e, double** inputs, double** outputs, int32_t frames) {
+  for (int32_t c = 0; c < e->numOutputs; ++c)
+    for (int32_t i = 0; i < frames; ++i) outputs[c][i] = c < e->numInputs ? inputs[c][i] * g_params[0] : 0;
+}
+
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) HWND ProbeEditorWindow() { return g_editorWindow; }
+
+extern "C" __attribute__((visibility("default"))) const VstMidiEvent* ProbeMidi(int32_t* count) {
+  *count = (int32_t)g_midi.size();
+  return g_midi.data();
+}
 
 extern "C" __attribute__((visibility("default"))) void ProbeConfigure(const ProbeSetup* setup) {
   g_setup = *setup;
   g_calls.clear();
+  g_midi.clear();
   g_program = 0;
   g_shellNext = 0;
   std::memcpy(g_params, g_setup.params, sizeof g_params);
@@ -181,7 +251,9 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
   g_effect.dispatcher = Dispatcher;
   g_effect.setParameter = SetParameter;
   g_effect.getParameter = GetParameter;
-  g_effect.processReplacing = ProcessReplacing;
+  if (!(g_setup.noProcess & ProbeNoReplacing)) g_effect.processReplacing = ProcessReplacing;
+  if (!(g_setup.noProcess & ProbeNoAccumulating)) g_effect.process = Process;
+  if (!(g_setup.noProcess & ProbeNoDouble)) g_effect.processDoubleReplacing = ProcessDouble;
   g_effect.numPrograms = g_setup.numPrograms;
   g_effect.numParams = g_setup.numParams;
   g_effect.numInputs = g_setup.numInputs;

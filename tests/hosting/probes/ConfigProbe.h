@@ -51,13 +51,24 @@ struct ProbeSetup {
   uint32_t alterMXCSR;
   ProbeHook hook;
   void* hookUser;
+  int32_t noProcess;  // ProbeNo... bits: routines left null
+  char paramDisplay[32], paramLabel[16];
+  int32_t noPinProperties;  // pins answer 0
+  char pinLabel[64];        // pin labels are this and the pin's index, when given
+  int32_t noIndexedNames;   // effGetProgramNameIndexed answers 0 (VST 1)
 };
+
+enum { ProbeNoReplacing = 1, ProbeNoAccumulating = 2, ProbeNoDouble = 4 };
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 typedef void (*ProbeConfigureProc)(const struct ProbeSetup* setup);  // also clears the calls
 typedef const struct ProbeCall* (*ProbeCallsProc)(int32_t* count);
+// The MIDI events received through effProcessEvents since ProbeConfigure.
+typedef const struct VstMidiEvent* (*ProbeMidiProc)(int32_t* count);
+// The child window the editor made in the window effEditOpen handed it.
+typedef void* (*ProbeEditorWindowProc)(void);
 typedef intptr_t (*ProbeRequestProc)(struct AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
                                      void* ptr, float opt);
 #ifdef __cplusplus

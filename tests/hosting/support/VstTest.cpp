@@ -60,6 +60,8 @@ TConfigProbe::TConfigProbe() : module_(LoadLibrary(ProbePath("ConfigProbe").c_st
   configure_ = reinterpret_cast<ProbeConfigureProc>(GetProcAddress(module_, "ProbeConfigure"));
   calls_ = reinterpret_cast<ProbeCallsProc>(GetProcAddress(module_, "ProbeCalls"));
   request_ = reinterpret_cast<ProbeRequestProc>(GetProcAddress(module_, "ProbeRequest"));
+  midi_ = reinterpret_cast<ProbeMidiProc>(GetProcAddress(module_, "ProbeMidi"));
+  editorWindow_ = reinterpret_cast<ProbeEditorWindowProc>(GetProcAddress(module_, "ProbeEditorWindow"));
   Configure(Defaults());
 }
 
@@ -73,6 +75,21 @@ std::vector<ProbeCall> TConfigProbe::Calls() const {
   int32_t n = 0;
   const ProbeCall* c = calls_(&n);
   return std::vector<ProbeCall>(c, c + n);
+}
+
+std::vector<VstMidiEvent> TConfigProbe::Midi() const {
+  int32_t n = 0;
+  const VstMidiEvent* e = midi_(&n);
+  return std::vector<VstMidiEvent>(e, e + n);
+}
+
+std::vector<int32_t> TConfigProbe::OpcodesSince(size_t& Seen) const {
+  std::vector<int32_t> v;
+  const std::vector<ProbeCall> calls = Calls();
+  for (size_t i = Seen; i < calls.size(); ++i)
+    if (calls[i].kind == ProbeDispatch) v.push_back(calls[i].opcode);
+  Seen = calls.size();
+  return v;
 }
 
 std::vector<ProbeCall> TConfigProbe::Dispatches(int32_t Opcode) const {

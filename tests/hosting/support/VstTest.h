@@ -30,6 +30,7 @@ class TRecordingHost : public TBaseAudioPluginHost {
   void MidiOut(Integer Message, Integer Count) override;
   void SysExOut(Integer Port, Integer Size, const void* Data) override;
   void Idle() override { events.push_back("idle"); }
+  void Lock(bool Locked) override { events.push_back(Locked ? "lock 1" : "lock 0"); }
   void IOChanged() override { events.push_back("io changed"); }
   void LatencyChanged() override { events.push_back("latency changed"); }
   void VendorData(const TVendorData& Data) override;
@@ -59,6 +60,10 @@ class TConfigProbe {
   void Configure(const ProbeSetup& Setup) { configure_(&Setup); }
   std::vector<ProbeCall> Calls() const;
   std::vector<ProbeCall> Dispatches(int32_t Opcode) const;  // the dispatcher calls of one opcode
+  std::vector<VstMidiEvent> Midi() const;                   // the events it received
+  // The dispatcher opcodes after the first Seen calls; Seen moves to the end.
+  std::vector<int32_t> OpcodesSince(size_t& Seen) const;
+  HWND EditorWindow() const { return static_cast<HWND>(editorWindow_()); }
   intptr_t Request(AEffect* E, int32_t Opcode, int32_t Index = 0, intptr_t Value = 0, void* Ptr = nullptr,
                    float Opt = 0) {
     return request_(E, Opcode, Index, Value, Ptr, Opt);
@@ -70,6 +75,8 @@ class TConfigProbe {
   ProbeConfigureProc configure_;
   ProbeCallsProc calls_;
   ProbeRequestProc request_;
+  ProbeMidiProc midi_;
+  ProbeEditorWindowProc editorWindow_;
 };
 
 TAudioPluginInfo InfoFor(const std::string& Path, Integer Flags = 0, Integer ShellID = 0);
