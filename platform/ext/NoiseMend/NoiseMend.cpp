@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -23,8 +24,9 @@ constexpr int kContext = 128;  // past samples kept for the time stages
 constexpr int kTimeLen = kContext + H + kLookAhead;
 constexpr int kMaxClipRun = 64;
 constexpr int kMaxClickRun = 16;
-constexpr int kRawLen = N + kLookAhead;  // raw-input ring for noise-only output
 constexpr int kRawDelay = kLatency - H;  // the hop buffer adds the other H
+constexpr int kRawLen = 2 * N;           // raw-input ring for noise-only output
+static_assert(kRawLen % H == 0 && kRawLen >= kRawDelay + H, "whole hops fit the raw ring");
 constexpr float kPowerSmooth = 0.5f;     // one-pole over frames of the bin powers
 constexpr float kGainRelease = 0.5f;     // one-pole of falling gains
 constexpr float kKneeDb = 12.0f;         // full gain this far above the threshold
@@ -40,24 +42,19 @@ std::mutex& PlannerLock() {
 }
 
 // log2 (x positive and normal) to about 0.01 and exp2 (y in -126..0) to
-// about 1e-4 (relative), enough for gains.
+// about 1e-4 (relative), enough for gains; both vectorise.
 inline float FastLog2(float x) {
-  uint32_t b;
-  memcpy(&b, &x, 4);
-  const float e = float(int32_t((b >> 23) & 0xff) - 127);
-  b = (b & 0x007fffffu) | 0x3f800000u;
-  float m;
-  memcpy(&m, &b, 4);
+  const uint32_t b = std::bit_cast<uint32_t>(x);
+  const float e = float(int32_t(b >> 23) - 127);
+  const float m = std::bit_cast<float>((b & 0x007fffffu) | 0x3f800000u);
   return e + ((-0.33691480f * m + 1.99504699f) * m - 1.64913213f);
 }
 inline float FastExp2(float y) {
-  const int32_t i = int32_t(y) - (y < float(int32_t(y)));
-  const float f = y - float(i);
+  const float z = y + 127.0f;  // positive: truncation is the floor
+  const int32_t i = int32_t(z);
+  const float f = z - float(i);
   const float m = 1.0f + f * (0.6958f + f * (0.2251f + f * 0.0791f));
-  const uint32_t scale = uint32_t(i + 127) << 23;
-  float s;
-  memcpy(&s, &scale, 4);
-  return m * s;
+  return m * std::bit_cast<float>(uint32_t(i) << 23);
 }
 
 inline float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -318,10 +315,11 @@ class Mend {
       TimeStages(ch);
       Spectral(ch, acquire, denoise);
       // ch.outHop now holds the cleaned hop; the raw ring gives the input it came from.
-      for (int i = 0; i < H; ++i) ch.raw[(rawPos_ + i) % kRawLen] = ch.inHop[i];
+      memcpy(ch.raw + rawPos_, ch.inHop, sizeof ch.inHop);
       if (On(kNoiseOnly)) {
-        const int r = (rawPos_ - kRawDelay + kRawLen) % kRawLen;
-        for (int i = 0; i < H; ++i) ch.outHop[i] = ch.raw[(r + i) % kRawLen] - ch.outHop[i];
+        const int r = (rawPos_ + kRawLen - kRawDelay) % kRawLen, n = std::min(H, kRawLen - r);
+        for (int i = 0; i < n; ++i) ch.outHop[i] = ch.raw[r + i] - ch.outHop[i];
+        for (int i = n; i < H; ++i) ch.outHop[i] = ch.raw[i - n] - ch.outHop[i];
       }
     }
     rawPos_ = (rawPos_ + H) % kRawLen;
@@ -423,17 +421,27 @@ class Mend {
     g[kBins - 1] = p[kBins - 2] + p[kBins - 1] + p[kBins - 1];
     constexpr float kDbPerOctave = 3.0102999f, kOctavePerDb = 0.16609640f;
     const float slope = cut / kKneeDb;
+    float* level = levelNow_;
+    for (int b = 0; b < kBands; ++b)
+      for (int j = 0; j < kBinsPerBand; ++j) level[b * kBinsPerBand + j] = profile_[b] + thr;
+    level[kBins - 1] = profile_[kBands - 1] + thr;
     for (int k = 0; k < kBins; ++k) {
-      const float over = kDbPerOctave * FastLog2(std::max(g[k] * (1.0f / 3.0f), 1e-30f)) -
-                         (profile_[BandOfBin(k)] + thr);
-      const float db = std::clamp(over * slope - cut, -cut, 0.0f);
+      // Plain selects rather than std::min/max, so the loop vectorises.
+      float mean = g[k] * (1.0f / 3.0f);
+      mean = mean > 1e-30f ? mean : 1e-30f;
+      float db = (kDbPerOctave * FastLog2(mean) - level[k]) * slope - cut;
+      db = db > -cut ? db : -cut;
+      db = db < 0.0f ? db : 0.0f;
       g[k] = FastExp2(db * kOctavePerDb);
     }
+    float* smooth = ch.gain;
     for (int k = 0; k < kBins; ++k) {
-      const float s = ch.gain[k];
-      ch.gain[k] = g[k] >= s ? g[k] : kGainRelease * s + (1.0f - kGainRelease) * g[k];
-      spectrum_[k][0] *= ch.gain[k];
-      spectrum_[k][1] *= ch.gain[k];
+      const float s = smooth[k], now = g[k], fall = kGainRelease * s + (1.0f - kGainRelease) * now;
+      smooth[k] = now >= s ? now : fall;
+    }
+    for (int k = 0; k < kBins; ++k) {
+      spectrum_[k][0] *= smooth[k];
+      spectrum_[k][1] *= smooth[k];
     }
   }
 
@@ -449,6 +457,7 @@ class Mend {
   fftwf_complex* spectrum_ = nullptr;
   fftwf_plan forward_ = nullptr, inverse_ = nullptr;
   float gainNow_[kBins];
+  float levelNow_[kBins];
   float profile_[kBands] = {};
   bool hasProfile_ = false;
   double sums_[kBands] = {};
