@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
