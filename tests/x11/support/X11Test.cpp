@@ -25,6 +25,21 @@ RECT ScreenRectOf(unsigned long Window) {
   return RECT{rx, ry, rx + (int)w, ry + (int)h};
 }
 
+std::vector<unsigned long> ChildWindows(unsigned long Window) {
+  ::Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  std::vector<unsigned long> out;
+  if (!XQueryTree(Dpy(), Window, &root, &parent, &children, &n)) return out;
+  out.assign(children, children + n);
+  if (children) XFree(children);
+  return out;
+}
+
+bool Viewable(unsigned long Window) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(Dpy(), Window, &a) && a.map_state == IsViewable;
+}
+
 void FakeMotion(int X, int Y) {
   XTestFakeMotionEvent(Dpy(), -1, X, Y, 0);
   XFlush(Dpy());
