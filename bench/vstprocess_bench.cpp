@@ -1,0 +1,167 @@
+// A hosted VST 2 plug-in's processing: TVSTPlugin::ProcessFloat of the gain
+// probe on 64-frame stereo blocks (its floating-point resets, the MIDI
+// flush and the events call), against calling the probe's
+// processReplacing directly on the same buffers; then with 64 notes queued
+// before every block, against the direct call and against handing the
+// probe a ready block of 64 events through its dispatcher.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RatioReport.h"
+#include "hosting/VSTPlug.h"
+#include "hosting/probes/ConfigProbe.h"
+#include "win/Windows.h"
+
+namespace {
+
+constexpr int kFrames = 64;
+constexpr int kNotes = 64;
+// The probe records every dispatcher call and event: it is told to forget
+// them after this many blocks.
+constexpr int64_t kClearEvery = 256;
+
+struct TProbe {
+  HMODULE module = nullptr;
+  ProbeConfigureProc configure = nullptr;
+  ProbeSetup setup{};
+  std::unique_ptr<TVSTPlugin> plugin;
+  std::vector<float> in[2], out[2];
+  float* ins[2];
+  float* outs[2];
+
+  TProbe() {
+    const std::string path = std::string(ORBIT_PROBE_DIR) + "/ConfigProbe.so";
+    module = LoadLibrary(path.c_str());
+    if (!module) return;
+    configure = reinterpret_cast<ProbeConfigureProc>(GetProcAddress(module, "ProbeConfigure"));
+    if (!configure) return;
+    setup.uniqueID = VST_FOURCC('P', 'r', 'b', 'e');
+    setup.version = 1;
+    setup.flags = effFlagsCanReplacing;
+    setup.numPrograms = 1;
+    setup.numParams = 1;
+    setup.numInputs = setup.numOutputs = 2;
+    setup.vstVersion = 2400;
+    setup.category = kPlugCategEffect;
+    std::strcpy(setup.programNames[0], "Gain");
+    setup.params[0] = 0.5f;
+    configure(&setup);
+    TAudioPluginInfo info;
+    InitAudioPluginInfo(info, path);
+    const TAudioPluginSettings settings{44100, kFrames, 120.0, 16, 4, 96};
+    plugin = std::make_unique<TVSTPlugin>(nullptr, &info, &settings);
+    if (!plugin->Opened) plugin.reset();
+    for (int c = 0; c < 2; ++c) {
+      in[c].resize(kFrames);
+      out[c].resize(kFrames);
+      for (int i = 0; i < kFrames; ++i) in[c][i] = (float)((i * 37 + c * 11) % 64) / 32.0f - 1.0f;
+      ins[c] = in[c].data();
+      outs[c] = out[c].data();
+    }
+  }
+  ~TProbe() {
+    plugin.reset();
+    if (module) FreeLibrary(module);
+  }
+  bool Ready(benchmark::State& State) {
+    if (plugin) return true;
+    State.SkipWithError("the gain probe could not be loaded");
+    return false;
+  }
+  void Forget(benchmark::State& State, int64_t Blocks) {
+    if (Blocks % kClearEvery) return;
+    State.PauseTiming();
+    configure(&setup);
+    State.ResumeTiming();
+  }
+  void Queue() {
+    for (int n = 0; n < kNotes; ++n) plugin->NoteOn(100, (Single)(36 + n), 0, 0, n);
+  }
+};
+
+TProbe& Probe() {
+  static TProbe p;
+  return p;
+}
+
+void BM_Direct(benchmark::State& State) {
+  TProbe& p = Probe();
+  if (!p.Ready(State)) return;
+  AEffect* e = p.plugin->Effect;
+  for (auto _ : State) {
+    e->processReplacing(e, p.ins, p.outs, kFrames);
+    benchmark::DoNotOptimize(p.out[0][0]);
+  }
+}
+
+void BM_ProcessFloat(benchmark::State& State) {
+  TProbe& p = Probe();
+  if (!p.Ready(State)) return;
+  int64_t blocks = 0;
+  for (auto _ : State) {
+    p.plugin->ProcessFloat(p.ins, p.outs, kFrames);
+    benchmark::DoNotOptimize(p.out[0][0]);
+    p.Forget(State, ++blocks);
+  }
+}
+
+void BM_ProcessFloatNotes(benchmark::State& State) {
+  TProbe& p = Probe();
+  if (!p.Ready(State)) return;
+  int64_t blocks = 0;
+  for (auto _ : State) {
+    p.Queue();
+    p.plugin->ProcessFloat(p.ins, p.outs, kFrames);
+    benchmark::DoNotOptimize(p.out[0][0]);
+    p.Forget(State, ++blocks);
+  }
+}
+
+// The events made ready once and handed to the dispatcher as they are.
+void BM_DirectNotes(benchmark::State& State) {
+  TProbe& p = Probe();
+  if (!p.Ready(State)) return;
+  AEffect* e = p.plugin->Effect;
+  std::vector<VstMidiEvent> notes(kNotes);
+  std::vector<unsigned char> block(offsetof(VstEvents, events) + kNotes * sizeof(VstEvent*));
+  auto* events = reinterpret_cast<VstEvents*>(block.data());
+  events->numEvents = kNotes;
+  for (int n = 0; n < kNotes; ++n) {
+    notes[n].type = kVstMidiType;
+    notes[n].byteSize = 24;
+    notes[n].deltaFrames = n;
+    notes[n].midiData[0] = (char)0x90;
+    notes[n].midiData[1] = (char)(36 + n);
+    notes[n].midiData[2] = 100;
+    events->events[n] = reinterpret_cast<VstEvent*>(&notes[n]);
+  }
+  int64_t blocks = 0;
+  for (auto _ : State) {
+    e->dispatcher(e, effProcessEvents, 0, 0, events, 0);
+    e->processReplacing(e, p.ins, p.outs, kFrames);
+    benchmark::DoNotOptimize(p.out[0][0]);
+    p.Forget(State, ++blocks);
+  }
+}
+
+BENCHMARK(BM_Direct);
+BENCHMARK(BM_ProcessFloat);
+BENCHMARK(BM_DirectNotes);
+BENCHMARK(BM_ProcessFloatNotes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Ratio("ProcessFloat/direct, empty MIDI flush", "BM_ProcessFloat", "BM_Direct", "target <= 1.15");
+  reporter.Ratio("ProcessFloat/direct, 64 notes", "BM_ProcessFloatNotes", "BM_Direct", "reported");
+  reporter.Ratio("ProcessFloat/ready events, 64 notes", "BM_ProcessFloatNotes", "BM_DirectNotes", "reported");
+  benchmark::Shutdown();
+  Probe().plugin.reset();
+  return 0;
+}
