@@ -1,59 +1,33 @@
-// A hosted VST 2 plug-in's processing: TVSTPlugin::ProcessFloat of the gain
-// probe on 64-frame stereo blocks (its floating-point resets, the MIDI
-// flush and the events call), against calling the probe's
+// A hosted VST 2 plug-in's processing: TVSTPlugin::ProcessFloat of a gain
+// plug-in on 64-frame stereo blocks (its floating-point resets, the MIDI
+// flush and the events call), against calling the plug-in's
 // processReplacing directly on the same buffers; then with 64 notes queued
 // before every block, against the direct call and against handing the
-// probe a ready block of 64 events through its dispatcher.
-#include <cstdio>
-#include <cstring>
+// plug-in a ready block of 64 events through its dispatcher.
+#include <cstddef>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "RatioReport.h"
 #include "hosting/VSTPlug.h"
-#include "hosting/probes/ConfigProbe.h"
-#include "win/Windows.h"
 
 namespace {
 
 constexpr int kFrames = 64;
 constexpr int kNotes = 64;
-// The probe records every dispatcher call and event: it is told to forget
-// them after this many blocks.
-constexpr int64_t kClearEvery = 256;
 
 struct TProbe {
-  HMODULE module = nullptr;
-  ProbeConfigureProc configure = nullptr;
-  ProbeSetup setup{};
   std::unique_ptr<TVSTPlugin> plugin;
   std::vector<float> in[2], out[2];
   float* ins[2];
   float* outs[2];
 
   TProbe() {
-    const std::string path = std::string(ORBIT_PROBE_DIR) + "/ConfigProbe.so";
-    module = LoadLibrary(path.c_str());
-    if (!module) return;
-    configure = reinterpret_cast<ProbeConfigureProc>(GetProcAddress(module, "ProbeConfigure"));
-    if (!configure) return;
-    setup.uniqueID = VST_FOURCC('P', 'r', 'b', 'e');
-    setup.version = 1;
-    setup.flags = effFlagsCanReplacing;
-    setup.numPrograms = 1;
-    setup.numParams = 1;
-    setup.numInputs = setup.numOutputs = 2;
-    setup.vstVersion = 2400;
-    setup.category = kPlugCategEffect;
-    std::strcpy(setup.programNames[0], "Gain");
-    setup.params[0] = 0.5f;
-    configure(&setup);
     TAudioPluginInfo info;
-    InitAudioPluginInfo(info, path);
+    InitAudioPluginInfo(info, ORBIT_GAIN_PROBE);
     const TAudioPluginSettings settings{44100, kFrames, 120.0, 16, 4, 96};
     plugin = std::make_unique<TVSTPlugin>(nullptr, &info, &settings);
-    if (!plugin->Opened) plugin.reset();
+    if (!plugin->Opened || !plugin->WantsMidi) plugin.reset();
     for (int c = 0; c < 2; ++c) {
       in[c].resize(kFrames);
       out[c].resize(kFrames);
@@ -62,20 +36,10 @@ struct TProbe {
       outs[c] = out[c].data();
     }
   }
-  ~TProbe() {
-    plugin.reset();
-    if (module) FreeLibrary(module);
-  }
   bool Ready(benchmark::State& State) {
     if (plugin) return true;
-    State.SkipWithError("the gain probe could not be loaded");
+    State.SkipWithError("the gain plug-in could not be loaded");
     return false;
-  }
-  void Forget(benchmark::State& State, int64_t Blocks) {
-    if (Blocks % kClearEvery) return;
-    State.PauseTiming();
-    configure(&setup);
-    State.ResumeTiming();
   }
   void Queue() {
     for (int n = 0; n < kNotes; ++n) plugin->NoteOn(100, (Single)(36 + n), 0, 0, n);
@@ -100,23 +64,19 @@ void BM_Direct(benchmark::State& State) {
 void BM_ProcessFloat(benchmark::State& State) {
   TProbe& p = Probe();
   if (!p.Ready(State)) return;
-  int64_t blocks = 0;
   for (auto _ : State) {
     p.plugin->ProcessFloat(p.ins, p.outs, kFrames);
     benchmark::DoNotOptimize(p.out[0][0]);
-    p.Forget(State, ++blocks);
   }
 }
 
 void BM_ProcessFloatNotes(benchmark::State& State) {
   TProbe& p = Probe();
   if (!p.Ready(State)) return;
-  int64_t blocks = 0;
   for (auto _ : State) {
     p.Queue();
     p.plugin->ProcessFloat(p.ins, p.outs, kFrames);
     benchmark::DoNotOptimize(p.out[0][0]);
-    p.Forget(State, ++blocks);
   }
 }
 
@@ -138,12 +98,10 @@ void BM_DirectNotes(benchmark::State& State) {
     notes[n].midiData[2] = 100;
     events->events[n] = reinterpret_cast<VstEvent*>(&notes[n]);
   }
-  int64_t blocks = 0;
   for (auto _ : State) {
     e->dispatcher(e, effProcessEvents, 0, 0, events, 0);
     e->processReplacing(e, p.ins, p.outs, kFrames);
     benchmark::DoNotOptimize(p.out[0][0]);
-    p.Forget(State, ++blocks);
   }
 }
 
