@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "display/Headless.h"
+#include "graphics/DIBmp.h"
 #include "hosting/VSTPlug_Editor.h"
 #include "hosting/support/VstTest.h"
 #include "win/Windows.h"
@@ -51,6 +52,7 @@ class VSTEditor : public testing::Test {
   void TearDown() override {
     plugin.reset();
     DestroyWindow(owner);
+    FreeScratchDIBs();  // the panel's painting lent one
   }
   void Open(ERect Rect) {
     ProbeSetup s = TConfigProbe::Defaults();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "display/Display.h"
+#include "graphics/DIBmp.h"
 #include "hosting/VSTPlug_Editor.h"
 #include "vcl/Forms.h"
 #include "win/Windows.h"
@@ -112,6 +113,7 @@ TEST(X11VstPluginEditor, TheReverbOpensInThePanelsXWindowAndLeavesNothingWhenClo
   plugin.reset();
   form.reset();
   x11test::Sync();
+  FreeScratchDIBs();
 }
 
 }  // namespace
