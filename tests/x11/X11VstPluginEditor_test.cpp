@@ -2,8 +2,6 @@
 // form: the plug-in makes its window inside the X window the display gives
 // the editor's panel, and nothing of it stays after closing.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,20 +16,6 @@
 
 namespace {
 
-const char kReverb[] = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
-
-// Keeps every library now loaded (the plug-in and the OpenGL driver its
-// editor brought in) to the end of the process, so that the leak checker
-// names the library that holds a block at its end.
-void KeepLibrariesLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0] == '/') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
-        return 0;
-      },
-      nullptr);
-}
-
 bool OneColour(const orbit::display::Image& Img) {
   for (uint32_t p : Img.pixels)
     if ((p & 0xFFFFFF) != (Img.pixels[0] & 0xFFFFFF)) return false;
@@ -39,10 +23,10 @@ bool OneColour(const orbit::display::Image& Img) {
 }
 
 TEST(X11VstPluginEditor, TheReverbOpensInThePanelsXWindowAndLeavesNothingWhenClosed) {
-  if (access(kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
+  if (access(x11test::kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
   ASSERT_STREQ(orbit::display::Current()->Name(), "x11");
   TAudioPluginInfo info;
-  InitAudioPluginInfo(info, kReverb);
+  InitAudioPluginInfo(info, x11test::kReverb);
   const TAudioPluginSettings settings{44100, 512, 120.0, 16, 4, 96};
   auto plugin = std::make_unique<TVSTPlugin>(nullptr, &info, &settings);
   ASSERT_TRUE(plugin->Opened);
@@ -104,7 +88,7 @@ TEST(X11VstPluginEditor, TheReverbOpensInThePanelsXWindowAndLeavesNothingWhenClo
   std::filesystem::create_directories(ORBIT_GOLDEN_OUT_DIR "/x11");
   orbit::display::SavePng(shot, ORBIT_GOLDEN_OUT_DIR "/x11/VstPluginEditor.png");
 
-  KeepLibrariesLoaded();
+  x11test::KeepLibrariesLoaded();
   editor->Close();
   x11test::Sync();
   EXPECT_FALSE(editor->Opened);
