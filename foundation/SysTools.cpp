@@ -87,7 +87,13 @@ __attribute__((init_priority(110))) TSysToolsInit SysToolsInit;
 
 }  // namespace
 
-void ResetX87() { asm volatile("fnclex\n\tfldcw %0" : : "m"(kDefaultCW)); }
+// FNCLEX is slow: it runs only when an exception flag is set.
+void ResetX87() {
+  uint16_t sw;
+  asm volatile("fnstsw %0" : "=a"(sw));
+  if (sw & 0xFF) asm volatile("fnclex");
+  asm volatile("fldcw %0" : : "m"(kDefaultCW));
+}
 
 void SetX87RoundDown() { asm volatile("fldcw %0" : : "m"(kFloorCW)); }
 

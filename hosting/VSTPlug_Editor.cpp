@@ -2,6 +2,7 @@
 // size kept to the plug-in's editor rectangle, and the plug-in's size
 // requests and keyboard focus.
 #include "hosting/VSTPlug_Editor.h"
+#include "display/Display.h"
 #include "win/WinInput.h"
 #include "win/WinMessages.h"
 #include "win/WinWindows.h"
@@ -48,7 +49,10 @@ void TVSTPluginEditor::Open(TObject* Owner, HWND AParentWindow, Integer ALeft, I
   TVSTPlugin* plugin = VSTPlugin();
   if (Opened || !plugin->Effect) return;
   CreatePanel(AParentWindow);
+  // An X11 display gives the panel an X window for the editor to take.
   void* window = Panel->Handle();
+  if (const uintptr_t native = orbit::display::Current()->NativeChildWindow(Panel->Handle()))
+    window = reinterpret_cast<void*>(native);
   if (!(plugin->Effect->flags & effFlagsHasEditor)) return;
   plugin->EffectDispatch(effEditOpen, 0, 0, window);
   ReadRect();

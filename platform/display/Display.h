@@ -47,6 +47,10 @@ class Backend {
   virtual bool CaptureClient(HWND, Image*) { return false; }
   // The display's own handle of a top-level window (0: none).
   virtual uintptr_t NativeWindow(HWND) { return 0; }
+  // A native window of the display for a child window of the layer, kept
+  // at the child's place, size and visibility within its top-level
+  // window's native window and freed with the child (0: none).
+  virtual uintptr_t NativeChildWindow(HWND) { return 0; }
   // The process took the clipboard with this text: offer it to other clients.
   virtual void ClipboardOffered(const std::string&) {}
   // Text another client holds on the clipboard (UTF-8); false when the

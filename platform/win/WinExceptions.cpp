@@ -26,6 +26,7 @@ std::mutex g_chainLock;  // taken by the writers only
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_previous[4];
 std::once_flag g_installed;
+std::atomic<bool> g_handlerInstalled{false};  // call_once costs a TLS access each time
 
 int SlotOf(int sig) {
   for (int i = 0; i < 4; ++i)
@@ -129,6 +130,7 @@ void OnFault(int sig, siginfo_t* info, void* context) {
 }  // namespace
 
 void orbit::win::detail::InstallFaultHandler() {
+  if (g_handlerInstalled.load(std::memory_order_acquire)) return;
   std::call_once(g_installed, [] {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -137,6 +139,7 @@ void orbit::win::detail::InstallFaultHandler() {
     sigemptyset(&sa.sa_mask);
     for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
   });
+  g_handlerInstalled.store(true, std::memory_order_release);
 }
 
 PVOID AddVectoredExceptionHandler(ULONG First, PVECTORED_EXCEPTION_HANDLER Handler) {

@@ -53,6 +53,22 @@ TEST(SysTools, ResetX87AndRoundingSwitches) {
   EXPECT_EQ(RoundInt64(2.7), 3);
 }
 
+TEST(SysTools, ResetX87ClearsTheExceptionFlags) {
+  X87Guard guard;
+  auto status = [] {
+    uint16_t sw;
+    asm volatile("fnstsw %0" : "=a"(sw));
+    return sw;
+  };
+  // A masked division by zero and an inexact result leave their flags set.
+  asm volatile("fld1\n\tfldz\n\tfdivrp\n\tfstp %%st(0)" ::: "st");
+  asm volatile("fld1\n\tfldpi\n\tfdivrp\n\tfstp %%st(0)" ::: "st");
+  EXPECT_EQ(status() & 0x24, 0x24);
+  ResetX87();
+  EXPECT_EQ(status() & 0xFF, 0);
+  EXPECT_EQ(X87CW(), DefaultX87CW);
+}
+
 TEST(SysTools, ResetSSELoadsDefaultAndFlushesDenormals) {
   _mm_setcsr(0x1F80);
   ResetSSE();

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "display/Headless.h"
+#include "graphics/DIBmp.h"
 #include "hosting/VSTPlug_Editor.h"
 #include "hosting/support/VstTest.h"
 #include "win/Windows.h"
@@ -50,6 +52,7 @@ class VSTEditor : public testing::Test {
   void TearDown() override {
     plugin.reset();
     DestroyWindow(owner);
+    FreeScratchDIBs();  // the panel's painting lent one
   }
   void Open(ERect Rect) {
     ProbeSetup s = TConfigProbe::Defaults();
@@ -159,6 +162,41 @@ TEST_F(VSTEditor, KeyDownsReachTheOwner) {
   plugin->KeyDown('A');
   const ProbeCall key = probe.Dispatches(effEditKeyDown).back();
   EXPECT_EQ(key.index, 'a');
+}
+
+TEST_F(VSTEditor, KeysCarryTheModifiersHeldOnTheThread) {
+  Open(ERect{0, 0, 300, 400});
+  SetActiveWindow(owner);
+  SetFocus(owner);
+  struct Row {
+    std::vector<int> held;
+    int modifiers;  // shift 1, alternate 2, control 8
+  } rows[] = {{{}, 0},
+              {{VK_SHIFT}, 1},
+              {{VK_CONTROL}, 8},
+              {{VK_MENU}, 2},
+              {{VK_SHIFT, VK_MENU}, 3},
+              {{VK_SHIFT, VK_CONTROL, VK_MENU}, 11}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.modifiers);
+    // The thread's key state follows the key messages it has taken.
+    for (int vk : row.held) orbit::headless::KeyDown(vk);
+    orbit::headless::ProcessMessages();
+    EXPECT_EQ(TranslateKey('A').Modifiers, row.modifiers);
+    plugin->KeyDown('A');
+    plugin->KeyUp(VK_F1);
+    const ProbeCall down = probe.Dispatches(effEditKeyDown).back();
+    EXPECT_EQ(down.index, 'a');
+    EXPECT_EQ(down.value, 0);
+    EXPECT_EQ(down.opt, (float)row.modifiers);
+    const ProbeCall up = probe.Dispatches(effEditKeyUp).back();
+    EXPECT_EQ(up.index, VK_F1);
+    EXPECT_EQ(up.value, VKEY_F1);
+    EXPECT_EQ(up.opt, (float)row.modifiers);
+    for (int vk : row.held) orbit::headless::KeyUp(vk);
+    orbit::headless::ProcessMessages();
+    EXPECT_EQ(TranslateKey('A').Modifiers, 0);
+  }
 }
 
 TEST_F(VSTEditor, CloseHidesClosesAndFreesThePanel) {

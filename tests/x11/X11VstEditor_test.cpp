@@ -2,8 +2,6 @@
 // window id of a shown top-level window of the layer and makes its own
 // child window in it.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -17,20 +15,6 @@
 #include "x11/support/X11Test.h"
 
 namespace {
-
-const char kReverb[] = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
-
-// Takes a reference on every library now loaded (the plug-in and the
-// OpenGL driver its editor brought in), never given back: the leak checker
-// then names the library that keeps a block past the end of the process.
-void KeepLibrariesLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0] == '/') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
-        return 0;
-      },
-      nullptr);
-}
 
 // A viewable child of Parent of the given size; 0 when there is none.
 Window ViewableChild(Window Parent, int Width, int Height) {
@@ -50,10 +34,10 @@ Window ViewableChild(Window Parent, int Width, int Height) {
 }
 
 TEST(X11VstEditor, OpensInATopLevelWindow) {
-  if (access(kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
+  if (access(x11test::kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
   ASSERT_STREQ(orbit::display::Current()->Name(), "x11");
   TAudioPluginInfo info;
-  InitAudioPluginInfo(info, kReverb);
+  InitAudioPluginInfo(info, x11test::kReverb);
   const TAudioPluginSettings settings{44100, 512, 120.0, 16, 4, 96};
   auto plugin = std::make_unique<TVSTPlugin>(nullptr, &info, &settings);
   ASSERT_TRUE(plugin->Opened);
@@ -91,7 +75,7 @@ TEST(X11VstEditor, OpensInATopLevelWindow) {
   }
   EXPECT_NE(child, 0u);
   EXPECT_TRUE(drawn);
-  KeepLibrariesLoaded();
+  x11test::KeepLibrariesLoaded();
   plugin->EffectDispatch(effEditClose);
   plugin.reset();
   DestroyWindow(top);

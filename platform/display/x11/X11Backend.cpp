@@ -56,6 +56,30 @@ struct Want {
   Image img;
 };
 
+// The child's place within its top-level window's rectangle and whether it
+// and all its ancestors are visible; top nil when it has no top-level.
+ChildWant WantChild_L(HWND H) {
+  ChildWant c{H, nullptr, RECT{}, false};
+  win::Window* w = win::W_L(H);
+  if (!w || w->destroying || !w->parent) return c;
+  LONG x = 0, y = 0;
+  bool visible = true;
+  win::Window* cur = w;
+  while (cur->parent) {
+    win::Window* par = win::W_L(cur->parent);
+    if (!par) return c;
+    x += cur->rect.left + par->client.left;
+    y += cur->rect.top + par->client.top;
+    visible = visible && (cur->style & WS_VISIBLE);
+    cur = par;
+  }
+  if (!win::IsTop_L(cur)) return c;
+  c.top = cur->h;
+  c.rect = RECT{x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
+  c.visible = visible && (cur->style & WS_VISIBLE);
+  return c;
+}
+
 // The bounding box of the pixels that differ (empty when none do).
 RECT Difference(const Image& a, const Image& b) {
   RECT r{a.width, a.height, 0, 0};
@@ -263,13 +287,21 @@ void X11::ToOwner(const XWin& W, std::function<void()> Task) { win::PostTask(W.t
 
 void X11::Sync() {
   std::vector<Want> want;
+  std::vector<ChildWant> childWant;
   {
     std::lock_guard<std::mutex> g(win::S().m);
+    // A top-level window holding native children has its X window also
+    // while hidden.
+    std::vector<HWND> hosts;
+    for (auto& kv : children) {
+      childWant.push_back(WantChild_L(kv.first));
+      if (childWant.back().top) hosts.push_back(childWant.back().top);
+    }
     for (HWND h : win::S().topLevels) {
       win::Window* w = win::W_L(h);
       if (!w) continue;
       bool visible = (w->style & WS_VISIBLE) != 0;
-      if (!visible && !wins.count(h)) continue;
+      if (!visible && !wins.count(h) && std::find(hosts.begin(), hosts.end(), h) == hosts.end()) continue;
       Want x{h, w->thread, w->rect, w->style, w->exstyle, w->text, visible, w->hasWindowRgn, w->windowRgn.rects,
              w->acceptFiles || (w->exstyle & WS_EX_ACCEPTFILES) || win::DropTargetInTree_L(h), w->glassSheet,
              Image()};
@@ -360,6 +392,48 @@ void X11::Sync() {
     stack.push_back(w.xid);
   }
   if (stack.size() > 1) XRestackWindows(dpy, stack.data(), (int)stack.size());
+  SyncChildren(childWant);
+}
+
+void X11::SyncChildren(const std::vector<ChildWant>& Want) {
+  for (const ChildWant& c : Want) {
+    auto it = children.find(c.h);
+    if (it == children.end()) continue;
+    XChild& n = it->second;
+    if (!c.top) {
+      if (n.xid) XDestroyWindow(dpy, n.xid);
+      children.erase(it);
+      continue;
+    }
+    auto top = wins.find(c.top);
+    if (top == wins.end() || top->second.gone) continue;
+    const int width = std::max<int>(1, c.rect.right - c.rect.left);
+    const int height = std::max<int>(1, c.rect.bottom - c.rect.top);
+    if (!n.xid) {
+      XSetWindowAttributes a{};
+      a.background_pixel = BlackPixel(dpy, screen);
+      a.border_pixel = 0;
+      a.colormap = DefaultColormap(dpy, screen);
+      n.xid = XCreateWindow(dpy, top->second.xid, c.rect.left, c.rect.top, (unsigned)width, (unsigned)height, 0,
+                            DefaultDepth(dpy, screen), InputOutput, DefaultVisual(dpy, screen),
+                            CWBackPixel | CWBorderPixel | CWColormap, &a);
+      n.top = c.top;
+      n.rect = c.rect;
+      n.mapped = false;
+    } else if (n.top != c.top) {
+      XReparentWindow(dpy, n.xid, top->second.xid, c.rect.left, c.rect.top);
+      n.top = c.top;
+    }
+    if (!SameRect(n.rect, c.rect)) {
+      n.rect = c.rect;
+      XMoveResizeWindow(dpy, n.xid, c.rect.left, c.rect.top, (unsigned)width, (unsigned)height);
+    }
+    if (c.visible != n.mapped) {
+      if (c.visible) XMapWindow(dpy, n.xid);
+      else XUnmapWindow(dpy, n.xid);
+      n.mapped = c.visible;
+    }
+  }
 }
 
 void X11::CreateX(XWin& W) {
@@ -483,6 +557,9 @@ void X11::DestroyX(XWin& W) {
   }
   ownFocusIns.erase(W.xid);
   if (pendingFocus == W.h) pendingFocus = nullptr;
+  // Its native children go with it.
+  for (auto& kv : children)
+    if (kv.second.top == W.h) kv.second = XChild{};
   if (!W.gone) XDestroyWindow(dpy, W.xid);
   if (W.colormap) XFreeColormap(dpy, W.colormap);
   if (capture == W.h) capture = nullptr;
@@ -641,6 +718,22 @@ uintptr_t X11::NativeWindow(HWND Top) {
   RunX([&] {
     auto it = wins.find(Top);
     if (it != wins.end()) id = it->second.xid;
+  });
+  return id;
+}
+
+uintptr_t X11::NativeChildWindow(HWND Child) {
+  {
+    std::lock_guard<std::mutex> g(win::S().m);
+    win::Window* w = win::W_L(Child);
+    if (!w || !w->parent) return 0;
+  }
+  RunX([&] { children.try_emplace(Child); });
+  Flush();
+  uintptr_t id = 0;
+  RunX([&] {
+    auto it = children.find(Child);
+    if (it != children.end()) id = it->second.xid;
   });
   return id;
 }

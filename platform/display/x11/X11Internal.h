@@ -50,6 +50,21 @@ struct XWin {
   XImage* image = nullptr;
 };
 
+// The X window standing for a child window of the layer, and where the
+// layer wants it (top nil: the child is gone).
+struct ChildWant {
+  HWND h;
+  HWND top;
+  RECT rect;  // within the top-level window's X window
+  bool visible;
+};
+struct XChild {
+  ::Window xid = 0;
+  HWND top = nullptr;  // the top-level window whose X window holds it
+  RECT rect{};         // within that X window
+  bool mapped = false;
+};
+
 class X11 : public Backend {
  public:
   X11(::Display* D);
@@ -67,6 +82,7 @@ class X11 : public Backend {
   void Flush() override;
   bool CaptureClient(HWND Top, Image* Out) override;
   uintptr_t NativeWindow(HWND Top) override;
+  uintptr_t NativeChildWindow(HWND Child) override;
   void ClipboardOffered(const std::string& Utf8) override;
   bool ForeignClipboardText(std::string* Out) override;
   bool ForeignDragOver(POINT P, DWORD KeyState, DWORD Ok, const std::vector<std::string>& Files,
@@ -82,6 +98,7 @@ class X11 : public Backend {
   // ---- backend thread ----
   void Loop();
   void Sync();
+  void SyncChildren(const std::vector<ChildWant>& Want);
   void HandleEvent(XEvent& E);
   void Push(XWin& W, const Image& Img, RECT Dirty);
   void CreateX(XWin& W);
@@ -123,6 +140,7 @@ class X11 : public Backend {
   bool compositedShared = false;
 
   std::map<HWND, XWin> wins;
+  std::map<HWND, XChild> children;
   // Pointer state.
   HWND capture = nullptr;
   HWND pendingFocus = nullptr;

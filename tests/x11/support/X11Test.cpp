@@ -5,7 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,6 +25,32 @@ RECT ScreenRectOf(unsigned long Window) {
   if (!XGetGeometry(Dpy(), Window, &root, &x, &y, &w, &h, &border, &depth)) return RECT{0, 0, 0, 0};
   XTranslateCoordinates(Dpy(), Window, root, 0, 0, &rx, &ry, &child);
   return RECT{rx, ry, rx + (int)w, ry + (int)h};
+}
+
+const char kReverb[] = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
+
+void KeepLibrariesLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0] == '/') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+        return 0;
+      },
+      nullptr);
+}
+
+std::vector<unsigned long> ChildWindows(unsigned long Window) {
+  ::Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  std::vector<unsigned long> out;
+  if (!XQueryTree(Dpy(), Window, &root, &parent, &children, &n)) return out;
+  out.assign(children, children + n);
+  if (children) XFree(children);
+  return out;
+}
+
+bool Viewable(unsigned long Window) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(Dpy(), Window, &a) && a.map_state == IsViewable;
 }
 
 void FakeMotion(int X, int Y) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "display/Display.h"
 #include "win/WinTypes.h"
@@ -32,9 +33,19 @@ void PaintUserColour(HWND Window);
 // The X window's rectangle on the screen (left, top, right, bottom); all 0
 // when it cannot be read.
 RECT ScreenRectOf(unsigned long Window);
+// The X window's children, bottom to top (none when it cannot be read).
+std::vector<unsigned long> ChildWindows(unsigned long Window);
+// The X window is mapped and all its ancestors are (IsViewable).
+bool Viewable(unsigned long Window);
 // XTEST pointer input: a move to a screen point, a press or release of a button.
 void FakeMotion(int X, int Y);
 void FakeButton(unsigned Button, bool Down);
+// Debian's Dragonfly room reverb: the real VST 2 plug-in of the editor tests.
+extern const char kReverb[];
+// Takes a reference on every library now loaded (a plug-in and the OpenGL
+// driver its editor brought in), never given back: the leak checker then
+// names the library that keeps a block past the end of the process.
+void KeepLibrariesLoaded();
 // Runs a shell command; its standard output.
 std::string Shell(const std::string& Command);
 
