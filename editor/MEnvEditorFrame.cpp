@@ -222,6 +222,8 @@ Integer TMEnvEditor::DoDispatch(Integer ID, Integer Index, intptr_t Value) {
 void TMEnvEditor::InvalidateView() {
   ++ViewInvalidations;
   if (EnvVisual) EnvVisual->Invalidate();
+  // The time scroller shows the selection and the regions.
+  if (FSample && TimeScroller) TimeScroller->Invalidate();
 }
 
 // Waiting: the pause steps of EnvDecWheel come with the panels.
