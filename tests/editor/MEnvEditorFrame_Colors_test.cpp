@@ -13,6 +13,8 @@
 #include "ui/QuickControls.h"
 #include "vcl/Forms.h"
 #include "win/WinClock.h"
+#include "win/WinPaint.h"
+#include "win/WinRegions.h"
 
 namespace {
 
@@ -204,6 +206,35 @@ TEST_F(EditorForm, TimeScrollerKnobShowsLocatorsAndSelection) {
     Shoot(E)->SavePNGFile(String(Out) + "/frame.png", 0);
   }
   E->ClearLocators();
+}
+
+// Widening a selection repaints only the strip it gained; InvalidateView
+// with a sample repaints the time scroller too.
+TEST_F(EditorForm, SelectionRepaintsOnlyWhereItChanged) {
+  E->TimeScroller->SetRange(0, 1e9, 0);
+  E->TimeScroller->SetWindow(true, 0, 6.64, 0);  // 0.01 units per pixel
+  E->SetSelection(1.0, 2.0);
+  Application->ProcessMessages();
+  E->SetSelection(1.0, 2.5);
+  HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(E->Handle(), Rgn, FALSE);
+  EXPECT_TRUE(PtInRegion(Rgn, 225, 50));
+  EXPECT_FALSE(PtInRegion(Rgn, 150, 50));
+  EXPECT_FALSE(PtInRegion(Rgn, 260, 50));
+  // The time scroller (rows 95..113) repaints with the view only with a sample
+  // (which outlives the frame's paints here).
+  TWAVSample S;
+  S.SetLength(1000, true);
+  for (bool WithSample : {false, true}) {
+    if (WithSample) E->SetSample(&S);
+    Application->ProcessMessages();
+    E->InvalidateView();
+    GetUpdateRgn(E->Handle(), Rgn, FALSE);
+    EXPECT_TRUE(PtInRegion(Rgn, 400, 50));
+    EXPECT_EQ(PtInRegion(Rgn, 400, 105) != 0, WithSample);
+    Application->ProcessMessages();
+  }
+  DeleteObject(Rgn);
 }
 
 struct TRequests : TObject {
