@@ -8,9 +8,9 @@
 #include "foundation/AllTools.h"
 #include "display/Headless.h"
 #include "foundation/SharedLibs.h"
-#include "graphics/DIBmp_AGG.h"
 #include "graphics/QuickFont.h"
 #include "ui/QuickControls.h"
+#include "ui/support/Rasteriser.h"
 #include "vcl/Forms.h"
 #include "win/WinClock.h"
 #include "win/WinPaint.h"
@@ -156,7 +156,7 @@ struct EditorForm : ::testing::Test {
   TMEnvEditor* E = nullptr;
   void SetUp() override {
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    if (!VectorFactory) LoadVectorFactory();
+    ASSERT_TRUE(HaveRasteriser());
     InitQuickFonts();
     orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
     orbit::SetVirtualClock(true);
