@@ -69,16 +69,6 @@ TEST_F(EditorLooks, LocatorKindsPaintTheirBands) {
   if (const char* Out = std::getenv("ORBIT_EDITOR_PNG")) D->SavePNGFile(String(Out) + "/locators.png", 0);
 }
 
-TEST_F(EditorLooks, GlowingLocatorsAlsoRepaintTheScroller) {
-  E->SetLocator(0, 1, 0.2, 0.4, -1, 0);
-  const Integer Redraws = E->LocatorRedraws;
-  E->SetLocator(3, 2, 0.5, 0.5, -1, 1);
-  EXPECT_EQ(E->LocatorRedraws, Redraws + 1);
-  E->ClearLocators();
-  E->SetPosLocator(0.1);
-  EXPECT_EQ(E->LocatorCount(), 1);
-}
-
 TEST_F(EditorLooks, NoTimeGridMakesTheEmbeddedViewTransparent) {
   struct TCase {
     Integer Mode;
@@ -235,6 +225,30 @@ TEST_F(EditorForm, SelectionRepaintsOnlyWhereItChanged) {
     Application->ProcessMessages();
   }
   DeleteObject(Rgn);
+}
+
+// A glowing edge repaints its column on the time scroller too (rows 95..113
+// of the frame); other kinds touch only the view.
+TEST_F(EditorForm, GlowingLocatorsAlsoRepaintTheScroller) {
+  TQuickScroller* T = E->TimeScroller;
+  T->SetRange(0, 10, 0);
+  T->SetWindow(true, 0, 1, 0);
+  HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+  for (Integer Kind : {0, 1, 3}) {
+    SCOPED_TRACE(Kind);
+    Application->ProcessMessages();
+    E->SetLocator(Kind, 1, 5, 5, -1, 1);
+    const Integer X = T->ValueToPixel(5);
+    GetUpdateRgn(E->Handle(), Rgn, FALSE);
+    EXPECT_EQ(PtInRegion(Rgn, X, T->Top() + T->Height() / 2) != 0, Kind == 3);
+    EXPECT_EQ(PtInRegion(Rgn, X + 5, T->Top() + T->Height() / 2) != 0, Kind == 3);  // the glow side
+    EXPECT_FALSE(PtInRegion(Rgn, X - 5, T->Top() + T->Height() / 2));
+    E->ClearLocators();
+  }
+  DeleteObject(Rgn);
+  E->SetPosLocator(0.5);
+  E->SetPosLocator(0.5);
+  EXPECT_EQ(E->LocatorCount(), 1);
 }
 
 struct TRequests : TObject {
