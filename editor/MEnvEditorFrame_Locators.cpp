@@ -93,7 +93,7 @@ void TMEnvEditor::PaintLocator(Integer Index, TDIB* DIB, const TRect& Clip) {
     case 1: DIB->TintRect(R, Pixel, 0x808080); break;
     case 3: {
       // The strongest column at the edge, fading away on the glow side.
-      const Integer Edge = L.Flag == 0 ? R.Left - 1 : R.Left;
+      const Integer Edge = L.Flag == 0 ? R.Left - 1 : R.Right;
       const Integer Dir = L.Flag == 0 ? -1 : 1;
       for (size_t i = 0; i < FFadeTable.size(); ++i) {
         const Integer X = Edge + Dir * Integer(i);

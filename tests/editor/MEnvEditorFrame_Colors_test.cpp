@@ -62,6 +62,10 @@ TEST_F(EditorLooks, LocatorKindsPaintTheirBands) {
   const uint32_t Fading = At(D.get(), 145, 10) >> 16;
   EXPECT_GT(Fading, 0x40u);
   EXPECT_LT(Fading, 0xFFu);
+  E->SetLocator(3, 5, 1.0, 1.0, 0x00FF0000, 1);  // glowing to the right
+  E->PaintLocator(4, D.get(), All);
+  EXPECT_EQ(At(D.get(), 100, 10), 0x404040u);
+  EXPECT_EQ(At(D.get(), 101, 10), 0xFF4040u);
   // A clip keeps the band inside it.
   auto D3 = Grey();
   E->PaintLocator(0, D3.get(), TRect{0, 0, 30, 40});
