@@ -167,6 +167,7 @@ struct EditorForm : ::testing::Test {
     delete Form;
     FreeMEResModule();
     orbit::SetVirtualClock(false);
+    FreeScratchDIBs();
   }
   std::unique_ptr<TDIB> Shoot(TControl* C) {
     std::unique_ptr<TDIB> D(TDIB::CreateSized(C->Width(), C->Height(), 32, false));

@@ -6,6 +6,7 @@
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/SharedLibs.h"
+#include "graphics/DIBmp.h"
 #include "graphics/QuickFont.h"
 #include "ui/QuickControls.h"
 #include "ui/support/Rasteriser.h"
@@ -35,6 +36,7 @@ TEST(X11EditorFrame, ServerShowsTheFrame) {
   EXPECT_EQ(x11test::Differences(x11test::Xwd(Id), orbit::display::ComposeWindow(Form->Handle())), 0);
   delete Form;
   FreeMEResModule();
+  FreeScratchDIBs();
 }
 
 }  // namespace
