@@ -93,22 +93,24 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
   FScopeFancy = false;
   // 6.
   BaseColor = TColor(0xFFB29C9A);
-  FLineColor[0] = TColor(0xFFC82828);
-  FLineHotColor[0] = TColor(LightenColor(FLineColor[0], 32));
-  FPointColor[0] = TColor(0xFFFF983D);
-  FPointHotColor[0] = TColor(LightenColor(FPointColor[0], 32));
-  FAudioColor[0] = TColor(0xFF344CA8);
-  FSelTint[0] = FSelTint[1] = TColor(0x00B07070);
-  FNoiseTint[0] = TColor(0x007C947C);
+  TColor* Enabled = FColors[0];
+  Enabled[0] = TColor(0xFFC82828);
+  Enabled[1] = LightenColor(Enabled[0], 32);
+  Enabled[3] = TColor(0xFFFF983D);
+  Enabled[4] = LightenColor(Enabled[3], 32);
+  Enabled[7] = TColor(0xFF344CA8);
+  Enabled[8] = FColors[1][8] = TColor(0x00B07070);
+  Enabled[9] = TColor(0x007C947C);
   // Waiting: the eight region colours come from the toolkit's shared
   // palette (SwapRBOpaque), which has not landed.
-  FRegionColor[0][8] = FRegionColor[1][8] = TColor(0x0080A898);
+  Enabled[18] = FColors[1][18] = TColor(0x0080A898);
   FFillStrength = 19;
   FHotGlowOpacity = 0.25f;
-  // Waiting: UpdateColors(0) derives the rest (locators and colours).
+  UpdateColors(0);
   // 7.
   if (LFOSkewLabel) LFOSkewLabel->QuickFont()->SetSize(LFOSkewLabel->QuickFont()->Size() / 2);
-  // 8. Waiting: the time scroller's own knob painter (locators and colours).
+  // 8.
+  if (TimeScroller) TimeScroller->OnPaintKnob = TOnPaintEvent(this, &TMEnvEditor::TimeScrollerPaintKnob);
   if (EnvVisual) EnvVisual->Constraints()->SetMinHeight(5);
   for (TCustomQuickBtn* B : {static_cast<TCustomQuickBtn*>(EnvEnableBtn), static_cast<TCustomQuickBtn*>(MenuBtn)})
     if (B) {
@@ -123,12 +125,14 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
   // 11.
   SetGrid(0, 0, 0, 0.0625, 4, 0, 0);
   SetGrid(1, 0, 0, 0.0625, 4, 0, 0);
-  // Waiting: UpdateGrid (requests 10 and 6, the downbeat offset).
+  UpdateGrid();
   // 12.
   FViewPoints = FViewRegions = FViewLoop = true;
   SetNoiseThreshold(0.02f);
   FSpecGradient = "Furnace";
-  // 13. Waiting: SetupFonts (painting). 14. Waiting: the "-Synthesis" item
+  // 13.
+  SetupFonts();
+  // 14. Waiting: the "-Synthesis" item
   // comes with the audio commands.
 }
 
@@ -218,13 +222,21 @@ Integer TMEnvEditor::DoDispatch(Integer ID, Integer Index, intptr_t Value) {
 void TMEnvEditor::InvalidateView() {
   ++ViewInvalidations;
   if (EnvVisual) EnvVisual->Invalidate();
+  // The time scroller shows the selection and the regions.
+  if (FSample && TimeScroller) TimeScroller->Invalidate();
 }
 
 // Waiting: the pause steps of EnvDecWheel come with the panels.
 void TMEnvEditor::UpdateDecayPauses() {}
 
-// Waiting: the downbeat offset comes with the view mapping and grid.
-void TMEnvEditor::UpdateDownbeatOffset() {}
+namespace {
+// The frame's redraw locked for a scope.
+struct TRedrawLock {
+  TWinControl* C;
+  explicit TRedrawLock(TWinControl* AC) : C(AC) { LockRedraw(C); }
+  ~TRedrawLock() { UnlockRedraw(C); }
+};
+}  // namespace
 
 // ---- assignment ----------------------------------------------------------------------
 
@@ -234,35 +246,29 @@ void TMEnvEditor::SetEnvelope(TMMap* Map) {
 }
 
 void TMEnvEditor::AssignEnvelope(TCustomMEnvelope* Envelope) {
-  LockRedraw(this);
-  struct TUnlock {
-    TMEnvEditor* E;
-    ~TUnlock() { UnlockRedraw(E); }
-  } Unlock{this};
+  const TRedrawLock Lock(this);
   FEnvelope = Envelope;
   if (Envelope && dynamic_cast<TMMap*>(Envelope)) FKind = 2;
   if (FSample) return;
   UpdateDerived();
   if (Envelope) {
-    FSnapKind = 0;  // Waiting: SetSnapKind(0) (mouse editing).
+    SetSnapKind(0);
     FTimeScrollMode = (Envelope->Options & 0x20) ? 2 : 0;
     FLevelScrollMode = (Envelope->Options & 0x40) ? 2 : 0;
     FFillBase = Single(Envelope->Centre);
   }
   // Kinds 0 and 1 have no envelope class here; their panel set-up waits
-  // for one. Waiting: Relayout (layout), ResetView (view mapping).
+  // for one. Waiting: Relayout (layout); its closing range update runs here.
   UpdateDecayPauses();
+  UpdateScrollRanges();
+  ResetView();
   InvalidateView();
 }
 
 void TMEnvEditor::SetSample(TWAVSample* Sample) {
   if (!Sample) return;  // Waiting: TEditVol.Clear (volume maps).
   // Waiting: TEditVol.Init and the scope with the first sample (views).
-  LockRedraw(this);
-  struct TUnlock {
-    TMEnvEditor* E;
-    ~TUnlock() { UnlockRedraw(E); }
-  } Unlock{this};
+  const TRedrawLock Lock(this);
   {
     TMEUpdateScope Sel(this, MEUpdate_Selection);
     SetSelection(-1, -1);
@@ -276,8 +282,10 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   FGradientRows.clear();
   FLength = 2.0;
   // Waiting: Relayout, ApplyTimeFormat (layout); SelectEditedMap (volume
-  // maps); UpdateGrid, ResetView, UpdateScrollRanges (view mapping); the
-  // display-mode refresh (views).
+  // maps); the display-mode refresh (views).
+  UpdateGrid();
+  ResetView();
+  UpdateScrollRanges();
 }
 
 void TMEnvEditor::UpdateDerived() {
@@ -290,9 +298,25 @@ void TMEnvEditor::UpdateDerived() {
   FGradientRows.clear();
 }
 
+void TMEnvEditor::ReloadEnvelope() {
+  {
+    const TRedrawLock Lock(this);
+    AssignEnvelope(FEnvelope);
+    SetSample(FSample);
+  }
+  EndUpdate(false);
+}
+
+void TMEnvEditor::EndEnvelopeEdit() {
+  if (!FEnvelope) return;
+  EndUpdate(false);
+  // Waiting: with a sample, SelectEditedMap(FEditedMap) (volume maps).
+  InvalidateView();
+}
+
 void TMEnvEditor::RefreshAll() {
   UpdateDerived();
-  // Waiting: UpdateScrollRanges (view mapping).
+  UpdateScrollRanges();
   InvalidateView();
 }
 
@@ -329,8 +353,8 @@ void TMEnvEditor::SetStyle(TMEStyle Value) {
 }
 
 void TMEnvEditor::SetNoiseThreshold(Single Value) {
-  // Waiting: the noise-threshold bracket and repaint of the sample commands.
   FNoiseThreshold = Value;
+  if (FViewNoise) InvalidateView();
 }
 
 void TMEnvEditor::PopupOptions(Integer Index, bool Post) {
@@ -369,7 +393,8 @@ void TMEnvEditor::ChangeScale(Integer M, Integer D) {
   MarginTop = MarginTop * M / D;
   MarginRight = MarginRight * M / D;
   MarginBottom = MarginBottom * M / D;
-  // Waiting: the outside margin and SetupFonts (painting).
+  // Waiting: the outside margin (painting).
+  SetupFonts();
   FLineExtra = Single((FLineExtra + 0.5) * M / D - 0.5);
 }
 

@@ -132,6 +132,18 @@ class TMEnvEditor : public TWPFrame {
 
   // ---- colours the owner writes before UpdateColors ----
   TColor BaseColor = TColor(0xFFB29C9A);
+  // Derives every dependent colour from BaseColor (the argument is unused).
+  void UpdateColors(Integer Ignored);
+  // The view's background shade (base colour darkened; tinted while frozen).
+  void UpdateFrameShade();
+  // A colour block: [0] while the envelope is enabled, [1] while disabled.
+  // Entries: curve line (normal, hot, section), point mark (normal, hot,
+  // section), waveform, audio, selection tint, noise tint, eight region
+  // colours, one more region colour.
+  static constexpr Integer MEColorCount = 19;
+  const TColor* ColorBlock(Integer Disabled) const { return FColors[Disabled ? 1 : 0]; }
+  TColor BackColor() const { return FBackColor; }
+  TColor BaseLineColor() const { return FBaseLineColor; }
 
   // ---- the update bracket ----
   void BeginUpdate(TMEUpdate ID);
@@ -147,6 +159,11 @@ class TMEnvEditor : public TWPFrame {
   void SetSample(TWAVSample* Sample);
   void SetSampleFromTool(TWAVSample* Sample) { SetSample(Sample); }
   void UpdateDerived();
+  // Closes the caller's bracket (all flags) after the whole envelope
+  // changed: panels, kind, view and ranges are rebuilt.
+  void ReloadEnvelope();
+  // Closes the caller's bracket after an envelope command.
+  void EndEnvelopeEdit();
   void RefreshAll();
   void ApplyRegionsLock();
   void SetCFEditing(bool Flag);
@@ -172,6 +189,10 @@ class TMEnvEditor : public TWPFrame {
   void RedrawLocator(Integer Index);
   bool GetLocatorRect(Integer Index, TRect& R) const;
   Integer LocatorCount() const { return Integer(FLocators.size()); }
+  // Paints locator Index into the view's surface, clipped to Clip.
+  void PaintLocator(Integer Index, TDIB* DIB, const TRect& Clip);
+  // The time scroller's knob painter.
+  void TimeScrollerPaintKnob(TObject* Sender, TCanvas* Canvas, TRect ARect, Integer Part, Integer State);
   // Locator areas redrawn (RedrawLocator).
   Integer LocatorRedraws = 0;
 
@@ -182,9 +203,48 @@ class TMEnvEditor : public TWPFrame {
   Double PixelToLevel(Integer Y) const;
   Int64 LevelToPixel(Double V) const;
   Double LevelToPixelLength(Double V) const;
-  // Sets both scales directly (the scroller handlers' result) and refits
-  // the grid steps.
-  void SetScale(Double TimePerPixel, Double LevelPerPixel);
+  Double TimeToFrames(Double T) const;
+  Double FramesToTime(Double Frames) const;
+  // The scrollers' OnChange and the time scroller's OnRelease.
+  void TimeScrollerChange(TObject* Sender);
+  void LevelScrollerChange(TObject* Sender);
+  void TimeScrollerRelease(TObject* Sender);
+  void UpdateLevelMapping() { LevelScrollerChange(LevelScroller); }
+  void UpdateScrollRanges();
+  void ResetView();
+  void ZoomToLength();
+  // End -1: the whole movable range.
+  void SetTimeView(Double End, Double Start);
+  // High -1: the whole movable range.
+  void SetLevelView(Double Low, Double High);
+  void UpdateGrid();
+  void UpdateDownbeatOffset();
+  bool IsSnapActive(TShiftState Shift) const;
+  Double SnapTime(TShiftState Shift, Double T);
+  bool GetSelectionRect(TRect& R) const;
+  bool GetSelectionScrollerRect(TRect& R) const;
+  void RefreshMousePos();
+
+  // ---- hover tests ----
+  void HitTest(TPoint P);
+  void HitTestRegions(TPoint P);
+  Integer GetDraggedRegion() const { return (FDragMode == 4 || FDragMode == 5) ? FHitRegion : 2147483647; }
+  void SetViewDragging(bool Flag);
+  bool ViewDragging() const { return FViewDragging; }
+  Integer HitIndex() const { return FHitIndex; }
+  Integer HitKind() const { return FHitKind; }
+  TPoint HitPos() const { return FHitPos; }
+  Integer HitRegion() const { return FHitRegion; }
+  Integer HitRegionEnd() const { return FHitRegionEnd; }
+  // Written by the view's paint: per point its x and y, then the x and y
+  // of the tension handle of the segment ending there (-65536 not drawn).
+  std::vector<Double>& PointCoords() { return FPointCoords; }
+  TWAVVisRegions& VisRegions() { return FVisRegions; }
+  // StepBtn, SnapBtn and SlideBtn: their down states into the step, snap
+  // and slide modes.
+  void SlideBtnClick(TObject* Sender);
+  // 0 grid, 1 regions, 2 samples, 3 zero crossings, 4 pitch period.
+  void SetSnapKind(Integer Kind);
 
   // ---- read by the owner and the tests ----
   TCustomMEnvelope* Envelope() const { return FEnvelope; }
@@ -219,10 +279,13 @@ class TMEnvEditor : public TWPFrame {
   friend class TMEUpdateScope;
   void DoEndUpdate(bool Refresh, bool Unwinding);
   void UpdateDecayPauses();
-  void UpdateDownbeatOffset();
   void EnableWheelSmoothing(TWinControl* Panel);
   // The span the grid of Axis can cover: the scroller's range, at least the length.
   Double AxisRange(Integer Axis) const;
+  void SetViewCursor(TCursor C);
+  void SetupFonts();
+  TColor LocatorColour(const TLocator& L) const;
+  bool HasFixedLength() const { return !FSample && FEnvelope && FEnvelope->Length != EnvNoLength; }
 
   Double FViewTime = 0;
   Double FTimePerPixel = 0.001, FPixelsPerTime = 1000;
@@ -293,9 +356,8 @@ class TMEnvEditor : public TWPFrame {
   Integer FScrollerHeight = 19;
   bool FStepAllowed = true;
   Integer FBarSteps = 16, FBeatSteps = 4;
-  // Colours: the enabled block [0] and the disabled block [1].
-  TColor FLineColor[2] = {0, 0}, FLineHotColor[2] = {0, 0}, FPointColor[2] = {0, 0}, FPointHotColor[2] = {0, 0};
-  TColor FAudioColor[2] = {0, 0}, FSelTint[2] = {0, 0}, FNoiseTint[2] = {0, 0}, FRegionColor[2][9] = {};
+  TColor FColors[2][MEColorCount] = {};
+  TColor FBaseLineColor = 0, FBackColor = 0;
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
 };

@@ -1,7 +1,10 @@
 // The locators of the editor frame.
 #include <algorithm>
+#include <cmath>
 
 #include "editor/MEnvEditorFrame.h"
+#include "foundation/AllTools.h"
+#include "ui/QuickControls.h"
 
 void TMEnvEditor::SetLocator(Integer Kind, Integer Id, Double Start, Double End, Integer Colour, Integer Flag) {
   const TLocator L{Start, End, Kind, Id, Colour, Flag};
@@ -49,7 +52,96 @@ void TMEnvEditor::RedrawLocator(Integer Index) {
   }
   EnvVisual->InvalidateRect(R);
   if ((L.Kind & 0xFF) == 3 && L.Kind < 256 && TimeScroller) {
-    // Waiting: the scroller's own value-to-pixel column (painting of its knob).
-    TimeScroller->Invalidate();
+    const Integer X = TimeScroller->ValueToPixel(L.Start);
+    TRect C{X, 1, X + 1, TimeScroller->Height() - 1};
+    if (L.Flag == 0) C.Left -= Fade;
+    else C.Right += Fade;
+    TimeScroller->InvalidateRect(C);
   }
+}
+
+// Waiting: the fonts and the label height (painting); the locators' fade
+// table is set up here.
+void TMEnvEditor::SetupFonts() {
+  const TDispMetrics* DM = EnvVisual ? GetControlDispMetrics(EnvVisual) : nullptr;
+  const Integer N = std::max(1, DM ? DM->Scale(12) : 12);
+  FFadeStep = Single(std::exp(std::log(0.015) / N));
+  FFadeTable.resize(size_t(N));
+  for (Integer i = 0; i < N; ++i) FFadeTable[size_t(i)] = Integer(std::lround(256 * std::pow(Double(FFadeStep), i)));
+}
+
+namespace {
+// The locators' colour when theirs is -1 (a pixel, as the colour blocks).
+constexpr Cardinal DefaultLocatorColour = 0xC0C0C0;
+}  // namespace
+
+// A locator's colour as a pixel without alpha.
+TColor TMEnvEditor::LocatorColour(const TLocator& L) const {
+  return TColor((L.Colour == -1 ? DefaultLocatorColour : Cardinal(L.Colour)) & 0xFFFFFF);
+}
+
+void TMEnvEditor::PaintLocator(Integer Index, TDIB* DIB, const TRect& Clip) {
+  TRect R;
+  if (!DIB || !GetLocatorRect(Index, R)) return;
+  const TLocator& L = FLocators[size_t(Index)];
+  const TRect SavedClip = DIB->GetClipRect();
+  DIB->IntersectClipRect(Clip);
+  const TColor Pixel = LocatorColour(L);
+  switch (L.Kind & 0xFF) {
+    case 0: DIB->AddToRect(R, 48); break;
+    case 2: R.Left += 1; [[fallthrough]];
+    case 1: DIB->TintRect(R, Pixel, 0x808080); break;
+    case 3: {
+      // The strongest column at the edge, fading away on the glow side.
+      const Integer Edge = L.Flag == 0 ? R.Left - 1 : R.Right;
+      const Integer Dir = L.Flag == 0 ? -1 : 1;
+      for (size_t i = 0; i < FFadeTable.size(); ++i) {
+        const Integer X = Edge + Dir * Integer(i);
+        DIB->TintRect(TRect{X, R.Top, X + 1, R.Bottom}, ScaleColor(Pixel, FFadeTable[i]), 0);
+      }
+      break;
+    }
+    default: break;
+  }
+  DIB->RestoreClipRect(SavedClip);
+}
+
+namespace {
+// Paints a part of the scroller as it would without the knob painter.
+void PaintPartPlain(TQuickScroller* S, Integer Part) {
+  const TNumBarOptions Saved = S->Options;
+  S->Options >> nbPaint_Arrows >> nbPaint_Handle >> nbPaint_Background;
+  if (Part == -2) S->Thumb->Paint();
+  else if (TQuickScrollerBtn* B = S->ArrowWithTag(Part)) B->Paint();
+  else S->Paint();
+  S->Options = Saved;
+}
+}  // namespace
+
+void TMEnvEditor::TimeScrollerPaintKnob(TObject* Sender, TCanvas* Canvas, TRect ARect, Integer Part, Integer State) {
+  auto* S = dynamic_cast<TQuickScroller*>(Sender);
+  if (!S) return;
+  PaintPartPlain(S, Part);
+  auto* QC = dynamic_cast<TQuickControlCanvasEx*>(Canvas);
+  TDIB* DIB = QC ? QC->DIB : nullptr;
+  if (!FSample || !DIB) return;
+  // The part's own coordinates: the thumb and the arrows are children of the scroller.
+  TControl* PartControl = Part == -2 ? static_cast<TControl*>(S->Thumb) : S->ArrowWithTag(Part);
+  const Integer DX = PartControl ? PartControl->Left() : 0;
+  const Integer B = S->LineWidth();
+  const TRect SavedClip = DIB->GetClipRect();
+  DIB->IntersectClipRect(TRect{ARect.Left + B, ARect.Top + B, ARect.Right - B, ARect.Bottom - B});
+  // Waiting: the sample overview (the waveform renderer).
+  for (const TLocator& L : FLocators)
+    if ((L.Kind & 0xFF) == 3 && L.Kind < 256) {
+      const Integer X = S->ValueToPixel(L.Start) - DX;
+      DIB->FillRect(TRect{X, ARect.Top, X + 1, ARect.Bottom}, LocatorColour(L) | 0xFF000000u, 256);
+    }
+  TRect Sel;
+  if (GetSelectionScrollerRect(Sel)) {
+    OffsetRectBy(Sel, -DX, 0);
+    DIB->TintRect(Sel, FColors[0][8] & 0xFFFFFF, 0x808080);
+  }
+  DIB->RestoreClipRect(SavedClip);
+  if (Part == -2 && State > 0) DIB->FrameRect(ARect, 0xFFFFB870, 256, B);
 }

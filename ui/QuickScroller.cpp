@@ -274,7 +274,9 @@ void TQuickScroller::SetWindow(bool Notify, Integer Flags, double Length, double
     } else if (SmoothingTime != 0 && (positionChanged || SmoothingTime < 0) && AnimSmoothingPreference > 0 &&
                AnimationsOn()) {
       StartSmoothing(oldPosition, oldLength);
-      leftToSmoothing = true;
+      // Without an animation timer the smoothing ends at once and leaves
+      // the notification to this call.
+      leftToSmoothing = FSmoothing;
     }
     if (Options.Contains(nbUpdateOnChange)) Update();
     if (Notify && !leftToSmoothing && OnChange) OnChange(this);

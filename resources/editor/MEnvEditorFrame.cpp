@@ -40,7 +40,7 @@ struct TBuilder {
   }
 
   TQuickCheckBox* Check(const char* Name, const char* Caption, TWinControl* Panel, Integer L, Integer T_) {
-    TQuickCheckBox* b = Make<TQuickCheckBox>(Name, Panel, L, T_, 45, 15);
+    TQuickCheckBox* b = Make<TVectorCheckBox>(Name, Panel, L, T_, 45, 15);
     b->SetCaption(Caption);
     return b;
   }
@@ -70,6 +70,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->EnvVisual->Tag = 12;
   Frame->TimeScroller = b.Scroller("TimeScroller", trHorizontal, 0, 95, 664, 19);
   Frame->LevelScroller = b.Scroller("LevelScroller", trVertical, 664, 0, 19, 95);
+  Frame->TimeScroller->OnChange = TNotifyEvent(Frame, &TMEnvEditor::TimeScrollerChange);
+  Frame->TimeScroller->OnRelease = TNotifyEvent(Frame, &TMEnvEditor::TimeScrollerRelease);
+  Frame->LevelScroller->OnChange = TNotifyEvent(Frame, &TMEnvEditor::LevelScrollerChange);
 
   Frame->EnvPanel = b.Make<TWPControl>("EnvPanel", Frame, 0, 98, 153, 33);
   Frame->EnvAttWheel = b.Wheel("EnvAttWheel", 0, Frame->EnvPanel, 1);
@@ -112,6 +115,8 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->StepBtn = b.Button("StepBtn", 212);
   Frame->SnapBtn = b.Button("SnapBtn", 230);
   Frame->SlideBtn = b.Button("SlideBtn", 248);
+  for (TQuickBtn* B : {Frame->StepBtn, Frame->SnapBtn, Frame->SlideBtn})
+    B->OnClick = TNotifyEvent(Frame, &TMEnvEditor::SlideBtnClick);
 
   // The menus start empty; their items come with the commands that use them.
   Frame->PointMenu = b.Menu("PointMenu");
