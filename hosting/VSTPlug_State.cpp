@@ -106,7 +106,7 @@ void TVSTPlugin::SaveState(TStream* Stream) {
   TMemoryStream m;
   Put<Integer>(m, kCurrentMarker);
   Put<Byte>(m, (Byte)((Options[6] ? 1 : 0) | (Options[2] ? 0 : 2) | (Options[9] ? 4 : 0) | (chunked ? 8 : 0)));
-  const auto WriteFailed = [&](const std::exception& e) {
+  const auto writeFailed = [&](const std::exception& e) {
     Log(Format("EXCEPTION (S.WriteBuffer): %s", {String(e.what())}));
     Host->ShowMessage(Format(kWriteFailed, {DisplayName}), 48);
   };
@@ -192,9 +192,9 @@ void TVSTPlugin::SaveState(TStream* Stream) {
     }
     deliver();
   } catch (const EStreamError& e) {
-    WriteFailed(e);
+    writeFailed(e);
   } catch (const EOutOfMemory& e) {
-    WriteFailed(e);
+    writeFailed(e);
   }
   Log("Finished (SAVE)", true, -1);
 }

@@ -2,6 +2,7 @@
 // hand and the configurable probe's record of the calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -348,6 +349,33 @@ TEST_F(VSTState, FaultsInTheChunkCalls) {
   EXPECT_EQ(ParamCalls(), (std::vector<TParamCall>{{0, 0.5f}}));
   EXPECT_EQ(host.log.back().text, "Finished (RESTORE)");
   throwingOpcode = INT32_MAX;
+}
+
+// A stream that takes Room bytes and no more.
+class TFullStream : public TMemoryStream {
+ public:
+  explicit TFullStream(int32_t ARoom) : room_(ARoom) {}
+  int32_t Write(const void* Buffer, int32_t Count) override {
+    const int32_t n = std::min(Count, room_);
+    room_ -= n;
+    return TMemoryStream::Write(Buffer, n);
+  }
+
+ private:
+  int32_t room_;
+};
+
+TEST_F(VSTState, AFailedWriteIsReported) {
+  Open(Setup(true));
+  TFullStream full(12);
+  full.WriteBuffer("head", 4);
+  plugin->SaveOrLoadState(&full, true);
+  EXPECT_EQ(MessageTexts(), (std::vector<String>{"Error|There was an error writing the settings for the vst plugin "
+                                                 "\"Probe Effect\".\r\nThe settings may not have been saved."}));
+  EXPECT_EQ(full.Position(), 4);
+  const std::vector<String> log = host.LogTexts();
+  EXPECT_EQ(log[log.size() - 2], "EXCEPTION (S.WriteBuffer): Stream write error");
+  EXPECT_EQ(log.back(), "Finished (SAVE)");
 }
 
 void UpdateInChunkCalls(void* User, int32_t Opcode, AEffect* E) {
