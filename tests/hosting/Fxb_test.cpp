@@ -9,25 +9,16 @@
 #include <memory>
 
 #include "hosting/support/PresetBytes.h"
-#include "hosting/support/VstTest.h"
+#include "hosting/support/ProbeFixture.h"
 #include "vcl/Forms.h"
 
 using namespace vsttest;
 using presetbytes::Bytes;
+using presetbytes::Fill;
+using presetbytes::StreamBytes;
 using presetbytes::TBytes;
 
 namespace {
-
-Bytes StreamBytes(TMemoryStream& M) {
-  const uint8_t* p = static_cast<const uint8_t*>(M.Memory());
-  return Bytes(p, p + M.Size());
-}
-
-void Fill(TMemoryStream& M, const Bytes& B) {
-  M.Clear();
-  if (!B.empty()) M.WriteBuffer(B.data(), (int32_t)B.size());
-  M.SetPosition(0);
-}
 
 TFxbList Read(const Bytes& B) {
   TMemoryStream m;
@@ -149,21 +140,13 @@ TEST(Fxb, DamagedStreams) {
   EXPECT_EQ(String(Read(longName)[0].prgName, 28), String(28, 'n'));
 }
 
-class CubasePreset : public testing::Test {
+class CubasePreset : public ProbePluginTest {
  protected:
   static ProbeSetup Setup(bool Chunks = false) {
     ProbeSetup s = TConfigProbe::Defaults();
     s.programParams = 1;
     if (Chunks) s.flags |= effFlagsProgramChunks;
     return s;
-  }
-  void Open(const ProbeSetup& S) {
-    plugin.reset();
-    probe.Configure(S);
-    const TAudioPluginInfo info = InfoFor(ProbePath("ConfigProbe"));
-    plugin = std::make_unique<TVSTPlugin>(&host, &info, &kSettings);
-    ASSERT_TRUE(plugin->Opened);
-    seen = probe.Calls().size();
   }
   void Load(const Bytes& B) {
     TMemoryStream m;
@@ -185,11 +168,6 @@ class CubasePreset : public testing::Test {
   }
   std::vector<float> Params(int P) const { return probe.Params(P, 4); }
   String Name(int P) const { return probe.State().programNames[P]; }
-
-  TConfigProbe probe;
-  TRecordingHost host;
-  std::unique_ptr<TVSTPlugin> plugin;
-  size_t seen = 0;
 };
 
 TEST_F(CubasePreset, LoadsAProgram) {

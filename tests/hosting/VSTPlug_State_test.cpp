@@ -9,18 +9,14 @@
 #include <stdexcept>
 
 #include "hosting/support/PresetBytes.h"
-#include "hosting/support/VstTest.h"
+#include "hosting/support/ProbeFixture.h"
 
 using namespace vsttest;
 using presetbytes::Bytes;
+using presetbytes::StreamBytes;
 using presetbytes::TBytes;
 
 namespace {
-
-Bytes StreamBytes(TMemoryStream& M) {
-  const uint8_t* p = static_cast<const uint8_t*>(M.Memory());
-  return Bytes(p, p + M.Size());
-}
 
 struct TParamCall {
   int32_t index;
@@ -28,7 +24,7 @@ struct TParamCall {
   bool operator==(const TParamCall&) const = default;
 };
 
-class VSTState : public testing::Test {
+class VSTState : public ProbePluginTest {
  protected:
   // Three parameters 1, 0.5, 0.25; two programs "First" and "Second".
   static ProbeSetup Setup(bool Chunks = false) {
@@ -43,12 +39,17 @@ class VSTState : public testing::Test {
     }
     return s;
   }
-  void Open(const ProbeSetup& S) {
-    plugin.reset();
-    probe.Configure(S);
-    const TAudioPluginInfo info = InfoFor(ProbePath("ConfigProbe"));
-    plugin = std::make_unique<TVSTPlugin>(&host, &info, &kSettings);
-    ASSERT_TRUE(plugin->Opened);
+  // Option 6 on; program 1 selected, its first value 0.75; the programs
+  // named Zero and One.
+  void OpenEdited() {
+    ProbeSetup s = Setup();
+    s.programParams = 1;
+    Open(s);
+    plugin->SetOption(6, true);
+    plugin->SelectProgram(1);
+    plugin->SetParameter(0, false, 0.75f, false);
+    plugin->SetProgramNameAt(0, "Zero", false);
+    plugin->SetProgramNameAt(1, "One", false);
   }
   Bytes Save() {
     TMemoryStream m;
@@ -57,8 +58,7 @@ class VSTState : public testing::Test {
   }
   void Load(const Bytes& B) {
     TMemoryStream m;
-    if (!B.empty()) m.WriteBuffer(B.data(), (int32_t)B.size());
-    m.SetPosition(0);
+    presetbytes::Fill(m, B);
     seen = probe.Calls().size();
     plugin->SaveOrLoadState(&m, false);
   }
@@ -86,11 +86,6 @@ class VSTState : public testing::Test {
     for (const auto& m : host.messages) v.push_back(m.first);
     return v;
   }
-
-  TConfigProbe probe;
-  TRecordingHost host;
-  std::unique_ptr<TVSTPlugin> plugin;
-  size_t seen = 0;
 };
 
 const char kDamaged[] =
@@ -118,12 +113,7 @@ TEST_F(VSTState, ParameterStateIs66Bytes) {
 }
 
 TEST_F(VSTState, SaveWithOption6WalksThePrograms) {
-  ProbeSetup s = Setup();
-  s.programParams = 1;
-  Open(s);
-  plugin->SetOption(6, true);
-  plugin->SelectProgram(1);
-  plugin->SetParameter(0, false, 0.75f, false);
+  OpenEdited();
   const Bytes saved = Save();
   const Bytes expected = TBytes()
                              .I32(-9)
@@ -135,8 +125,8 @@ TEST_F(VSTState, SaveWithOption6WalksThePrograms) {
                              .F32(1.0f).F32(0.5f).F32(0.25f)
                              .F32(0.75f).F32(0.5f).F32(0.25f)
                              .I32(2)
-                             .Text("First", 25)
-                             .Text("Second", 25)
+                             .Text("Zero", 25)
+                             .Text("One", 25)
                              .Get();
   EXPECT_EQ(saved, expected);
   EXPECT_EQ(Program(), 1);
@@ -259,14 +249,9 @@ TEST_F(VSTState, NameOf25BytesWithoutTerminator) {
 }
 
 TEST_F(VSTState, Option6OfTheStreamDecides) {
+  OpenEdited();
   ProbeSetup s = Setup();
   s.programParams = 1;
-  Open(s);
-  plugin->SetOption(6, true);
-  plugin->SelectProgram(1);
-  plugin->SetParameter(0, false, 0.75f, false);
-  plugin->SetProgramNameAt(0, "Zero", false);
-  plugin->SetProgramNameAt(1, "One", false);
   const Bytes on = Save();
   plugin->SetOption(6, false);
   const Bytes off = Save();

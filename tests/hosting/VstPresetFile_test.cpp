@@ -8,19 +8,14 @@
 #include <memory>
 
 #include "hosting/support/PresetBytes.h"
-#include "hosting/support/VstTest.h"
+#include "hosting/support/ProbeFixture.h"
 
 using namespace vsttest;
 using presetbytes::Bytes;
+using presetbytes::Fill;
 using presetbytes::TBytes;
 
 namespace {
-
-void Fill(TMemoryStream& M, const Bytes& B) {
-  M.Clear();
-  if (!B.empty()) M.WriteBuffer(B.data(), (int32_t)B.size());
-  M.SetPosition(0);
-}
 
 Bytes Tuid(const FUID& Id) { return Bytes(Id.Data, Id.Data + 16); }
 
@@ -194,20 +189,9 @@ TEST(Vst3PresetFile, DamagedLists) {
   EXPECT_EQ(Tuid(*g.ClassID), Bytes(16, 0));
 }
 
-class Vst3Preset : public testing::Test {
+class Vst3Preset : public ProbePluginTest {
  protected:
-  void Open(const ProbeSetup& S) {
-    plugin.reset();
-    probe.Configure(S);
-    const TAudioPluginInfo info = InfoFor(ProbePath("ConfigProbe"));
-    plugin = std::make_unique<TVSTPlugin>(&host, &info, &kSettings);
-    ASSERT_TRUE(plugin->Opened);
-  }
   std::vector<ProbeCall> Chunks() const { return probe.Dispatches(effSetChunk); }
-
-  TConfigProbe probe;
-  TRecordingHost host;
-  std::unique_ptr<TVSTPlugin> plugin;
 };
 
 TEST_F(Vst3Preset, ClassIDs) {

@@ -4,6 +4,17 @@
 
 namespace presetbytes {
 
+Bytes StreamBytes(TMemoryStream& M) {
+  const uint8_t* p = static_cast<const uint8_t*>(M.Memory());
+  return Bytes(p, p + M.Size());
+}
+
+void Fill(TMemoryStream& M, const Bytes& B) {
+  M.Clear();
+  if (!B.empty()) M.WriteBuffer(B.data(), (int32_t)B.size());
+  M.SetPosition(0);
+}
+
 TBytes& TBytes::Le(const void* P, size_t N) {
   const uint8_t* p = static_cast<const uint8_t*>(P);
   b_.insert(b_.end(), p, p + N);

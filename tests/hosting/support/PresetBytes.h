@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vcl/Classes.h"
+
 namespace presetbytes {
 
 typedef std::vector<uint8_t> Bytes;
@@ -28,6 +30,10 @@ class TBytes {
   TBytes& Le(const void* P, size_t N);
   Bytes b_;
 };
+
+Bytes StreamBytes(TMemoryStream& M);
+// M holds a copy of B, positioned at 0.
+void Fill(TMemoryStream& M, const Bytes& B);
 
 // The files the tests and the fuzz seeds start from.
 Bytes StateChunked10();       // a chunked plug-in's state with a 10-byte chunk (31 bytes)
