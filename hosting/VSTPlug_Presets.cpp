@@ -37,7 +37,7 @@ void TVSTPlugin::LoadCubasePreset(TStream* Stream) {
     Log("Finished (LoadCubasePreset)", false, -1);
     return;
   }
-  const TFxbRecord& first = list[0];
+  TFxbRecord& first = list[0];
   Log(Format("unique=%s magic=%s", {FourCCToString(CurrentID), FourCCToString(first.fxMagic)}));
   Log(Format("id=%s", {FourCCToString(first.fxID)}));
   bool passed;
@@ -71,8 +71,7 @@ void TVSTPlugin::LoadCubasePreset(TStream* Stream) {
     } else {
       const bool program = first.fxMagic == kFxbChunkProgram;
       if (program) SetProgramNameAt(GetProgram(), RecordName(first.prgName), false);
-      std::vector<Byte> chunk = first.Chunk;
-      EffectDispatch(effSetChunk, program ? 1 : 0, (intptr_t)chunk.size(), chunk.data());
+      EffectDispatch(effSetChunk, program ? 1 : 0, (intptr_t)first.Chunk.size(), first.Chunk.data());
     }
   }
   FreeFXB(&list);
