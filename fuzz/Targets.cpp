@@ -9,6 +9,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"mpeg", CheckMpeg}, {"id3", CheckId3}, {"mp3", CheckMp3}, {"wavpack", CheckWavpack},
       {"aiff", CheckAiff}, {"rex", CheckRex}, {"zgr", CheckZgr},
       {"host_script", CheckHostScript}, {"ini_file", CheckIniFile}, {"uri_list", CheckUriList},
+      {"vst_state", CheckVstState}, {"fxb", CheckFxb}, {"vst3_preset", CheckVst3Preset},
   };
   return targets;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "hosting/AudioPlug.h"
+#include "hosting/Fxb.h"
+#include "hosting/Vst3Base.h"
 #include "vst/Vst2Abi.h"
 
 // Counts a plug-in may declare; above them it is refused before its
@@ -20,6 +22,9 @@
 constexpr Integer kVstMaxPrograms = 65536;
 constexpr Integer kVstMaxParams = 65536;
 constexpr Integer kVstMaxPins = 1024;
+// Bytes a stored state's chunk may state beyond what its stream holds (the
+// rest is passed on as zeros); a larger one counts as a damaged state.
+constexpr int64_t kVstStateChunkSlack = 64 << 20;
 // Sub-plug-ins read from one shell, and entries of a private data record.
 constexpr Integer kVstMaxShellPlugins = 4096;
 constexpr Integer kVstMaxVendorDataEntries = 4096;
@@ -28,9 +33,6 @@ constexpr Integer kVstMaxVendorDataEntries = 4096;
 constexpr Integer kVstTextBufferSize = 513;
 // Characters kept of a shell's sub-plug-in name.
 constexpr Integer kVstShellNameChars = 65;
-
-Integer MakeFourCC(char A, char B, char C, char D);
-String FourCCToString(Integer Code);
 
 // The 26 entry names, tried in this order.
 extern const char* const VSTEntryPointNames[26];
@@ -111,6 +113,13 @@ class TVSTPlugin : public TBaseAudioPlugin {
   bool MouseWheel(Integer Delta) override;
   void SendPrivateValue(Integer Value) override;
   void Idle() override;
+  void SaveOrLoadState(TStream* Stream, bool Save) override;
+  void LoadCubasePreset(TStream* Stream) override;
+  void SaveCubasePreset(TStream* Stream, bool ProgramOnly) override;
+  void LoadVst3Preset(TStream* Stream) override;
+  // The class ID of the plug-in's VST 3 edition: its own answer, else one
+  // made of its unique ID and name.
+  void GetVst3ClassID(TUID Out);
 
   virtual void SelectProgram(Integer Index);
   virtual void GetProgramNameIndexed(Integer Index, String& Name, bool Fresh);
@@ -166,6 +175,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   TVSTVendorSpecificEvent OnVendorSpecific;
 
  private:
+  void SaveState(TStream* Stream);
+  void LoadState(TStream* Stream);
   // Steps 6 to 20 of the creation; false when the constructor ends there.
   bool OpenSteps(const char* EntryPointName);
   bool LoadModule();
@@ -182,6 +193,31 @@ class TVSTPlugin : public TBaseAudioPlugin {
   void QueueNote(Integer StatusByte, Integer Velocity, Single NotePitch, Integer Channel, Integer RealTime,
                  Integer DeltaFrames);
   Integer QueuedEvents = 0;  // blocks of EventPool in use
+};
+
+// The component a VST 3 preset file's state goes to: its "Comp" chunk is
+// handed to the plug-in as its bank chunk.
+class TVSTPresetFakeComponent final : public IComponent {
+ public:
+  TVSTPresetFakeComponent(TVSTPlugin* APlugin, const TUID AClassID);
+
+  tresult queryInterface(const TUID Iid, void** Obj) override;
+  uint32_t addRef() override { return 1; }
+  uint32_t release() override { return 1; }
+  tresult initialize(FUnknown* Context) override { return (void)Context, kResultOk; }
+  tresult terminate() override { return kResultOk; }
+  tresult getControllerClassId(TUID ClassId) override;
+  tresult setIoMode(int32_t Mode) override { return (void)Mode, kResultOk; }
+  int32_t getBusCount(int32_t Type, int32_t Dir) override { return (void)Type, (void)Dir, 0; }
+  tresult getBusInfo(int32_t Type, int32_t Dir, int32_t Index, TBusInfo& Bus) override;
+  tresult getRoutingInfo(TRoutingInfo& InInfo, TRoutingInfo& OutInfo) override;
+  tresult activateBus(int32_t Type, int32_t Dir, int32_t Index, uint8_t State) override;
+  tresult setActive(uint8_t State) override { return (void)State, kResultOk; }
+  tresult setState(IBStream* State) override;
+  tresult getState(IBStream* State) override;
+
+  TVSTPlugin* Plugin;  // not owned
+  TUID ClassID;
 };
 
 // The text unchanged, or a bar of C1 and C2 when it is exactly 19 DEL

@@ -22,13 +22,6 @@ const char* const VSTEntryPointNames[26] = {
     "vstpluginmain", "VSTPluginMain", "VSTPluginmain", "VSTpluginmain", "VSTpluginMain", "vstPluginMain",
     "vstPluginmain", "vstpluginMain"};
 
-Integer MakeFourCC(char A, char B, char C, char D) { return VST_FOURCC(A, B, C, D); }
-
-String FourCCToString(Integer Code) {
-  const uint32_t u = (uint32_t)Code;
-  return String{(char)(u >> 24), (char)(u >> 16), (char)(u >> 8), (char)u};
-}
-
 namespace {
 
 void ResetFloatingPoint() {

@@ -336,7 +336,10 @@ Inputs UriListSeeds() {
 }
 }  // namespace
 
+std::vector<std::vector<uint8_t>> HostingSeeds(const std::string& Target);
+
 std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
+  if (Target == "vst_state" || Target == "fxb" || Target == "vst3_preset") return HostingSeeds(Target);
   if (Target == "host_script") return HostScriptSeeds();
   if (Target == "ini_file") return IniFileSeeds();
   if (Target == "uri_list") return UriListSeeds();

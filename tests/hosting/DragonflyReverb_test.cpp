@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "hosting/support/VstTest.h"
@@ -118,6 +120,60 @@ TEST(DragonflyReverb, AnswersTheOperations) {
     EXPECT_NE(data, nullptr);
     EXPECT_TRUE(p.Backup.Valid);
   }
+}
+
+// The chunk and the parameter values of an open reverb.
+struct TReverbState {
+  std::vector<uint8_t> chunk;
+  std::vector<float> values;
+  bool operator==(const TReverbState&) const = default;
+};
+
+TReverbState StateOf(TVSTPlugin& P) {
+  TReverbState s;
+  void* data = nullptr;
+  const intptr_t size = P.EffectDispatch(effGetChunk, 0, 0, &data);
+  if (data && size > 0) s.chunk.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  for (Integer i = 0; i < P.NumParams; ++i) s.values.push_back(P.GetParameter(i));
+  return s;
+}
+
+TEST(DragonflyReverb, StateAndPresetsGoToAFreshInstance) {
+  if (access(kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
+  const TAudioPluginInfo info = InfoFor(kReverb);
+  TRecordingHost host;
+  TVSTPlugin p(&host, &info, &kSettings);
+  ASSERT_TRUE(p.Opened);
+  ASSERT_TRUE(p.ProgramChunks);
+  for (Integer i = 0; i < std::min<Integer>(p.NumParams, 3); ++i)
+    p.SetParameter(i, false, 0.2f + 0.1f * (float)i, false);
+  const TReverbState changed = StateOf(p);
+  ASSERT_FALSE(changed.chunk.empty());
+  struct Case {
+    const char* what;
+    std::function<void(TVSTPlugin&, TStream*)> save, load;
+  } cases[] = {
+      {"state", [](TVSTPlugin& P, TStream* S) { P.SaveOrLoadState(S, true); },
+       [](TVSTPlugin& P, TStream* S) { P.SaveOrLoadState(S, false); }},
+      {"bank", [](TVSTPlugin& P, TStream* S) { P.SaveCubasePreset(S, false); },
+       [](TVSTPlugin& P, TStream* S) { P.LoadCubasePreset(S); }},
+      {"program", [](TVSTPlugin& P, TStream* S) { P.SaveCubasePreset(S, true); },
+       [](TVSTPlugin& P, TStream* S) { P.LoadCubasePreset(S); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemoryStream m;
+    c.save(p, &m);
+    ASSERT_GT(m.Size(), 0);
+    TVSTPlugin fresh(&host, &info, &kSettings);
+    ASSERT_TRUE(fresh.Opened);
+    EXPECT_NE(StateOf(fresh).values, changed.values);
+    m.SetPosition(0);
+    c.load(fresh, &m);
+    EXPECT_EQ(StateOf(fresh), changed);
+  }
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(host.statusTexts.empty());
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ audioMasterCallback g_master = nullptr;
 std::vector<ProbeCall> g_calls;
 int32_t g_program = 0;
 int32_t g_shellNext = 0;
-float g_params[16];
+float g_bank[8][16];
+float* g_params = g_bank[0];
 std::vector<VstMidiEvent> g_midi;
 HWND g_editorWindow = nullptr;
 
@@ -106,6 +107,14 @@ intptr_t Dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
       break;
     case effSetProgram:
       g_program = (int32_t)value;
+      if (g_setup.programParams && value >= 0 && value < 8) g_params = g_bank[value];
+      break;
+    case effVendorSpecific:
+      if (g_setup.answersClassID && ptr && index == VST_FOURCC('s', 't', 'C', 'a') &&
+          value == VST_FOURCC('F', 'U', 'I', 'D')) {
+        std::memcpy(ptr, g_setup.vst3ClassID, sizeof g_setup.vst3ClassID);
+        answer = 1;
+      }
       break;
     case effGetProgramName:
       if (g_program >= 0 && g_program < 8) CopyOut(ptr, g_setup.programNames[g_program], text);
@@ -223,7 +232,14 @@ extern "C" __attribute__((visibility("default"))) void ProbeConfigure(const Prob
   g_midi.clear();
   g_program = 0;
   g_shellNext = 0;
-  std::memcpy(g_params, g_setup.params, sizeof g_params);
+  for (auto& program : g_bank) std::memcpy(program, g_setup.params, sizeof program);
+  g_params = g_bank[0];
+}
+
+extern "C" __attribute__((visibility("default"))) const ProbeSetup* ProbeState() { return &g_setup; }
+
+extern "C" __attribute__((visibility("default"))) const float* ProbeProgramParams(int32_t program) {
+  return g_bank[program >= 0 && program < 8 ? program : 0];
 }
 
 extern "C" __attribute__((visibility("default"))) const ProbeCall* ProbeCalls(int32_t* count) {

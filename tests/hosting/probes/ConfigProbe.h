@@ -56,6 +56,9 @@ struct ProbeSetup {
   int32_t noPinProperties;  // pins answer 0
   char pinLabel[64];        // pin labels are this and the pin's index, when given
   int32_t noIndexedNames;   // effGetProgramNameIndexed answers 0 (VST 1)
+  int32_t programParams;    // each of the first eight programs keeps its own values
+  int32_t answersClassID;   // effVendorSpecific 'stCa' 'FUID' answers vst3ClassID
+  unsigned char vst3ClassID[16];
 };
 
 enum { ProbeNoReplacing = 1, ProbeNoAccumulating = 2, ProbeNoDouble = 4 };
@@ -69,6 +72,10 @@ typedef const struct ProbeCall* (*ProbeCallsProc)(int32_t* count);
 typedef const struct VstMidiEvent* (*ProbeMidiProc)(int32_t* count);
 // The child window the editor made in the window effEditOpen handed it.
 typedef void* (*ProbeEditorWindowProc)(void);
+// The set-up as the host's calls left it (chunk, program names) and a
+// program's values.
+typedef const struct ProbeSetup* (*ProbeStateProc)(void);
+typedef const float* (*ProbeProgramParamsProc)(int32_t program);
 typedef intptr_t (*ProbeRequestProc)(struct AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
                                      void* ptr, float opt);
 #ifdef __cplusplus

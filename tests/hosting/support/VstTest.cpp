@@ -42,6 +42,13 @@ void TRecordingHost::VendorData(const TVendorData& Data) {
   vendorData.assign(w, w + 5 + (Data.Count + 1) * 8);
 }
 
+Integer TRecordingHost::ShowMessage(const String& Text, Integer Flags) {
+  messages.emplace_back(Text, Flags);
+  return 0;
+}
+
+void TRecordingHost::ShowStatusText(const String& Text, Integer Kind) { statusTexts.emplace_back(Text, Kind); }
+
 std::vector<String> TRecordingHost::LogTexts() const {
   std::vector<String> v;
   for (const TLogLine& l : log) v.push_back(l.text);
@@ -62,6 +69,8 @@ TConfigProbe::TConfigProbe() : module_(LoadLibrary(ProbePath("ConfigProbe").c_st
   request_ = reinterpret_cast<ProbeRequestProc>(GetProcAddress(module_, "ProbeRequest"));
   midi_ = reinterpret_cast<ProbeMidiProc>(GetProcAddress(module_, "ProbeMidi"));
   editorWindow_ = reinterpret_cast<ProbeEditorWindowProc>(GetProcAddress(module_, "ProbeEditorWindow"));
+  state_ = reinterpret_cast<ProbeStateProc>(GetProcAddress(module_, "ProbeState"));
+  programParams_ = reinterpret_cast<ProbeProgramParamsProc>(GetProcAddress(module_, "ProbeProgramParams"));
   Configure(Defaults());
 }
 

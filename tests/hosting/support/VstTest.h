@@ -35,6 +35,8 @@ class TRecordingHost : public TBaseAudioPluginHost {
   void LatencyChanged() override { events.push_back("latency changed"); }
   void VendorData(const TVendorData& Data) override;
   bool CanResizeEditor(Integer Value) override { return (void)Value, canResize; }
+  Integer ShowMessage(const String& Text, Integer Flags) override;
+  void ShowStatusText(const String& Text, Integer Kind) override;
   std::vector<String> LogTexts() const;
 
   std::vector<TLogLine> log;
@@ -45,6 +47,8 @@ class TRecordingHost : public TBaseAudioPluginHost {
   uint32_t mxcsrAtTimeRequest = 0;
   std::vector<Integer> vendorData;  // the words of the last record, entries included
   bool canResize = true;
+  std::vector<std::pair<String, Integer>> messages;  // ShowMessage's texts and flags
+  std::vector<std::pair<String, Integer>> statusTexts;  // ShowStatusText's texts and kinds
 };
 
 // A probe plug-in's file.
@@ -63,6 +67,11 @@ class TConfigProbe {
   std::vector<VstMidiEvent> Midi() const;                   // the events it received
   // The dispatcher opcodes after the first Seen calls; Seen moves to the end.
   std::vector<int32_t> OpcodesSince(size_t& Seen) const;
+  const ProbeSetup& State() const { return *state_(); }
+  std::vector<float> Params(int32_t Program, size_t Count) const {
+    const float* p = programParams_(Program);
+    return std::vector<float>(p, p + Count);
+  }
   HWND EditorWindow() const { return static_cast<HWND>(editorWindow_()); }
   intptr_t Request(AEffect* E, int32_t Opcode, int32_t Index = 0, intptr_t Value = 0, void* Ptr = nullptr,
                    float Opt = 0) {
@@ -77,6 +86,8 @@ class TConfigProbe {
   ProbeRequestProc request_;
   ProbeMidiProc midi_;
   ProbeEditorWindowProc editorWindow_;
+  ProbeStateProc state_;
+  ProbeProgramParamsProc programParams_;
 };
 
 TAudioPluginInfo InfoFor(const std::string& Path, Integer Flags = 0, Integer ShellID = 0);
