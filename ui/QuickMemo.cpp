@@ -258,8 +258,8 @@ void TQuickCustomMemo::Relayout() {
     char16_t last[3] = {0, 0, 0};
     Integer next = 1;
     for (size_t i = 0; i < s.size() && next < count; ++i) {
-      const Integer rel = (Integer)std::lrint(CharPositions[i].Top) - top;
-      while (next < count && (Integer)std::lrint(rel / (double)BlockHeight) >= next) {
+      const Single rel = CharPositions[i].Top - (Single)top;
+      while (next < count && (Integer)std::lrint(rel / BlockHeight) >= next) {
         TBlockCache& b = Blocks[(size_t)next++];
         b.Top = rel;
         b.First = (Integer)i + 1;
@@ -269,11 +269,11 @@ void TQuickCustomMemo::Relayout() {
       if (const Integer r = PrivateGlyphRange(s[i])) last[r] = s[i];
     }
     // Blocks no character reaches start at the end of the text.
-    for (; next < count; ++next) Blocks[(size_t)next] = TBlockCache{textBottom - top, (Integer)s.size() + 1, {}};
+    for (; next < count; ++next) Blocks[(size_t)next] = TBlockCache{(Single)(textBottom - top), (Integer)s.size() + 1, {}};
   }
 }
 
-void TQuickCustomMemo::DisplayTextRange(Integer ClipTop, Integer ClipBottom, std::u16string& Text, Integer& Top) {
+void TQuickCustomMemo::DisplayTextRange(Integer ClipTop, Integer ClipBottom, std::u16string& Text, Single& Top) {
   Text = DisplayText(true);
   if (Blocks.empty()) return;
   const Integer n = (Integer)Blocks.size();

@@ -38,7 +38,7 @@ constexpr Single NoCaret = -1048576.0f;
 
 // The icon-font state a painted range starts with.
 struct TBlockCache {
-  Integer Top = 0;    // relative to the layout rect's top
+  Single Top = 0;     // relative to the layout rect's top
   Integer First = 1;  // 1-based character
   std::u16string Prefix;
 };
@@ -119,7 +119,7 @@ class TQuickCustomMemo : public TVectorPanel {
   void Relayout();
   std::u16string DisplayText(bool ForPaint);
   // ClipTop and ClipBottom relative to the layout rect's top.
-  void DisplayTextRange(Integer ClipTop, Integer ClipBottom, std::u16string& Text, Integer& Top);
+  void DisplayTextRange(Integer ClipTop, Integer ClipBottom, std::u16string& Text, Single& Top);
   TQFCharPos CharPos(Integer Index) const;
   // Layout coordinates (client point plus scroll position).
   Integer CharAtPoint(Single Y, Single X) const;

@@ -382,7 +382,7 @@ void TQuickCustomMemo::DoGesture(const TGestureEventInfo& EventInfo, bool& Handl
   const TPoint p = EventInfo.Location;
   if (EventInfo.GestureID == igiZoom) {
     if (EventInfo.Flags.Contains(gfBegin)) {
-      ZoomReference = std::max(EventInfo.Distance, 1) / std::max(QuickFont()->Height(), 1.0f);
+      ZoomReference = std::max(EventInfo.Distance, 1) / std::max(QuickFont()->Size(), 1.0f);
     } else {
       ZoomAt(10000 + (Integer)std::lrint(EventInfo.Distance / ZoomReference), p);
     }
@@ -417,7 +417,9 @@ void TQuickCustomMemo::ZoomAt(Integer Delta, TPoint Point) {
   Relayout();
   const Integer top = (Integer)std::lrint(CharPos(ch).Top);
   ScrollBy(1, std::clamp(top - Point.Y, 0, std::max(0, Maxima[1])), 0);
-  UpdateCaret();
+  // The caret follows the new layout without scrolling to it.
+  const TQFCharPos c = CharPos(Current.Caret);
+  SetCaretPixel(c.Top, c.Left);
   Invalidate();
 }
 

@@ -171,10 +171,10 @@ void TQuickCustomMemo::Paint() {
   }
   const TRect clip = dib->GetClipRect();
   std::u16string text;
-  Integer top = LayoutRect.Top;
+  Single top = (Single)LayoutRect.Top;
   DisplayTextRange(clip.Top + py - LayoutRect.Top, clip.Bottom + py - LayoutRect.Top, text, top);
   auto far = [](Integer V, Integer D) { return V >= 0x1FFFFFFF ? (Double)V : (Double)(V - D); };
-  TQFRect r{(Double)(LayoutRect.Left - px), (Double)(top - py), far(LayoutRect.Right, px),
+  TQFRect r{(Double)(LayoutRect.Left - px), (Double)top - py, far(LayoutRect.Right, px),
             far(LayoutRect.Bottom, py)};
   const uint32_t fc = QuickFont()->GetColorPixel();
   dib->DrawTextF(QuickFont(), text, r, TextFlags, fc, 272);

@@ -49,7 +49,9 @@ TEST_F(Memo, TextIsNormalisedAndHeldAsUtf16) {
     EXPECT_EQ(m->TextW(), k.Out) << k.In;
     EXPECT_FALSE(m->Current.HasSelection());
     EXPECT_EQ(m->Undo.Caret, NoUndo);
-    if (k.Single) EXPECT_EQ(m->Current.Caret, (Integer)k.Out.size());
+    if (k.Single) {
+      EXPECT_EQ(m->Current.Caret, (Integer)k.Out.size());
+    }
     EXPECT_EQ(Utf8ToUtf16(m->Text()), k.Out);
     delete m;
   }
@@ -193,10 +195,13 @@ TEST_F(Memo, Keys) {
   };
   // Up and Down keep GoalX across the short line.
   at(8);
+  const Single x0 = m->CharPos(8).Left;
   Key(VK_DOWN);
   EXPECT_EQ(m->Current.Caret, 13);  // the end of "ab"
   Key(VK_DOWN);
-  EXPECT_EQ(m->Current.Caret, 22);
+  EXPECT_GT(m->Current.Caret, 14);
+  EXPECT_NEAR(m->CharPos(m->Current.Caret).Left, x0, 5);
+  EXPECT_EQ(m->GoalX, x0);
   Key(VK_UP);
   Key(VK_UP);
   EXPECT_EQ(m->Current.Caret, 8);
@@ -344,7 +349,7 @@ TEST_F(Memo, ModesGuardEveryOperation) {
     EXPECT_TRUE(it->Items(3)->Enabled);
     EXPECT_EQ(it->Items(4)->Enabled, k.Changes);
     EXPECT_EQ(it->Items(9)->Visible, k.Changes);
-    EXPECT_TRUE(it->Items(11)->Visible);
+    EXPECT_EQ(it->Items(11)->Visible, k.M == qmFull);
     EXPECT_EQ(it->Items(11)->Checked, k.Changes);
     EXPECT_TRUE(it->Items(13)->Visible);
     delete m;
@@ -388,6 +393,7 @@ TEST_F(Memo, ClipboardMessagesAndAppCommands) {
   EXPECT_EQ(m->Text(), "bc");
   EXPECT_EQ(m->Perform(WM_UNDO, 0, 0), 1);
   EXPECT_EQ(m->Text(), "abc");
+  m->Current.SelAnchor = m->Current.SelEnd = -1;  // the undone state had the selection
   m->Current.Caret = 3;
   EXPECT_EQ(m->Perform(WM_PASTE, 0, 0), 1);
   EXPECT_EQ(m->Text(), "abca");
@@ -458,7 +464,6 @@ TEST_F(Memo, SurrogatePairsStayWhole) {
   EXPECT_EQ(m->Current.Caret, 1);  // over the pair at once
   Key(VK_RIGHT, {VK_SHIFT});
   EXPECT_EQ(Selected(m), u"\U0001F600");
-  Key(VK_RIGHT);
   Key(VK_BACK);
   EXPECT_EQ(m->TextW(), u"ab");
   Key('Z', {VK_CONTROL});

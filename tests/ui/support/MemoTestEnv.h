@@ -7,6 +7,7 @@
 #include "ui/QuickMemo.h"
 #include "ui/support/ScrollerTestEnv.h"
 #include "win/WinClipboard.h"
+#include "vcl/Forms.h"
 #include "win/WinInput.h"
 
 class MemoEnv : public ScrollerEnv {
@@ -19,6 +20,8 @@ class MemoEnv : public ScrollerEnv {
     SetFancyAnimations(2);
     ScrollerEnv::TearDown();
   }
+  // The application's loop: key messages pass the dialog-key handling.
+  static void Pump() { Application->ProcessMessages(); }
   template <class T = TQuickEdit>
   T* Make(TRect R = TRect{20, 20, 220, 44}, bool Focus = true) {
     T* m = new T(form);
