@@ -1,0 +1,261 @@
+#include <climits>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/NameEdit.h"
+#include "ui/WPControl.h"
+#include "ui/support/Golden.h"
+#include "ui/support/MemoTestEnv.h"
+#include "win/WinCursor.h"
+#include "win/WinMessages.h"
+
+namespace hl = orbit::headless;
+
+namespace {
+
+// Runs one step each time the dialog's loop would wait; out of steps with
+// the dialog open it fails and cancels it.
+class DialogDriver {
+ public:
+  explicit DialogDriver(std::vector<std::function<void()>> Steps) : steps_(std::move(Steps)) {
+    SetWaitHook(&DialogDriver::Hook, this);
+  }
+  ~DialogDriver() { SetWaitHook(nullptr, nullptr); }
+  size_t Ran() const { return next_; }
+
+ private:
+  static void Hook(void* Data) {
+    auto* d = static_cast<DialogDriver*>(Data);
+    if (d->next_ < d->steps_.size()) {
+      d->steps_[d->next_++]();
+    } else if (TNameEditForm* f = Open()) {
+      ADD_FAILURE() << "the dialog stayed open after the last step";
+      f->SetModalResult(mrCancel);
+    }
+    if (TNameEditForm* f = Open()) PostMessage(f->Handle(), WM_NULL, 0, 0);
+  }
+  std::vector<std::function<void()>> steps_;
+  size_t next_ = 0;
+
+ public:
+  static TNameEditForm* Open() {
+    for (Integer i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TNameEditForm*>(Screen->Forms(i)); f && f->Visible()) return f;
+    return nullptr;
+  }
+};
+
+class NameDialog : public MemoEnv {
+ protected:
+  void SetUp() override {
+    MemoEnv::SetUp();
+    RecentColors.assign(RecentCount, TNameColor{});
+    RecentNames.assign(RecentCount, TNameColor{});
+  }
+  static std::function<void()> Answer(const std::string& Typed, int Vk = VK_RETURN) {
+    return [Typed, Vk] {
+      if (!Typed.empty()) hl::Text(Typed);
+      hl::KeyPress(Vk);
+    };
+  }
+};
+
+TEST_F(NameDialog, AutomationValues) {
+  struct {
+    const char* Typed;
+    Double Result;
+  } cases[] = {{"50%", 0.5}, {"3/4", 0.75}, {"2", 0.02}, {"", 0.5}, {"1e300/1e-300", 0.5}, {"abc", 0.5},
+               {"0.25", 0.25}};
+  for (const auto& k : cases) {
+    String shown;
+    DialogDriver d({[&] {
+                      TNameEditForm* f = DialogDriver::Open();
+                      ASSERT_NE(f, nullptr);
+                      shown = f->NameEdit->Text();
+                      EXPECT_TRUE(f->NameEdit->Focused());
+                      EXPECT_EQ(Selected(f->NameEdit), u"0.5");
+                      EXPECT_EQ(f->Caption(), "Value for automation point");
+                      if (!*k.Typed) hl::KeyPress(VK_DELETE);
+                    },
+                    Answer(k.Typed)});
+    EXPECT_DOUBLE_EQ(PromptAutomationValue(0.5), k.Result) << k.Typed;
+    EXPECT_EQ(shown, "0.5");
+  }
+}
+
+TEST_F(NameDialog, EnterAcceptsEscapeCancels) {
+  String name = "Old";
+  {
+    DialogDriver d({Answer("New")});
+    EXPECT_TRUE(NameEditDialogTextEx(100, 100, "Name", name, 0, 0));
+  }
+  EXPECT_EQ(name, "New");
+  {
+    DialogDriver d({Answer("Other", VK_ESCAPE)});
+    EXPECT_FALSE(NameEditDialogTextEx(100, 100, "Name", name, 0, 0));
+  }
+  EXPECT_EQ(name, "New");
+  // The OK button in the caption bar accepts too.
+  {
+    DialogDriver d({[] { hl::Text("Third"); },
+                    [] {
+                      TNameEditForm* f = DialogDriver::Open();
+                      ASSERT_NE(f, nullptr);
+                      f->OkBtn->Click();
+                    }});
+    EXPECT_TRUE(NameEditDialogTextEx(100, 100, "Name", name, 0, 0));
+  }
+  EXPECT_EQ(name, "Third");
+}
+
+TEST_F(NameDialog, RecentListsKeepOneEntryAtTheFront) {
+  for (int i = 0; i < 2; ++i) {
+    Integer color = 0x123456, color2 = INT_MAX, icon = 3;
+    String name = "Bass";
+    DialogDriver d({Answer("")});
+    EXPECT_TRUE(NameEditDialog(100, 100, "Name", name, color, color2, icon, 0, 0));
+  }
+  EXPECT_EQ(RecentNames[0], (TNameColor{"Bass", 0x123456, 3}));
+  EXPECT_EQ(std::count(RecentNames.begin(), RecentNames.end(), TNameColor{"Bass", 0x123456, 3}), 1);
+  EXPECT_EQ(RecentColors[0].Color, 0x123456);
+  EXPECT_EQ(RecentNames.size(), (size_t)RecentCount);
+  // The rule on its own: a match moves to the front, else the last goes.
+  std::vector<TNameColor> l{{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}};
+  AddRecent(l, TNameColor{"c", 3, 0}, false);
+  EXPECT_EQ(l, (std::vector<TNameColor>{{"c", 3, 0}, {"a", 1, 0}, {"b", 2, 0}}));
+  AddRecent(l, TNameColor{"d", 4, 0}, false);
+  EXPECT_EQ(l, (std::vector<TNameColor>{{"d", 4, 0}, {"c", 3, 0}, {"a", 1, 0}}));
+  AddRecent(l, TNameColor{"", 1, 0}, true);
+  EXPECT_EQ(l, (std::vector<TNameColor>{{"", 1, 0}, {"d", 4, 0}, {"c", 3, 0}}));
+  // A cancelled opening files its original name too.
+  RecentNames.assign(RecentCount, TNameColor{});
+  String name = "Kept";
+  {
+    DialogDriver d({Answer("x", VK_ESCAPE)});
+    EXPECT_FALSE(NameEditDialogTextEx(100, 100, "Name", name, 0, 0));
+  }
+  EXPECT_EQ(RecentNames[0].Name, "Kept");
+}
+
+TEST_F(NameDialog, AtTheCursorInsideTheSecondMonitorsWorkArea) {
+  hl::SetScreen({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}},
+                 orbit::MonitorConfig{RECT{800, 0, 1600, 600}, RECT{800, 0, 1600, 560}}});
+  UpdateDesktopWorkArea();  // as a display change does
+  struct {
+    int X, Y;
+  } cursors[] = {{1598, 300}, {805, 5}, {1598, 590}};
+  for (const auto& k : cursors) {
+    SetCursorPos(k.X, k.Y);
+    TRect seen;
+    Integer inset = 0;
+    String name = "n";
+    DialogDriver d({[&] {
+                      TNameEditForm* f = DialogDriver::Open();
+                      ASSERT_NE(f, nullptr);
+                      seen = f->BoundsRect();
+                      inset = f->NCBorder.Top + 1;
+                    },
+                    Answer("", VK_ESCAPE)});
+    NameEditDialogTextEx(-1, -1, "Name", name, 0, 0);
+    EXPECT_GE(seen.Left, 800 + inset - 1) << k.X;
+    EXPECT_LE(seen.Right, 1600 - inset + 1) << k.X;
+    EXPECT_GE(seen.Top, inset - 1);
+    EXPECT_LE(seen.Bottom, 560 - inset + 1);
+  }
+  SetHeadlessScreen(800, 600, 96);
+  UpdateDesktopWorkArea();
+}
+
+TEST_F(NameDialog, ComboBoxEditsTheCurrentLineThroughTheDialog) {
+  auto* c = new TQuickCombo(form);
+  c->SetParent(back);
+  c->SetBounds(20, 20, 120, 22);
+  c->Items->Add("One");
+  c->Items->Add("Two");
+  c->SetValue(1);
+  Pump();
+  {
+    DialogDriver d({[] {
+                      TNameEditForm* f = DialogDriver::Open();
+                      ASSERT_NE(f, nullptr);
+                      EXPECT_EQ(f->NameEdit->Text(), "Two");
+                    },
+                    Answer("Zwei")});
+    c->EditCurrentItem();
+  }
+  EXPECT_EQ(c->Items->Get(1), "Zwei");
+  EXPECT_EQ(c->Items->Get(0), "One");
+}
+
+TEST(NameDialogParts, PaletteMenuIconsAndCustomColors) {
+  // Worked out by hand from the hue, lightness and saturation steps.
+  struct {
+    Integer J;
+    TColor C;
+  } palette[] = {{0, 0x0045A177}, {6, 0x00417E62}, {524, 0x003B4543}};
+  for (const auto& p : palette) EXPECT_EQ(NameDialogPaletteColor(p.J), p.C) << p.J;
+  struct {
+    Single Scale;
+    Integer Button, Cell;
+  } menus[] = {{1, 22, 14}, {0.5f, 22, 14}, {1.5f, 30, 20}, {2, 44, 28}, {1.25f, 27, 18}};
+  for (const auto& m : menus) {
+    const Integer cell = ColorMenuCell(m.Scale);
+    EXPECT_EQ(cell, m.Cell);
+    Integer recent = 0, random = 0;
+    ColorMenuRowHeights(cell, m.Button, recent, random);
+    EXPECT_EQ(m.Button + random + 10 * recent, 25 * cell);
+    EXPECT_GT(random, 0);
+  }
+  EXPECT_EQ(MixerIcons[0].Code, -1);
+  EXPECT_STREQ(MixerIcons[1].Name, "None");
+  EXPECT_STREQ(MixerIcons[MixerIconCount - 1].Name, "7.1 center + sub");
+  Integer glyphs = 0;
+  for (const TMixerIcon& m : MixerIcons) glyphs += m.Code > 0;
+  EXPECT_EQ(glyphs, 130);
+  struct {
+    Integer Icon;
+    const char* Name;
+  } names[] = {{1, "Dry guitar"}, {74, "Automation"}, {239, "High Hat"}, {0, ""}, {-1, ""}, {999, ""}};
+  for (const auto& n : names) {
+    String s = "x";
+    MixerIconName(n.Icon, s);
+    EXPECT_EQ(s, n.Name);
+  }
+  TStringList lines;
+  NameDialogCustomColors(0x0045A177, &lines);
+  ASSERT_EQ(lines.Count(), 16);
+  EXPECT_EQ(lines.Get(0).substr(0, 7), "ColorA=");
+  EXPECT_EQ(lines.Get(15).substr(0, 7), "ColorP=");
+  EXPECT_EQ(lines.Get(0).size(), 15u);
+  TColor c = 0x123456;
+  EXPECT_FALSE(RunNameDialogColorDialog(c, &lines));
+  EXPECT_EQ(c, 0x123456);
+  EXPECT_EQ(ClampIntoArea(1590, 10, 100, 50, TRect{800, 0, 1600, 560}, 3), (TPoint{1497, 10}));
+  EXPECT_EQ(ClampIntoArea(700, 600, 100, 50, TRect{800, 0, 1600, 560}, 3), (TPoint{803, 507}));
+}
+
+class NameDialogPictures : public NameDialog, public ::testing::WithParamInterface<Integer> {};
+
+TEST_P(NameDialogPictures, TextOnly) {
+  const Integer ppi = GetParam();
+  SetHeadlessScreen(1600, 1200, (unsigned)ppi);
+  std::unique_ptr<TDIB> pic;
+  String name = "Lead vocals";
+  DialogDriver d({[&] {
+                    TNameEditForm* f = DialogDriver::Open();
+                    ASSERT_NE(f, nullptr);
+                    f->NameEdit->CaretAlpha = 0;
+                    pic = std::make_unique<TDIB>(f->Width(), f->Height(), 32, false);
+                    PaintWinControlToDIB(f, pic.get(), 0, 0);
+                  },
+                  Answer("", VK_ESCAPE)});
+  NameEditDialogTextEx(200, 200, "Track name", name, 0, 0);
+  ASSERT_TRUE(pic);
+  EXPECT_TRUE(MatchesGolden(*pic, "namedialog", "text-" + std::to_string(ppi)));
+  SaveContactSheet("namedialog", "sheet-" + std::to_string(ppi), {{"text only", pic.get()}}, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ppi, NameDialogPictures, ::testing::Values(96));
+
+}  // namespace
