@@ -167,25 +167,35 @@ TEST_F(NameDialog, AtTheCursorInsideTheSecondMonitorsWorkArea) {
   UpdateDesktopWorkArea();
 }
 
-TEST_F(NameDialog, ComboBoxEditsTheCurrentLineThroughTheDialog) {
+TEST_F(NameDialog, ComboBoxEditsTheLineOfItsValueThroughTheDialog) {
   auto* c = new TQuickCombo(form);
   c->SetParent(back);
   c->SetBounds(20, 20, 120, 22);
-  c->Items->Add("One");
-  c->Items->Add("Two");
-  c->SetValue(1);
+  for (const char* l : {"A", "-", "B", "-Title", "C"}) c->Items->Add(l);
+  c->Options << tbCanEdit;
+  c->SetValue(2);
   Pump();
   {
     DialogDriver d({[] {
                       TNameEditForm* f = DialogDriver::Open();
                       ASSERT_NE(f, nullptr);
-                      EXPECT_EQ(f->NameEdit->Text(), "Two");
+                      EXPECT_EQ(f->Caption(), "Name");
+                      EXPECT_EQ(f->NameEdit->Text(), "C");
                     },
-                    Answer("Zwei")});
+                    Answer("Z")});
+    const TPoint p = Screen(c, TPoint{10, 10});
+    hl::Click(p.X, p.Y, hl::Right);
+    Pump();
+  }
+  EXPECT_EQ(c->Items->Get(4), "Z");
+  EXPECT_EQ(c->Items->Get(2), "B");
+  EXPECT_EQ(c->Caption(), "Z");
+  // Cancelled, nothing changes.
+  {
+    DialogDriver d({Answer("Y", VK_ESCAPE)});
     c->EditCurrentItem();
   }
-  EXPECT_EQ(c->Items->Get(1), "Zwei");
-  EXPECT_EQ(c->Items->Get(0), "One");
+  EXPECT_EQ(c->Items->Get(4), "Z");
 }
 
 TEST(NameDialogParts, PaletteMenuIconsAndCustomColors) {
