@@ -172,7 +172,6 @@ class TQuickCustomMemo : public TVectorPanel {
   void MenuClick(TObject* Sender);
   bool ClipboardHasText();
   char16_t FPendingHigh = 0;
-  bool FBlinking = false;
   bool FHasCaretWindow = false;
 };
 

@@ -110,12 +110,11 @@ void TQuickCustomMemo::FocusIn() {
   SystemCaretShown = false;
   FHasCaretWindow = CreateCaret(Handle(), g_caretBitmap.Get(), 1, 1) != FALSE;
   if (FHasCaretWindow && CaretX != NoCaret) ShowSystemCaret();
-  FBlinking = AnimTimerAdd(true, AnimMethod<&TQuickCustomMemo::BlinkStep>(this));
+  AnimTimerAdd(true, AnimMethod<&TQuickCustomMemo::BlinkStep>(this));
 }
 
 void TQuickCustomMemo::FocusOut() {
   AnimTimerRemove(AnimMethod<&TQuickCustomMemo::BlinkStep>(this));
-  FBlinking = false;
   FPendingHigh = 0;
   CaretAlpha = 0;
   Invalidate();
