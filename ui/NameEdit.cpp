@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 
 #include "foundation/AllTools.h"
 #include "foundation/ClipboardTools.h"
@@ -268,17 +269,92 @@ void TNameEditForm::FormCreate(TObject*) {
   NewCaption->SetAlign(alNone);
 }
 
-void TNameEditForm::NameEditKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != VK_RETURN) return;
-  SetModalResult(mrOk);
+void TNameEditForm::NameEditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  const bool shift = Shift.Contains(ssShift), two = Color2Btn->Visible();
+  switch (Key) {
+    case VK_RETURN:
+      SetModalResult(mrOk);
+      break;
+    case VK_F2:
+      if (!Color1Btn->Visible()) return;
+      RightClick(shift && two ? Color2Btn : Color1Btn, shift);
+      break;
+    case VK_F3:
+      if (!Color1Btn->Visible()) return;
+      SetButtonColor(shift && two ? Color2Btn : Color1Btn, (TColor)RecentColors[0].Color);
+      break;
+    case VK_F5:
+      if (IconBtn->Tag <= 0) return;
+      {
+        String name;
+        MixerIconName((Integer)IconBtn->Tag, name);
+        NameEdit->SetText(name);
+        NameEdit->SelectAll();
+      }
+      break;
+    default:
+      return;
+  }
   Key = 0;
+}
+
+void TNameEditForm::SetButtonColor(TQuickBtn* Button, TColor C) {
+  Button->SetColor(C);
+  Single h, l, s;
+  ColorToHSL(C, h, l, s);
+  NameEdit->SetSelColor(0xFF000000u | (Cardinal)SwapRB(HSLToColor(h, 0.38f, s)));
+  NameEdit->Invalidate();
+}
+
+void TNameEditForm::SetIcon(Integer Code) {
+  IconBtn->Tag = Code;
+  const TDispMetrics* dm = GetControlDispMetrics(IconBtn);
+  if (Code > 0) {
+    IconBtn->SetCaption(Utf16ToUtf8(std::u16string(1, (char16_t)(0xF400 + Code))));
+    IconBtn->QuickFont()->SetHeight((Single)dm->Scale(16));
+  } else {
+    IconBtn->SetCaption("");
+    IconBtn->QuickFont()->SetHeight((Single)dm->Scale(26));
+  }
+}
+
+TColor TNameEditForm::RandomColor() {
+  static std::mt19937 rng(std::random_device{}());
+  // Items 10 and 11 are the last two recent colours, then the palette.
+  const Integer i = 10 + (Integer)(rng() % (2 + 525));
+  if (i < 12) {
+    const TNameColor& r = RecentColors[(size_t)(i - 2)];
+    return r.Color != 0 ? (TColor)r.Color : Color1Btn->Color();
+  }
+  return NameDialogPaletteColor(i - 12);
+}
+
+void TNameEditForm::RightClick(TQuickBtn* Button, bool Shift) {
+  TQuickBtn* other = Button == Color1Btn ? Color2Btn : Color1Btn;
+  if (Shift && (Button == Color2Btn || Color2Btn->Visible()))
+    SetButtonColor(Button, other->Color());
+  else
+    SetButtonColor(Button, RandomColor());
+}
+
+void TNameEditForm::RunColorDialog(TQuickBtn* Button) {
+  TColor c = Color1Btn->Color();
+  TStringList custom;
+  NameDialogCustomColors(c, &custom);
+  if (RunNameDialogColorDialog(c, &custom)) SetButtonColor(Button, c);
+}
+
+void TNameEditForm::ColorBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer, Integer) {
+  auto* b = dynamic_cast<TQuickBtn*>(Sender);
+  if (!b) return;
+  if (Button == mbMiddle) RunColorDialog(b);
+  else if (Button == mbRight) RightClick(b, Shift.Contains(ssShift));
 }
 
 // ---- opening
 
 bool NameEditDialog(Integer X, Integer Y, const String& Caption, String& Name, Integer& Color, Integer& Color2,
                     Integer& Icon, Integer FontHeight, Byte Flags) {
-  (void)Color2;
   std::unique_ptr<TNameEditForm> f(new TNameEditForm(nullptr));
   f->DialogFlags = Flags;
   f->ResetMinMax();
@@ -295,15 +371,34 @@ bool NameEditDialog(Integer X, Integer Y, const String& Caption, String& Name, I
   const Integer barH = f->NewCaption->Height();
   const Integer textH = text ? g + 2 * e->YMargin : 0;
   Integer W = text ? 7 * g : f->CloseBtn->Left() + f->CloseBtn->Width();
-  Integer H = textH + barH;
+  const Integer rowH = std::max(textH, g);
+  // Icon at the left, colour buttons at the right of the field.
+  const bool icon = Icon != INT_MAX, colors = Color != INT_MAX, two = colors && (Flags & 16);
+  f->IconBtn->SetVisible(icon);
+  if (icon) f->SetIcon(Icon);
+  f->Color1Btn->SetVisible(colors);
+  f->Color2Btn->SetVisible(two);
+  if (colors) f->SetButtonColor(f->Color1Btn, (TColor)Color);
+  if (two) {
+    f->SetButtonColor(f->Color2Btn, (TColor)Color2);
+    f->Color1Btn->SetHint("|^d^^F2 / F3^Select color (Shift + right click to copy color 2)");
+  }
+  const Integer iconW = icon ? rowH : 0, colorW = (Integer)std::lrint(rowH * 0.85);
+  W += (colors ? rowH : 0) + (two ? rowH : 0);
+  Integer H = std::max(textH, icon || colors ? rowH : 0) + barH;
   const TPoint origin{f->Left() + f->NCBorder.Left, f->Top() + f->NCBorder.Top};
   f->SetBounds(origin.X - f->NCBorder.Left, origin.Y - f->NCBorder.Top, W + f->NCBorder.Left + f->NCBorder.Right,
                H + f->NCBorder.Top + f->NCBorder.Bottom);
   f->FixMinMaxToClient();
   // The opening places the field and the bar below it.
   e->SetAlign(alNone);
-  e->SetBounds(0, 0, W, textH);
-  f->NewCaption->SetBounds(0, textH > 0 ? textH - 1 : 0, W, barH);
+  const Integer right = W - (colors ? colorW : 0) - (two ? colorW : 0);
+  e->SetBounds(iconW, 0, std::max(0, right - iconW), textH);
+  if (icon) f->IconBtn->SetBounds(0, 0, iconW, rowH);
+  if (colors) f->Color1Btn->SetBounds(right, 0, colorW, rowH);
+  if (two) f->Color2Btn->SetBounds(right + colorW, 0, colorW, rowH);
+  const Integer top = std::max(textH, icon || colors ? rowH : 0);
+  f->NewCaption->SetBounds(0, top > 0 ? top - 1 : 0, W, barH);
   ApplyPopupDispMetrics(f.get());
   W = f->Width() - f->NCBorder.Left - f->NCBorder.Right;
   H = f->Height() - f->NCBorder.Top - f->NCBorder.Bottom;
@@ -329,7 +424,12 @@ bool NameEditDialog(Integer X, Integer Y, const String& Caption, String& Name, I
   const TPoint at = ClampIntoArea(X, Y, W, H, area, f->NCBorder.Top + 1);
   f->SetBounds(at.X - f->NCBorder.Left, at.Y - f->NCBorder.Top, f->Width(), f->Height());
   const bool ok = f->ShowModal() == mrOk;
-  if (ok) Name = e->Text();
+  if (ok) {
+    Name = e->Text();
+    if (colors) Color = f->Color1Btn->Color();
+    if (two) Color2 = f->Color2Btn->Color();
+    if (icon) Icon = (Integer)f->IconBtn->Tag;
+  }
   if (Color != INT_MAX) AddRecent(RecentColors, TNameColor{String(), Color, 0}, true);
   if (!Name.empty()) AddRecent(RecentNames, TNameColor{Name, Color, Icon}, false);
   return ok;

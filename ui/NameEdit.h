@@ -53,10 +53,25 @@ class TNameEditForm : public TTWBaseVectorForm {
  public:
   explicit TNameEditForm(TComponent* AOwner);
   TQuickEdit* NameEdit = nullptr;
+  TQuickBtn* Color1Btn = nullptr;
+  TQuickBtn* Color2Btn = nullptr;
+  TSysBtn* IconBtn = nullptr;
   TSysBtn* OkBtn = nullptr;
   Byte DialogFlags = 0;
   void FormCreate(TObject* Sender);
   void NameEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // The button's colour, and the text field's selection colour from its hue.
+  void SetButtonColor(TQuickBtn* Button, TColor C);
+  // Code > 0 shows glyph 0xF400 + Code; else no glyph.
+  void SetIcon(Integer Code);
+  // A colour of the menu's items from index 10 on: the last two recent
+  // colours and the palette.
+  TColor RandomColor();
+  // Right: with Shift the other button's colour, else a random one;
+  // middle: the colour dialog.
+  void ColorBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void RightClick(TQuickBtn* Button, bool Shift);
+  void RunColorDialog(TQuickBtn* Button);
 };
 
 // Flags: bit 0 search glyph, 1 icon menu only, 2 presets, 3 colour menu

@@ -32,6 +32,32 @@ void LoadNameEditForm(TNameEditForm* Form) {
   Form->NameEdit = edit;
   Form->SetActiveControl(edit);
 
+  const char* hints[] = {"|^^F2 / F3^Select color", "|^d^^F2 / F3^Select color 2 (Shift + right click to copy color 1)"};
+  for (Integer i = 0; i < 2; ++i) {
+    auto* b = new TQuickBtn(Form);
+    b->Tag = i + 1;
+    b->SetBounds(183 + 25 * i, 26, 25, 49);
+    b->SetStyle(FS_ColorBtn);
+    b->SetCornerStyle(0, BC_Arrow_Out_H);
+    b->SetCornerStyle(3, BC_Arrow_Out_H);
+    b->SetHint(hints[i]);
+    b->OnMouseDown = TMouseEvent(Form, &TNameEditForm::ColorBtnMouseDown);
+    b->SetVisible(i == 0);
+    b->SetParent(Form);
+    (i == 0 ? Form->Color1Btn : Form->Color2Btn) = b;
+  }
+
+  auto* icon = new TSysBtn(Form);
+  icon->SetBounds(0, 26, 32, 49);
+  icon->SetSysCommand(scNone);
+  icon->SetStyle(FS_SoberOutlineTransparent);
+  icon->SetAllCorners(BC_Bean);
+  UsePreset(icon->QuickFont(), "P_CVGlyphs");
+  icon->PopupAlign = Popup_Bottom;
+  icon->SetHint("|^^F5^Icon");
+  icon->SetParent(Form);
+  Form->IconBtn = icon;
+
   auto* ok = new TSysBtn(Form);
   ok->SetBounds(190, 1, 21, 21);
   ok->SetAlign(alRight);
