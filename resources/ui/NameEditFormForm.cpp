@@ -1,7 +1,6 @@
 #include "resources/ui/NameEditFormForm.h"
 
 #include "graphics/QuickFont.h"
-#include "resources/ui/BaseVectorFormForm.h"
 #include "ui/NameEdit.h"
 
 namespace {
@@ -12,8 +11,8 @@ void UsePreset(TQuickFont* Font, const char* Name) {
 }
 }  // namespace
 
+// The base form's stored form is already loaded by its constructor.
 void LoadNameEditForm(TNameEditForm* Form) {
-  LoadTWBaseVectorForm(Form);
   Form->SetClientSize(233, 75);
   Form->SetColor(0x002B2721);
   Form->KeyPreview = true;

@@ -3,6 +3,7 @@
 
 class TNameEditForm;
 
-// 233 x 75 in the dark caption colour, keys previewed: the base dialog form
-// with a single-line text field and an accept button in its caption bar.
+// On the base dialog form: 233 x 75 in the dark caption colour, keys
+// previewed, a single-line text field, the colour and icon buttons and an
+// accept button in the caption bar.
 void LoadNameEditForm(TNameEditForm* Form);

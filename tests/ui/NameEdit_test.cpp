@@ -1,4 +1,5 @@
 #include <climits>
+#include <set>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -198,6 +199,110 @@ TEST_F(NameDialog, ComboBoxEditsTheLineOfItsValueThroughTheDialog) {
   EXPECT_EQ(c->Items->Get(4), "Z");
 }
 
+TEST_F(NameDialog, ColourButtonsKeysAndMouse) {
+  RecentColors[0].Color = 0x00ABCDEF;
+  std::set<TColor> candidates{0x00ABCDEF};
+  for (Integer j = 0; j < 525; ++j) candidates.insert(NameDialogPaletteColor(j));
+  Integer color = 0x00112233, color2 = 0x00445566, icon = 74;
+  String name = "Track";
+  auto form = [] {
+    TNameEditForm* f = DialogDriver::Open();
+    EXPECT_NE(f, nullptr);
+    return f;
+  };
+  auto click = [](TControl* C, hl::Button B, bool Shift = false) {
+    const TPoint p = C->ClientToScreen(TPoint{C->Width() / 2, C->Height() / 2});
+    if (Shift) hl::KeyDown(VK_SHIFT);
+    hl::Click(p.X, p.Y, B);
+    if (Shift) hl::KeyUp(VK_SHIFT);
+  };
+  auto key = [](int Vk, bool Shift = false) {
+    if (Shift) hl::KeyDown(VK_SHIFT);
+    hl::KeyPress(Vk);
+    if (Shift) hl::KeyUp(VK_SHIFT);
+  };
+  TColor seen1 = 0;
+  DialogDriver d({[&] {
+                    TNameEditForm* f = form();
+                    ASSERT_NE(f, nullptr);
+                    EXPECT_TRUE(f->Color1Btn->Visible());
+                    EXPECT_TRUE(f->Color2Btn->Visible());
+                    EXPECT_TRUE(f->IconBtn->Visible());
+                    EXPECT_EQ(f->Color1Btn->Color(), 0x00112233);
+                    EXPECT_EQ(f->IconBtn->Tag, 74);
+                    // Shift + right click on button 1 copies button 2's colour.
+                    click(f->Color1Btn, hl::Right, true);
+                  },
+                  [&] {
+                    TNameEditForm* f = form();
+                    EXPECT_EQ(f->Color1Btn->Color(), 0x00445566);
+                    // A right click gives a colour of the menu's items from index 10 on.
+                    click(f->Color2Btn, hl::Right);
+                  },
+                  [&] {
+                    TNameEditForm* f = form();
+                    EXPECT_TRUE(candidates.count(f->Color2Btn->Color())) << std::hex << f->Color2Btn->Color();
+                    // The middle button asks the colour dialog: cancelled, nothing changes.
+                    seen1 = f->Color1Btn->Color();
+                    click(f->Color1Btn, hl::Middle);
+                  },
+                  [&] {
+                    TNameEditForm* f = form();
+                    EXPECT_EQ(f->Color1Btn->Color(), seen1);
+                    key(VK_F3);  // the most recent colour to button 1
+                  },
+                  [&] {
+                    TNameEditForm* f = form();
+                    EXPECT_EQ(f->Color1Btn->Color(), 0x00ABCDEF);
+                    key(VK_F2, true);  // Shift + F2: button 2 takes button 1's colour
+                  },
+                  [&] {
+                    TNameEditForm* f = form();
+                    EXPECT_EQ(f->Color2Btn->Color(), 0x00ABCDEF);
+                    key(VK_F2);
+                  },
+                  [&] {
+                    TNameEditForm* f = form();
+                    EXPECT_TRUE(candidates.count(f->Color1Btn->Color()));
+                    Single h, l, s;
+                    ColorToHSL(f->Color1Btn->Color(), h, l, s);
+                    EXPECT_EQ(f->NameEdit->SelColor, 0xFF000000u | (Cardinal)SwapRB(HSLToColor(h, 0.38f, s)));
+                    seen1 = f->Color1Btn->Color();
+                    key(VK_F5);  // the icon's name
+                  },
+                  [&] {
+                    TNameEditForm* f = form();
+                    EXPECT_EQ(f->NameEdit->Text(), "Automation");
+                    EXPECT_EQ(Selected(f->NameEdit), u"Automation");
+                  },
+                  Answer("")});
+  // Beside the test form, which would take the clicks.
+  EXPECT_TRUE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 16));
+  EXPECT_EQ(name, "Automation");
+  EXPECT_EQ(color, (Integer)seen1);
+  EXPECT_EQ(color2, 0x00ABCDEF);
+  EXPECT_EQ(icon, 74);
+  EXPECT_EQ(RecentColors[0].Color, (Integer)seen1);
+  EXPECT_EQ(RecentNames[0], (TNameColor{"Automation", (Integer)seen1, 74}));
+  // Without the second button, Shift + right click on button 1 is random;
+  // a text-only opening shows neither buttons nor icon.
+  Integer c = 0x00010203, c2 = 0, ic = INT_MAX;
+  DialogDriver d2({[&] {
+                     TNameEditForm* f = form();
+                     ASSERT_NE(f, nullptr);
+                     EXPECT_FALSE(f->Color2Btn->Visible());
+                     EXPECT_FALSE(f->IconBtn->Visible());
+                     click(f->Color1Btn, hl::Right, true);
+                   },
+                   [&] {
+                     TNameEditForm* f = form();
+                     EXPECT_TRUE(candidates.count(f->Color1Btn->Color()));
+                   },
+                   Answer("", VK_ESCAPE)});
+  EXPECT_FALSE(NameEditDialog(600, 400, "Name", name, c, c2, ic, 0, 0));
+  EXPECT_EQ(c, 0x00010203);  // cancelled: the colour stays
+}
+
 TEST(NameDialogParts, PaletteMenuIconsAndCustomColors) {
   // Worked out by hand from the hue, lightness and saturation steps.
   struct {
@@ -247,23 +352,35 @@ TEST(NameDialogParts, PaletteMenuIconsAndCustomColors) {
 
 class NameDialogPictures : public NameDialog, public ::testing::WithParamInterface<Integer> {};
 
-TEST_P(NameDialogPictures, TextOnly) {
+TEST_P(NameDialogPictures, TextOnlyAndWithTwoColoursAndAnIcon) {
   const Integer ppi = GetParam();
   SetHeadlessScreen(1600, 1200, (unsigned)ppi);
-  std::unique_ptr<TDIB> pic;
+  std::vector<std::unique_ptr<TDIB>> pics;
+  std::vector<TContactCell> cells;
+  auto shoot = [&](const std::string& Name) {
+    return [&, Name] {
+      TNameEditForm* f = DialogDriver::Open();
+      ASSERT_NE(f, nullptr);
+      f->NameEdit->CaretAlpha = 0;
+      auto pic = std::make_unique<TDIB>(f->Width(), f->Height(), 32, false);
+      PaintWinControlToDIB(f, pic.get(), 0, 0);
+      EXPECT_TRUE(MatchesGolden(*pic, "namedialog", Name + "-" + std::to_string(ppi)));
+      cells.push_back({Name, pic.get()});
+      pics.push_back(std::move(pic));
+    };
+  };
   String name = "Lead vocals";
-  DialogDriver d({[&] {
-                    TNameEditForm* f = DialogDriver::Open();
-                    ASSERT_NE(f, nullptr);
-                    f->NameEdit->CaretAlpha = 0;
-                    pic = std::make_unique<TDIB>(f->Width(), f->Height(), 32, false);
-                    PaintWinControlToDIB(f, pic.get(), 0, 0);
-                  },
-                  Answer("", VK_ESCAPE)});
-  NameEditDialogTextEx(200, 200, "Track name", name, 0, 0);
-  ASSERT_TRUE(pic);
-  EXPECT_TRUE(MatchesGolden(*pic, "namedialog", "text-" + std::to_string(ppi)));
-  SaveContactSheet("namedialog", "sheet-" + std::to_string(ppi), {{"text only", pic.get()}}, 1);
+  {
+    DialogDriver d({shoot("text"), Answer("", VK_ESCAPE)});
+    NameEditDialogTextEx(200, 200, "Track name", name, 0, 0);
+  }
+  Integer c = 0x003080E0, c2 = 0x00C06020, icon = 20;
+  {
+    DialogDriver d({shoot("colours-icon"), Answer("", VK_ESCAPE)});
+    NameEditDialog(200, 200, "Track name", name, c, c2, icon, 0, 16);
+  }
+  ASSERT_EQ(pics.size(), 2u);
+  SaveContactSheet("namedialog", "sheet-" + std::to_string(ppi), cells, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ppi, NameDialogPictures, ::testing::Values(96));
