@@ -19,14 +19,19 @@ struct TCaretBitmap {
   HBITMAP Bitmap = nullptr;
   HBITMAP Get() {
     if (!Bitmap) {
-      BITMAPINFO bi{};
-      bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      bi.bmiHeader.biWidth = 1;
-      bi.bmiHeader.biHeight = 1;
-      bi.bmiHeader.biPlanes = 1;
-      bi.bmiHeader.biBitCount = 1;
+      // A monochrome header is followed by its two colours.
+      struct {
+        BITMAPINFOHEADER Header;
+        RGBQUAD Colors[2];
+      } bi{};
+      bi.Header.biSize = sizeof(BITMAPINFOHEADER);
+      bi.Header.biWidth = 1;
+      bi.Header.biHeight = 1;
+      bi.Header.biPlanes = 1;
+      bi.Header.biBitCount = 1;
+      bi.Colors[1] = RGBQUAD{255, 255, 255, 0};
       void* bits = nullptr;
-      Bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      Bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
     }
     return Bitmap;
   }
