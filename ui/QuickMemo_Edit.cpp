@@ -452,10 +452,10 @@ TQuickPopupMenu* TQuickCustomMemo::GetEditMenu() {
   for (const Row& r : rows) {
     TQuickMenuItem* it = AddQuickMenuItem(EditMenu->Items(), i, r.Caption, r.Caption[0] == '-' ? TNotifyEvent() : click);
     it->ShortCut = r.Key;
-    it->Tag = i++;
+    ++i;
   }
   EditMenu->Items()->Items(erEdit)->AutoCheck = true;
-  EditMenu->Items()->Items(erZoomIn)->Tag = erZoomIn;
+  EditMenu->Items()->Items(erZoomIn)->Tag = 1;
   return EditMenu;
 }
 
