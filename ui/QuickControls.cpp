@@ -518,8 +518,11 @@ void TQuickWinControl::ScrollChildren(Integer DX, Integer DY, UINT SWPFlags) {
 
 void TQuickWinControl::RemoveFocus() {
   if (!Focused()) return;
-  if (TCustomForm* form = GetParentForm(this)) form->FocusControl(nullptr);
-  else ::SetFocus(nullptr);
+  // The form keeps the keyboard with no control active.
+  TCustomForm* form = GetParentForm(this);
+  if (form) form->SetActiveControl(nullptr);
+  ::SetFocus(form && form->HandleAllocated() ? form->Handle() : nullptr);
+  if (form) form->SetFocusedControl(form);
 }
 
 TQuickFont* TQuickWinControl::QuickFont() { return NeedQuickFont(this, FQuickFont); }

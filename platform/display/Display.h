@@ -38,6 +38,8 @@ class Backend {
   virtual void WindowActivated(HWND) {}
   // A window took the mouse capture (nil: released).
   virtual void CaptureChanged(HWND) {}
+  // The thread's caret shows at P, client coordinates of top-level Top.
+  virtual void CaretMoved(HWND /*Top*/, POINT /*P*/) {}
   // The display's default cursor size (0: the layer's).
   virtual int CursorSize() const { return 0; }
   // Waits until the display shows everything changed so far.

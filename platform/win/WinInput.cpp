@@ -633,17 +633,66 @@ void DragFinish(HDROP Drop) {
 }
 
 namespace {
-thread_local int g_caretHidden = 0;
-}
+struct SystemCaret {
+  HWND owner = nullptr;
+  int hidden = 0;
+  POINT pos{0, 0};
+};
+thread_local SystemCaret g_caret;
 
-BOOL HideCaret(HWND) {
-  ++g_caretHidden;
+// The owner's top-level window and the caret's point in its client area go
+// to the display (input methods place their windows there).
+void TellDisplay() {
+  HWND w = g_caret.owner;
+  if (!w || g_caret.hidden > 0) return;
+  POINT p = g_caret.pos;
+  ClientToScreen(w, &p);
+  HWND top = GetAncestor(w, GA_ROOT);
+  if (!top) return;
+  ScreenToClient(top, &p);
+  orbit::display::Current()->CaretMoved(top, p);
+}
+}  // namespace
+
+BOOL CreateCaret(HWND hWnd, HBITMAP, int, int) {
+  if (!IsWindow(hWnd)) return FALSE;
+  g_caret = SystemCaret{hWnd, 1, POINT{0, 0}};
   return TRUE;
 }
 
-BOOL ShowCaret(HWND) {
-  if (g_caretHidden == 0) return FALSE;
-  --g_caretHidden;
+BOOL DestroyCaret() {
+  if (!g_caret.owner) return FALSE;
+  g_caret = SystemCaret{};
   return TRUE;
 }
+
+BOOL SetCaretPos(int X, int Y) {
+  if (!g_caret.owner) return FALSE;
+  g_caret.pos = POINT{X, Y};
+  TellDisplay();
+  return TRUE;
+}
+
+BOOL GetCaretPos(LPPOINT lpPoint) {
+  if (!g_caret.owner || !lpPoint) return FALSE;
+  *lpPoint = g_caret.pos;
+  return TRUE;
+}
+
+BOOL HideCaret(HWND hWnd) {
+  if (g_caret.owner && hWnd && hWnd != g_caret.owner) return FALSE;
+  ++g_caret.hidden;
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND hWnd) {
+  if (g_caret.owner && hWnd && hWnd != g_caret.owner) return FALSE;
+  if (g_caret.hidden == 0) return FALSE;
+  if (--g_caret.hidden == 0) TellDisplay();
+  return TRUE;
+}
+}
+
+namespace orbit {
+bool CaretShown() { return g_caret.owner && g_caret.hidden == 0; }
 }

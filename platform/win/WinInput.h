@@ -138,8 +138,17 @@ HWND GetActiveWindow();
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hWnd);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* Track);
-// The caret of the calling thread is drawn by nobody here: these keep its
-// hide count (shown at 0). Hide adds one, Show takes one (FALSE at 0).
+// The system caret of the calling thread: one per thread, owned by a
+// window; nobody draws it (controls paint their own), it tells input
+// methods where text goes. CreateCaret replaces the thread's caret and
+// starts it hidden (hide count 1); DestroyCaret fails without one.
+BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL DestroyCaret();
+// Client coordinates of the owner; FALSE without a caret.
+BOOL SetCaretPos(int X, int Y);
+BOOL GetCaretPos(LPPOINT lpPoint);
+// The hide count (shown at 0). Hide adds one, Show takes one (FALSE at 0).
+// With a caret, a window other than its owner (nil is any) fails.
 BOOL HideCaret(HWND hWnd);
 BOOL ShowCaret(HWND hWnd);
 UINT GetDoubleClickTime();
@@ -156,4 +165,6 @@ void DragFinish(HDROP Drop);
 namespace orbit {
 // The character TranslateMessage makes of a key press under the current key state (0: none).
 int VirtualKeyToChar(int Vk);
+// The calling thread's caret exists and its hide count is 0.
+bool CaretShown();
 }

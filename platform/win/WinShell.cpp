@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "win/WinFiles.h"
 
@@ -194,6 +197,68 @@ bool GetFileIdentity(const std::string& Path, uint64_t* Volume, uint64_t* Index)
 }
 
 }  // namespace orbit::win
+
+namespace {
+
+bool Executable(const std::string& Path) {
+  struct stat st;
+  return !Path.empty() && Path[0] == '/' && stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(Path.c_str(), X_OK) == 0;
+}
+
+std::string CharMapProgram() {
+  if (const char* own = std::getenv("ORBIT_CHARMAP"); own && *own) return Executable(own) ? own : std::string();
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+    for (const char* name : {"gucharmap", "gnome-characters", "kcharselect"})
+      if (Executable(std::string(dir) + name)) return std::string(dir) + name;
+  return {};
+}
+
+// Detached: the intermediate child is reaped at once, the program is
+// adopted by init.
+bool Spawn(const std::vector<std::string>& Args) {
+  std::vector<char*> argv;
+  for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    setsid();
+    if (fork() == 0) execv(argv[0], argv.data());
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+std::string Narrow(LPCWSTR S) {
+  if (!S) return {};
+  std::string r;
+  for (; *S; ++S) r.push_back(*S < 0x80 ? (char)*S : '?');
+  return r;
+}
+
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR Operation, LPCSTR File, LPCSTR Parameters, LPCSTR, INT) {
+  const auto fail = reinterpret_cast<HINSTANCE>((intptr_t)SE_ERR_FNF);
+  if (!File || (Operation && *Operation && std::strcmp(Operation, "open") != 0)) return fail;
+  std::string program;
+  if (std::strcmp(File, "charmap") == 0) program = CharMapProgram();
+  if (program.empty()) return fail;
+  std::vector<std::string> args{program};
+  if (Parameters && *Parameters) args.emplace_back(Parameters);
+  return Spawn(args) ? reinterpret_cast<HINSTANCE>((intptr_t)33) : fail;
+}
+
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR Operation, LPCWSTR File, LPCWSTR Parameters, LPCWSTR Directory,
+                        INT ShowCmd) {
+  const std::string op = Narrow(Operation), file = Narrow(File), params = Narrow(Parameters);
+  return ShellExecuteA(hwnd, Operation ? op.c_str() : nullptr, File ? file.c_str() : nullptr,
+                       Parameters ? params.c_str() : nullptr, Directory ? "" : nullptr, ShowCmd);
+}
 
 int SHFileOperation(LPSHFILEOPSTRUCT lpFileOp) {
   if (!lpFileOp || !lpFileOp->pFrom) return ERROR_INVALID_PARAMETER;

@@ -26,7 +26,21 @@ struct SHFILEOPSTRUCT {
 };
 typedef SHFILEOPSTRUCT* LPSHFILEOPSTRUCT;
 
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
+
 extern "C" {
+// Starts a program from an argument vector, never through a shell and
+// never from the current folder. Known files: "charmap", the desktop's
+// character map (the absolute program ORBIT_CHARMAP names, else the first
+// of the system's program folders' gucharmap, gnome-characters,
+// kcharselect). Operation nil or "open"; Parameters, when given, is one
+// argument. Above 32 when started, else SE_ERR_FNF with nothing done.
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR Operation, LPCSTR File, LPCSTR Parameters, LPCSTR Directory,
+                        INT ShowCmd);
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR Operation, LPCWSTR File, LPCWSTR Parameters, LPCWSTR Directory,
+                        INT ShowCmd);
+
 // FO_DELETE only. With FOF_ALLOWUNDO every name goes to the freedesktop
 // trash ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash: the item under
 // files/, its original path and deletion time in info/<name>.trashinfo);

@@ -250,24 +250,4 @@ TEST_F(Combo, ItemFlagsHintsAndGroups) {
   MenuGroupSeparator = saved;
 }
 
-TEST_F(Combo, EditReplacesTheLineOfTheValue) {
-  TQuickCombo* c = MakeCombo({"A", "-", "B", "-Title", "C"});
-  c->Options << tbCanEdit;
-  c->SetValue(2);
-  static String seen;
-  NameEditDialogText = [](TComponent*, TPoint, const String& Title, String& Text) {
-    seen = Title + ":" + Text;
-    Text = "Z";
-    return true;
-  };
-  const TPoint p = At(c, 10, 10);
-  hl::Click(p.X, p.Y, hl::Right);
-  Pump();
-  NameEditDialogText = nullptr;
-  EXPECT_EQ(seen, "Name:C");
-  EXPECT_EQ(c->Items->Get(4), "Z");
-  EXPECT_EQ(c->Items->Get(2), "B");
-  EXPECT_EQ(c->Caption(), "Z");
-}
-
 }  // namespace

@@ -1003,6 +1003,20 @@ void X11::WindowActivated(HWND Top) {
   });
 }
 
+void X11::CaretMoved(HWND Top, POINT P) {
+  RunX([&] {
+    auto it = wins.find(Top);
+    if (it == wins.end()) return;
+    auto ic = ics.find(it->second.xid);
+    if (ic == ics.end()) return;
+    XPoint spot{(short)std::clamp<LONG>(P.x, -32768, 32767), (short)std::clamp<LONG>(P.y, -32768, 32767)};
+    XVaNestedList attr = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+    if (!attr) return;
+    XSetICValues(ic->second, XNPreeditAttributes, attr, nullptr);
+    XFree(attr);
+  });
+}
+
 Backend* Connect(std::string* Error) {
   XInitThreads();
   ::Display* d = XOpenDisplay(nullptr);

@@ -78,6 +78,7 @@ class X11 : public Backend {
   void CursorClipChanged(const RECT* Clip) override;
   void CaptureChanged(HWND Capture) override;
   void WindowActivated(HWND Top) override;
+  void CaretMoved(HWND Top, POINT P) override;
   int CursorSize() const override { return cursorSize_; }
   void Flush() override;
   bool CaptureClient(HWND Top, Image* Out) override;
