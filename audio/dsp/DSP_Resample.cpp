@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "audio/WAV_Streaming.h"
 #include "audio/dsp/ElastiqueAPI.h"
@@ -130,6 +130,105 @@ void SincLong(TResampler* R, Single* Dest, Integer Count) {
   }
 }
 
+// The long kernel four frames at a time, one frame a lane: each lane runs
+// the one-frame loop's arithmetic in the same order (no fused steps), so
+// the results are those of SincLong.
+template <typename T, int C, bool Alternate>
+__attribute__((target("avx"))) void SincLong4(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Double scale = SampleScale<T>();
+  const Integer taps = R->Taps;
+  const Double ss = R->SincStep, ws = R->WindowStep;
+  const __m256d rs = _mm256_set1_pd(R->SincRecurrence), rw = _mm256_set1_pd(R->WindowRecurrence);
+  const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
+  const __m256d k034 = _mm256_set1_pd(0.34), k05 = _mm256_set1_pd(0.5), k016 = _mm256_set1_pd(0.16);
+  const __m256d one = _mm256_set1_pd(1), two = _mm256_set1_pd(2), pi = _mm256_set1_pd(M_PI);
+  const __m256d negate = _mm256_set1_pd(-0.0);
+  Integer k = 0;
+  for (; k + 4 <= Count; k += 4) {
+    const T* s[4];
+    alignas(32) Double xs[4], sxs[4], bsb0[4], bca0[4], bcb0[4], fsa0[4];
+    for (int l = 0; l < 4; ++l) {
+      s[l] = reinterpret_cast<const T*>(src[k + l]);
+      const Double x = std::max(f[k + l], 1e-25);
+      const Double sx = std::sin(x * ss), cx = std::cos(x * ss);
+      const Double wx = std::cos(x * ws), vx = std::sin(x * ws);
+      xs[l] = x;
+      sxs[l] = sx;
+      bsb0[l] = sx * cosS - cx * sinS;
+      bca0[l] = wx;
+      bcb0[l] = wx * cosW + vx * sinW;
+      fsa0[l] = x > 0.99 ? std::sin((x - 1) * ss) : bsb0[l];
+    }
+    const __m256d x = _mm256_load_pd(xs), sx = _mm256_load_pd(sxs);
+    __m256d bsa = sx, bsb = _mm256_load_pd(bsb0), bca = _mm256_load_pd(bca0), bcb = _mm256_load_pd(bcb0);
+    __m256d fsa = _mm256_load_pd(fsa0), fsb = sx, fca = bcb, fcb = bca;
+    __m256d back[C], fwd[C];
+    for (int c = 0; c < C; ++c) back[c] = fwd[c] = _mm256_setzero_pd();
+    __m256d signSx = sx;  // sign x sx, the sign alternating
+    for (Integer m = 0; m < taps; ++m) {
+      const __m256d db = _mm256_add_pd(x, _mm256_set1_pd((Double)m));
+      const __m256d df = _mm256_sub_pd(x, _mm256_set1_pd((Double)(m + 1)));
+      __m256d sb, sf;
+      if constexpr (Alternate) {
+        sb = signSx;
+        sf = m == 0 ? fsa : _mm256_xor_pd(signSx, negate);
+      } else {
+        sb = bsa;
+        sf = fsa;
+      }
+      // 0.34 + 0.5 c + 0.16 (2 c c - 1)
+      const __m256d winB = _mm256_add_pd(
+          _mm256_add_pd(k034, _mm256_mul_pd(k05, bca)),
+          _mm256_mul_pd(k016, _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, bca), bca), one)));
+      const __m256d winF = _mm256_add_pd(
+          _mm256_add_pd(k034, _mm256_mul_pd(k05, fca)),
+          _mm256_mul_pd(k016, _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, fca), fca), one)));
+      const __m256d wb = _mm256_div_pd(_mm256_mul_pd(sb, winB), _mm256_mul_pd(pi, db));
+      const __m256d wf = _mm256_div_pd(_mm256_mul_pd(sf, winF), _mm256_mul_pd(pi, df));
+      for (int c = 0; c < C; ++c) {
+        const Integer b = -m * C + c, a = (m + 1) * C + c;
+        const __m256d vb = _mm256_set_pd((Double)s[3][b], (Double)s[2][b], (Double)s[1][b], (Double)s[0][b]);
+        const __m256d va = _mm256_set_pd((Double)s[3][a], (Double)s[2][a], (Double)s[1][a], (Double)s[0][a]);
+        back[c] = _mm256_add_pd(back[c], _mm256_mul_pd(wb, vb));
+        fwd[c] = _mm256_add_pd(fwd[c], _mm256_mul_pd(wf, va));
+      }
+      if constexpr (Alternate) {
+        signSx = _mm256_xor_pd(signSx, negate);
+      } else {
+        const __m256d nbs = _mm256_sub_pd(_mm256_mul_pd(rs, bsa), bsb);
+        const __m256d nfs = _mm256_sub_pd(_mm256_mul_pd(rs, fsa), fsb);
+        bsb = bsa;
+        bsa = nbs;
+        fsb = fsa;
+        fsa = nfs;
+      }
+      const __m256d nbc = _mm256_sub_pd(_mm256_mul_pd(rw, bca), bcb);
+      const __m256d nfc = _mm256_sub_pd(_mm256_mul_pd(rw, fca), fcb);
+      bcb = bca;
+      bca = nbc;
+      fcb = fca;
+      fca = nfc;
+    }
+    alignas(32) Double sum[C][4];
+    for (int c = 0; c < C; ++c)
+      _mm256_store_pd(sum[c], _mm256_mul_pd(_mm256_add_pd(back[c], fwd[c]), _mm256_set1_pd(scale)));
+    for (int l = 0; l < 4; ++l)
+      for (int c = 0; c < C; ++c) Dest[(k + l) * C + c] = (Single)sum[c][l];
+  }
+  if (k < Count) {
+    // The last frames one at a time.
+    Double* p = R->Positions;
+    Byte** q = R->SourcePointers;
+    R->Positions += k;
+    R->SourcePointers += k;
+    SincLong<T, C>(R, Dest + k * C, Count - k);
+    R->Positions = p;
+    R->SourcePointers = q;
+  }
+}
+
 // Sine and cosine of A in [0, pi] by their Taylor series on [0, pi/2]
 // (within 5e-14; relative precision kept near 0).
 inline void SinCos(Double A, Double& Sin, Double& Cos) {
@@ -234,10 +333,14 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
   }
 }
 
+const bool HasAVX = __builtin_cpu_supports("avx");
+
 template <typename T, int C>
 void Sinc(TResampler* R, Single* Dest, Integer Count) {
   if (R->Taps <= kVectorTaps) SincShort<T, C>(R, Dest, Count);
-  else SincLong<T, C>(R, Dest, Count);
+  else if (!HasAVX || Count < 4) SincLong<T, C>(R, Dest, Count);
+  else if (R->SincRecurrence == -2) SincLong4<T, C, true>(R, Dest, Count);
+  else SincLong4<T, C, false>(R, Dest, Count);
 }
 
 Integer FloorIndex(Double P) { return (Integer)std::floor(P); }
