@@ -11,8 +11,8 @@
 #include <soxr.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,13 +104,19 @@ void RunSoxr(const TSignal& s, unsigned long Recipe, std::vector<float>& Out) {
   Out.resize((size_t)s.OutFrames * 2);
 }
 
-double Seconds(std::chrono::steady_clock::duration D) { return std::chrono::duration<double>(D).count(); }
+// Both sides run on this thread: its processor time, which a loaded
+// machine's scheduling leaves out.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
 
 template <class F>
 double Timed(F&& Fn) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = ThreadSeconds();
   Fn();
-  return Seconds(std::chrono::steady_clock::now() - t0);
+  return ThreadSeconds() - t0;
 }
 
 struct TRecipe {
