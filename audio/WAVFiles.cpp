@@ -408,13 +408,8 @@ void TParseWAV::MakePendingRegions() {
     TWAVRegions& regions = Sample->Regions;
     regions.clear();
     regions.reserve(PendingCues.size());
-    for (const TPendingCue& c : PendingCues) {
-      TWAVRegion& g = regions.emplace_back();
-      g.Start = c.Start;
-      g.CueId = c.CueId;
-      if (c.Name) g.Name.assign(c.Name, c.NameLength);
-      if (c.Note) g.Note.assign(c.Note, c.NoteLength);
-    }
+    for (const TPendingCue& c : PendingCues)
+      regions.emplace_back(c.Start, c.CueId, c.Name, c.NameLength, c.Note, c.NoteLength);
   }
   std::vector<TPendingCue>().swap(PendingCues);
 }

@@ -207,24 +207,21 @@ void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
   S->Regions.clear();
   auto& cues = P->PendingCues;
   cues.clear();
-  cues.resize((size_t)n);
+  cues.reserve((size_t)n);
   P->CuesPending = true;
   // The cue id index is built from the chunk along with the points.
   auto& index = P->RegionsByCueId;
   index.clear();
-  index.resize((size_t)n);
+  index.reserve((size_t)n);
   bool ordered = true;
   Integer previous = -1;
   for (int64_t i = 0; i < n; ++i) {
     const Byte* e = D + 4 + i * 24;
-    TParseWAV::TPendingCue& c = cues[(size_t)i];
-    c.Start = FramePos(Get32(e + 4));
-    c.CueId = (Integer)Get32(e);
-    c.Name = c.Note = nullptr;
-    c.NameLength = c.NoteLength = 0;
-    index[(size_t)i] = {c.CueId, (Integer)i};
-    ordered = ordered && c.Start > previous;
-    previous = c.Start;
+    const Integer start = FramePos(Get32(e + 4)), id = (Integer)Get32(e);
+    cues.push_back({start, id, nullptr, nullptr, 0, 0});
+    index.emplace_back(id, (Integer)i);
+    ordered = ordered && start > previous;
+    previous = start;
   }
   P->OrderedRegions = ordered ? (Integer)n : -1;
   SortCueIndex(P);
