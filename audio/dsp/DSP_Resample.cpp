@@ -396,11 +396,13 @@ __attribute__((target("avx"))) void ShortWeights8(const Single* Table, Integer P
   }
 }
 
-// One frame's seeds and weights (Padded a multiple of 8).
-__attribute__((target("avx"))) void ShortFrame8(const Single* Table, Integer Padded, Double X, Double Ss, Double Ws,
-                                                 Double& Sx, Double& Cx, Double& Wx, Double& Vx, Single* W) {
-  SinCos2(X * Ss, X * Ws, Sx, Cx, Vx, Wx);
-  ShortWeights8(Table, Padded, TShortSeeds{(Single)Sx, (Single)Cx, (Single)Wx, (Single)Vx, (Single)X}, W);
+// The seeds of N frames (sin and cos of x SincStep, cos and sin of x
+// WindowStep), a pass of independent frames.
+struct TSeeds {
+  Double Sx, Cx, Wx, Vx;
+};
+__attribute__((target("avx"))) void ShortSeeds(const Double* X, Integer N, Double Ss, Double Ws, TSeeds* S) {
+  for (Integer k = 0; k < N; ++k) SinCos2(X[k] * Ss, X[k] * Ws, S[k].Sx, S[k].Cx, S[k].Vx, S[k].Wx);
 }
 
 // Short kernels in single precision (weights as above). The two taps next
@@ -416,12 +418,26 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
   const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
   const bool wide = HasAVX && padded % 8 == 0;
   alignas(32) Single w[2 * kVectorTaps];
+  // Where the processor has AVX: the seeds a pass ahead, a chunk at a time.
+  constexpr Integer chunk = 32;
+  Double xs[chunk];
+  TSeeds seeds[chunk];
   for (Integer k = 0; k < Count; ++k) {
     const T* base = reinterpret_cast<const T*>(src[k]) - (taps - 1) * C;
     const Double x = std::max(f[k], 1e-25);
     Double sx, cx, wx, vx;
     if (wide) {
-      ShortFrame8(table, padded, x, ss, ws, sx, cx, wx, vx, w);
+      const Integer j = k % chunk;
+      if (j == 0) {
+        const Integer n = std::min(chunk, Count - k);
+        for (Integer i = 0; i < n; ++i) xs[i] = std::max(f[k + i], 1e-25);
+        ShortSeeds(xs, n, ss, ws, seeds);
+      }
+      sx = seeds[j].Sx;
+      cx = seeds[j].Cx;
+      wx = seeds[j].Wx;
+      vx = seeds[j].Vx;
+      ShortWeights8(table, padded, TShortSeeds{(Single)sx, (Single)cx, (Single)wx, (Single)vx, (Single)x}, w);
     } else {
       SinCos(x * ss, sx, cx);
       SinCos(x * ws, vx, wx);
