@@ -189,9 +189,12 @@ __attribute__((target("avx"))) void SincLong4(TResampler* R, Single* Dest, Integ
     __m256d back[C], fwd[C];
     for (int c = 0; c < C; ++c) back[c] = fwd[c] = _mm256_setzero_pd();
     __m256d signSx = sx;  // sign x sx, the sign alternating
+    __m256d mv = _mm256_setzero_pd();  // m, counted exactly
     for (Integer m = 0; m < taps; ++m) {
-      const __m256d db = _mm256_add_pd(x, _mm256_set1_pd((Double)m));
-      const __m256d df = _mm256_sub_pd(x, _mm256_set1_pd((Double)(m + 1)));
+      const __m256d m1 = _mm256_add_pd(mv, one);
+      const __m256d db = _mm256_add_pd(x, mv);
+      const __m256d df = _mm256_sub_pd(x, m1);
+      mv = m1;
       __m256d sb, sf;
       if constexpr (Alternate) {
         sb = signSx;
