@@ -46,6 +46,11 @@ struct TWAVRegion {
   // Provided, so that new records are not zero-filled before their fields
   // are set (files can hold a great many).
   TWAVRegion() {}
+  // A marker at AStart with its cue id and texts (nullptr: none).
+  TWAVRegion(Integer AStart, Integer ACueId, const char* AName, size_t ANameLength, const char* ANote,
+             size_t ANoteLength)
+      : Start(AStart), Name(AName ? AnsiString(AName, ANameLength) : AnsiString()),
+        Note(ANote ? AnsiString(ANote, ANoteLength) : AnsiString()), CueId(ACueId) {}
 
   Integer Start = -1;
   Integer End = MarkerEnd;

@@ -383,10 +383,13 @@ Integer TParseWAV::Walk() {
   State = 0;
   RegionsByCueId.clear();
   OrderedRegions = -1;
+  PendingCues.clear();
+  CuesPending = false;
   const uint32_t field = Get32(Base + 4);
   int64_t end = (int64_t)field + 8;
   if (end > Size || field == 0xFFFFFFF8u) end = Size;
   Integer r = WalkChunks(12, end, 0);
+  MakePendingRegions();
   if (r == pwOK && State != 2 && !AudioDecoded) r = pwNotWAV;
   if (Sample) {
     const TWAVRegions& regions = Sample->Regions;
@@ -396,6 +399,19 @@ Integer TParseWAV::Walk() {
     Sample->ResolveTempo();
   }
   return r;
+}
+
+void TParseWAV::MakePendingRegions() {
+  if (!CuesPending) return;
+  CuesPending = false;
+  if (Sample) {
+    TWAVRegions& regions = Sample->Regions;
+    regions.clear();
+    regions.reserve(PendingCues.size());
+    for (const TPendingCue& c : PendingCues)
+      regions.emplace_back(c.Start, c.CueId, c.Name, c.NameLength, c.Note, c.NoteLength);
+  }
+  std::vector<TPendingCue>().swap(PendingCues);
 }
 
 Integer TParseWAV::WalkChunks(int64_t From, int64_t To, Integer Depth) {

@@ -74,6 +74,18 @@ class TParseWAV : public TObject {
   // (nothing changed them since), else -1: validation then only has to
   // check the last start against the length.
   Integer OrderedRegions = -1;
+  // A cue chunk's points until the walk ends or a reader needs their
+  // records (then MakePendingRegions makes them, each once): position, id
+  // and label texts, pointing into the walked bytes.
+  struct TPendingCue {
+    Integer Start, CueId;
+    const char* Name;
+    const char* Note;
+    uint32_t NameLength, NoteLength;
+  };
+  std::vector<TPendingCue> PendingCues;
+  bool CuesPending = false;
+  void MakePendingRegions();
   const WAVEFORMATEX* WaveFormat() const { return reinterpret_cast<const WAVEFORMATEX*>(Format); }
   Integer FormatBytes() const { return FFormatBytes; }
 

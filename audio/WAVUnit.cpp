@@ -164,16 +164,16 @@ void SortCueIndex(TParseWAV* P) {
   P->CueIdHint = P->CueIdHintEnd = 0;
 }
 
-// Calls Each(region) for every region whose cue id is Id, through the
-// parser's index (built on first use after the regions were replaced).
-template <typename TEach>
-void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
-  TWAVRegions& regions = P->Sample->Regions;
+// Calls Each(entry) for every entry of Entries (the sample's regions or the
+// pending cue points) whose cue id is Id, through the parser's index (built
+// on first use after the entries were replaced).
+template <typename TEntries, typename TEach>
+void ForEntriesWithCueId(TParseWAV* P, TEntries& Entries, Integer Id, TEach&& Each) {
   auto& index = P->RegionsByCueId;
-  if (index.size() != regions.size()) {
+  if (index.size() != Entries.size()) {
     index.clear();
-    index.reserve(regions.size());
-    for (size_t i = 0; i < regions.size(); ++i) index.emplace_back(regions[i].CueId, (Integer)i);
+    index.reserve(Entries.size());
+    for (size_t i = 0; i < Entries.size(); ++i) index.emplace_back(Entries[i].CueId, (Integer)i);
     SortCueIndex(P);
   }
   // The first entry of Id: where the last look-up started (the same id
@@ -186,19 +186,30 @@ void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
              ? P->CueIdHintEnd
              : (size_t)(std::lower_bound(index.begin(), index.end(), std::make_pair(Id, INT32_MIN)) - index.begin());
   P->CueIdHint = at;
-  for (; at < n && index[at].first == Id; ++at) Each(regions[(size_t)index[at].second]);
+  for (; at < n && index[at].first == Id; ++at) Each(Entries[(size_t)index[at].second]);
   P->CueIdHintEnd = at;
-  // The records the next labels most likely name are fetched meanwhile.
-  if (at + 32 < n) __builtin_prefetch(&regions[(size_t)index[at + 32].second], 1);
+  // The entries the next labels most likely name are fetched meanwhile.
+  if (at + 32 < n) __builtin_prefetch(&Entries[(size_t)index[at + 32].second], 1);
 }
 
+// The regions whose cue id is Id; pending cue points become regions first.
+template <typename TEach>
+void ForRegionsWithCueId(TParseWAV* P, Integer Id, TEach&& Each) {
+  P->MakePendingRegions();
+  ForEntriesWithCueId(P, P->Sample->Regions, Id, Each);
+}
+
+// The cue points are kept pending (made regions once their labels are in).
 void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
   TWAVSample* S = P->Sample;
   if (!S->ReadRegions || Size < 4) return;
   const int64_t n = std::min<int64_t>(Get32(D), (Size - 4) / 24);
   S->Regions.clear();
-  S->Regions.reserve((size_t)n);
-  // The cue id index is built from the chunk along with the records.
+  auto& cues = P->PendingCues;
+  cues.clear();
+  cues.reserve((size_t)n);
+  P->CuesPending = true;
+  // The cue id index is built from the chunk along with the points.
   auto& index = P->RegionsByCueId;
   index.clear();
   index.reserve((size_t)n);
@@ -206,13 +217,11 @@ void ReadCue(TParseWAV* P, const Byte* D, Integer Size) {
   Integer previous = -1;
   for (int64_t i = 0; i < n; ++i) {
     const Byte* e = D + 4 + i * 24;
-    if (i + 8 < n) __builtin_prefetch(S->Regions.data() + i + 8, 1);  // reserved, written soon
-    TWAVRegion& r = S->Regions.emplace_back();  // an initialised record
-    r.Start = FramePos(Get32(e + 4));
-    r.CueId = (Integer)Get32(e);
-    index.emplace_back(r.CueId, (Integer)i);
-    ordered = ordered && r.Start > previous;
-    previous = r.Start;
+    const Integer start = FramePos(Get32(e + 4)), id = (Integer)Get32(e);
+    cues.push_back({start, id, nullptr, nullptr, 0, 0});
+    index.emplace_back(id, (Integer)i);
+    ordered = ordered && start > previous;
+    previous = start;
   }
   P->OrderedRegions = ordered ? (Integer)n : -1;
   SortCueIndex(P);
@@ -225,14 +234,16 @@ void ReadLabel(TParseWAV* P, const char* Id, const Byte* D, Integer Size) {
   const char* text = reinterpret_cast<const char*>(D + 4);
   const size_t length = strnlen(text, (size_t)Size - 4);
   const bool isName = IsId(Id, "labl");
-  auto set = [&](TWAVRegion& r) {
-    String& t = isName ? r.Name : r.Note;
-    t.clear();
-    t.append(text, length);
-  };
-  if (S->Loop.CueId == id) set(S->Loop);
+  if (S->Loop.CueId == id) (isName ? S->Loop.Name : S->Loop.Note).assign(text, length);
   if (!S->ReadRegions) return;
-  ForRegionsWithCueId(P, id, set);
+  if (P->CuesPending) {
+    ForEntriesWithCueId(P, P->PendingCues, id, [&](TParseWAV::TPendingCue& c) {
+      (isName ? c.Name : c.Note) = text;
+      (isName ? c.NameLength : c.NoteLength) = (uint32_t)length;
+    });
+    return;
+  }
+  ForRegionsWithCueId(P, id, [&](TWAVRegion& r) { (isName ? r.Name : r.Note).assign(text, length); });
 }
 
 void ReadLtxt(TParseWAV* P, const Byte* D, Integer Size) {
@@ -337,6 +348,8 @@ void ReadStrc(TParseWAV* P, const Byte* D, Integer Size) {
     }
   }
   S->Regions.clear();
+  P->PendingCues.clear();
+  P->CuesPending = false;
   P->RegionsByCueId.clear();
   P->OrderedRegions = -1;
   S->Regions.reserve(positions.size());

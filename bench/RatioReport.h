@@ -12,12 +12,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  // Prints "ratio WHAT ours/ref (TARGET)" when both runs were measured.
+  // Prints "ratio WHAT ours/ref (TARGET)" when both runs were measured:
+  // of their medians when repeated.
   void Ratio(const char* What, const char* Ours, const char* Ref, const char* Target) const {
-    auto a = times.find(Ours), b = times.find(Ref);
+    auto find = [&](const char* Name) {
+      auto m = times.find(std::string(Name) + "_median");
+      return m != times.end() ? m : times.find(Name);
+    };
+    auto a = find(Ours), b = find(Ref);
     if (a == times.end() || b == times.end() || b->second <= 0) return;
     std::printf("ratio %-34s %6.3f  (%s)\n", What, a->second / b->second, Target);
   }

@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -123,14 +123,22 @@ std::string MakeFile(TKind Kind) {
   return orbit::win::SaveFileWhole(file, riff.B.data(), riff.B.size()) ? file : std::string();
 }
 
+// The loading thread's processor time (its reads included), which a
+// loaded machine's scheduling leaves out.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
 double LoadSeconds(const std::string& File, bool Slices) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = ThreadSeconds();
   TWAVSample s;
   s.ReadSlices = Slices;
   LoadWAVFile(&s, File);
   benchmark::DoNotOptimize(s.Data);
   benchmark::DoNotOptimize(s.Regions.data());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return ThreadSeconds() - t0;
 }
 
 void BM_LoadWithMetadata(benchmark::State& state) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "audio/WAV_Streaming.h"
 #include "audio/dsp/ElastiqueAPI.h"
@@ -20,6 +20,8 @@ constexpr Integer kBlockFrames = 4096;  // frames rendered per pass over the arr
 constexpr Double kPositionLimit = 1e9;
 
 enum TKernelKind { kkLinear, kkPoly6, kkSinc };
+
+const bool HasAVX = __builtin_cpu_supports("avx");
 
 // Index kind, channels - 1, format.
 const TResampleKernel KernelTable[3][2][2] = {
@@ -130,6 +132,136 @@ void SincLong(TResampler* R, Single* Dest, Integer Count) {
   }
 }
 
+// The stereo frame At of each lane's data as doubles: Left and Right hold
+// the four lanes' channels.
+template <typename T>
+__attribute__((target("avx"))) inline void StereoLanes(const T* const* S, Integer At, __m256d& Left, __m256d& Right) {
+  __m128d p[4];
+  for (int l = 0; l < 4; ++l) {
+    if constexpr (sizeof(T) == 4) {
+      p[l] = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S[l] + At))));
+    } else {
+      int32_t v;
+      std::memcpy(&v, S[l] + At, sizeof v);
+      p[l] = _mm_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_cvtsi32_si128(v)));
+    }
+  }
+  const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(p[0]), p[2], 1);
+  const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(p[1]), p[3], 1);
+  Left = _mm256_unpacklo_pd(a, b);
+  Right = _mm256_unpackhi_pd(a, b);
+}
+
+// The long kernel four frames at a time, one frame a lane: each lane runs
+// the one-frame loop's arithmetic in the same order (no fused steps), so
+// the results are those of SincLong.
+template <typename T, int C, bool Alternate>
+__attribute__((target("avx"))) void SincLong4(TResampler* R, Single* Dest, Integer Count) {
+  const Double* f = R->Positions;
+  Byte* const* src = R->SourcePointers;
+  constexpr Double scale = SampleScale<T>();
+  const Integer taps = R->Taps;
+  const Double ss = R->SincStep, ws = R->WindowStep;
+  const __m256d rs = _mm256_set1_pd(R->SincRecurrence), rw = _mm256_set1_pd(R->WindowRecurrence);
+  const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
+  const __m256d k034 = _mm256_set1_pd(0.34), k05 = _mm256_set1_pd(0.5), k016 = _mm256_set1_pd(0.16);
+  const __m256d one = _mm256_set1_pd(1), two = _mm256_set1_pd(2), pi = _mm256_set1_pd(M_PI);
+  const __m256d negate = _mm256_set1_pd(-0.0);
+  Integer k = 0;
+  for (; k + 4 <= Count; k += 4) {
+    const T* s[4];
+    alignas(32) Double xs[4], sxs[4], bsb0[4], bca0[4], bcb0[4], fsa0[4];
+    for (int l = 0; l < 4; ++l) {
+      s[l] = reinterpret_cast<const T*>(src[k + l]);
+      const Double x = std::max(f[k + l], 1e-25);
+      const Double sx = std::sin(x * ss), cx = std::cos(x * ss);
+      const Double wx = std::cos(x * ws), vx = std::sin(x * ws);
+      xs[l] = x;
+      sxs[l] = sx;
+      bsb0[l] = sx * cosS - cx * sinS;
+      bca0[l] = wx;
+      bcb0[l] = wx * cosW + vx * sinW;
+      fsa0[l] = x > 0.99 ? std::sin((x - 1) * ss) : bsb0[l];
+    }
+    const __m256d x = _mm256_load_pd(xs), sx = _mm256_load_pd(sxs);
+    __m256d bsa = sx, bsb = _mm256_load_pd(bsb0), bca = _mm256_load_pd(bca0), bcb = _mm256_load_pd(bcb0);
+    __m256d fsa = _mm256_load_pd(fsa0), fsb = sx, fca = bcb, fcb = bca;
+    __m256d back[C], fwd[C];
+    for (int c = 0; c < C; ++c) back[c] = fwd[c] = _mm256_setzero_pd();
+    __m256d signSx = sx;  // sign x sx, the sign alternating
+    __m256d mv = _mm256_setzero_pd();  // m, counted exactly
+    for (Integer m = 0; m < taps; ++m) {
+      const __m256d m1 = _mm256_add_pd(mv, one);
+      const __m256d db = _mm256_add_pd(x, mv);
+      const __m256d df = _mm256_sub_pd(x, m1);
+      mv = m1;
+      __m256d sb, sf;
+      if constexpr (Alternate) {
+        sb = signSx;
+        sf = m == 0 ? fsa : _mm256_xor_pd(signSx, negate);
+      } else {
+        sb = bsa;
+        sf = fsa;
+      }
+      // 0.34 + 0.5 c + 0.16 (2 c c - 1)
+      const __m256d winB = _mm256_add_pd(
+          _mm256_add_pd(k034, _mm256_mul_pd(k05, bca)),
+          _mm256_mul_pd(k016, _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, bca), bca), one)));
+      const __m256d winF = _mm256_add_pd(
+          _mm256_add_pd(k034, _mm256_mul_pd(k05, fca)),
+          _mm256_mul_pd(k016, _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, fca), fca), one)));
+      const __m256d wb = _mm256_div_pd(_mm256_mul_pd(sb, winB), _mm256_mul_pd(pi, db));
+      const __m256d wf = _mm256_div_pd(_mm256_mul_pd(sf, winF), _mm256_mul_pd(pi, df));
+      if constexpr (C == 2) {
+        __m256d bl, br, al, ar;
+        StereoLanes<T>(s, -m * 2, bl, br);
+        StereoLanes<T>(s, (m + 1) * 2, al, ar);
+        back[0] = _mm256_add_pd(back[0], _mm256_mul_pd(wb, bl));
+        back[1] = _mm256_add_pd(back[1], _mm256_mul_pd(wb, br));
+        fwd[0] = _mm256_add_pd(fwd[0], _mm256_mul_pd(wf, al));
+        fwd[1] = _mm256_add_pd(fwd[1], _mm256_mul_pd(wf, ar));
+      } else {
+        const Integer b = -m, a = m + 1;
+        const __m256d vb = _mm256_set_pd((Double)s[3][b], (Double)s[2][b], (Double)s[1][b], (Double)s[0][b]);
+        const __m256d va = _mm256_set_pd((Double)s[3][a], (Double)s[2][a], (Double)s[1][a], (Double)s[0][a]);
+        back[0] = _mm256_add_pd(back[0], _mm256_mul_pd(wb, vb));
+        fwd[0] = _mm256_add_pd(fwd[0], _mm256_mul_pd(wf, va));
+      }
+      if constexpr (Alternate) {
+        signSx = _mm256_xor_pd(signSx, negate);
+      } else {
+        const __m256d nbs = _mm256_sub_pd(_mm256_mul_pd(rs, bsa), bsb);
+        const __m256d nfs = _mm256_sub_pd(_mm256_mul_pd(rs, fsa), fsb);
+        bsb = bsa;
+        bsa = nbs;
+        fsb = fsa;
+        fsa = nfs;
+      }
+      const __m256d nbc = _mm256_sub_pd(_mm256_mul_pd(rw, bca), bcb);
+      const __m256d nfc = _mm256_sub_pd(_mm256_mul_pd(rw, fca), fcb);
+      bcb = bca;
+      bca = nbc;
+      fcb = fca;
+      fca = nfc;
+    }
+    alignas(32) Double sum[C][4];
+    for (int c = 0; c < C; ++c)
+      _mm256_store_pd(sum[c], _mm256_mul_pd(_mm256_add_pd(back[c], fwd[c]), _mm256_set1_pd(scale)));
+    for (int l = 0; l < 4; ++l)
+      for (int c = 0; c < C; ++c) Dest[(k + l) * C + c] = (Single)sum[c][l];
+  }
+  if (k < Count) {
+    // The last frames one at a time.
+    Double* p = R->Positions;
+    Byte** q = R->SourcePointers;
+    R->Positions += k;
+    R->SourcePointers += k;
+    SincLong<T, C>(R, Dest + k * C, Count - k);
+    R->Positions = p;
+    R->SourcePointers = q;
+  }
+}
+
 // Sine and cosine of A in [0, pi] by their Taylor series on [0, pi/2]
 // (within 5e-14; relative precision kept near 0).
 inline void SinCos(Double A, Double& Sin, Double& Cos) {
@@ -183,10 +315,101 @@ inline void DotTaps(const Single* W, const T* Base, Integer N, Single* Dest, Sin
   }
 }
 
-// Short kernels, four taps at a time in single precision: the sines and
-// cosines at d = x - j come from those at x and the table's at j by the
-// angle sums. The two taps next to the frame, where d may be tiny, are
-// weighted apart in double precision.
+// The short kernels' weights at d = x - j for the table's taps, Width taps
+// a step: the sines and cosines at d come from those at x (Sx, Cx, Wx, Vx:
+// sin and cos of x SincStep, cos and sin of x WindowStep) and the table's at
+// j by the angle sums. Both widths give the same weights.
+struct TShortSeeds {
+  Single Sx, Cx, Wx, Vx, X;
+};
+
+void ShortWeights4(const Single* Table, Integer Padded, const TShortSeeds& S, Single* W) {
+  const Single *cs = Table, *sn = Table + Padded, *cw = Table + 2 * Padded, *sw = Table + 3 * Padded;
+  const Single* jj = Table + 4 * Padded;
+  const __m128 k0 = _mm_set1_ps(0.34f - 0.16f), k1 = _mm_set1_ps(0.5f), k2 = _mm_set1_ps(0.32f);
+  const __m128 pi = _mm_set1_ps((Single)M_PI), two = _mm_set1_ps(2.0f);
+  const __m128 vsx = _mm_set1_ps(S.Sx), vcx = _mm_set1_ps(S.Cx);
+  const __m128 vwx = _mm_set1_ps(S.Wx), vvx = _mm_set1_ps(S.Vx), vx4 = _mm_set1_ps(S.X);
+  for (Integer i = 0; i < Padded; i += 4) {
+    const __m128 d = _mm_sub_ps(vx4, _mm_load_ps(jj + i));
+    const __m128 s = _mm_sub_ps(_mm_mul_ps(vsx, _mm_load_ps(cs + i)), _mm_mul_ps(vcx, _mm_load_ps(sn + i)));
+    const __m128 c = _mm_add_ps(_mm_mul_ps(vwx, _mm_load_ps(cw + i)), _mm_mul_ps(vvx, _mm_load_ps(sw + i)));
+    // 0.34 + 0.5 c + 0.16 (2c^2 - 1)
+    const __m128 win = _mm_add_ps(k0, _mm_mul_ps(c, _mm_add_ps(k1, _mm_mul_ps(k2, c))));
+    // 1 / (pi d): the reciprocal estimate refined by one Newton step.
+    const __m128 pd = _mm_mul_ps(pi, d);
+    __m128 r = _mm_rcp_ps(pd);
+    r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(pd, r)));
+    _mm_store_ps(W + i, _mm_mul_ps(_mm_mul_ps(s, win), r));
+  }
+}
+
+// SinCos of A1 and A2 at once: the same series, Horner step by Horner step.
+__attribute__((target("avx"))) inline void SinCos2(Double A1, Double A2, Double& Sin1, Double& Cos1, Double& Sin2,
+                                                    Double& Cos2) {
+  const __m256d half = _mm256_set1_pd(M_PI / 2), pi = _mm256_set1_pd(M_PI);
+  const __m256d A = _mm256_set_pd(A2, A2, A1, A1);
+  const __m256d flip = _mm256_cmp_pd(A, half, _CMP_GT_OQ);
+  const __m256d a = _mm256_blendv_pd(A, _mm256_sub_pd(pi, A), flip);
+  const __m256d z = _mm256_mul_pd(a, a);
+  // Lanes 0 and 2 the sine's series, 1 and 3 the cosine's (one term longer).
+  static const double c[8][2] = {{-1.0 / 1307674368000, 1.0 / 20922789888000}, {1.0 / 6227020800, -1.0 / 87178291200},
+                                 {-1.0 / 39916800, 1.0 / 479001600},           {1.0 / 362880, -1.0 / 3628800},
+                                 {-1.0 / 5040, 1.0 / 40320},                   {1.0 / 120, -1.0 / 720},
+                                 {-1.0 / 6, 1.0 / 24},                         {1, -0.5}};
+  __m256d acc = _mm256_set_pd(-1.0 / 6402373705728000, 1.0 / 355687428096000, -1.0 / 6402373705728000,
+                              1.0 / 355687428096000);
+  for (int i = 0; i < 8; ++i)
+    acc = _mm256_add_pd(_mm256_set_pd(c[i][1], c[i][0], c[i][1], c[i][0]), _mm256_mul_pd(z, acc));
+  // The sines times a; the cosines' last step, 1 + z (...).
+  const __m256d cosLast = _mm256_add_pd(_mm256_set1_pd(1), _mm256_mul_pd(z, acc));
+  const __m256d sinLast = _mm256_mul_pd(a, acc);
+  __m256d r = _mm256_blend_pd(sinLast, cosLast, 0b1010);
+  // A flipped cosine changes sign.
+  r = _mm256_xor_pd(r, _mm256_and_pd(_mm256_and_pd(flip, _mm256_set1_pd(-0.0)),
+                                     _mm256_castsi256_pd(_mm256_set_epi64x(-1, 0, -1, 0))));
+  alignas(32) Double out[4];
+  _mm256_store_pd(out, r);
+  Sin1 = out[0];
+  Cos1 = out[1];
+  Sin2 = out[2];
+  Cos2 = out[3];
+}
+
+// Padded a multiple of 8.
+__attribute__((target("avx"))) void ShortWeights8(const Single* Table, Integer Padded, const TShortSeeds& S,
+                                                   Single* W) {
+  const Single *cs = Table, *sn = Table + Padded, *cw = Table + 2 * Padded, *sw = Table + 3 * Padded;
+  const Single* jj = Table + 4 * Padded;
+  const __m256 k0 = _mm256_set1_ps(0.34f - 0.16f), k1 = _mm256_set1_ps(0.5f), k2 = _mm256_set1_ps(0.32f);
+  const __m256 pi = _mm256_set1_ps((Single)M_PI), two = _mm256_set1_ps(2.0f);
+  const __m256 vsx = _mm256_set1_ps(S.Sx), vcx = _mm256_set1_ps(S.Cx);
+  const __m256 vwx = _mm256_set1_ps(S.Wx), vvx = _mm256_set1_ps(S.Vx), vx8 = _mm256_set1_ps(S.X);
+  for (Integer i = 0; i < Padded; i += 8) {
+    const __m256 d = _mm256_sub_ps(vx8, _mm256_loadu_ps(jj + i));
+    const __m256 s =
+        _mm256_sub_ps(_mm256_mul_ps(vsx, _mm256_loadu_ps(cs + i)), _mm256_mul_ps(vcx, _mm256_loadu_ps(sn + i)));
+    const __m256 c =
+        _mm256_add_ps(_mm256_mul_ps(vwx, _mm256_loadu_ps(cw + i)), _mm256_mul_ps(vvx, _mm256_loadu_ps(sw + i)));
+    const __m256 win = _mm256_add_ps(k0, _mm256_mul_ps(c, _mm256_add_ps(k1, _mm256_mul_ps(k2, c))));
+    const __m256 pd = _mm256_mul_ps(pi, d);
+    __m256 r = _mm256_rcp_ps(pd);
+    r = _mm256_mul_ps(r, _mm256_sub_ps(two, _mm256_mul_ps(pd, r)));
+    _mm256_store_ps(W + i, _mm256_mul_ps(_mm256_mul_ps(s, win), r));
+  }
+}
+
+// The seeds of N frames (sin and cos of x SincStep, cos and sin of x
+// WindowStep), a pass of independent frames.
+struct TSeeds {
+  Double Sx, Cx, Wx, Vx;
+};
+__attribute__((target("avx"))) void ShortSeeds(const Double* X, Integer N, Double Ss, Double Ws, TSeeds* S) {
+  for (Integer k = 0; k < N; ++k) SinCos2(X[k] * Ss, X[k] * Ws, S[k].Sx, S[k].Cx, S[k].Vx, S[k].Wx);
+}
+
+// Short kernels in single precision (weights as above). The two taps next
+// to the frame, where d may be tiny, are weighted apart in double precision.
 template <typename T, int C>
 void SincShort(TResampler* R, Single* Dest, Integer Count) {
   const Double* f = R->Positions;
@@ -195,31 +418,33 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
   const Integer taps = R->Taps, n = 2 * taps, padded = (n + 3) & ~3;
   const Double ss = R->SincStep, ws = R->WindowStep;
   const Single* table = R->SincTable(padded);
-  const Single *cs = table, *sn = table + padded, *cw = table + 2 * padded, *sw = table + 3 * padded;
-  const Single* jj = table + 4 * padded;
   const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
-  const __m128 k0 = _mm_set1_ps(0.34f - 0.16f), k1 = _mm_set1_ps(0.5f), k2 = _mm_set1_ps(0.32f);
-  const __m128 pi = _mm_set1_ps((Single)M_PI), two = _mm_set1_ps(2.0f);
-  alignas(16) Single w[2 * kVectorTaps];
+  const bool wide = HasAVX && padded % 8 == 0;
+  alignas(32) Single w[2 * kVectorTaps];
+  // Where the processor has AVX: the seeds a pass ahead, a chunk at a time.
+  constexpr Integer chunk = 32;
+  Double xs[chunk];
+  TSeeds seeds[chunk];
   for (Integer k = 0; k < Count; ++k) {
     const T* base = reinterpret_cast<const T*>(src[k]) - (taps - 1) * C;
     const Double x = std::max(f[k], 1e-25);
     Double sx, cx, wx, vx;
-    SinCos(x * ss, sx, cx);
-    SinCos(x * ws, vx, wx);
-    const __m128 vsx = _mm_set1_ps((Single)sx), vcx = _mm_set1_ps((Single)cx);
-    const __m128 vwx = _mm_set1_ps((Single)wx), vvx = _mm_set1_ps((Single)vx), vx4 = _mm_set1_ps((Single)x);
-    for (Integer i = 0; i < padded; i += 4) {
-      const __m128 d = _mm_sub_ps(vx4, _mm_load_ps(jj + i));
-      const __m128 s = _mm_sub_ps(_mm_mul_ps(vsx, _mm_load_ps(cs + i)), _mm_mul_ps(vcx, _mm_load_ps(sn + i)));
-      const __m128 c = _mm_add_ps(_mm_mul_ps(vwx, _mm_load_ps(cw + i)), _mm_mul_ps(vvx, _mm_load_ps(sw + i)));
-      // 0.34 + 0.5 c + 0.16 (2c^2 - 1)
-      const __m128 win = _mm_add_ps(k0, _mm_mul_ps(c, _mm_add_ps(k1, _mm_mul_ps(k2, c))));
-      // 1 / (pi d): the reciprocal estimate refined by one Newton step.
-      const __m128 pd = _mm_mul_ps(pi, d);
-      __m128 r = _mm_rcp_ps(pd);
-      r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(pd, r)));
-      _mm_store_ps(w + i, _mm_mul_ps(_mm_mul_ps(s, win), r));
+    if (wide) {
+      const Integer j = k % chunk;
+      if (j == 0) {
+        const Integer n = std::min(chunk, Count - k);
+        for (Integer i = 0; i < n; ++i) xs[i] = std::max(f[k + i], 1e-25);
+        ShortSeeds(xs, n, ss, ws, seeds);
+      }
+      sx = seeds[j].Sx;
+      cx = seeds[j].Cx;
+      wx = seeds[j].Wx;
+      vx = seeds[j].Vx;
+      ShortWeights8(table, padded, TShortSeeds{(Single)sx, (Single)cx, (Single)wx, (Single)vx, (Single)x}, w);
+    } else {
+      SinCos(x * ss, sx, cx);
+      SinCos(x * ws, vx, wx);
+      ShortWeights4(table, padded, TShortSeeds{(Single)sx, (Single)cx, (Single)wx, (Single)vx, (Single)x}, w);
     }
     {
       // Tap 0 at d = x; tap 1 at d = x - 1, whose sine is taken directly
@@ -237,7 +462,9 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
 template <typename T, int C>
 void Sinc(TResampler* R, Single* Dest, Integer Count) {
   if (R->Taps <= kVectorTaps) SincShort<T, C>(R, Dest, Count);
-  else SincLong<T, C>(R, Dest, Count);
+  else if (!HasAVX || Count < 4) SincLong<T, C>(R, Dest, Count);
+  else if (R->SincRecurrence == -2) SincLong4<T, C, true>(R, Dest, Count);
+  else SincLong4<T, C, false>(R, Dest, Count);
 }
 
 Integer FloorIndex(Double P) { return (Integer)std::floor(P); }

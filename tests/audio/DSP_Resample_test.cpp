@@ -61,7 +61,7 @@ TEST(Resampler, KernelsMatchTheirFormulas) {
   struct TCase {
     Integer Taps;
     Double Ratio;
-  } cases[] = {{1, 0.37}, {3, 0.37}, {12, 0.37}, {64, 0.91}, {12, 5.3}};
+  } cases[] = {{1, 0.37}, {3, 0.37}, {12, 0.37}, {64, 0.91}, {12, 5.3}, {128, 0.91}, {128, 1.7}};
   for (Integer ch = 1; ch <= 2; ++ch) {
     for (Byte fmt : {sfInt16, sfFloat32}) {
       std::unique_ptr<TWAVSample> s(MakeSample(ch, fmt, Noise(4000 * (size_t)ch, 7 + ch + fmt)));
@@ -88,6 +88,35 @@ TEST(Resampler, KernelsMatchTheirFormulas) {
                 << "frame " << k;
           }
         }
+      }
+    }
+  }
+}
+
+// Long kernels render a block (several frames at a time) exactly as they
+// render its frames one by one.
+TEST(Resampler, LongKernelBlocksEqualSingleFrames) {
+  for (Integer ch = 1; ch <= 2; ++ch) {
+    for (Byte fmt : {sfInt16, sfFloat32}) {
+      std::unique_ptr<TWAVSample> s(MakeSample(ch, fmt, Noise(6000 * (size_t)ch, 3 + ch + fmt)));
+      for (Double ratio : {0.91, 1.0, 1.7}) {
+        SCOPED_TRACE(testing::Message() << "channels " << ch << " format " << (int)fmt << " ratio " << ratio);
+        TResampler r;
+        r.SetQuality(128);
+        r.SetSource(s.get(), false, -1, -1, -1, -1);
+        r.SetRatio(ratio);
+        constexpr Integer n = 203;
+        auto at = [&](Integer k) { return 1000.3 + k * ratio; };
+        std::vector<Single> a(n * (size_t)ch), b(n * (size_t)ch);
+        r.ReserveBlock(n);
+        for (Integer k = 0; k < n; ++k) r.Positions[k] = at(k);
+        ASSERT_EQ(r.RenderAtPositions(a.data(), n, false), n);
+        for (Integer k = 0; k < n; ++k) {
+          r.ReserveBlock(1);
+          r.Positions[0] = at(k);
+          ASSERT_EQ(r.RenderAtPositions(b.data() + k * ch, 1, false), 1);
+        }
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Single)), 0);
       }
     }
   }
