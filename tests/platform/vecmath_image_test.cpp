@@ -281,6 +281,38 @@ TEST(VecmathImage, ResizeNearestDoublesAndSuperAverages) {
   EXPECT_EQ(0, std::memcmp(d.px.data(), ed, 4));
 }
 
+// Halving rounds the mean of four to nearest, ties to even, at every width
+// and channel count (whole groups of four pixels and the rest).
+TEST(VecmathImage, HalvingRoundsTiesToEven) {
+  for (int ch : {1, 3, 4})
+    for (int w : {2, 8, 10, 22}) {
+      Image src(w, 4, ch), dst(w / 2, 2, ch);
+      src.Pattern(w + ch);
+      // Ties: sums 2, 6 and 10 give 0, 2 and 2.
+      const uint8_t ties[3][4] = {{1, 1, 0, 0}, {1, 2, 1, 2}, {2, 3, 2, 3}};
+      for (int t = 0; t < 3 && 2 * t + 1 < w; ++t) {
+        src.At(2 * t, 0, 0) = ties[t][0], src.At(2 * t + 1, 0, 0) = ties[t][1];
+        src.At(2 * t, 1, 0) = ties[t][2], src.At(2 * t + 1, 1, 0) = ties[t][3];
+      }
+      auto resize = ch == 1 ? VM(ippiResizeSqrPixel_8u_C1R) : ch == 3 ? VM(ippiResizeSqrPixel_8u_C3R)
+                                                                       : VM(ippiResizeSqrPixel_8u_C4R);
+      ASSERT_EQ(resize(src.px.data(), src.Size(), src.step, IppiRect{0, 0, w, 4}, dst.px.data(), dst.step,
+                       IppiRect{0, 0, w / 2, 2}, 0.5, 0.5, 0, 0, IPPI_INTER_SUPER, nullptr),
+                ippStsNoErr);
+      const uint8_t tieResults[3] = {0, 2, 2};
+      for (int t = 0; t < 3 && 2 * t + 1 < w; ++t) EXPECT_EQ(dst.At(t, 0, 0), tieResults[t]) << ch << " " << w;
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w / 2; ++x)
+          for (int c = 0; c < ch; ++c) {
+            const int sum = src.At(2 * x, 2 * y, c) + src.At(2 * x + 1, 2 * y, c) + src.At(2 * x, 2 * y + 1, c) +
+                            src.At(2 * x + 1, 2 * y + 1, c);
+            const int q = sum / 4, r = sum % 4;
+            const int expected = q + (r == 3 || (r == 2 && (q & 1)));
+            ASSERT_EQ(dst.At(x, y, c), expected) << ch << " " << w << " " << x << "," << y << "," << c;
+          }
+    }
+}
+
 TEST(VecmathImage, QuadWarpsMapCornersToCorners) {
   Image src(6, 5, 4);
   src.Pattern(6);

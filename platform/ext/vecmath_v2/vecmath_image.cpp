@@ -2,6 +2,8 @@
 // addressed by byte steps.
 #include "vecmath_v2.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -234,6 +236,38 @@ void AxisTaps(std::vector<Tap>& taps, int interp, double s, double s0, double s1
   }
 }
 
+// One row of a halving by area average: output pixel x is the mean of
+// source pixels 2x and 2x + 1 of rows A and A + Step, summed in integers and
+// rounded to nearest with ties to even, as the float path rounds its
+// quarter weights.
+template <int CH>
+void HalveRow(const Ipp8u* A, ptrdiff_t Step, Ipp8u* D, int N) {
+  const Ipp8u* B = A + Step;
+  int x = 0;
+  if constexpr (CH == 4) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    auto pairs = [&](const Ipp8u* a, const Ipp8u* b) {
+      const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+      const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+      // Column sums of pixels 0, 1 and 2, 3; then 0 + 1 beside 2 + 3.
+      const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(ra, zero), _mm_unpacklo_epi8(rb, zero));
+      const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
+      const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+      const __m128i odd = _mm_and_si128(_mm_srli_epi16(sum, 2), one);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), odd), 2);
+    };
+    for (; x + 4 <= N; x += 4) {
+      const __m128i first = pairs(A + 8 * x, B + 8 * x), second = pairs(A + 8 * x + 16, B + 8 * x + 16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 4 * x), _mm_packus_epi16(first, second));
+    }
+  }
+  for (; x < N; ++x)
+    for (int c = 0; c < CH; ++c) {
+      const unsigned sum = A[2 * x * CH + c] + A[(2 * x + 1) * CH + c] + B[2 * x * CH + c] + B[(2 * x + 1) * CH + c];
+      D[x * CH + c] = (Ipp8u)((sum + 1 + ((sum >> 2) & 1)) >> 2);
+    }
+}
+
 bool ValidResizeInterp(int interp) {
   return interp == IPPI_INTER_NN || interp == IPPI_INTER_LINEAR || interp == IPPI_INTER_CUBIC ||
          interp == IPPI_INTER_SUPER || interp == IPPI_INTER_LANCZOS;
@@ -257,6 +291,14 @@ IppStatus ResizeSqrPixel(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiR
   int dy0 = std::max(dstRoi.y, (int)std::ceil(yf * sy0 + ys - 0.5));
   int dy1 = std::min(dstRoi.y + dstRoi.height, (int)std::ceil(yf * sy1 + ys - 0.5));
   if (dx1 <= dx0 || dy1 <= dy0) return ippStsNoErr;
+  // Halving where every output pixel covers two by two whole source pixels.
+  if (interp == IPPI_INTER_SUPER && xf == 0.5 && yf == 0.5 && xs == 0 && ys == 0 && 2 * dx0 >= sx0 &&
+      2 * dx1 <= sx1 && 2 * dy0 >= sy0 && 2 * dy1 <= sy1) {
+    for (int dy = dy0; dy < dy1; ++dy)
+      HalveRow<CH>(pSrc + (ptrdiff_t)(2 * dy) * srcStep + (ptrdiff_t)(2 * dx0) * CH, srcStep,
+                   pDst + (ptrdiff_t)dy * dstStep + (ptrdiff_t)dx0 * CH, dx1 - dx0);
+    return ippStsNoErr;
+  }
 
   std::vector<std::vector<Tap>> xt((size_t)(dx1 - dx0));
   for (int dx = dx0; dx < dx1; ++dx)
