@@ -30,7 +30,10 @@ namespace {
 
 constexpr int kSide = 512;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kCheckWorst = 255;
+// Edge pixels differ by up to about 26 between the two coverage rules, and
+// by up to 45 at the star's joins; a shape half a pixel larger or in
+// another colour differs by more than 100.
+constexpr int kCheckWorst = 48;
 
 struct Target {
   std::vector<uint32_t> pixels = std::vector<uint32_t>((size_t)kSide * kSide, 0xFF202020u);
@@ -53,16 +56,18 @@ IVectorContext* Vector() {
   return Shared().dib->GetVectorContext();
 }
 
-// The colours of both sides: an opaque disc, a translucent fill and an
-// opaque black outline.
+// The colours of both sides: an opaque disc (the surface's 0xAARRGGBB), a
+// translucent fill (the vector context's 0xAABBGGRR) and an opaque black
+// outline.
 constexpr uint32_t kDisc = 0xFF3366CC, kFill = 0xC03366CC;
+constexpr uint32_t SwapRedBlue(uint32_t C) { return (C & 0xFF00FF00u) | (C >> 16 & 0xFF) | (C & 0xFF) << 16; }
 void CairoColour(cairo_t* cr, uint32_t Argb) {
   cairo_set_source_rgba(cr, ((Argb >> 16) & 0xFF) / 255.0, ((Argb >> 8) & 0xFF) / 255.0, (Argb & 0xFF) / 255.0,
                         (Argb >> 24) / 255.0);
 }
 void CairoDisc(cairo_t* cr, double X, double Y, double R) {
   cairo_new_path(cr);
-  cairo_arc(cr, X, Y, R - 0.5, 0, 2 * kPi);
+  cairo_arc(cr, X + 0.5, Y + 0.5, R - 0.5, 0, 2 * kPi);
   cairo_fill(cr);
 }
 
@@ -100,8 +105,13 @@ IVectorContext* PaintedVector() {
   v->LineWidth(2);
   return v;
 }
+// The vector context's line: 2 px with round joins.
+void CairoLine(cairo_t* cr) {
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
 void CairoFillAndStroke(cairo_t* cr) {
-  CairoColour(cr, kFill);
+  CairoColour(cr, SwapRedBlue(kFill));
   cairo_fill_preserve(cr);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_stroke(cr);
@@ -130,7 +140,7 @@ void BM_Ellipse_Orbit(benchmark::State& state) {
 
 void BM_Ellipse_Cairo(benchmark::State& state) {
   cairo_t* cr = Shared().cr;
-  cairo_set_line_width(cr, 2);
+  CairoLine(cr);
   int i = 0;
   for (auto _ : state) {
     CairoEllipse(cr, 256 + Jitter(i));
@@ -177,7 +187,7 @@ void BM_Star_Orbit(benchmark::State& state) {
 
 void BM_Star_Cairo(benchmark::State& state) {
   cairo_t* cr = Shared().cr;
-  cairo_set_line_width(cr, 2);
+  CairoLine(cr);
   int i = 0;
   for (auto _ : state) {
     CairoStar(cr, Jitter(i));
@@ -187,8 +197,8 @@ void BM_Star_Cairo(benchmark::State& state) {
 }
 
 // Draws a shape once on each side onto the background and compares the two
-// pictures: different rasterisers, so small differences along the edges
-// are expected; a shape of another size or place fails.
+// pictures (the surface samples a pixel at its index, cairo at its centre:
+// cairo's disc is drawn half a pixel further on).
 bool Check(const char* What, const std::function<void()>& Ours, const std::function<void()>& Cairo) {
   Target& t = Shared();
   std::fill(t.pixels.begin(), t.pixels.end(), 0xFF202020u);
@@ -208,7 +218,7 @@ bool Check(const char* What, const std::function<void()>& Ours, const std::funct
     worst = std::max(worst, d);
     off += d > 8;
   }
-  const bool ok = drawn > 0 && off * 100 <= drawn && worst <= kCheckWorst;
+  const bool ok = drawn > 0 && worst <= kCheckWorst;
   std::printf("check %-26s %s: %zu of %zu pixels differ by more than 8, largest difference %d\n", What,
               ok ? "same" : "DIFFERENT", off, drawn, worst);
   return ok;
@@ -224,7 +234,7 @@ bool CheckAll() {
                  CairoDisc(t.cr, 256, 256, r);
                }) &&
          ok;
-  cairo_set_line_width(t.cr, 2);
+  CairoLine(t.cr);
   ok = Check("ellipse", [] { OrbitEllipse(PaintedVector(), 256); }, [&] { CairoEllipse(t.cr, 256); }) && ok;
   ok = Check("star", [] { OrbitStar(PaintedVector(), 0); }, [&] { CairoStar(t.cr, 0); }) && ok;
   return ok;
