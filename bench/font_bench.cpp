@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kSide = 600;
 constexpr Integer kAlpha = 272;
+constexpr uint32_t kColour = 0x000000;
 
 std::u16string Paragraph() {
   static const char16_t kText[] =
@@ -224,9 +225,10 @@ class Reference {
         if (!*cov) continue;
         const int a = std::min(256, (int)((*cov * (int64_t)kAlpha * 256 + 255 * 128) / (255 * 256)));
         if (a <= 0) continue;
-        // Black text: every channel keeps 256 - a of itself.
-        for (int k = 0; k < 3; ++k) px[k] = (uint8_t)((px[k] * (256 - a)) >> 8);
-        px[3] = (uint8_t)((255 * a + px[3] * (256 - a)) >> 8);
+        for (int k = 0; k < 4; ++k) {
+          const uint32_t s = (colour_ >> (8 * k)) & 0xFF;
+          px[k] = (uint8_t)((s * a + px[k] * (256 - a)) >> 8);
+        }
       }
     }
   }
@@ -239,6 +241,7 @@ class Reference {
   double lineHeight_ = 0, yOffset_ = 0, spacing_ = 0;
   Integer baseline_ = 0;
   bool kerning_ = false;
+  uint32_t colour_ = kColour | 0xFF000000u;
   std::unordered_map<char16_t, Glyph> glyphs_;
 };
 
@@ -254,7 +257,7 @@ void BM_WrappedParagraph(benchmark::State& state) {
   theirs.BeginWrite();
   auto runOurs = [&] {
     TQFRect rect{0, 0, kSide, kSide};
-    ours.DrawTextF(&font, text, rect, 0x800, 0x000000, kAlpha);
+    ours.DrawTextF(&font, text, rect, 0x800, kColour, kAlpha);
   };
   auto runRef = [&] { ref.Draw(theirs, text); };
   // The check: one draw of each side onto white gives the same pixels.

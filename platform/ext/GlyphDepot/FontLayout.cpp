@@ -35,6 +35,7 @@ struct Unit {
   uint8_t WeightStep = 0;
   Integer Opacity = 256;
   GlyphInfo G;
+  Double Kern = 0;             // with the paragraph's glyph before
   Double Left = 0, Right = 0;  // within the line, before alignment
 };
 
@@ -148,8 +149,14 @@ void Layout::Decode() {
     u.Underline = underlineNext;
     underlineNext = false;
   }
-  for (Unit& u : Units)
-    if (u.K == Kind::Glyph) u.G = F.Lookup(u.Code);
+  const GlyphInfo* prev = nullptr;
+  for (Unit& u : Units) {
+    if (u.K == Kind::Break) prev = nullptr;
+    if (u.K != Kind::Glyph) continue;
+    u.G = F.Lookup(u.Code);
+    if (prev) u.Kern = F.Kerning(*prev, u.G);
+    prev = &u.G;
+  }
 }
 
 // Positions of the line's units from Begin, with Spacing between glyphs and
@@ -164,7 +171,7 @@ void Layout::PlaceLine(Line& L, Double Spacing, Double BlankExtra) {
       u.Left = u.Right = pen;
       continue;
     }
-    if (prev) pen += F.Kerning(*prev, u.G) + Spacing;
+    if (prev) pen += u.Kern + Spacing;
     u.Left = pen;
     pen += u.G.Advance;
     u.Right = pen;
@@ -199,7 +206,7 @@ void Layout::BreakLines() {
       for (size_t i = begin; i < end; ++i) {
         Unit& u = Units[i];
         if (u.K != Kind::Glyph) continue;
-        Double left = prev ? pen + F.Kerning(*prev, u.G) + Q.XSpacing : pen;
+        Double left = prev ? pen + u.Kern + Q.XSpacing : pen;
         Double right = left + u.G.Advance;
         bool overflow = right > w && prev && !(u.Blank && !(Flags & kEditing));
         if (overflow) {
@@ -214,7 +221,7 @@ void Layout::BreakLines() {
           for (size_t j = cut; j <= i; ++j) {
             Unit& v = Units[j];
             if (v.K != Kind::Glyph) continue;
-            if (prev) pen += F.Kerning(*prev, v.G) + Q.XSpacing;
+            if (prev) pen += v.Kern + Q.XSpacing;
             pen += v.G.Advance;
             prev = &v.G;
             if (v.Blank) lastBlank = j;
