@@ -154,13 +154,20 @@ uint8_t NaiveBox(Image& src, int x, int y, int c, IppiSize m, IppiPoint a) {
   return (uint8_t)((sum + area / 2) / area);
 }
 
+// Masks with small areas, one whose area divides 2^32, and one too large for
+// the reciprocal (area 4160).
 TEST(VecmathImage, BoxFilterInPlaceMatchesNaiveMean) {
+  struct Case {
+    IppiSize mask;
+    IppiPoint anchor;
+  };
+  for (const Case& k : {Case{{3, 2}, {1, 1}}, Case{{7, 5}, {3, 2}}, Case{{16, 16}, {8, 8}}, Case{{64, 65}, {0, 64}}})
   for (int ch : {3, 4}) {
-    Image img(9, 7, ch);
-    img.Pattern(ch);
+    Image img(k.mask.width + 6, k.mask.height + 5, ch);
+    img.Pattern(ch + k.mask.width);
     Image ref = img;
-    const IppiSize mask{3, 2};
-    const IppiPoint anchor{1, 1};
+    const IppiSize mask = k.mask;
+    const IppiPoint anchor = k.anchor;
     // The filtered area leaves room for the mask all round, as the surface
     // code arranges it.
     const IppiSize roi{img.w - mask.width + 1, img.h - mask.height + 1};
@@ -171,9 +178,9 @@ TEST(VecmathImage, BoxFilterInPlaceMatchesNaiveMean) {
       for (int x = 0; x < roi.width; ++x)
         for (int c = 0; c < ch; ++c)
           ASSERT_EQ(img.At(x + anchor.x, y + anchor.y, c), NaiveBox(ref, x + anchor.x, y + anchor.y, c, mask, anchor))
-              << ch << " " << x << "," << y;
+              << ch << " " << mask.width << " " << x << "," << y;
     EXPECT_EQ(f(start, img.step, roi, IppiSize{0, 2}, anchor), ippStsMaskSizeErr);
-    EXPECT_EQ(f(start, img.step, roi, mask, IppiPoint{3, 0}), ippStsAnchorErr);
+    EXPECT_EQ(f(start, img.step, roi, mask, IppiPoint{mask.width, 0}), ippStsAnchorErr);
   }
 }
 

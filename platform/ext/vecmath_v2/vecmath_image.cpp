@@ -103,29 +103,42 @@ IppStatus AlphaCompC(const Ipp8u* pSrc1, int src1Step, Ipp8u alpha1, const Ipp8u
 }
 
 // Box average over a padded source of (w + mw - 1) x (h + mh - 1) pixels,
-// rounded to nearest.
-void BoxAverage(const Ipp8u* src, ptrdiff_t srcStep, int ch, Ipp8u* dst, ptrdiff_t dstStep, IppiSize roi,
-                IppiSize mask) {
+// rounded to nearest: running column sums, then a running sum along the row
+// for all channels of a pixel together.
+template <int CH>
+void BoxAverage(const Ipp8u* src, ptrdiff_t srcStep, Ipp8u* dst, ptrdiff_t dstStep, IppiSize roi, IppiSize mask) {
   const int pw = roi.width + mask.width - 1;
   const int area = mask.width * mask.height;
-  std::vector<int> col((size_t)pw * ch, 0);
+  // The division by the area as a multiply by its reciprocal rounded up:
+  // exact while every dividend times the area stays below 2^32.
+  const bool reciprocal = area < 4096;
+  const uint64_t inv = ((uint64_t)1 << 32) / (uint64_t)area + 1;
+  auto mean = [&](int sum) {
+    const uint32_t v = (uint32_t)(sum + area / 2);
+    return (Ipp8u)(reciprocal ? (uint32_t)((v * inv) >> 32) : v / (uint32_t)area);
+  };
+  std::vector<int> col((size_t)pw * CH, 0);
   for (int r = 0; r < mask.height; ++r) {
     const Ipp8u* row = src + (ptrdiff_t)r * srcStep;
-    for (int i = 0; i < pw * ch; ++i) col[i] += row[i];
+    for (int i = 0; i < pw * CH; ++i) col[i] += row[i];
   }
   for (int y = 0; y < roi.height; ++y) {
     if (y > 0) {
       const Ipp8u* out = src + (ptrdiff_t)(y - 1) * srcStep;
       const Ipp8u* in = src + (ptrdiff_t)(y - 1 + mask.height) * srcStep;
-      for (int i = 0; i < pw * ch; ++i) col[i] += in[i] - out[i];
+      for (int i = 0; i < pw * CH; ++i) col[i] += in[i] - out[i];
     }
     Ipp8u* d = dst + (ptrdiff_t)y * dstStep;
-    for (int c = 0; c < ch; ++c) {
-      int sum = 0;
-      for (int k = 0; k < mask.width; ++k) sum += col[(size_t)k * ch + c];
-      for (int x = 0; x < roi.width; ++x) {
-        if (x > 0) sum += col[(size_t)(x - 1 + mask.width) * ch + c] - col[(size_t)(x - 1) * ch + c];
-        d[x * ch + c] = (Ipp8u)((sum + area / 2) / area);
+    int sum[CH] = {};
+    for (int k = 0; k < mask.width; ++k)
+      for (int c = 0; c < CH; ++c) sum[c] += col[(size_t)k * CH + c];
+    for (int c = 0; c < CH; ++c) d[c] = mean(sum[c]);
+    for (int x = 1; x < roi.width; ++x) {
+      const int* in = &col[(size_t)(x - 1 + mask.width) * CH];
+      const int* out = &col[(size_t)(x - 1) * CH];
+      for (int c = 0; c < CH; ++c) {
+        sum[c] += in[c] - out[c];
+        d[x * CH + c] = mean(sum[c]);
       }
     }
   }
@@ -142,7 +155,7 @@ IppStatus FilterBoxInPlace(Ipp8u* p, int step, IppiSize roi, IppiSize mask, Ippi
   const Ipp8u* origin = p - (ptrdiff_t)anchor.y * step - (ptrdiff_t)anchor.x * CH;
   for (int y = 0; y < ph; ++y)
     std::memcpy(&copy[(size_t)y * pw * CH], origin + (ptrdiff_t)y * step, (size_t)pw * CH);
-  BoxAverage(copy.data(), (ptrdiff_t)pw * CH, CH, p, step, roi, mask);
+  BoxAverage<CH>(copy.data(), (ptrdiff_t)pw * CH, p, step, roi, mask);
   return ippStsNoErr;
 }
 
@@ -640,7 +653,7 @@ VECMATH_API IppStatus ippiFilterBoxBorder_8u_C4R(const Ipp8u* pSrc, int srcStep,
       std::memcpy(d + 4 * x, s, 4);
     }
   }
-  BoxAverage(pad, (ptrdiff_t)pw * 4, 4, pDst, dstStep, roiSize, maskSize);
+  BoxAverage<4>(pad, (ptrdiff_t)pw * 4, pDst, dstStep, roiSize, maskSize);
   return ippStsNoErr;
 }
 
