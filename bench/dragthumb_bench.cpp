@@ -7,8 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "audio/dsp/DSP_IPP.h"
-#include "foundation/SharedLibs.h"
 #include "ui/DragThumb.h"
 #include "win/Windows.h"
 #include "RatioReport.h"

@@ -17,8 +17,6 @@
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_FFT.h"
 #include "audio/dsp/DSP_FFTFilter.h"
-#include "audio/dsp/DSP_IPP.h"
-#include "foundation/SharedLibs.h"
 #include "ProductLibraries.h"
 
 ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);

@@ -13,7 +13,6 @@
 #include "graphics/DIBmp.h"
 #include "graphics/DIBmp_AGG.h"
 #include "ui/CommonQuickControls.h"
-#include "win/WinLibrary.h"
 #include "RatioReport.h"
 #include "ProductLibraries.h"
 

@@ -12,7 +12,6 @@
 
 #include "RatioReport.h"
 #include "audio/SmpLoader_Ogg.h"
-#include "foundation/SharedLibs.h"
 #include "ProductLibraries.h"
 
 ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::OggCodec);

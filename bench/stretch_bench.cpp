@@ -10,7 +10,6 @@
 
 #include "RatioReport.h"
 #include "audio/dsp/DSP_Stretching.h"
-#include "foundation/SharedLibs.h"
 #include "ProductLibraries.h"
 
 ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::FontCache, orbit_bench::Stretcher);

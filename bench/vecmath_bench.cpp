@@ -6,15 +6,12 @@
 #include <fftw3.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "audio/dsp/DSP_IPP.h"
-#include "foundation/SharedLibs.h"
 #include "ProductLibraries.h"
 
 ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);

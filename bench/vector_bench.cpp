@@ -20,7 +20,6 @@
 
 #include "graphics/DIBmp.h"
 #include "graphics/DIBmp_AGG.h"
-#include "win/WinLibrary.h"
 #include "RatioReport.h"
 #include "ProductLibraries.h"
 
