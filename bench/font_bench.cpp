@@ -118,7 +118,7 @@ class Reference {
     // Greedy word wrap: a glyph that passes the width moves the words since
     // the last blank to a new line (blanks may hang past it).
     struct Placed {
-      const Glyph* G;
+      Glyph* G;
       double X;
     };
     std::vector<Placed> line;
@@ -127,11 +127,11 @@ class Reference {
       const int base = (int)std::nearbyint(yOffset_ + lines++ * lineHeight_ + baseline_);
       for (size_t i = 0; i < count; ++i) Blit(bits, stride, Dib.Width, Dib.Height, *line[i].G, line[i].X, base);
     };
-    const Glyph* prev = nullptr;
+    Glyph* prev = nullptr;
     double pen = 0;
     size_t lastBlank = SIZE_MAX;
     for (char16_t c : Text) {
-      const Glyph& g = Lookup(c);
+      Glyph& g = Lookup(c);
       double left = prev ? pen + Kerning(*prev, g) + spacing_ : pen;
       if (left + g.Advance > width && prev && !g.Blank) {
         size_t cut = lastBlank != SIZE_MAX ? lastBlank + 1 : line.size();
@@ -170,7 +170,7 @@ class Reference {
     Bitmap Phase[4];
   };
 
-  const Glyph& Lookup(char16_t c) {
+  Glyph& Lookup(char16_t c) {
     auto it = glyphs_.find(c);
     if (it != glyphs_.end()) return it->second;
     Glyph& g = glyphs_[c];
@@ -187,8 +187,8 @@ class Reference {
     return k.x / 64.0;
   }
 
-  const Bitmap& Image(const Glyph& G, int Phase) {
-    Bitmap& b = const_cast<Glyph&>(G).Phase[Phase];
+  const Bitmap& Image(Glyph& G, int Phase) {
+    Bitmap& b = G.Phase[Phase];
     if (b.Made) return b;
     b.Made = true;
     if (FT_Load_Glyph(face_, G.Index, flags_) != 0) return b;
@@ -212,7 +212,7 @@ class Reference {
     return b;
   }
 
-  void Blit(uint8_t* Bits, intptr_t Stride, int W, int H, const Glyph& G, double Pen, int Base) {
+  void Blit(uint8_t* Bits, intptr_t Stride, int W, int H, Glyph& G, double Pen, int Base) {
     if (G.Blank) return;
     const double fl = std::floor(Pen);
     const Bitmap& b = Image(G, std::min(3, (int)((Pen - fl) * 4)));
