@@ -154,33 +154,41 @@ uint8_t NaiveBox(Image& src, int x, int y, int c, IppiSize m, IppiPoint a) {
   return (uint8_t)((sum + area / 2) / area);
 }
 
-// Masks with small areas, one whose area divides 2^32, and one too large for
-// the reciprocal (area 4160).
+// Masks with small areas, one whose area divides 2^32, the largest area
+// divided through its reciprocal over white (every sum at its largest), and
+// one area too large for the reciprocal (4160).
 TEST(VecmathImage, BoxFilterInPlaceMatchesNaiveMean) {
   struct Case {
     IppiSize mask;
     IppiPoint anchor;
+    bool white;
   };
-  for (const Case& k : {Case{{3, 2}, {1, 1}}, Case{{7, 5}, {3, 2}}, Case{{16, 16}, {8, 8}}, Case{{64, 65}, {0, 64}}})
-  for (int ch : {3, 4}) {
-    Image img(k.mask.width + 6, k.mask.height + 5, ch);
-    img.Pattern(ch + k.mask.width);
-    Image ref = img;
-    const IppiSize mask = k.mask;
-    const IppiPoint anchor = k.anchor;
-    // The filtered area leaves room for the mask all round, as the surface
-    // code arranges it.
-    const IppiSize roi{img.w - mask.width + 1, img.h - mask.height + 1};
-    uint8_t* start = img.Row(anchor.y) + anchor.x * ch;
-    auto f = ch == 3 ? VM(ippiFilterBox_8u_C3IR) : VM(ippiFilterBox_8u_C4IR);
-    ASSERT_EQ(f(start, img.step, roi, mask, anchor), ippStsNoErr);
-    for (int y = 0; y < roi.height; ++y)
-      for (int x = 0; x < roi.width; ++x)
-        for (int c = 0; c < ch; ++c)
-          ASSERT_EQ(img.At(x + anchor.x, y + anchor.y, c), NaiveBox(ref, x + anchor.x, y + anchor.y, c, mask, anchor))
-              << ch << " " << mask.width << " " << x << "," << y;
-    EXPECT_EQ(f(start, img.step, roi, IppiSize{0, 2}, anchor), ippStsMaskSizeErr);
-    EXPECT_EQ(f(start, img.step, roi, mask, IppiPoint{mask.width, 0}), ippStsAnchorErr);
+  const Case cases[] = {{{3, 2}, {1, 1}, false},
+                        {{7, 5}, {3, 2}, false},
+                        {{16, 16}, {8, 8}, false},
+                        {{63, 63}, {31, 31}, true},
+                        {{64, 65}, {0, 64}, false}};
+  for (const Case& k : cases) {
+    for (int ch : {3, 4}) {
+      Image img(k.mask.width + 6, k.mask.height + 5, ch, 255);
+      if (!k.white) img.Pattern(ch + k.mask.width);
+      Image ref = img;
+      const IppiSize mask = k.mask;
+      const IppiPoint anchor = k.anchor;
+      // The filtered area leaves room for the mask all round, as the surface
+      // code arranges it.
+      const IppiSize roi{img.w - mask.width + 1, img.h - mask.height + 1};
+      uint8_t* start = img.Row(anchor.y) + anchor.x * ch;
+      auto f = ch == 3 ? VM(ippiFilterBox_8u_C3IR) : VM(ippiFilterBox_8u_C4IR);
+      ASSERT_EQ(f(start, img.step, roi, mask, anchor), ippStsNoErr);
+      for (int y = 0; y < roi.height; ++y)
+        for (int x = 0; x < roi.width; ++x)
+          for (int c = 0; c < ch; ++c)
+            ASSERT_EQ(img.At(x + anchor.x, y + anchor.y, c), NaiveBox(ref, x + anchor.x, y + anchor.y, c, mask, anchor))
+                << ch << " " << mask.width << " " << x << "," << y;
+      EXPECT_EQ(f(start, img.step, roi, IppiSize{0, 2}, anchor), ippStsMaskSizeErr);
+      EXPECT_EQ(f(start, img.step, roi, mask, IppiPoint{mask.width, 0}), ippStsAnchorErr);
+    }
   }
 }
 
