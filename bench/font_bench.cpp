@@ -74,8 +74,8 @@ class Reference {
     const TFontCacheParams& p = F.Params();
     FT_Init_FreeType(&lib_);
     FT_New_Face(lib_, F.FontFile().c_str(), 0, &face_);
-    FT_Set_Char_Size(face_, (FT_F26Dot6)std::lround(p.Height * p.Aspect * 64.0), (FT_F26Dot6)std::lround(p.Height * 64.0),
-                     72, 72);
+    FT_Set_Char_Size(face_, (FT_F26Dot6)std::lround(p.Height * p.Aspect * 64.0),
+                     (FT_F26Dot6)std::lround(p.Height * 64.0), 72, 72);
     switch (p.Hinting) {
       case 0: flags_ = FT_LOAD_NO_HINTING; break;
       case 1: flags_ = FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT; break;

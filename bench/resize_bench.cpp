@@ -170,8 +170,11 @@ void BlurReference(int Mask, Pixels& Dst, std::vector<int>& Col) {
   for (int r = 0; r < Mask; ++r)
     for (int i = 0; i < stride; ++i) Col[i] += src[(size_t)r * stride + i];
   for (int y = 0; y + Mask <= N; ++y) {
-    if (y > 0)
-      for (int i = 0; i < stride; ++i) Col[i] += src[(size_t)(y + Mask - 1) * stride + i] - src[(size_t)(y - 1) * stride + i];
+    if (y > 0) {
+      const uint8_t* in = src + (size_t)(y + Mask - 1) * stride;
+      const uint8_t* out = src + (size_t)(y - 1) * stride;
+      for (int i = 0; i < stride; ++i) Col[i] += in[i] - out[i];
+    }
     uint8_t* d = Dst.data() + (size_t)(y + half) * stride + (size_t)half * 4;
     for (int c = 0; c < 4; ++c) {
       int sum = 0;
@@ -230,8 +233,8 @@ bool Check() {
   for (int mask : {5, 15}) {
     BlurOurs(d, mask);
     BlurReference(mask, blurred, col);
-    const int h = mask / 2;
-    report(mask == 5 ? "BoxBlur 5x5" : "BoxBlur 15x15", Difference(d, blurred, N, h, h, N - mask + 1 + h, N - mask + 1 + h), 0);
+    const int h = mask / 2, end = N - mask + 1 + h;
+    report(mask == 5 ? "BoxBlur 5x5" : "BoxBlur 15x15", Difference(d, blurred, N, h, h, end, end), 0);
   }
   return ok;
 }

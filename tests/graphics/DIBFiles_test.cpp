@@ -384,8 +384,9 @@ TEST(DIBFiles, TgaFilesFromPillow) {
     ASSERT_EQ(d.BitCount, c.Bits) << c.File;
     for (const auto& e : expected) {
       const uint8_t* p = d.GetPixelAddress(e[0], e[1]);
-      EXPECT_EQ(Bytes(p, p + 3), (Bytes{(uint8_t)e[2], (uint8_t)e[3], (uint8_t)e[4]})) << c.File << " " << e[0] << "," << e[1];
-      if (c.Bits == 32) EXPECT_EQ(p[3], e[5]) << c.File << " " << e[0] << "," << e[1];
+      const Bytes want = c.Bits == 32 ? Bytes{(uint8_t)e[2], (uint8_t)e[3], (uint8_t)e[4], (uint8_t)e[5]}
+                                      : Bytes{(uint8_t)e[2], (uint8_t)e[3], (uint8_t)e[4]};
+      EXPECT_EQ(Bytes(p, p + want.size()), want) << c.File << " " << e[0] << "," << e[1];
     }
   }
   // Greyscale, plain, run-length and after an identification field.

@@ -374,7 +374,8 @@ void Layout::Blit(const GlyphImage& Img, Integer X, Integer Y, Integer Opacity) 
     // Alpha of every coverage: coverage 255 x scale / (255 x 256) = alpha.
     AlphaOpacity = Opacity;
     const int64_t scale = (int64_t)Q.Alpha * Opacity;
-    for (int c = 0; c < 256; ++c) Alpha[c] = (uint16_t)std::clamp<int64_t>((c * scale + 255 * 128) / (255 * 256), 0, 256);
+    for (int c = 0; c < 256; ++c)
+      Alpha[c] = (uint16_t)std::clamp<int64_t>((c * scale + 255 * 128) / (255 * 256), 0, 256);
   }
   // Each channel is (colour x a + pixel x (256 - a)) >> 8, two channels at
   // a time (no sum passes 16 bits).
