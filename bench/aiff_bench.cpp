@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "audio/SmpLoader_AIFF.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 

@@ -7,19 +7,17 @@
 #include <memory>
 #include <thread>
 
-#include "audio/dsp/DSP_IPP.h"
-#include "foundation/SharedLibs.h"
 #include "ui/DragThumb.h"
 #include "win/Windows.h"
 #include "RatioReport.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::Rasteriser);
 
 namespace {
 
 struct Bench {
   Bench() {
-    if (SharedDllFolder.empty()) SharedDllFolder = ORBIT_BIN_DIR "/";
-    vecmath = LoadLibrary(ORBIT_BIN_DIR "/vecmath_v2.so");
-    if (vecmath) BindIPPEntries(vecmath, IPPEntries);
     thumb = std::make_unique<TDragThumbForm>(nullptr);
     const int w = 280, h = 140;
     thumb->Image->SetDimensions(w, h, 32);
@@ -38,11 +36,6 @@ struct Bench {
     thumb->Scale = 0.5f;
     thumb->SetBoundsRect(TRect{0, 0, 320, 180}, false);
   }
-  ~Bench() {
-    thumb.reset();
-    if (vecmath) FreeLibrary(vecmath);
-  }
-  HMODULE vecmath = nullptr;
   std::unique_ptr<TDragThumbForm> thumb;
 };
 

@@ -17,8 +17,9 @@
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_FFT.h"
 #include "audio/dsp/DSP_FFTFilter.h"
-#include "audio/dsp/DSP_IPP.h"
-#include "foundation/SharedLibs.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 
@@ -108,11 +109,6 @@ BENCHMARK(BM_FFTFilterFftw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  SharedDllFolder = ORBIT_BIN_DIR "/";
-  if (!BindIPP() || !IPPAvailable()) {
-    std::fprintf(stderr, "fftfilter_bench: the vector-math library could not be bound\n");
-    return 1;
-  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -13,20 +13,15 @@
 #include "graphics/DIBmp.h"
 #include "graphics/DIBmp_AGG.h"
 #include "ui/CommonQuickControls.h"
-#include "win/WinLibrary.h"
 #include "RatioReport.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::Rasteriser);
 
 namespace {
 
 constexpr int kSide = 48;
 constexpr double kPi = 3.14159265358979323846;
-
-bool LoadRasteriser() {
-  if (VectorFactory || LoadVectorFactory()) return true;
-  static HMODULE m = LoadLibrary(ORBIT_BIN_DIR "/vecmath_v2.so");
-  if (m) VectorFactory = reinterpret_cast<TAggCreateInstance>(GetProcAddress(m, "AggCreateInstance"));
-  return VectorFactory != nullptr;
-}
 
 struct Target {
   std::vector<uint32_t> pixels = std::vector<uint32_t>((size_t)kSide * kSide, 0xFF3E4448u);
@@ -69,10 +64,6 @@ void ChromeLook(TVectorWheel& K) { K.CapStyle = VWC_Chrome2; }
 // Cache: 0 live, 2 the pressed look cached (painted at full highlight).
 void PaintKnob(benchmark::State& state, const std::function<void(TVectorWheel&)>& Look, Integer Cache,
                Single Glow = 0.5f) {
-  if (!LoadRasteriser()) {
-    state.SkipWithError("no vector rasteriser");
-    return;
-  }
   TVectorWheel k(nullptr);
   k.SetBounds(0, 0, kSide, kSide);
   Look(k);

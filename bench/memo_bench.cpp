@@ -7,17 +7,18 @@
 #include <string>
 
 #include "display/Display.h"
-#include "foundation/SharedLibs.h"
 #include "ui/QuickMemo.h"
 #include "vcl/Forms.h"
 #include "RatioReport.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::FontCache);
 
 namespace {
 
 struct Bench {
   Bench() {
     orbit::display::PreferHeadless();
-    if (SharedDllFolder.empty()) SharedDllFolder = ORBIT_BIN_DIR "/";
     form = std::make_unique<TForm>(nullptr);
     form->SetBorderStyle(bsNone);
     form->SetBounds(0, 0, 800, 900);

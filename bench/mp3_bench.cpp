@@ -14,6 +14,9 @@
 
 #include "RatioReport.h"
 #include "audio/SmpLoader_MP3.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 

@@ -16,6 +16,9 @@
 #include "graphics/QuickFont.h"
 #include "ui/MusicControls.h"
 #include "RatioReport.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::Rasteriser, orbit_bench::FontCache);
 
 namespace {
 
@@ -23,8 +26,6 @@ constexpr int kWidth = 1001, kHeight = 36;
 
 struct Bench {
   Bench() {
-    if (SharedDllFolder.empty()) SharedDllFolder = ORBIT_BIN_DIR "/";
-    if (!VectorFactory) LoadVectorFactory();
     InitQuickFonts();
     kb = std::make_unique<TQuickVectorMIDIKb>(nullptr);
     kb->SetMaxKey(131);

@@ -16,6 +16,18 @@
 #include "RatioReport.h"
 #include "ext/NoiseMend/NoiseMend.h"
 #include "vst/Vst2Abi.h"
+#include "ProductLibraries.h"
+
+namespace {
+// The plug-in, from the product's folder as a host loads it.
+void* NoiseMendModule() {
+  static void* lib = dlopen((SharedDllFolder + "NoiseMend.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  return lib;
+}
+const orbit_bench::TLibrary NoiseMendPlugin{"NoiseMend", [] { return NoiseMendModule() != nullptr; }};
+}  // namespace
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, NoiseMendPlugin);
 
 namespace {
 
@@ -39,7 +51,7 @@ const TSignals& Signals() {
 VstIntPtr VSTCALLBACK NoHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
 
 void BM_NoiseMendSpectral(benchmark::State& state) {
-  void* lib = dlopen(ORBIT_BIN_DIR "/NoiseMend.so", RTLD_NOW | RTLD_LOCAL);
+  void* lib = NoiseMendModule();
   auto entry = lib ? reinterpret_cast<VstPluginMainProc>(dlsym(lib, "VSTPluginMain")) : nullptr;
   AEffect* e = entry ? entry(&NoHost) : nullptr;
   if (!e) {

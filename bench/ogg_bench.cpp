@@ -12,7 +12,9 @@
 
 #include "RatioReport.h"
 #include "audio/SmpLoader_Ogg.h"
-#include "foundation/SharedLibs.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::OggCodec);
 
 namespace {
 
@@ -92,11 +94,6 @@ BENCHMARK(BM_LoadLibFLAC)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  SharedDllFolder = ORBIT_BIN_DIR "/";
-  if (!BindVorbix()) {
-    std::fprintf(stderr, "ogg_bench: the codec library could not be bound\n");
-    return 1;
-  }
   MakeFile();
   if (File.empty()) {
     std::fprintf(stderr, "ogg_bench: the source file could not be made\n");

@@ -17,6 +17,9 @@
 #include "graphics/DIBmp.h"
 #include "graphics/RGBAlphaColorFillDIBRect.h"
 #include "RatioReport.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 

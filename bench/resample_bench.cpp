@@ -20,6 +20,9 @@
 
 #include "audio/dsp/DSP_Resample.h"
 #include "audio/dsp/SoundProcs.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 

@@ -10,7 +10,9 @@
 
 #include "RatioReport.h"
 #include "audio/dsp/DSP_Stretching.h"
-#include "foundation/SharedLibs.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::FontCache, orbit_bench::Stretcher);
 
 namespace {
 
@@ -85,7 +87,6 @@ BENCHMARK(BM_StretchRubberBand)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  SharedDllFolder = ORBIT_BIN_DIR "/";
   MakeSource();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;

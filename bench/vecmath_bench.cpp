@@ -6,41 +6,17 @@
 #include <fftw3.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "audio/dsp/DSP_IPP.h"
-#include "foundation/SharedLibs.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
-
-// Points the shared-library folder at the bin folder (the bench program
-// lives elsewhere), through a registry of its own.
-struct TBenchRegistry {
-  std::string Dir;
-  ~TBenchRegistry() {
-    std::error_code ec;
-    if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
-  }
-  TBenchRegistry() {
-    char dir[] = "/tmp/orbit-vecmath-bench-XXXXXX";
-    if (!mkdtemp(dir)) return;
-    Dir = dir;
-    setenv("ORBIT_REGISTRY_DIR", dir, 1);
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvane\\Shared\\Paths", 0, nullptr, 0, KEY_ALL_ACCESS,
-                       nullptr, &key, nullptr) == ERROR_SUCCESS) {
-      std::string bin = ORBIT_BIN_DIR;
-      RegSetValueEx(key, "Shared DLLs", 0, REG_SZ, reinterpret_cast<const BYTE*>(bin.c_str()),
-                    (DWORD)bin.size() + 1);
-      RegCloseKey(key);
-    }
-  }
-} BenchRegistry;
 
 constexpr int kKernelLen = 1 << 20;
 
@@ -152,10 +128,6 @@ BENCHMARK(BM_Convert16s32fSfs);
 BENCHMARK(BM_Memcpy);
 
 int main(int argc, char** argv) {
-  if (!BindIPP() || !IPPAvailable()) {
-    std::fprintf(stderr, "vecmath_bench: the vector-math library could not be bound\n");
-    return 1;
-  }
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,24 +1,38 @@
 // Vector drawing speed against cairo in the same run, into the same
 // 512 x 512 premultiplied buffer (wrapped as a CAIRO_FORMAT_ARGB32 surface,
 // default antialiasing): analytic discs through TDIB::DrawDisc against
-// cairo_arc + fill, and an ellipse (slot 67) and a 64-point star, filled
-// and stroked 2 px wide, through the vector context against the same paths.
+// cairo_arc + fill of the same geometry (the disc's half-coverage edge lies
+// at r - 0.5), and an ellipse (slot 67) and a 64-point star, filled and
+// stroked 2 px wide, through the vector context against the same paths.
+// Before the runs a check draws each shape once on both sides and compares
+// the pixels.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/DIBmp.h"
 #include "graphics/DIBmp_AGG.h"
-#include "win/WinLibrary.h"
 #include "RatioReport.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::Rasteriser);
 
 namespace {
 
 constexpr int kSide = 512;
 constexpr double kPi = 3.14159265358979323846;
+// Edge pixels differ by up to about 26 between the two coverage rules, and
+// by up to 45 at the star's joins; a shape half a pixel larger or in
+// another colour differs by more than 100.
+constexpr int kCheckWorst = 48;
 
 struct Target {
   std::vector<uint32_t> pixels = std::vector<uint32_t>((size_t)kSide * kSide, 0xFF202020u);
@@ -38,11 +52,22 @@ Target& Shared() {
 }
 
 IVectorContext* Vector() {
-  if (!VectorFactory && !LoadVectorFactory()) {
-    static HMODULE m = LoadLibrary(ORBIT_BIN_DIR "/vecmath_v2.so");
-    if (m) VectorFactory = reinterpret_cast<TAggCreateInstance>(GetProcAddress(m, "AggCreateInstance"));
-  }
   return Shared().dib->GetVectorContext();
+}
+
+// The colours of both sides: an opaque disc (the surface's 0xAARRGGBB), a
+// translucent fill (the vector context's 0xAABBGGRR) and an opaque black
+// outline.
+constexpr uint32_t kDisc = 0xFF3366CC, kFill = 0xC03366CC;
+constexpr uint32_t SwapRedBlue(uint32_t C) { return (C & 0xFF00FF00u) | (C >> 16 & 0xFF) | (C & 0xFF) << 16; }
+void CairoColour(cairo_t* cr, uint32_t Argb) {
+  cairo_set_source_rgba(cr, ((Argb >> 16) & 0xFF) / 255.0, ((Argb >> 8) & 0xFF) / 255.0, (Argb & 0xFF) / 255.0,
+                        (Argb >> 24) / 255.0);
+}
+void CairoDisc(cairo_t* cr, double X, double Y, double R) {
+  cairo_new_path(cr);
+  cairo_arc(cr, X + 0.5, Y + 0.5, R - 0.5, 0, 2 * kPi);
+  cairo_fill(cr);
 }
 
 // Disc centres that move a little each iteration (no cached placement).
@@ -53,7 +78,7 @@ void BM_Disc_Orbit(benchmark::State& state) {
   TDIB& d = *Shared().dib;
   int i = 0;
   for (auto _ : state) {
-    d.DrawDisc(0xFF3366CC, 256 + (Single)Jitter(i), 256 - (Single)Jitter(i), 0, r, 1);
+    d.DrawDisc(kDisc, 256 + (Single)Jitter(i), 256 - (Single)Jitter(i), 0, r, 1);
     ++i;
     benchmark::ClobberMemory();
   }
@@ -62,12 +87,10 @@ void BM_Disc_Orbit(benchmark::State& state) {
 void BM_Disc_Cairo(benchmark::State& state) {
   const double r = (double)state.range(0);
   cairo_t* cr = Shared().cr;
-  cairo_set_source_rgba(cr, 0.8, 0.4, 0.2, 1.0);
+  CairoColour(cr, kDisc);
   int i = 0;
   for (auto _ : state) {
-    cairo_new_path(cr);
-    cairo_arc(cr, 256 + Jitter(i), 256 - Jitter(i), r, 0, 2 * kPi);
-    cairo_fill(cr);
+    CairoDisc(cr, 256 + Jitter(i), 256 - Jitter(i), r);
     ++i;
     benchmark::ClobberMemory();
   }
@@ -76,23 +99,39 @@ void BM_Disc_Cairo(benchmark::State& state) {
 // The paints of both sides: a translucent fill and a 2 px opaque outline.
 IVectorContext* PaintedVector() {
   IVectorContext* v = Vector();
-  v->FillColor(0xC03366CC);
+  v->FillColor(kFill);
   v->LineColor(0xFF000000);
   v->LineWidth(2);
   return v;
 }
+// The vector context's line: 2 px with round joins.
+void CairoLine(cairo_t* cr) {
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
 void CairoFillAndStroke(cairo_t* cr) {
-  cairo_set_source_rgba(cr, 0.8, 0.4, 0.2, 0.75);
+  CairoColour(cr, SwapRedBlue(kFill));
   cairo_fill_preserve(cr);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_stroke(cr);
+}
+
+void OrbitEllipse(IVectorContext* V, double X) { V->Ellipse(X, 256, 200, 120); }
+void CairoEllipse(cairo_t* cr, double X) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, X, 256);
+  cairo_scale(cr, 200, 120);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  CairoFillAndStroke(cr);
 }
 
 void BM_Ellipse_Orbit(benchmark::State& state) {
   IVectorContext* v = PaintedVector();
   int i = 0;
   for (auto _ : state) {
-    v->Ellipse(256 + Jitter(i), 256, 200, 120);
+    OrbitEllipse(v, 256 + Jitter(i));
     ++i;
     benchmark::ClobberMemory();
   }
@@ -100,16 +139,10 @@ void BM_Ellipse_Orbit(benchmark::State& state) {
 
 void BM_Ellipse_Cairo(benchmark::State& state) {
   cairo_t* cr = Shared().cr;
-  cairo_set_line_width(cr, 2);
+  CairoLine(cr);
   int i = 0;
   for (auto _ : state) {
-    cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 256 + Jitter(i), 256);
-    cairo_scale(cr, 200, 120);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-    CairoFillAndStroke(cr);
+    CairoEllipse(cr, 256 + Jitter(i));
     ++i;
     benchmark::ClobberMemory();
   }
@@ -124,16 +157,28 @@ std::vector<std::pair<double, double>> Star(double shift) {
   return p;
 }
 
+void OrbitStar(IVectorContext* V, double Shift) {
+  const auto p = Star(Shift);
+  V->ResetPath();
+  V->MoveTo(p[0].first, p[0].second);
+  for (size_t k = 1; k < p.size(); ++k) V->LineTo(p[k].first, p[k].second);
+  V->ClosePolygon();
+  V->DrawPath(2);
+}
+void CairoStar(cairo_t* cr, double Shift) {
+  const auto p = Star(Shift);
+  cairo_new_path(cr);
+  cairo_move_to(cr, p[0].first, p[0].second);
+  for (size_t k = 1; k < p.size(); ++k) cairo_line_to(cr, p[k].first, p[k].second);
+  cairo_close_path(cr);
+  CairoFillAndStroke(cr);
+}
+
 void BM_Star_Orbit(benchmark::State& state) {
   IVectorContext* v = PaintedVector();
   int i = 0;
   for (auto _ : state) {
-    const auto p = Star(Jitter(i));
-    v->ResetPath();
-    v->MoveTo(p[0].first, p[0].second);
-    for (size_t k = 1; k < p.size(); ++k) v->LineTo(p[k].first, p[k].second);
-    v->ClosePolygon();
-    v->DrawPath(2);
+    OrbitStar(v, Jitter(i));
     ++i;
     benchmark::ClobberMemory();
   }
@@ -141,18 +186,57 @@ void BM_Star_Orbit(benchmark::State& state) {
 
 void BM_Star_Cairo(benchmark::State& state) {
   cairo_t* cr = Shared().cr;
-  cairo_set_line_width(cr, 2);
+  CairoLine(cr);
   int i = 0;
   for (auto _ : state) {
-    const auto p = Star(Jitter(i));
-    cairo_new_path(cr);
-    cairo_move_to(cr, p[0].first, p[0].second);
-    for (size_t k = 1; k < p.size(); ++k) cairo_line_to(cr, p[k].first, p[k].second);
-    cairo_close_path(cr);
-    CairoFillAndStroke(cr);
+    CairoStar(cr, Jitter(i));
     ++i;
     benchmark::ClobberMemory();
   }
+}
+
+// Draws a shape once on each side onto the background and compares the two
+// pictures (the surface samples a pixel at its index, cairo at its centre:
+// cairo's disc is drawn half a pixel further on).
+bool Check(const char* What, const std::function<void()>& Ours, const std::function<void()>& Cairo) {
+  Target& t = Shared();
+  std::fill(t.pixels.begin(), t.pixels.end(), 0xFF202020u);
+  Ours();
+  const std::vector<uint32_t> ours = t.pixels;
+  std::fill(t.pixels.begin(), t.pixels.end(), 0xFF202020u);
+  cairo_surface_mark_dirty(t.surface);
+  Cairo();
+  cairo_surface_flush(t.surface);
+  int worst = 0;
+  size_t drawn = 0, off = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const uint32_t a = ours[i], b = t.pixels[i];
+    drawn += a != 0xFF202020u || b != 0xFF202020u;
+    int d = 0;
+    for (int k = 0; k < 32; k += 8) d = std::max(d, std::abs((int)((a >> k) & 0xFF) - (int)((b >> k) & 0xFF)));
+    worst = std::max(worst, d);
+    off += d > 8;
+  }
+  const bool ok = drawn > 0 && worst <= kCheckWorst;
+  std::printf("check %-26s %s: %zu of %zu pixels differ by more than 8, largest difference %d\n", What,
+              ok ? "same" : "DIFFERENT", off, drawn, worst);
+  return ok;
+}
+
+bool CheckAll() {
+  Target& t = Shared();
+  bool ok = true;
+  for (int r : {5, 40, 200})
+    ok = Check(("disc r " + std::to_string(r)).c_str(), [&] { t.dib->DrawDisc(kDisc, 256, 256, 0, (Single)r, 1); },
+               [&] {
+                 CairoColour(t.cr, kDisc);
+                 CairoDisc(t.cr, 256, 256, r);
+               }) &&
+         ok;
+  CairoLine(t.cr);
+  ok = Check("ellipse", [] { OrbitEllipse(PaintedVector(), 256); }, [&] { CairoEllipse(t.cr, 256); }) && ok;
+  ok = Check("star", [] { OrbitStar(PaintedVector(), 0); }, [&] { CairoStar(t.cr, 0); }) && ok;
+  return ok;
 }
 
 BENCHMARK(BM_Disc_Orbit)->Arg(5)->Arg(40)->Arg(200);
@@ -166,6 +250,7 @@ BENCHMARK(BM_Star_Cairo);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (!CheckAll()) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Ratio("DrawDisc r 5 / cairo arc fill", "BM_Disc_Orbit/5", "BM_Disc_Cairo/5", "target <= 1.0");

@@ -10,6 +10,9 @@
 
 #include "RatioReport.h"
 #include "hosting/VSTPlug.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 

@@ -20,6 +20,9 @@
 #include "audio/WAVWriter.h"
 #include "audio/WAV_Streaming.h"
 #include "win/WinMMap.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 

@@ -21,6 +21,9 @@
 
 #include "audio/WAVUnit.h"
 #include "win/WinSafeSave.h"
+#include "ProductLibraries.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath);
 
 namespace {
 

@@ -398,10 +398,11 @@ class TDIB : public TGraphic {
   void SavePNGFile(const String& FileName, Integer Options);
   void SavePNGStream(TStream* Stream, Integer Options);
   void LoadTGAFile(const String& FileName);
-  // The TGA reader: the surface is cleared first; uncompressed true colour
-  // at 8, 15, 16, 24 or 32 bits, else EInvalidGraphic. Other image types
-  // are sized without pixels; a stream too short for the size raises its
-  // read error.
+  // The TGA reader: the surface is cleared first; true colour at 8, 15, 16,
+  // 24 or 32 bits and 8-bit greyscale (grey colour table), uncompressed or
+  // run-length coded, in either row order; other types and depths raise
+  // EInvalidGraphic, and a stream too short for the pixels its read error
+  // (the surface left cleared).
   void LoadTGAStream(TStream* Stream);
 
  protected:

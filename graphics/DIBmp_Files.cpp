@@ -1,7 +1,8 @@
 // Image files of TDIB: the BMP file form, RLE8 and RLE4 decoding,
-// uncompressed TGA, and loading and saving by file extension.
+// TGA, and loading and saving by file extension.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "graphics/DIBmp_Internal.h"
 #include "graphics/jpeg.h"
@@ -134,25 +135,75 @@ void TDIB::LoadTGAFile(const String& FileName) {
   LoadTGAStream(&s);
 }
 
+namespace {
+// Unpacks run-length packets of Bpp-byte pixels into Out (Count pixels):
+// a header byte, bit 7 a run of one pixel repeated, else literal pixels;
+// low seven bits the count less one. Packets may cross rows.
+void ReadTgaRuns(TStream* Stream, uint8_t* Out, int64_t Count, Integer Bpp) {
+  int64_t done = 0;
+  uint8_t pixel[4];
+  while (done < Count) {
+    uint8_t head;
+    Stream->ReadBuffer(&head, 1);
+    const int64_t n = std::min<int64_t>((head & 0x7F) + 1, Count - done);
+    uint8_t* p = Out + done * Bpp;
+    if (head & 0x80) {
+      Stream->ReadBuffer(pixel, Bpp);
+      for (int64_t i = 0; i < n; ++i) std::memcpy(p + i * Bpp, pixel, (size_t)Bpp);
+    } else {
+      Stream->ReadBuffer(p, (Integer)(n * Bpp));
+    }
+    done += n;
+  }
+}
+}  // namespace
+
 void TDIB::LoadTGAStream(TStream* Stream) {
   Clear();
   uint8_t h[18];
   Stream->ReadBuffer(h, 18);
   const Byte type = h[2];
   const Integer w = U16(h + 12), ht = U16(h + 14), bits = h[16];
-  if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
+  // 2 true colour, 3 greyscale; 10 and 11 the same run-length coded.
+  const bool grey = type == 3 || type == 11, rle = type == 10 || type == 11;
+  if (type != 2 && type != 3 && type != 10 && type != 11) throw EInvalidGraphic("TGA image type is not supported");
+  if (grey ? bits != 8 : (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32))
     throw EInvalidGraphic("TGA pixel depth is not supported");
   const Integer bpp = bits == 15 ? 2 : bits / 8;
   if (w == 0 || ht == 0) return;
-  // Pixels the stream cannot hold are refused before anything is made
-  // (also for the types whose pixels are not read).
-  const int64_t need = (int64_t)w * bpp * ht;
+  // The image identification and any colour map come before the pixels.
+  const int64_t skip = h[0] + (h[1] ? (int64_t)U16(h + 5) * ((h[7] + 7) / 8) : 0);
+  // Pixels the stream cannot hold are refused before anything is made (run
+  // lengths hold at most 128 pixels a packet of 1 + bpp bytes).
+  const int64_t pixels = (int64_t)w * ht;
+  const int64_t need = skip + (rle ? (pixels + 127) / 128 * (1 + bpp) : pixels * bpp);
   const int64_t pos = Stream->Position(), size = Stream->Size();
   if (pos >= 0 && size >= pos && need > size - pos) throw EReadError("Stream read error");
+  if (skip) Stream->Seek(skip, soCurrent);
   SetDimensions(w, ht, bits == 15 ? 16 : bits);
-  if (type != 2) return;
+  if (grey) {
+    RGBQUAD ramp[256];
+    for (int i = 0; i < 256; ++i) ramp[i] = RGBQUAD{(BYTE)i, (BYTE)i, (BYTE)i, 0};
+    SetColorTable(ramp);
+  }
   BeginWrite();
-  auto* bitsOut = static_cast<uint8_t*>(Image->Bits);
-  for (Integer y = ht - 1; y >= 0; --y) Stream->ReadBuffer(bitsOut + (intptr_t)y * Image->Stride, w * bpp);
+  auto* out = static_cast<uint8_t*>(Image->Bits);
+  const Integer rowBytes = w * bpp, stride = Image->Stride;
+  // Descriptor bit 5: the first stored row is the top one.
+  const bool topFirst = (h[17] & 0x20) != 0;
+  auto target = [&](Integer row) { return out + (intptr_t)(topFirst ? row : ht - 1 - row) * stride; };
+  // A stream that ends early leaves the surface cleared, not half read.
+  try {
+    if (rle) {
+      std::vector<uint8_t> all((size_t)pixels * bpp);
+      ReadTgaRuns(Stream, all.data(), pixels, bpp);
+      for (Integer y = 0; y < ht; ++y) std::memcpy(target(y), all.data() + (size_t)y * rowBytes, (size_t)rowBytes);
+    } else {
+      for (Integer y = 0; y < ht; ++y) Stream->ReadBuffer(target(y), rowBytes);
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
   Changed(this);
 }

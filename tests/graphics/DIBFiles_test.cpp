@@ -337,14 +337,75 @@ TEST(DIBFiles, TgaFiles) {
   FillFrom(m, Cat(header(2, 4, 4, 24), Bytes(10, 0)));
   EXPECT_THROW(d->LoadTGAStream(&m), EReadError);
   EXPECT_TRUE(d->GetEmpty());
-  // Other image types are sized without pixels, but never beyond what the
-  // stream could hold.
-  FillFrom(m, Cat(header(10, 5, 4, 24), Bytes(60, 0)));
-  d->LoadTGAStream(&m);
-  EXPECT_EQ(d->Width, 5);
+  // Run-length pixels: a run of two across the row end, then a literal one.
+  {
+    TDIB e;
+    FillFrom(m, Cat(header(10, 3, 1, 24), Bytes{0x81, 1, 2, 3, 0x00, 4, 5, 6}));
+    e.LoadTGAStream(&m);
+    const uint8_t* p = e.GetPixelAddress(0, 0);
+    EXPECT_EQ(Bytes(p, p + 9), (Bytes{1, 2, 3, 1, 2, 3, 4, 5, 6}));
+  }
+  // Colour-mapped, black-and-white and unknown types, and greyscale at other
+  // depths, are refused; run-length pixels that stop early raise the read
+  // error and leave the surface cleared.
+  for (auto [type, bits] : {std::pair{1, 8}, {9, 8}, {0, 24}, {32, 24}, {3, 16}, {11, 16}}) {
+    auto k = Known();
+    FillFrom(m, Cat(header((uint8_t)type, 2, 2, (uint8_t)bits), Bytes(64, 0)));
+    EXPECT_THROW(k->LoadTGAStream(&m), EInvalidGraphic) << type << " " << bits;
+    EXPECT_TRUE(k->GetEmpty());
+  }
+  FillFrom(m, Cat(header(10, 200, 1, 24), Bytes{0x81, 1, 2, 3, 0x7F, 1, 2, 3}));
+  EXPECT_THROW(d->LoadTGAStream(&m), EReadError);
+  EXPECT_TRUE(d->GetEmpty());
   FillFrom(m, Cat(header(10, 60000, 60000, 24), Bytes(60, 0)));
   EXPECT_THROW(d->LoadTGAStream(&m), EReadError);
   EXPECT_TRUE(d->GetEmpty());
+}
+
+// Files written by Pillow (tests/graphics/fixtures/make_tga.py): a 5 x 3
+// picture whose top row is red, bottom row five different pixels.
+TEST(DIBFiles, TgaFilesFromPillow) {
+  const std::string dir = ORBIT_SOURCE_DIR "/tests/graphics/fixtures/tga/";
+  struct Colour {
+    const char* File;
+    Integer Bits;
+  };
+  const Colour colour[] = {{"rgb24.tga", 24},         {"rgb24-top.tga", 24}, {"rgb24-rle.tga", 24},
+                           {"rgba32-rle.tga", 32},    {"rgba32-rle-top.tga", 32}};
+  // (x, y, B, G, R, A) with A only checked at 32 bits.
+  const int expected[][6] = {{0, 0, 0, 0, 255, 255},     {4, 0, 0, 0, 255, 255},      {0, 1, 255, 128, 0, 64},
+                             {3, 1, 30, 20, 10, 255},    {4, 1, 50, 100, 200, 0},     {0, 2, 3, 2, 1, 255},
+                             {1, 2, 6, 5, 4, 128},       {3, 2, 252, 251, 250, 255},  {4, 2, 0, 0, 0, 255}};
+  for (const Colour& c : colour) {
+    TDIB d;
+    d.LoadTGAFile(dir + c.File);
+    ASSERT_EQ(d.Width, 5) << c.File;
+    ASSERT_EQ(d.Height, 3) << c.File;
+    ASSERT_EQ(d.BitCount, c.Bits) << c.File;
+    for (const auto& e : expected) {
+      const uint8_t* p = d.GetPixelAddress(e[0], e[1]);
+      const Bytes want = c.Bits == 32 ? Bytes{(uint8_t)e[2], (uint8_t)e[3], (uint8_t)e[4], (uint8_t)e[5]}
+                                      : Bytes{(uint8_t)e[2], (uint8_t)e[3], (uint8_t)e[4]};
+      EXPECT_EQ(Bytes(p, p + want.size()), want) << c.File << " " << e[0] << "," << e[1];
+    }
+  }
+  // Greyscale, plain, run-length and after an identification field.
+  const uint8_t grey[3][5] = {{200, 200, 200, 200, 200}, {17, 17, 17, 90, 91}, {0, 64, 128, 192, 255}};
+  for (const char* f : {"grey8.tga", "grey8-rle.tga", "grey8-id.tga"}) {
+    TDIB d;
+    d.LoadTGAFile(dir + f);
+    ASSERT_EQ(d.BitCount, 8) << f;
+    for (Integer y = 0; y < 3; ++y)
+      for (Integer x = 0; x < 5; ++x) {
+        const uint8_t v = grey[y][x];
+        EXPECT_EQ(d.GetPixelColor(x, y), (TColor)(v | v << 8 | v << 16)) << f << " " << x << "," << y;
+      }
+  }
+  // Grey with alpha and colour-mapped files are refused.
+  for (const char* f : {"greyalpha16.tga", "mapped8.tga"}) {
+    auto k = Known();
+    EXPECT_THROW(k->LoadTGAFile(dir + f), EInvalidGraphic) << f;
+  }
 }
 
 TEST(DIBFiles, PngAlphaResolutionAndSaving) {

@@ -154,26 +154,41 @@ uint8_t NaiveBox(Image& src, int x, int y, int c, IppiSize m, IppiPoint a) {
   return (uint8_t)((sum + area / 2) / area);
 }
 
+// Masks with small areas, one whose area divides 2^32, the largest area
+// divided through its reciprocal over white (every sum at its largest), and
+// one area too large for the reciprocal (4160).
 TEST(VecmathImage, BoxFilterInPlaceMatchesNaiveMean) {
-  for (int ch : {3, 4}) {
-    Image img(9, 7, ch);
-    img.Pattern(ch);
-    Image ref = img;
-    const IppiSize mask{3, 2};
-    const IppiPoint anchor{1, 1};
-    // The filtered area leaves room for the mask all round, as the surface
-    // code arranges it.
-    const IppiSize roi{img.w - mask.width + 1, img.h - mask.height + 1};
-    uint8_t* start = img.Row(anchor.y) + anchor.x * ch;
-    auto f = ch == 3 ? VM(ippiFilterBox_8u_C3IR) : VM(ippiFilterBox_8u_C4IR);
-    ASSERT_EQ(f(start, img.step, roi, mask, anchor), ippStsNoErr);
-    for (int y = 0; y < roi.height; ++y)
-      for (int x = 0; x < roi.width; ++x)
-        for (int c = 0; c < ch; ++c)
-          ASSERT_EQ(img.At(x + anchor.x, y + anchor.y, c), NaiveBox(ref, x + anchor.x, y + anchor.y, c, mask, anchor))
-              << ch << " " << x << "," << y;
-    EXPECT_EQ(f(start, img.step, roi, IppiSize{0, 2}, anchor), ippStsMaskSizeErr);
-    EXPECT_EQ(f(start, img.step, roi, mask, IppiPoint{3, 0}), ippStsAnchorErr);
+  struct Case {
+    IppiSize mask;
+    IppiPoint anchor;
+    bool white;
+  };
+  const Case cases[] = {{{3, 2}, {1, 1}, false},
+                        {{7, 5}, {3, 2}, false},
+                        {{16, 16}, {8, 8}, false},
+                        {{63, 63}, {31, 31}, true},
+                        {{64, 65}, {0, 64}, false}};
+  for (const Case& k : cases) {
+    for (int ch : {3, 4}) {
+      Image img(k.mask.width + 6, k.mask.height + 5, ch, 255);
+      if (!k.white) img.Pattern(ch + k.mask.width);
+      Image ref = img;
+      const IppiSize mask = k.mask;
+      const IppiPoint anchor = k.anchor;
+      // The filtered area leaves room for the mask all round, as the surface
+      // code arranges it.
+      const IppiSize roi{img.w - mask.width + 1, img.h - mask.height + 1};
+      uint8_t* start = img.Row(anchor.y) + anchor.x * ch;
+      auto f = ch == 3 ? VM(ippiFilterBox_8u_C3IR) : VM(ippiFilterBox_8u_C4IR);
+      ASSERT_EQ(f(start, img.step, roi, mask, anchor), ippStsNoErr);
+      for (int y = 0; y < roi.height; ++y)
+        for (int x = 0; x < roi.width; ++x)
+          for (int c = 0; c < ch; ++c)
+            ASSERT_EQ(img.At(x + anchor.x, y + anchor.y, c), NaiveBox(ref, x + anchor.x, y + anchor.y, c, mask, anchor))
+                << ch << " " << mask.width << " " << x << "," << y;
+      EXPECT_EQ(f(start, img.step, roi, IppiSize{0, 2}, anchor), ippStsMaskSizeErr);
+      EXPECT_EQ(f(start, img.step, roi, mask, IppiPoint{mask.width, 0}), ippStsAnchorErr);
+    }
   }
 }
 
@@ -279,6 +294,38 @@ TEST(VecmathImage, ResizeNearestDoublesAndSuperAverages) {
             ippStsNoErr);
   const uint8_t ed[4] = {200, 10, 20, 200};
   EXPECT_EQ(0, std::memcmp(d.px.data(), ed, 4));
+}
+
+// Halving rounds the mean of four to nearest, ties to even, at every width
+// and channel count (whole groups of four pixels and the rest).
+TEST(VecmathImage, HalvingRoundsTiesToEven) {
+  for (int ch : {1, 3, 4})
+    for (int w : {2, 8, 10, 22}) {
+      Image src(w, 4, ch), dst(w / 2, 2, ch);
+      src.Pattern(w + ch);
+      // Ties: sums 2, 6 and 10 give 0, 2 and 2.
+      const uint8_t ties[3][4] = {{1, 1, 0, 0}, {1, 2, 1, 2}, {2, 3, 2, 3}};
+      for (int t = 0; t < 3 && 2 * t + 1 < w; ++t) {
+        src.At(2 * t, 0, 0) = ties[t][0], src.At(2 * t + 1, 0, 0) = ties[t][1];
+        src.At(2 * t, 1, 0) = ties[t][2], src.At(2 * t + 1, 1, 0) = ties[t][3];
+      }
+      auto resize = ch == 1 ? VM(ippiResizeSqrPixel_8u_C1R) : ch == 3 ? VM(ippiResizeSqrPixel_8u_C3R)
+                                                                       : VM(ippiResizeSqrPixel_8u_C4R);
+      ASSERT_EQ(resize(src.px.data(), src.Size(), src.step, IppiRect{0, 0, w, 4}, dst.px.data(), dst.step,
+                       IppiRect{0, 0, w / 2, 2}, 0.5, 0.5, 0, 0, IPPI_INTER_SUPER, nullptr),
+                ippStsNoErr);
+      const uint8_t tieResults[3] = {0, 2, 2};
+      for (int t = 0; t < 3 && 2 * t + 1 < w; ++t) EXPECT_EQ(dst.At(t, 0, 0), tieResults[t]) << ch << " " << w;
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w / 2; ++x)
+          for (int c = 0; c < ch; ++c) {
+            const int sum = src.At(2 * x, 2 * y, c) + src.At(2 * x + 1, 2 * y, c) + src.At(2 * x, 2 * y + 1, c) +
+                            src.At(2 * x + 1, 2 * y + 1, c);
+            const int q = sum / 4, r = sum % 4;
+            const int expected = q + (r == 3 || (r == 2 && (q & 1)));
+            ASSERT_EQ(dst.At(x, y, c), expected) << ch << " " << w << " " << x << "," << y << "," << c;
+          }
+    }
 }
 
 TEST(VecmathImage, QuadWarpsMapCornersToCorners) {

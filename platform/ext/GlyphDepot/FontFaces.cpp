@@ -244,11 +244,23 @@ Double FontObject::Kerning(const GlyphInfo& A, const GlyphInfo& B) {
   if (A.Slot < 0 || A.Slot != B.Slot) return 0;
   const Slot& s = FSlots[A.Slot];
   if (!s.Face->HasKerning) return 0;
-  std::lock_guard<std::mutex> g(s.Face->Lock);
-  ActivateSize(s);
-  FT_Vector k{0, 0};
-  if (FT_Get_Kerning(s.Face->Face, A.Index, B.Index, FT_KERNING_UNFITTED, &k) != 0) return 0;
-  return k.x / 64.0;
+  const uint64_t key = (uint64_t)A.Slot << 63 | (uint64_t)A.Index << 32 | B.Index;
+  {
+    std::lock_guard<std::mutex> c(FCacheLock);
+    auto it = FKerning.find(key);
+    if (it != FKerning.end()) return it->second;
+  }
+  Double value = 0;
+  {
+    std::lock_guard<std::mutex> g(s.Face->Lock);
+    ActivateSize(s);
+    FT_Vector k{0, 0};
+    if (FT_Get_Kerning(s.Face->Face, A.Index, B.Index, FT_KERNING_UNFITTED, &k) == 0) value = k.x / 64.0;
+  }
+  std::lock_guard<std::mutex> c(FCacheLock);
+  if (FKerning.size() >= kGlyphCacheLimit) FKerning.clear();
+  FKerning[key] = value;
+  return value;
 }
 
 std::shared_ptr<const GlyphImage> FontObject::Image(const GlyphInfo& G, int Phase, int WeightStep, bool Thicken) {

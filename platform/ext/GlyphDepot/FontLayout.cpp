@@ -1,6 +1,7 @@
 // Layout, measuring and drawing of one render request.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "GlyphDepotFonts.h"
@@ -35,6 +36,7 @@ struct Unit {
   uint8_t WeightStep = 0;
   Integer Opacity = 256;
   GlyphInfo G;
+  Double Kern = 0;             // with the paragraph's glyph before
   Double Left = 0, Right = 0;  // within the line, before alignment
 };
 
@@ -87,6 +89,8 @@ class Layout {
   Double InkL = 0, InkT = 0, InkR = 0, InkB = 0;
   bool HasInk = false;
   Integer ClipL = 0, ClipT = 0, ClipR = 0, ClipB = 0;
+  Integer AlphaOpacity = -1;  // the opacity Alpha was made for
+  uint16_t Alpha[256] = {};
 };
 
 void Layout::Decode() {
@@ -148,8 +152,14 @@ void Layout::Decode() {
     u.Underline = underlineNext;
     underlineNext = false;
   }
-  for (Unit& u : Units)
-    if (u.K == Kind::Glyph) u.G = F.Lookup(u.Code);
+  const GlyphInfo* prev = nullptr;
+  for (Unit& u : Units) {
+    if (u.K == Kind::Break) prev = nullptr;
+    if (u.K != Kind::Glyph) continue;
+    u.G = F.Lookup(u.Code);
+    if (prev) u.Kern = F.Kerning(*prev, u.G);
+    prev = &u.G;
+  }
 }
 
 // Positions of the line's units from Begin, with Spacing between glyphs and
@@ -164,7 +174,7 @@ void Layout::PlaceLine(Line& L, Double Spacing, Double BlankExtra) {
       u.Left = u.Right = pen;
       continue;
     }
-    if (prev) pen += F.Kerning(*prev, u.G) + Spacing;
+    if (prev) pen += u.Kern + Spacing;
     u.Left = pen;
     pen += u.G.Advance;
     u.Right = pen;
@@ -199,7 +209,7 @@ void Layout::BreakLines() {
       for (size_t i = begin; i < end; ++i) {
         Unit& u = Units[i];
         if (u.K != Kind::Glyph) continue;
-        Double left = prev ? pen + F.Kerning(*prev, u.G) + Q.XSpacing : pen;
+        Double left = prev ? pen + u.Kern + Q.XSpacing : pen;
         Double right = left + u.G.Advance;
         bool overflow = right > w && prev && !(u.Blank && !(Flags & kEditing));
         if (overflow) {
@@ -214,7 +224,7 @@ void Layout::BreakLines() {
           for (size_t j = cut; j <= i; ++j) {
             Unit& v = Units[j];
             if (v.K != Kind::Glyph) continue;
-            if (prev) pen += F.Kerning(*prev, v.G) + Q.XSpacing;
+            if (prev) pen += v.Kern + Q.XSpacing;
             pen += v.G.Advance;
             prev = &v.G;
             if (v.Blank) lastBlank = j;
@@ -360,20 +370,29 @@ void Layout::Blit(const GlyphImage& Img, Integer X, Integer Y, Integer Opacity) 
   Integer x0 = std::max(X, ClipL), x1 = std::min(X + Img.Width, ClipR);
   Integer y0 = std::max(Y, ClipT), y1 = std::min(Y + Img.Height, ClipB);
   if (x0 >= x1 || y0 >= y1) return;
-  uint32_t col = Q.Colour | 0xFF000000u;
-  int64_t scale = (int64_t)Q.Alpha * Opacity;  // coverage 255 x scale / (255 x 256) = alpha
+  if (Opacity != AlphaOpacity) {
+    // Alpha of every coverage: coverage 255 x scale / (255 x 256) = alpha.
+    AlphaOpacity = Opacity;
+    const int64_t scale = (int64_t)Q.Alpha * Opacity;
+    for (int c = 0; c < 256; ++c)
+      Alpha[c] = (uint16_t)std::clamp<int64_t>((c * scale + 255 * 128) / (255 * 256), 0, 256);
+  }
+  // Each channel is (colour x a + pixel x (256 - a)) >> 8, two channels at
+  // a time (no sum passes 16 bits).
+  const uint32_t col = Q.Colour | 0xFF000000u, colRB = col & 0xFF00FF, colGA = (col >> 8) & 0xFF00FF;
   for (Integer y = y0; y < y1; ++y) {
     const uint8_t* cov = Img.Coverage.data() + (size_t)(y - Y) * Img.Width + (x0 - X);
     auto* px = reinterpret_cast<uint8_t*>(static_cast<uint8_t*>(Q.Pixels) + (intptr_t)y * Q.Stride) + x0 * 4;
     for (Integer x = x0; x < x1; ++x, ++cov, px += 4) {
-      if (!*cov) continue;
-      int64_t a = (*cov * scale + 255 * 128) / (255 * 256);
-      if (a <= 0) continue;
-      if (a > 256) a = 256;
-      for (int b = 0; b < 4; ++b) {
-        uint32_t s = (col >> (8 * b)) & 0xFF;
-        px[b] = (uint8_t)((s * a + px[b] * (256 - a)) >> 8);
-      }
+      const uint32_t a = Alpha[*cov];
+      if (!a) continue;
+      const uint32_t na = 256 - a;
+      uint32_t p;
+      std::memcpy(&p, px, 4);
+      const uint32_t rb = ((colRB * a + (p & 0xFF00FF) * na) >> 8) & 0xFF00FF;
+      const uint32_t ga = (colGA * a + ((p >> 8) & 0xFF00FF) * na) & 0xFF00FF00;
+      p = rb | ga;
+      std::memcpy(px, &p, 4);
     }
   }
 }

@@ -148,6 +148,7 @@ class FontObject final : public IFontCacheFont {
   std::mutex FCacheLock;  // taken before a face's lock
   std::unordered_map<uint64_t, std::shared_ptr<const GlyphImage>> FCache;
   std::unordered_map<uint32_t, GlyphInfo> FCodes;
+  std::unordered_map<uint64_t, Double> FKerning;  // by slot and glyph pair
 };
 
 // Counters behind "FontCache_GetStats".

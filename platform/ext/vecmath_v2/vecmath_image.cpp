@@ -2,6 +2,8 @@
 // addressed by byte steps.
 #include "vecmath_v2.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -101,29 +103,42 @@ IppStatus AlphaCompC(const Ipp8u* pSrc1, int src1Step, Ipp8u alpha1, const Ipp8u
 }
 
 // Box average over a padded source of (w + mw - 1) x (h + mh - 1) pixels,
-// rounded to nearest.
-void BoxAverage(const Ipp8u* src, ptrdiff_t srcStep, int ch, Ipp8u* dst, ptrdiff_t dstStep, IppiSize roi,
-                IppiSize mask) {
+// rounded to nearest: running column sums, then a running sum along the row
+// for all channels of a pixel together.
+template <int CH>
+void BoxAverage(const Ipp8u* src, ptrdiff_t srcStep, Ipp8u* dst, ptrdiff_t dstStep, IppiSize roi, IppiSize mask) {
   const int pw = roi.width + mask.width - 1;
   const int area = mask.width * mask.height;
-  std::vector<int> col((size_t)pw * ch, 0);
+  // The division by the area as a multiply by its reciprocal rounded up:
+  // exact while every dividend times the area stays below 2^32.
+  const bool reciprocal = area < 4096;
+  const uint64_t inv = ((uint64_t)1 << 32) / (uint64_t)area + 1;
+  auto mean = [&](int sum) {
+    const uint32_t v = (uint32_t)(sum + area / 2);
+    return (Ipp8u)(reciprocal ? (uint32_t)((v * inv) >> 32) : v / (uint32_t)area);
+  };
+  std::vector<int> col((size_t)pw * CH, 0);
   for (int r = 0; r < mask.height; ++r) {
     const Ipp8u* row = src + (ptrdiff_t)r * srcStep;
-    for (int i = 0; i < pw * ch; ++i) col[i] += row[i];
+    for (int i = 0; i < pw * CH; ++i) col[i] += row[i];
   }
   for (int y = 0; y < roi.height; ++y) {
     if (y > 0) {
       const Ipp8u* out = src + (ptrdiff_t)(y - 1) * srcStep;
       const Ipp8u* in = src + (ptrdiff_t)(y - 1 + mask.height) * srcStep;
-      for (int i = 0; i < pw * ch; ++i) col[i] += in[i] - out[i];
+      for (int i = 0; i < pw * CH; ++i) col[i] += in[i] - out[i];
     }
     Ipp8u* d = dst + (ptrdiff_t)y * dstStep;
-    for (int c = 0; c < ch; ++c) {
-      int sum = 0;
-      for (int k = 0; k < mask.width; ++k) sum += col[(size_t)k * ch + c];
-      for (int x = 0; x < roi.width; ++x) {
-        if (x > 0) sum += col[(size_t)(x - 1 + mask.width) * ch + c] - col[(size_t)(x - 1) * ch + c];
-        d[x * ch + c] = (Ipp8u)((sum + area / 2) / area);
+    int sum[CH] = {};
+    for (int k = 0; k < mask.width; ++k)
+      for (int c = 0; c < CH; ++c) sum[c] += col[(size_t)k * CH + c];
+    for (int c = 0; c < CH; ++c) d[c] = mean(sum[c]);
+    for (int x = 1; x < roi.width; ++x) {
+      const int* in = &col[(size_t)(x - 1 + mask.width) * CH];
+      const int* out = &col[(size_t)(x - 1) * CH];
+      for (int c = 0; c < CH; ++c) {
+        sum[c] += in[c] - out[c];
+        d[x * CH + c] = mean(sum[c]);
       }
     }
   }
@@ -140,7 +155,7 @@ IppStatus FilterBoxInPlace(Ipp8u* p, int step, IppiSize roi, IppiSize mask, Ippi
   const Ipp8u* origin = p - (ptrdiff_t)anchor.y * step - (ptrdiff_t)anchor.x * CH;
   for (int y = 0; y < ph; ++y)
     std::memcpy(&copy[(size_t)y * pw * CH], origin + (ptrdiff_t)y * step, (size_t)pw * CH);
-  BoxAverage(copy.data(), (ptrdiff_t)pw * CH, CH, p, step, roi, mask);
+  BoxAverage<CH>(copy.data(), (ptrdiff_t)pw * CH, p, step, roi, mask);
   return ippStsNoErr;
 }
 
@@ -234,6 +249,38 @@ void AxisTaps(std::vector<Tap>& taps, int interp, double s, double s0, double s1
   }
 }
 
+// One row of a halving by area average: output pixel x is the mean of
+// source pixels 2x and 2x + 1 of rows A and A + Step, summed in integers and
+// rounded to nearest with ties to even, as the float path rounds its
+// quarter weights.
+template <int CH>
+void HalveRow(const Ipp8u* A, ptrdiff_t Step, Ipp8u* D, int N) {
+  const Ipp8u* B = A + Step;
+  int x = 0;
+  if constexpr (CH == 4) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    auto pairs = [&](const Ipp8u* a, const Ipp8u* b) {
+      const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+      const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+      // Column sums of pixels 0, 1 and 2, 3; then 0 + 1 beside 2 + 3.
+      const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(ra, zero), _mm_unpacklo_epi8(rb, zero));
+      const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
+      const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+      const __m128i odd = _mm_and_si128(_mm_srli_epi16(sum, 2), one);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), odd), 2);
+    };
+    for (; x + 4 <= N; x += 4) {
+      const __m128i first = pairs(A + 8 * x, B + 8 * x), second = pairs(A + 8 * x + 16, B + 8 * x + 16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 4 * x), _mm_packus_epi16(first, second));
+    }
+  }
+  for (; x < N; ++x)
+    for (int c = 0; c < CH; ++c) {
+      const unsigned sum = A[2 * x * CH + c] + A[(2 * x + 1) * CH + c] + B[2 * x * CH + c] + B[(2 * x + 1) * CH + c];
+      D[x * CH + c] = (Ipp8u)((sum + 1 + ((sum >> 2) & 1)) >> 2);
+    }
+}
+
 bool ValidResizeInterp(int interp) {
   return interp == IPPI_INTER_NN || interp == IPPI_INTER_LINEAR || interp == IPPI_INTER_CUBIC ||
          interp == IPPI_INTER_SUPER || interp == IPPI_INTER_LANCZOS;
@@ -257,6 +304,14 @@ IppStatus ResizeSqrPixel(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiR
   int dy0 = std::max(dstRoi.y, (int)std::ceil(yf * sy0 + ys - 0.5));
   int dy1 = std::min(dstRoi.y + dstRoi.height, (int)std::ceil(yf * sy1 + ys - 0.5));
   if (dx1 <= dx0 || dy1 <= dy0) return ippStsNoErr;
+  // Halving where every output pixel covers two by two whole source pixels.
+  if (interp == IPPI_INTER_SUPER && xf == 0.5 && yf == 0.5 && xs == 0 && ys == 0 && 2 * dx0 >= sx0 &&
+      2 * dx1 <= sx1 && 2 * dy0 >= sy0 && 2 * dy1 <= sy1) {
+    for (int dy = dy0; dy < dy1; ++dy)
+      HalveRow<CH>(pSrc + (ptrdiff_t)(2 * dy) * srcStep + (ptrdiff_t)(2 * dx0) * CH, srcStep,
+                   pDst + (ptrdiff_t)dy * dstStep + (ptrdiff_t)dx0 * CH, dx1 - dx0);
+    return ippStsNoErr;
+  }
 
   std::vector<std::vector<Tap>> xt((size_t)(dx1 - dx0));
   for (int dx = dx0; dx < dx1; ++dx)
@@ -598,7 +653,7 @@ VECMATH_API IppStatus ippiFilterBoxBorder_8u_C4R(const Ipp8u* pSrc, int srcStep,
       std::memcpy(d + 4 * x, s, 4);
     }
   }
-  BoxAverage(pad, (ptrdiff_t)pw * 4, 4, pDst, dstStep, roiSize, maskSize);
+  BoxAverage<4>(pad, (ptrdiff_t)pw * 4, pDst, dstStep, roiSize, maskSize);
   return ippStsNoErr;
 }
 
