@@ -603,6 +603,13 @@ void TDialogRun::SetFileName(const std::string& Text) {
 bool TDialogRun::SetTypeIndex(UINT Index) {
   if (FFinished || Index < 1 || Index > FileTypes.size()) return false;
   FileTypeIndex = Index;
+  // A default extension follows the type's first pattern, as the shell's does.
+  if (!DefaultExt.empty()) {
+    const std::string& spec = FileTypes[Index - 1].Spec;
+    const std::string first = spec.substr(0, spec.find(';'));
+    if (first.size() > 2 && first.compare(0, 2, "*.") == 0 && first.find_first_of("*?", 2) == std::string::npos)
+      DefaultExt = first.substr(2);
+  }
   TypeChangeAnswer = FSite ? FSite->TypeChange() : S_OK;
   return true;
 }

@@ -256,7 +256,7 @@ class TDialogRun {
   UINT FileTypeIndex = 1;  // 1-based
   std::string Folder;      // absolute, no trailing "/" but the root's
   std::string FileName;    // the text of the file-name box
-  std::string DefaultExt;  // without the dot
+  std::string DefaultExt;  // without the dot; set, it follows the file type
   FILEOPENDIALOGOPTIONS Options = 0;
   std::vector<TDialogControl> Controls;
   std::vector<std::string> Selection;  // absolute paths of the selected items

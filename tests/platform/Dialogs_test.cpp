@@ -139,8 +139,7 @@ TEST_F(DialogFixture, WhileARunWaitsTheOwnerRepaintsFromItsTimerAndTakesNoInput)
   ASSERT_EQ(GetActiveWindow(), form->Handle());
   TTimer timer(nullptr);
   timer.SetInterval(10);
-  timer.OnTimer = TNotifyEvent(&c, &PaintCounter::Tick);
-  timer.SetEnabled(true);
+  timer.SetOnTimer(TNotifyEvent(&c, &PaintCounter::Tick));
 
   int paintsAtStart = -1;
   bool enabledDuring = true;
