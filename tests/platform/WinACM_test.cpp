@@ -31,6 +31,29 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The records acmFormatEnum gives for Shape (the source with CONVERT).
+std::vector<std::vector<uint8_t>> EnumFormats(HACMDRIVER Had, const WAVEFORMATEX& Shape, DWORD Flags, WORD Tag = 0) {
+  std::vector<uint8_t> buffer(64);
+  std::memcpy(buffer.data(), &Shape, sizeof Shape);
+  ACMFORMATDETAILS fd{};
+  fd.cbStruct = sizeof fd;
+  fd.dwFormatTag = Tag;
+  fd.pwfx = reinterpret_cast<WAVEFORMATEX*>(buffer.data());
+  fd.cbwfx = (DWORD)buffer.size();
+  std::vector<std::vector<uint8_t>> seen;
+  EXPECT_EQ(acmFormatEnum(
+                Had, &fd,
+                [](HACMDRIVERID, LPACMFORMATDETAILS d, DWORD_PTR inst, DWORD) -> BOOL {
+                  const auto* b = reinterpret_cast<const uint8_t*>(d->pwfx);
+                  reinterpret_cast<std::vector<std::vector<uint8_t>>*>(inst)->emplace_back(b,
+                                                                                          b + 18 + d->pwfx->cbSize);
+                  return TRUE;
+                },
+                reinterpret_cast<DWORD_PTR>(&seen), Flags),
+            MMSYSERR_NOERROR);
+  return seen;
+}
+
 LRESULT Refusing(DWORD_PTR, HACMDRIVERID, UINT msg, LPARAM lParam1, LPARAM) {
   if (msg == ACMDM_DRIVER_DETAILS) {
     std::strcpy(reinterpret_cast<ACMDRIVERDETAILS*>(lParam1)->szLongName, "test driver");
@@ -95,23 +118,7 @@ TEST(WinACM, FormatEnumListsWhatTheSourceConvertsTo) {
   for (WORD ch : {1, 2}) {
     SCOPED_TRACE(ch);
     WAVEFORMATEX src{1, ch, 22050, 22050u * 2 * ch, (WORD)(2 * ch), 16, 0};
-    std::vector<uint8_t> buffer(64);
-    std::memcpy(buffer.data(), &src, sizeof src);
-    ACMFORMATDETAILS fd{};
-    fd.cbStruct = sizeof fd;
-    fd.pwfx = reinterpret_cast<WAVEFORMATEX*>(buffer.data());
-    fd.cbwfx = (DWORD)buffer.size();
-    std::vector<std::vector<uint8_t>> seen;
-    ASSERT_EQ(acmFormatEnum(
-                  nullptr, &fd,
-                  [](HACMDRIVERID, LPACMFORMATDETAILS d, DWORD_PTR inst, DWORD) -> BOOL {
-                    const auto* b = reinterpret_cast<const uint8_t*>(d->pwfx);
-                    reinterpret_cast<std::vector<std::vector<uint8_t>>*>(inst)->emplace_back(
-                        b, b + 18 + d->pwfx->cbSize);
-                    return TRUE;
-                  },
-                  reinterpret_cast<DWORD_PTR>(&seen), ACM_FORMATENUMF_CONVERT),
-              MMSYSERR_NOERROR);
+    std::vector<std::vector<uint8_t>> seen = EnumFormats(nullptr, src, ACM_FORMATENUMF_CONVERT);
     std::set<WORD> tags;
     for (auto& r : seen) {
       auto* f = reinterpret_cast<WAVEFORMATEX*>(r.data());
@@ -177,31 +184,10 @@ TEST(WinACM, FormatTagsOfTheBuiltInDrivers) {
 }
 
 TEST(WinACM, FormatEnumWithoutASourceListsTheDriversFormats) {
-  auto list = [](HACMDRIVER had, DWORD flags, WORD tag, WAVEFORMATEX shape) {
-    std::vector<uint8_t> buffer(64);
-    std::memcpy(buffer.data(), &shape, sizeof shape);
-    ACMFORMATDETAILS fd{};
-    fd.cbStruct = sizeof fd;
-    fd.dwFormatTag = tag;
-    fd.pwfx = reinterpret_cast<WAVEFORMATEX*>(buffer.data());
-    fd.cbwfx = (DWORD)buffer.size();
-    std::vector<std::vector<uint8_t>> seen;
-    EXPECT_EQ(acmFormatEnum(
-                  had, &fd,
-                  [](HACMDRIVERID, LPACMFORMATDETAILS d, DWORD_PTR inst, DWORD) -> BOOL {
-                    const auto* b = reinterpret_cast<const uint8_t*>(d->pwfx);
-                    reinterpret_cast<std::vector<std::vector<uint8_t>>*>(inst)->emplace_back(
-                        b, b + 18 + d->pwfx->cbSize);
-                    return TRUE;
-                  },
-                  reinterpret_cast<DWORD_PTR>(&seen), flags),
-              MMSYSERR_NOERROR);
-    return seen;
-  };
   // PCM, stereo, 22050 Hz: 8 and 16 bit, as the records are laid out.
   const WAVEFORMATEX shape{0, 2, 22050, 0, 0, 0, 0};
-  const auto pcm = list(nullptr, ACM_FORMATENUMF_WFORMATTAG | ACM_FORMATENUMF_NCHANNELS |
-                                     ACM_FORMATENUMF_NSAMPLESPERSEC, WAVE_FORMAT_PCM, shape);
+  const auto pcm = EnumFormats(nullptr, shape, ACM_FORMATENUMF_WFORMATTAG | ACM_FORMATENUMF_NCHANNELS |
+                                                  ACM_FORMATENUMF_NSAMPLESPERSEC, WAVE_FORMAT_PCM);
   const std::vector<std::vector<uint8_t>> want = {
       {1, 0, 2, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 8, 0, 0, 0},
       {1, 0, 2, 0, 0x22, 0x56, 0, 0, 0x88, 0x58, 1, 0, 4, 0, 16, 0, 0, 0}};
@@ -217,7 +203,7 @@ TEST(WinACM, FormatEnumWithoutASourceListsTheDriversFormats) {
   ASSERT_NE(gsm, nullptr);
   HACMDRIVER had = nullptr;
   ASSERT_EQ(acmDriverOpen(&had, gsm, 0), MMSYSERR_NOERROR);
-  const auto own = list(had, 0, 0, shape);
+  const auto own = EnumFormats(had, shape, 0);
   EXPECT_FALSE(own.empty());
   for (const auto& r : own) {
     EXPECT_EQ(r[0] | r[1] << 8, WAVE_FORMAT_GSM610);
