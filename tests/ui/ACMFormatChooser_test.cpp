@@ -228,6 +228,27 @@ TEST_F(Chooser, AChoiceLargerThanTheBufferIsNotPossibleAndWritesNothing) {
   EXPECT_EQ(small, std::vector<uint8_t>(20, 0xAB));
 }
 
+TEST_F(Chooser, WithoutAnOwnerItOpensOnTheActiveWindowsMonitor) {
+  orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 1000, 800}, RECT{0, 0, 1000, 760}, 96},
+                      orbit::MonitorConfig{RECT{1000, 0, 2000, 800}, RECT{1000, 0, 2000, 760}, 96}});
+  auto* host = new TForm(nullptr);
+  host->SetBorderStyle(bsNone);
+  host->SetBounds(1200, 100, 200, 150);
+  host->Show();
+  orbit::headless::ProcessMessages();
+  ASSERT_EQ(GetActiveWindow(), host->Handle());
+  ACMFORMATCHOOSE c = Restricted(block, &kStereo44);
+  TRect at;
+  ChooserDriver d{[&](TACMFormatChooser* f) {
+    at = f->BoundsRect();
+    ClickOn(f->CancelBtn);
+  }};
+  SetWaitHook(&ChooserDriver::Hook, &d);
+  EXPECT_EQ(ChooseACMFormat(&c), (MMRESULT)ACMERR_CANCELED);
+  EXPECT_EQ(at, (TRect{1000 + (1000 - 322) / 2, (760 - 164) / 2, 1000 + (1000 - 322) / 2 + 322, (760 - 164) / 2 + 164}));
+  host->Free();
+}
+
 class ChooserPictures : public Chooser, public ::testing::WithParamInterface<Integer> {};
 
 TEST_P(ChooserPictures, TheDialog) {
