@@ -194,7 +194,7 @@ class TShellFileDialog : public Base, public IFileDialogCustomize, public TDialo
                   : IsDir(FDefaultFolder)                  ? FDefaultFolder
                                                            : CurrentFolder();
     FRec.Selection.clear();
-    // The sinks stay advised after a throw, as they are after a normal end.
+    // The dialog can show again after every way out.
     struct Showing {
       bool& f;
       ~Showing() { f = false; }
