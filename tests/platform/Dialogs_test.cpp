@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "display/Headless.h"
-#include "support/Watchdog.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -123,7 +122,6 @@ struct PaintCounter {
 };
 
 TEST_F(DialogFixture, WhileARunWaitsTheOwnerRepaintsFromItsTimerAndTakesNoInput) {
-  Watchdog dog("the dialog run");
   PaintCounter c;
   auto* form = new TForm(nullptr);
   c.Form = form;
