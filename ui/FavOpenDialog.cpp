@@ -72,7 +72,6 @@ void NextFilterToken(const String& Text, Integer& Pos, String& Token) {
 TFavOpenDialog::TFavOpenDialog(TComponent* AOwner) : TOpenDialog(AOwner), FFavorites(new TStringList) {}
 
 TFavOpenDialog::~TFavOpenDialog() {
-  SetAssociated(nullptr);
   if (Events) Events->Release();
   if (InternalDialogIntf) InternalDialogIntf->Release();
 }
@@ -84,7 +83,8 @@ void TFavOpenDialog::Notification(TComponent* AComponent, TOperation Operation) 
 
 void TFavOpenDialog::SetAssociated(TFavOpenDialog* Value) {
   if (Value == this || Value == FAssociated) return;
-  if (FAssociated) FAssociated->RemoveFreeNotification(this);
+  // The old one's free notification stays: removing it would also take
+  // this dialog off its list while it may still point here.
   FAssociated = Value;
   if (Value) Value->FreeNotification(this);
 }

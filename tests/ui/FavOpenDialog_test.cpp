@@ -127,11 +127,18 @@ TEST(FavOpenDialog, SetFavoritesKeepsTheFirstMaxCountAndFeedsTheAssociatedDialog
 }
 
 TEST(FavOpenDialog, AFreedAssociatedDialogIsForgotten) {
-  TFavOpenDialog a(nullptr);
+  // Associated both ways, and each switched away and back once.
+  TFavOpenDialog a(nullptr), c(nullptr);
   auto* b = new TFavOpenDialog(nullptr);
+  a.SetAssociated(b);
+  b->SetAssociated(&a);
+  b->SetAssociated(&c);
+  b->SetAssociated(&a);
+  a.SetAssociated(&c);
   a.SetAssociated(b);
   b->Free();
   EXPECT_EQ(a.Associated(), nullptr);
+  EXPECT_EQ(c.Associated(), nullptr);
 }
 
 TEST(FavOpenDialog, MenuLabels) {
