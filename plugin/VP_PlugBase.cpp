@@ -5,6 +5,7 @@
 #include "foundation/AnimTimerClient.h"
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
+#include "ui/ACMFormatChooser.h"
 #include "ui/GenericAnim.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickCursors.h"
@@ -28,6 +29,7 @@ void StartToolkit() {
   CreateDispMetrics();  // reads the settings, then builds the cursor set
   InitQuickCursors();
   InitGenericAnim();
+  SetFormatChooseHook(ChooseACMFormat);
   // Registered after the platform's handle tables came into use, so that it
   // runs before they go, at exit or when the library is unloaded.
   std::atexit(StopToolkit);
@@ -36,6 +38,7 @@ void StartToolkit() {
 void StopToolkit() {
   if (!gToolkitStarted) return;
   gToolkitStarted = false;
+  SetFormatChooseHook(nullptr);
   DoneGenericAnim();  // the ring's thread ends before the library can go
   DoneQuickCursors();
   FreeDispMetrics();

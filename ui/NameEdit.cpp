@@ -9,6 +9,7 @@
 #include "foundation/AllTools.h"
 #include "foundation/ClipboardTools.h"
 #include "resources/ui/NameEditFormForm.h"
+#include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "win/WinCursor.h"
@@ -233,9 +234,15 @@ void NameDialogCustomColors(TColor C, TStrings* Lines) {
   }
 }
 
-// The platform's colour dialog class is not there yet: every run answers
-// cancelled.
-bool RunNameDialogColorDialog(TColor&, TStrings*) { return false; }
+bool RunNameDialogColorDialog(TColor& Color, TStrings* CustomColors) {
+  TColorDialog dlg(nullptr);
+  dlg.Options << cdFullOpen;
+  dlg.Color = Color;
+  if (CustomColors) dlg.CustomColors()->Assign(CustomColors);
+  if (!dlg.Execute()) return false;
+  Color = dlg.Color;
+  return true;
+}
 
 TPoint ClampIntoArea(Integer X, Integer Y, Integer W, Integer H, TRect Area, Integer Inset) {
   const TRect a{Area.Left + Inset, Area.Top + Inset, Area.Right - Inset, Area.Bottom - Inset};

@@ -612,58 +612,187 @@ MMRESULT acmDriverRemove(HACMDRIVERID hadid, DWORD) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmFormatEnum(HACMDRIVER, LPACMFORMATDETAILS pafd, ACMFORMATENUMCB fnCallback, DWORD_PTR dwInstance,
+namespace {
+
+// A candidate format record and the driver that offers it.
+struct TFormatCandidate {
+  std::vector<uint8_t> Record;
+  DriverEntry* Driver;
+};
+
+void AddPCM(std::vector<TFormatCandidate>& List, DWORD Rate, std::initializer_list<int> Channels) {
+  for (int bits : {8, 16})
+    for (int c : Channels) {
+      WAVEFORMATEX p{WAVE_FORMAT_PCM, (WORD)c, Rate, Rate * c * bits / 8, (WORD)(c * bits / 8), (WORD)bits, 0};
+      const auto* b = reinterpret_cast<const uint8_t*>(&p);
+      List.push_back({std::vector<uint8_t>(b, b + 18), &BuiltInDrivers()[0]});
+    }
+}
+
+void AddCodec(std::vector<TFormatCandidate>& List, DriverEntry* D, int Channels, DWORD Rate) {
+  for (WORD tag : D->Tags) {
+    std::vector<uint8_t> r = orbit::acm::SuggestCodecFormat(tag, Channels, Rate);
+    if (!r.empty()) List.push_back({std::move(r), D});
+  }
+}
+
+const char* TagName(WORD Tag) {
+  switch (Tag) {
+    case WAVE_FORMAT_PCM: return "PCM";
+    case WAVE_FORMAT_ADPCM: return "Microsoft ADPCM";
+    case WAVE_FORMAT_ALAW: return "CCITT A-Law";
+    case WAVE_FORMAT_MULAW: return "CCITT u-Law";
+    case WAVE_FORMAT_IMA_ADPCM: return "IMA ADPCM";
+    case WAVE_FORMAT_GSM610: return "GSM 6.10";
+    case WAVE_FORMAT_MPEGLAYER3: return "MPEG Layer-3";
+    default: return "";
+  }
+}
+
+// The standard formats the built-in drivers list without a source.
+constexpr DWORD kStandardRates[] = {8000, 11025, 22050, 44100, 48000};
+
+std::vector<TFormatCandidate> DriverFormats(DriverEntry* Only) {
+  std::vector<TFormatCandidate> list;
+  for (int i = 0; i < BuiltInCount; ++i) {
+    DriverEntry* d = &BuiltInDrivers()[i];
+    if (Only && Only != d) continue;
+    for (DWORD rate : kStandardRates) {
+      if (i == 0) AddPCM(list, rate, {1, 2});
+      else
+        for (int c : {1, 2}) AddCodec(list, d, c, rate);
+    }
+  }
+  return list;
+}
+
+}  // namespace
+
+MMRESULT acmFormatEnum(HACMDRIVER had, LPACMFORMATDETAILS pafd, ACMFORMATENUMCB fnCallback, DWORD_PTR dwInstance,
                        DWORD fdwEnum) {
   if (!pafd || !fnCallback || pafd->cbStruct < sizeof(ACMFORMATDETAILS) || !pafd->pwfx ||
       pafd->cbwfx < sizeof(WAVEFORMATEX))
     return MMSYSERR_INVALPARAM;
-  if (!(fdwEnum & ACM_FORMATENUMF_CONVERT)) return MMSYSERR_NOTSUPPORTED;
+  DriverEntry* only = nullptr;
+  if (had && !(only = OpenedDriver(had))) return MMSYSERR_INVALHANDLE;
   const WAVEFORMATEX* src = pafd->pwfx;
   std::vector<uint8_t> source(reinterpret_cast<const uint8_t*>(src),
                               reinterpret_cast<const uint8_t*>(src) + 18 + std::min<DWORD>(src->cbSize,
                                                                                            pafd->cbwfx - 18));
   reinterpret_cast<WAVEFORMATEX*>(source.data())->cbSize = (WORD)(source.size() - 18);
   auto* sf = reinterpret_cast<WAVEFORMATEX*>(source.data());
-  // Candidates: PCM of 8 and 16 bits at the source's rate, and each codec's
-  // format for the source's channels and rate; those a stream opens for.
-  PCMShape s;
-  orbit::acm::TCodecFormat cf;
-  DWORD rate;
-  int ch;
-  if (GetShape(sf, s)) {
-    rate = s.rate;
-    ch = s.channels;
-  } else if (orbit::acm::ParseCodecFormat(sf, cf)) {
-    rate = cf.Rate;
-    ch = cf.Channels;
+  const bool convert = (fdwEnum & ACM_FORMATENUMF_CONVERT) != 0;
+  std::vector<TFormatCandidate> list;
+  if (convert) {
+    // Candidates: PCM of 8 and 16 bits at the source's rate, and each codec's
+    // format for the source's channels and rate; those a stream opens for.
+    PCMShape s;
+    orbit::acm::TCodecFormat cf;
+    DWORD rate;
+    int ch;
+    if (GetShape(sf, s)) {
+      rate = s.rate;
+      ch = s.channels;
+    } else if (orbit::acm::ParseCodecFormat(sf, cf)) {
+      rate = cf.Rate;
+      ch = cf.Channels;
+    } else {
+      return ACMERR_NOTPOSSIBLE;
+    }
+    if (!only || only == &BuiltInDrivers()[0]) AddPCM(list, rate, {1, 2});
+    for (int i = 1; i < BuiltInCount; ++i)
+      if (!only || only == &BuiltInDrivers()[i]) AddCodec(list, &BuiltInDrivers()[i], ch, rate);
   } else {
-    return ACMERR_NOTPOSSIBLE;
+    list = DriverFormats(only);
   }
-  std::vector<std::pair<std::vector<uint8_t>, DriverEntry*>> list;
-  for (int bits : {8, 16})
-    for (int c : {1, 2}) {
-      WAVEFORMATEX p{WAVE_FORMAT_PCM, (WORD)c, rate, rate * c * bits / 8, (WORD)(c * bits / 8), (WORD)bits, 0};
-      const auto* b = reinterpret_cast<const uint8_t*>(&p);
-      list.emplace_back(std::vector<uint8_t>(b, b + 18), &BuiltInDrivers()[0]);
-    }
-  for (int i = 1; i < BuiltInCount; ++i)
-    for (WORD tag : BuiltInDrivers()[i].Tags) {
-      std::vector<uint8_t> r = orbit::acm::SuggestCodecFormat(tag, ch, rate);
-      if (!r.empty()) list.emplace_back(std::move(r), &BuiltInDrivers()[i]);
-    }
+  const DWORD wantTag = pafd->dwFormatTag;
   DWORD index = 0;
   for (auto& [rec, drv] : list) {
     auto* f = reinterpret_cast<WAVEFORMATEX*>(rec.data());
-    if (rec.size() > pafd->cbwfx ||
-        acmStreamOpen(nullptr, nullptr, sf, f, nullptr, 0, 0, ACM_STREAMOPENF_QUERY) != MMSYSERR_NOERROR)
+    if (rec.size() > pafd->cbwfx) continue;
+    if ((fdwEnum & ACM_FORMATENUMF_WFORMATTAG) && f->wFormatTag != wantTag) continue;
+    if ((fdwEnum & ACM_FORMATENUMF_NCHANNELS) && f->nChannels != sf->nChannels) continue;
+    if ((fdwEnum & ACM_FORMATENUMF_NSAMPLESPERSEC) && f->nSamplesPerSec != sf->nSamplesPerSec) continue;
+    if (convert && acmStreamOpen(nullptr, nullptr, sf, f, nullptr, 0, 0, ACM_STREAMOPENF_QUERY) != MMSYSERR_NOERROR)
       continue;
     std::memcpy(pafd->pwfx, rec.data(), rec.size());
     pafd->dwFormatIndex = index++;
     pafd->dwFormatTag = f->wFormatTag;
     pafd->fdwSupport = drv->Support;
-    std::snprintf(pafd->szFormat, sizeof pafd->szFormat, "%u Hz, %s, %s", (unsigned)f->nSamplesPerSec,
-                  f->nChannels == 1 ? "mono" : "stereo", drv->ShortName);
+    const char* chans = f->nChannels == 1 ? "mono" : "stereo";
+    if (f->wFormatTag == WAVE_FORMAT_PCM)
+      std::snprintf(pafd->szFormat, sizeof pafd->szFormat, "%u Hz, %u bit, %s", (unsigned)f->nSamplesPerSec,
+                    (unsigned)f->wBitsPerSample, chans);
+    else
+      std::snprintf(pafd->szFormat, sizeof pafd->szFormat, "%u Hz, %s, %u bytes/s", (unsigned)f->nSamplesPerSec,
+                    chans, (unsigned)f->nAvgBytesPerSec);
     if (!fnCallback(reinterpret_cast<HACMDRIVERID>(drv), pafd, dwInstance, drv->Support)) break;
   }
   return MMSYSERR_NOERROR;
+}
+
+namespace {
+// The tags in driver order, each with its driver, largest record and count.
+struct TTagEntry {
+  WORD Tag;
+  DriverEntry* Driver;
+  DWORD Largest, Count;
+};
+std::vector<TTagEntry> TagEntries(DriverEntry* Only) {
+  std::vector<TTagEntry> tags;
+  for (int i = 0; i < BuiltInCount; ++i) {
+    DriverEntry* d = &BuiltInDrivers()[i];
+    if (Only && Only != d) continue;
+    for (WORD t : d->Tags) tags.push_back({t, d, sizeof(WAVEFORMATEX), 0});
+  }
+  for (const TFormatCandidate& c : DriverFormats(Only))
+    for (TTagEntry& e : tags)
+      if (e.Driver == c.Driver && e.Tag == reinterpret_cast<const WAVEFORMATEX*>(c.Record.data())->wFormatTag) {
+        e.Largest = std::max<DWORD>(e.Largest, (DWORD)c.Record.size());
+        ++e.Count;
+      }
+  return tags;
+}
+void FillTag(LPACMFORMATTAGDETAILS p, DWORD Index, const TTagEntry& e) {
+  p->dwFormatTagIndex = Index;
+  p->dwFormatTag = e.Tag;
+  p->cbFormatSize = e.Largest;
+  p->fdwSupport = e.Driver->Support;
+  p->cStandardFormats = e.Count;
+  std::snprintf(p->szFormatTag, sizeof p->szFormatTag, "%s", TagName(e.Tag));
+}
+}  // namespace
+
+MMRESULT acmFormatTagEnum(HACMDRIVER had, LPACMFORMATTAGDETAILS paftd, ACMFORMATTAGENUMCB fnCallback,
+                          DWORD_PTR dwInstance, DWORD fdwEnum) {
+  if (!paftd || !fnCallback || paftd->cbStruct < sizeof(ACMFORMATTAGDETAILS) || fdwEnum != 0)
+    return MMSYSERR_INVALPARAM;
+  DriverEntry* only = nullptr;
+  if (had && !(only = OpenedDriver(had))) return MMSYSERR_INVALHANDLE;
+  const std::vector<TTagEntry> tags = TagEntries(only);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    FillTag(paftd, (DWORD)i, tags[i]);
+    if (!fnCallback(reinterpret_cast<HACMDRIVERID>(tags[i].Driver), paftd, dwInstance, tags[i].Driver->Support))
+      break;
+  }
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT acmFormatTagDetails(HACMDRIVER had, LPACMFORMATTAGDETAILS paftd, DWORD fdwDetails) {
+  if (!paftd || paftd->cbStruct < sizeof(ACMFORMATTAGDETAILS)) return MMSYSERR_INVALPARAM;
+  DriverEntry* only = nullptr;
+  if (had && !(only = OpenedDriver(had))) return MMSYSERR_INVALHANDLE;
+  const std::vector<TTagEntry> tags = TagEntries(only);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    const bool hit = fdwDetails == ACM_FORMATTAGDETAILSF_INDEX       ? i == paftd->dwFormatTagIndex
+                     : fdwDetails == ACM_FORMATTAGDETAILSF_FORMATTAG ? tags[i].Tag == paftd->dwFormatTag
+                                                                     : false;
+    if (fdwDetails != ACM_FORMATTAGDETAILSF_INDEX && fdwDetails != ACM_FORMATTAGDETAILSF_FORMATTAG)
+      return MMSYSERR_INVALFLAG;
+    if (hit) {
+      FillTag(paftd, (DWORD)i, tags[i]);
+      return MMSYSERR_NOERROR;
+    }
+  }
+  return ACMERR_NOTPOSSIBLE;
 }

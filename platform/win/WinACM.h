@@ -200,8 +200,13 @@ MMRESULT acmDriverClose(HACMDRIVER had, DWORD fdwClose);
 MMRESULT acmDriverAdd(LPHACMDRIVERID phadid, HINSTANCE hinstModule, LPARAM lParam, DWORD dwPriority, DWORD fdwAdd);
 MMRESULT acmDriverRemove(HACMDRIVERID hadid, DWORD fdwRemove);
 
-// Formats a source converts to (ACM_FORMATENUMF_CONVERT with pwfx the
-// source): the callback gets each in pafd->pwfx.
+// The formats of the drivers (had: only that opened driver's), or with
+// ACM_FORMATENUMF_CONVERT those pafd->pwfx converts to. WFORMATTAG keeps
+// pafd->dwFormatTag's, NCHANNELS and NSAMPLESPERSEC those of pafd->pwfx.
+// The callback gets each in pafd->pwfx. Added drivers list nothing.
+#define ACM_FORMATENUMF_WFORMATTAG 0x00010000u
+#define ACM_FORMATENUMF_NCHANNELS 0x00020000u
+#define ACM_FORMATENUMF_NSAMPLESPERSEC 0x00040000u
 struct ACMFORMATDETAILS {
   DWORD cbStruct;
   DWORD dwFormatIndex;
@@ -215,3 +220,23 @@ typedef ACMFORMATDETAILS* LPACMFORMATDETAILS;
 typedef BOOL (*ACMFORMATENUMCB)(HACMDRIVERID hadid, LPACMFORMATDETAILS pafd, DWORD_PTR dwInstance, DWORD fdwSupport);
 MMRESULT acmFormatEnum(HACMDRIVER had, LPACMFORMATDETAILS pafd, ACMFORMATENUMCB fnCallback, DWORD_PTR dwInstance,
                        DWORD fdwEnum);
+
+// Format tags: one entry per tag of each built-in driver (had: only that
+// opened driver's). Details by index or by tag (ACM_FORMATTAGDETAILSF_).
+#define ACM_FORMATTAGDETAILSF_INDEX 0x00000000u
+#define ACM_FORMATTAGDETAILSF_FORMATTAG 0x00000001u
+struct ACMFORMATTAGDETAILS {
+  DWORD cbStruct;
+  DWORD dwFormatTagIndex;
+  DWORD dwFormatTag;
+  DWORD cbFormatSize;  // the largest record of the tag
+  DWORD fdwSupport;
+  DWORD cStandardFormats;
+  char szFormatTag[48];
+};
+typedef ACMFORMATTAGDETAILS* LPACMFORMATTAGDETAILS;
+typedef BOOL (*ACMFORMATTAGENUMCB)(HACMDRIVERID hadid, LPACMFORMATTAGDETAILS paftd, DWORD_PTR dwInstance,
+                                   DWORD fdwSupport);
+MMRESULT acmFormatTagEnum(HACMDRIVER had, LPACMFORMATTAGDETAILS paftd, ACMFORMATTAGENUMCB fnCallback,
+                          DWORD_PTR dwInstance, DWORD fdwEnum);
+MMRESULT acmFormatTagDetails(HACMDRIVER had, LPACMFORMATTAGDETAILS paftd, DWORD fdwDetails);

@@ -204,6 +204,11 @@ void InputMouseMove(POINT screen, ULONG_PTR extraInfo) {
     std::lock_guard<std::mutex> g(S().m);
     captured = S().capture == h;
   }
+  // A disabled window (the owner of a modal loop) takes no mouse input.
+  if (!captured && !IsWindowEnabled(h)) {
+    SendMessage(h, WM_SETCURSOR, (WPARAM)h, MAKELPARAM((WORD)HTERROR, WM_MOUSEMOVE));
+    return;
+  }
   if (!captured) SendMessage(h, WM_SETCURSOR, (WPARAM)h, MAKELPARAM((WORD)ht, WM_MOUSEMOVE));
   std::lock_guard<std::mutex> g(S().m);
   if (ht == HTCLIENT)
@@ -229,6 +234,10 @@ void InputMouseButton(int button, bool down, ULONG_PTR extraInfo) {
   {
     std::lock_guard<std::mutex> g(S().m);
     captured = S().capture == h;
+  }
+  if (!captured && !IsWindowEnabled(h)) {
+    if (down) SendMessage(h, WM_SETCURSOR, (WPARAM)h, MAKELPARAM((WORD)HTERROR, (WORD)msg));
+    return;
   }
   if (down && !captured) {
     HWND top = GetAncestor(h, GA_ROOT);

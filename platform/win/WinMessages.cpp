@@ -444,6 +444,11 @@ void SetWaitHook(void (*Hook)(void*), void* Data) {
   WaitHookData = Hook ? Data : nullptr;
 }
 
+void GetWaitHook(void (**Hook)(void*), void** Data) {
+  if (Hook) *Hook = WaitHookFn;
+  if (Data) *Data = WaitHookData;
+}
+
 BOOL GetMessage(LPMSG Msg, HWND hWnd, UINT FilterMin, UINT FilterMax) {
   RunWaitHook();
   MSG m{};

@@ -185,6 +185,8 @@ BOOL WaitMessage();
 // empty queue, Hook(Data) runs first (on the waiting thread, no lock held).
 // Nil removes it.
 void SetWaitHook(void (*Hook)(void* Data), void* Data);
+// The calling thread's wait hook and its data (nil when none).
+void GetWaitHook(void (**Hook)(void* Data), void** Data);
 // Waits up to TimeoutMs (0xFFFFFFFF: forever) for a message; TRUE when one is there.
 BOOL MsgWaitForMessage(DWORD TimeoutMs);
 // Waits until one of the handles is signalled (WAIT_OBJECT_0 + its index) or

@@ -12,6 +12,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "support/FakeHost.h"
+#include "ui/ACMFormatChooser.h"
 #include "ui/QuickPopup.h"
 #include "win/WinMessages.h"
 
@@ -506,4 +507,38 @@ TEST(PlugBase, NavigationRequestSteersTheOpenMenu) {
   EXPECT_TRUE(d.IdleRequest);
   EXPECT_EQ(p->HostDispatch(23, 11, 1), 0);
   FreeScratchDIBs();  // the menu's levels painted through the pool
+}
+
+namespace {
+// Cancels the format chooser once its modal loop waits.
+struct ChooserCanceller {
+  bool Seen = false;
+  static void Hook(void* Data) {
+    auto* d = static_cast<ChooserCanceller*>(Data);
+    for (Integer i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TACMFormatChooser*>(Screen->Forms(i))) {
+        d->Seen = true;
+        f->SetModalResult(mrCancel);
+      }
+    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
+};
+}  // namespace
+
+TEST(PlugBase, TheToolkitsStartRegistersTheFormatChooser) {
+  FakeHost h;
+  PlugPtr p = MakePlug(h);
+  std::vector<uint8_t> block(64, 0);
+  ACMFORMATCHOOSE c{};
+  c.cbStruct = sizeof c;
+  c.pwfx = reinterpret_cast<WAVEFORMATEX*>(block.data());
+  c.cbwfx = (DWORD)block.size();
+  c.pszTitle = "Select compressed format";
+  ChooserCanceller d;
+  SetWaitHook(&ChooserCanceller::Hook, &d);
+  EXPECT_EQ(acmFormatChoose(&c), (MMRESULT)ACMERR_CANCELED);
+  SetWaitHook(nullptr, nullptr);
+  EXPECT_TRUE(d.Seen);
+  Application->ProcessMessages();
+  FreeScratchDIBs();
 }

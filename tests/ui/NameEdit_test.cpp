@@ -8,6 +8,7 @@
 #include "ui/WPControl.h"
 #include "ui/support/Golden.h"
 #include "ui/support/MemoTestEnv.h"
+#include "vcl/Dialogs.h"
 #include "win/WinCursor.h"
 #include "win/WinMessages.h"
 
@@ -345,9 +346,30 @@ TEST(NameDialogParts, PaletteMenuIconsAndCustomColors) {
   EXPECT_EQ(lines.Get(0).substr(0, 7), "ColorA=");
   EXPECT_EQ(lines.Get(15).substr(0, 7), "ColorP=");
   EXPECT_EQ(lines.Get(0).size(), 15u);
+  // The platform's colour dialog, answered by its run hook: full open, the
+  // start colour and the 16 lines; cancel keeps the colour, OK takes the choice.
   TColor c = 0x123456;
+  std::vector<COLORREF> custom;
+  DWORD flags = 0;
+  bool accept = false;
+  SetDialogRunHook([&](TDialogRun& r) {
+    EXPECT_EQ(r.Color, 0x123456u);
+    flags = r.ColorFlags;
+    custom.assign(r.CustomColors, r.CustomColors + 16);
+    r.Color = 0x00654321;
+    if (accept) r.Accept();
+    else r.Cancel();
+    return true;
+  });
   EXPECT_FALSE(RunNameDialogColorDialog(c, &lines));
   EXPECT_EQ(c, 0x123456);
+  EXPECT_EQ(flags & CC_FULLOPEN, CC_FULLOPEN);
+  ASSERT_EQ(custom.size(), 16u);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(IntToHex(custom[k], 8), lines.Get(k).substr(7)) << k;
+  accept = true;
+  EXPECT_TRUE(RunNameDialogColorDialog(c, &lines));
+  EXPECT_EQ(c, 0x654321);
+  SetDialogRunHook(nullptr);
   EXPECT_EQ(ClampIntoArea(1590, 10, 100, 50, TRect{800, 0, 1600, 560}, 3), (TPoint{1497, 10}));
   EXPECT_EQ(ClampIntoArea(700, 600, 100, 50, TRect{800, 0, 1600, 560}, 3), (TPoint{803, 507}));
 }
