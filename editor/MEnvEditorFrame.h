@@ -71,6 +71,7 @@ struct TLocator {
 };
 
 class TMEnvEditor;
+class TUndoItem;
 
 typedef TDelegate<void(TObject*, TMEUpdate)> TMEUpdateEvent;
 typedef TDelegate<void(TObject*, const String&)> TMEHintEvent;
@@ -120,6 +121,10 @@ class TMEnvEditor : public TWPFrame {
   TQuickPopupMenu *PointMenu = nullptr, *EnvOptionsMenu = nullptr, *WAVOptionsMenu = nullptr, *RegionMenu = nullptr;
   TQuickMenuItem* RegionsMenu = nullptr;      // "&Regions" of RegionMenu
   TQuickMenuItem* LockRegionsMenu = nullptr;  // "Freeze all"
+  // The "&Edit" submenu of WAVOptionsMenu and its undo items.
+  TQuickMenuItem *EditMenu = nullptr, *UndoBackMenu = nullptr, *UndoMenu = nullptr, *UndoHistMenu = nullptr,
+                 *UndoMixEnvMenu = nullptr, *UndoMixSpecMenu = nullptr, *NoAudioUndoMenu = nullptr,
+                 *CFEditingMenu = nullptr;
 
   // ---- events ----
   TMEUpdateEvent OnBeginUpdate, OnEndUpdate;
@@ -265,6 +270,35 @@ class TMEnvEditor : public TWPFrame {
   Integer ViewInvalidations = 0;
   void InvalidateView();
 
+  // ---- undo (MEnvEditorFrame_Undo.cpp) ----
+  // Commands store a step before they change anything; false: it could not
+  // be stored (a message was shown) and the command must not go on.
+  bool StoreUndo(const String& Caption, Integer Flags);
+  bool SaveUndo(const String& Caption, Integer Flags) { return StoreUndo(Caption, Flags | 0x000A); }
+  bool SaveEnvelopeUndo(const String& Caption, Integer Flags) { return StoreUndo(Caption, Flags | 0x6009); }
+  void Undo();
+  void UndoTo(Integer Level);
+  // The audio of an undo level built into Sample; nothing else changes.
+  bool BuildAudioAt(Integer Level, TWAVSample* Sample);
+  void ResetUndo();
+  void SetUndoDepth(Integer N);
+  TUndoItem* NextUndoItem();
+  TUndoItem* CurrentUndoItem() const;
+  TUndoItem* GetUndoItem(Integer Age) const;
+  void GetUndoCaptions(String& UndoText, String& BackText) const;
+  String GetUndoLevelText() const;
+  Integer UndoPos() const { return FUndoPos; }
+  Integer UndoCount() const { return FUndoCount; }
+  Integer UndoDepth() const { return Integer(FUndoItems.size()); }
+  const String& UndoStatus() const { return FUndoStatus; }
+  bool NoAudioUndo() const { return FNoAudioUndo; }
+  void UndoMenuClick(TObject* Sender);
+  void UndoBackMenuClick(TObject* Sender);
+  void UndoHistMenuClick(TObject* Sender);
+  void UndoBtnClick(TObject* Sender);
+  void UndoBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void NoAudioUndoMenuClick(TObject* Sender);
+
   // Handlers of the stored layout.
   void FrameMouseWheel(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled);
   void FrameResize(TObject* Sender);
@@ -277,6 +311,7 @@ class TMEnvEditor : public TWPFrame {
 
  private:
   friend class TMEUpdateScope;
+  friend class TUndoItem;
   void DoEndUpdate(bool Refresh, bool Unwinding);
   void UpdateDecayPauses();
   void EnableWheelSmoothing(TWinControl* Panel);
@@ -352,6 +387,10 @@ class TMEnvEditor : public TWPFrame {
   Integer FHitRegion = 2147483647;
   Integer FRegionAddAnchor = 2147483647;
   bool FSampleModified = false;
+  Integer FUndoPos = 0, FUndoCount = 0, FUndoHead = 0;
+  std::vector<TUndoItem*> FUndoItems;
+  bool FNoAudioUndo = false;
+  String FUndoStatus;
   bool FSmoothZoom = true;
   Integer FScrollerHeight = 19;
   bool FStepAllowed = true;
