@@ -41,7 +41,10 @@ struct TBench {
     std::error_code ec;
     std::filesystem::remove_all(Dir, ec);
   }
-  std::string Plain() const { return E->TempFolder() + "plain.wav"; }
+  // Each write goes to a new file and the one before goes, as the ring's
+  // reused items do.
+  Integer Plains = 0;
+  std::string Plain(Integer N) const { return E->TempFolder() + "plain" + std::to_string(N) + ".wav"; }
 };
 
 TBench& Bench() {
@@ -49,10 +52,15 @@ TBench& Bench() {
   return B;
 }
 
-void WritePlain(TBench& B) {
-  TSaveFileStream f(B.Plain());
-  f.WriteBuffer(B.S->Data, B.S->DataBytes());
-  f.Commit();
+std::string WritePlain(TBench& B) {
+  const std::string Name = B.Plain(++B.Plains);
+  {
+    TSaveFileStream f(Name);
+    f.WriteBuffer(B.S->Data, B.S->DataBytes());
+    f.Commit();
+  }
+  std::remove(B.Plain(B.Plains - 1).c_str());
+  return Name;
 }
 
 void BM_Capture(benchmark::State& state) {
@@ -78,8 +86,7 @@ BENCHMARK(BM_Swap)->Unit(benchmark::kMillisecond);
 void BM_SwapRef(benchmark::State& state) {
   TBench& B = Bench();
   for (auto _ : state) {
-    WritePlain(B);
-    TFileStream f(B.Plain(), fmOpenRead);
+    TFileStream f(WritePlain(B), fmOpenRead);
     std::unique_ptr<Byte[]> Buffer(new Byte[size_t(f.Size())]);
     f.ReadBuffer(Buffer.get(), int32_t(f.Size()));
     benchmark::DoNotOptimize(Buffer.get());
