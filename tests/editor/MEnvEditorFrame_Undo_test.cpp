@@ -12,6 +12,7 @@
 #include "../audio/support/TestStreams.h"
 #include "audio/WAV.h"
 #include "editor/MERes.h"
+#include "foundation/AllTools.h"
 #include "editor/MEUndo.h"
 #include "editor/MEnvEditorFrame.h"
 #include "vcl/Forms.h"
@@ -109,6 +110,7 @@ struct Undo : ::testing::Test {
       OldTmp = t;
     }
     setenv("TMPDIR", d, 1);
+    Boxes.clear();
     MessageBoxHook = [this](const String& Text, const String&, Integer) {
       Boxes.push_back(Text);
       return IDOK;
@@ -393,23 +395,55 @@ TEST_F(Undo, StepThatHoldsNothingStopsTheCommand) {
   EXPECT_EQ(E->GetUndoItem(0)->Caption, "Last reset");
 }
 
-TEST_F(Undo, MissingFileFailsWithAMessageAndChangesNothing) {
-  AttachSample(400);
-  ASSERT_TRUE(E->SaveUndo("fade in", 0));
-  ASSERT_TRUE(E->SaveEnvelopeUndo("move point", 0));
-  ChangeSample();
-  const TSampleState After = StateOf(*S);
-  TUndoItem* Audio = E->GetUndoItem(1);
-  fs::remove(Audio->AudioFile(0));
-  E->UndoTo(2);
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_NE(Boxes[0].find("\"fade in\" cannot be restored"), std::string::npos);
-  EXPECT_TRUE(StateOf(*S) == After);
-  EXPECT_EQ(Audio->State, 0);
-  // The walk stopped after the envelope step.
-  EXPECT_EQ(E->UndoPos(), 1);
-  EXPECT_EQ(E->UndoStatus(), "^^Level 2/3^Undone move point");
-  EXPECT_EQ(E->OpenBrackets(), 0);
+TEST_F(Undo, FailedExchangeShowsAMessageAndChangesNothing) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const TUndoItem&)> Break;
+  };
+  const TCase Cases[] = {
+      {"the stored audio is missing", [](const TUndoItem& U) { fs::remove(U.AudioFile(0)); }},
+      {"the current audio cannot be written", [](const TUndoItem& U) { fs::create_directory(U.AudioFile(1)); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    AttachSample(400);
+    ASSERT_TRUE(E->SaveUndo("fade in", 0));
+    ASSERT_TRUE(E->SaveEnvelopeUndo("move point", 0));
+    ChangeSample();
+    const TSampleState After = StateOf(*S);
+    TUndoItem* Audio = E->GetUndoItem(1);
+    C.Break(*Audio);
+    E->UndoTo(2);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].find("\"fade in\" cannot be restored"), std::string::npos);
+    EXPECT_TRUE(StateOf(*S) == After);
+    EXPECT_EQ(Audio->State, 0);
+    EXPECT_TRUE(fs::exists(Audio->AudioFile(0)) || std::string(C.Name) == "the stored audio is missing");
+    // The walk stopped after the envelope step.
+    EXPECT_EQ(E->UndoPos(), 1);
+    EXPECT_EQ(E->UndoStatus(), "^^Level 2/3^Undone move point");
+    EXPECT_EQ(E->OpenBrackets(), 0);
+  }
+}
+
+TEST_F(Undo, WalkReportsItsProgress) {
+  for (const char* C : {"reset", "change sync", "cut"}) EnvelopeStep(C);
+  struct TProgress : TObject {
+    std::vector<std::string> Log;
+    void Show(TObject*, Integer Position, Integer Total) {
+      Log.push_back(ThreadProgressText + " " + std::to_string(Position) + "/" + std::to_string(Total));
+    }
+  } P;
+  ThreadProgressEvent = TThreadProgressEvent(&P, &TProgress::Show);
+  E->UndoTo(3);
+  E->UndoTo(1);
+  ThreadProgressEvent = TThreadProgressEvent();
+  EXPECT_EQ(P.Log, (std::vector<std::string>{"Restoring cut... 0/2", "Restoring change sync... 1/2",
+                                             "Restoring reset... 2/2", "Restoring reset... 0/1",
+                                             "Restoring change sync... 1/1"}));
+  EXPECT_EQ(E->UndoStatus(), "^^Level 2/4^Redone change sync");
 }
 
 TEST_F(Undo, LargeSampleWithNoAudioUndoDropsTheHistory) {
