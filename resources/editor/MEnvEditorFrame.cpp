@@ -53,6 +53,7 @@ struct TBuilder {
     return m;
   }
 };
+
 TQuickMenuItem* Item(TMenuItem* Parent, const char* Name, const char* Caption, TMEnvEditor* F,
                      void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut) {
   TQuickMenuItem* m = AddQuickMenuItem(Parent, -1, Caption, Handler ? TNotifyEvent(F, Handler) : TNotifyEvent());
