@@ -25,6 +25,7 @@ struct TRig {
   TMMap Map;
   TWAVSample Sample;
   bool Audio = false;
+  Integer Added = 0;  // regions added
 };
 
 // The two frames (envelope only, with a sample), made once with their undo
@@ -117,7 +118,8 @@ void Change(TRig& R, uint8_t Arg) {
       break;
     case 2:
       if (S.RegionCount() > 0 && (Arg & 4)) S.DeleteRegion(0);
-      else S.AddRegion("r", Arg % 16, 16 + Arg % 30);
+      // A fresh name: a WAV file cannot hold two equal regions.
+      else S.AddRegion(("r" + std::to_string(++R.Added)).c_str(), Arg % 16, 16 + Arg % 30);
       break;
     default:
       S.SetLoop(Arg % 8, 8 + Arg % 24);
@@ -145,7 +147,14 @@ std::string CheckUndo(const uint8_t* Data, size_t Size) {
     if (L.empty()) return "";
     Pos = std::clamp(Level, 0, Integer(L.size()) - 1);
     if (E->UndoPos() != Pos) return "undo went to level " + std::to_string(E->UndoPos()) + ", not " + std::to_string(Pos);
-    if (!(Snap(R) == L[size_t(Pos)])) return "level " + std::to_string(Pos) + " does not give back its state";
+    const TSnap Now = Snap(R), &Want = L[size_t(Pos)];
+    const char* part = Now.Env != Want.Env                ? "envelope stream"
+                       : Now.Frames != Want.Frames || Now.Length != Want.Length ? "frames"
+                       : Now.Regions != Want.Regions      ? "regions"
+                       : Now.LoopStart != Want.LoopStart || Now.LoopEnd != Want.LoopEnd ? "loop"
+                       : !(Now == Want)                   ? "selection"
+                                                          : nullptr;
+    if (part) return "level " + std::to_string(Pos) + " does not give back its " + part;
     return "";
   };
   auto Stored = [&](bool Ok) {
