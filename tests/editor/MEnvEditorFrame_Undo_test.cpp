@@ -111,8 +111,9 @@ struct Undo : ::testing::Test {
     }
     setenv("TMPDIR", d, 1);
     Boxes.clear();
-    MessageBoxHook = [this](const String& Text, const String&, Integer) {
-      Boxes.push_back(Text);
+    // The undo's own messages (others, such as a missing font library, pass).
+    MessageBoxHook = [this](const String& Text, const String& Caption, Integer) {
+      if (Caption == "Undo") Boxes.push_back(Text);
       return IDOK;
     };
     E = new TMEnvEditor(nullptr);
