@@ -148,17 +148,18 @@ std::string CheckUndo(const uint8_t* Data, size_t Size) {
     Pos = std::clamp(Level, 0, Integer(L.size()) - 1);
     if (E->UndoPos() != Pos) return "undo went to level " + std::to_string(E->UndoPos()) + ", not " + std::to_string(Pos);
     const TSnap Now = Snap(R), &Want = L[size_t(Pos)];
-    const char* part = Now.Env != Want.Env                ? "envelope stream"
-                       : Now.Frames != Want.Frames || Now.Length != Want.Length ? "frames"
-                       : Now.Regions != Want.Regions      ? "regions"
-                       : Now.LoopStart != Want.LoopStart || Now.LoopEnd != Want.LoopEnd ? "loop"
-                       : !(Now == Want)                   ? "selection"
-                                                          : nullptr;
+    const char* part = nullptr;
+    if (Now.Env != Want.Env) part = "envelope stream";
+    else if (Now.Frames != Want.Frames || Now.Length != Want.Length) part = "frames";
+    else if (Now.Regions != Want.Regions) part = "regions";
+    else if (Now.LoopStart != Want.LoopStart || Now.LoopEnd != Want.LoopEnd) part = "loop";
+    else if (!(Now == Want)) part = "selection";
     if (part) return "level " + std::to_string(Pos) + " does not give back its " + part;
     return "";
   };
-  auto Stored = [&](bool Ok) {
-    if (!Ok || Depth == 0) return;
+  // A step stored: the redo levels go.
+  auto Stored = [&] {
+    if (Depth == 0) return;
     L.erase(L.begin(), L.begin() + Pos);
     Pos = 0;
   };
@@ -169,16 +170,16 @@ std::string CheckUndo(const uint8_t* Data, size_t Size) {
       std::string bad;
       switch (Op % 8) {
         case 0: {  // a command with its step
-          bool ok = R.Audio ? E->SaveUndo("edit", (Arg & 0x80) ? 0x0004 : 0) : E->SaveEnvelopeUndo("edit", 0);
+          const bool ok = R.Audio ? E->SaveUndo("edit", (Arg & 0x80) ? 0x0004 : 0) : E->SaveEnvelopeUndo("edit", 0);
           if (!ok) return "an undo step could not be stored";
-          Stored(ok);
+          Stored();
           Change(R, Arg);
           if (Depth > 0) L.insert(L.begin(), Snap(R));
           break;
         }
         case 1: {  // a new selection (never equal to an earlier one)
           if (!E->StoreUndo("select", 0x0008)) return "a selection step could not be stored";
-          Stored(true);
+          Stored();
           ++Fresh;
           E->SetSelection(Fresh * 0.001, Fresh * 0.001 + 0.0005);
           if (Depth > 0) L.insert(L.begin(), Snap(R));
