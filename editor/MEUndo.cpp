@@ -171,16 +171,14 @@ bool TUndoItem::Swap(String& Error) {
   if (EnvStream && E->FEnvelope) {
     auto Current = std::make_unique<TMemoryStream>();
     E->FEnvelope->LoadOrSaveStream(Current.get(), 1);
+    // ReloadEnvelope closes the bracket (the scope only on a failure).
     TMEUpdateScope Bracket(E, MEUpdate_All, false);
     EnvStream->SetPosition(0);
     if (E->FEnvelope->LoadOrSaveStream(EnvStream, 0) == esOk) {
       delete EnvStream;
       EnvStream = Current.release();
     }
-    // Waiting: ReloadEnvelope (envelope menus) closes the bracket; until it
-    // lands the envelope is assigned again here.
-    E->AssignEnvelope(E->FEnvelope);
-    Bracket.Close(false);
+    E->ReloadEnvelope();
   }
   // 3.
   String Name;
@@ -204,13 +202,11 @@ bool TUndoItem::Swap(String& Error) {
   // 7.
   if (Names) S->FileName = Name;
   // 8. Waiting: the volume-map streams (volume maps).
-  // 9. Waiting: SetTimeView / SetLevelView (view mapping) and the edited
-  // volume map's exchange (SelectEditedMap); the scrollers take the views
-  // directly until then.
+  // 9. Waiting: the edited volume map's exchange (SelectEditedMap).
   if (Flags & ufView) {
     E->SetSelection(Stored.SelStart, Stored.SelEnd);
-    E->TimeScroller->SetSelRange(true, 0, Stored.TimeViewEnd, Stored.TimeView);
-    E->LevelScroller->SetSelRange(true, 0, -Stored.LevelView, -Stored.LevelViewEnd);
+    E->SetTimeView(Stored.TimeViewEnd, Stored.TimeView);
+    E->SetLevelView(Stored.LevelView, Stored.LevelViewEnd);
     E->TimeScroller->StopSmoothing(true);
     E->LevelScroller->StopSmoothing(true);
   }
