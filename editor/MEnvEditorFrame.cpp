@@ -231,15 +231,6 @@ void TMEnvEditor::InvalidateView() {
 // Waiting: the pause steps of EnvDecWheel come with the panels.
 void TMEnvEditor::UpdateDecayPauses() {}
 
-namespace {
-// The frame's redraw locked for a scope.
-struct TRedrawLock {
-  TWinControl* C;
-  explicit TRedrawLock(TWinControl* AC) : C(AC) { LockRedraw(C); }
-  ~TRedrawLock() { UnlockRedraw(C); }
-};
-}  // namespace
-
 // ---- assignment ----------------------------------------------------------------------
 
 void TMEnvEditor::SetEnvelope(TMMap* Map) {

@@ -9,6 +9,7 @@
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "foundation/WinTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/MyTransBtn.h"
@@ -399,6 +400,15 @@ class TMEnvEditor : public TWPFrame {
   TColor FBaseLineColor = 0, FBackColor = 0;
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
+};
+
+// The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).
+struct TRedrawLock {
+  TWinControl* C;
+  explicit TRedrawLock(TWinControl* AC) : C(AC) { LockRedraw(C); }
+  ~TRedrawLock() { UnlockRedraw(C); }
+  TRedrawLock(const TRedrawLock&) = delete;
+  TRedrawLock& operator=(const TRedrawLock&) = delete;
 };
 
 // An update bracket closed on every way out of its scope: a command that

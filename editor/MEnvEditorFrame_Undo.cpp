@@ -26,14 +26,6 @@ struct TBusy {
   TBusy& operator=(const TBusy&) = delete;
 };
 
-struct TRedrawLock {
-  TWinControl* C;
-  explicit TRedrawLock(TWinControl* AC) : C(AC) { LockRedraw(C); }
-  ~TRedrawLock() { UnlockRedraw(C); }
-  TRedrawLock(const TRedrawLock&) = delete;
-  TRedrawLock& operator=(const TRedrawLock&) = delete;
-};
-
 // Walks the ring from level Pos toward Level (limited to the levels in use),
 // calling Step with each item in order (and the steps done and in all)
 // until it fails; Pos ends at the level reached.
