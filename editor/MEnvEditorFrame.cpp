@@ -58,7 +58,8 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
     Temp += "Corvane/";
     if (DirectoryExists(Temp) || ForceDirectories(Temp)) FTempFolder = Temp;
   }
-  // 4. Waiting: SetUndoDepth(20) and TEditVol come with the undo and volume-map work.
+  // 4. Waiting: TEditVol (volume maps).
+  SetUndoDepth(20);
   FInvGrid = true;
   FSmoothZoom = true;
   FTimeFormat = -1;
@@ -138,8 +139,9 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 
 TMEnvEditor::~TMEnvEditor() {
   // Waiting: stop the edge auto-scroll (mouse editing), free the scope,
-  // the click-free scratch sample and the volume maps, SetUndoDepth(0).
+  // the click-free scratch sample and the volume maps.
   delete FScripts;
+  SetUndoDepth(0);
   for (TQuickFont*& F : FFonts) {
     delete F;
     F = nullptr;
@@ -229,19 +231,10 @@ void TMEnvEditor::InvalidateView() {
 // Waiting: the pause steps of EnvDecWheel come with the panels.
 void TMEnvEditor::UpdateDecayPauses() {}
 
-namespace {
-// The frame's redraw locked for a scope.
-struct TRedrawLock {
-  TWinControl* C;
-  explicit TRedrawLock(TWinControl* AC) : C(AC) { LockRedraw(C); }
-  ~TRedrawLock() { UnlockRedraw(C); }
-};
-}  // namespace
-
 // ---- assignment ----------------------------------------------------------------------
 
 void TMEnvEditor::SetEnvelope(TMMap* Map) {
-  // Waiting: ResetUndo (undo).
+  ResetUndo();
   AssignEnvelope(Map);
 }
 
@@ -267,6 +260,9 @@ void TMEnvEditor::AssignEnvelope(TCustomMEnvelope* Envelope) {
 
 void TMEnvEditor::SetSample(TWAVSample* Sample) {
   if (!Sample) return;  // Waiting: TEditVol.Clear (volume maps).
+  // Another sample's history cannot be undone; the same sample attached
+  // again (a reload) keeps it.
+  if (Sample != FSample) ResetUndo();
   // Waiting: TEditVol.Init and the scope with the first sample (views).
   const TRedrawLock Lock(this);
   {

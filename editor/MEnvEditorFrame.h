@@ -9,6 +9,7 @@
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "foundation/WinTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/MyTransBtn.h"
@@ -71,6 +72,7 @@ struct TLocator {
 };
 
 class TMEnvEditor;
+class TUndoItem;
 
 typedef TDelegate<void(TObject*, TMEUpdate)> TMEUpdateEvent;
 typedef TDelegate<void(TObject*, const String&)> TMEHintEvent;
@@ -120,6 +122,10 @@ class TMEnvEditor : public TWPFrame {
   TQuickPopupMenu *PointMenu = nullptr, *EnvOptionsMenu = nullptr, *WAVOptionsMenu = nullptr, *RegionMenu = nullptr;
   TQuickMenuItem* RegionsMenu = nullptr;      // "&Regions" of RegionMenu
   TQuickMenuItem* LockRegionsMenu = nullptr;  // "Freeze all"
+  // The "&Edit" submenu of WAVOptionsMenu and its undo items.
+  TQuickMenuItem *EditMenu = nullptr, *UndoBackMenu = nullptr, *UndoMenu = nullptr, *UndoHistMenu = nullptr,
+                 *UndoMixEnvMenu = nullptr, *UndoMixSpecMenu = nullptr, *NoAudioUndoMenu = nullptr,
+                 *CFEditingMenu = nullptr;
 
   // ---- events ----
   TMEUpdateEvent OnBeginUpdate, OnEndUpdate;
@@ -265,6 +271,35 @@ class TMEnvEditor : public TWPFrame {
   Integer ViewInvalidations = 0;
   void InvalidateView();
 
+  // ---- undo (MEnvEditorFrame_Undo.cpp) ----
+  // Commands store a step before they change anything; false: it could not
+  // be stored (a message was shown) and the command must not go on.
+  bool StoreUndo(const String& Caption, Integer Flags);
+  bool SaveUndo(const String& Caption, Integer Flags) { return StoreUndo(Caption, Flags | 0x000A); }
+  bool SaveEnvelopeUndo(const String& Caption, Integer Flags) { return StoreUndo(Caption, Flags | 0x6009); }
+  void Undo();
+  void UndoTo(Integer Level);
+  // The audio of an undo level built into Sample; nothing else changes.
+  bool BuildAudioAt(Integer Level, TWAVSample* Sample);
+  void ResetUndo();
+  void SetUndoDepth(Integer N);
+  TUndoItem* NextUndoItem();
+  TUndoItem* CurrentUndoItem() const;
+  TUndoItem* GetUndoItem(Integer Age) const;
+  void GetUndoCaptions(String& UndoText, String& BackText) const;
+  String GetUndoLevelText() const;
+  Integer UndoPos() const { return FUndoPos; }
+  Integer UndoCount() const { return FUndoCount; }
+  Integer UndoDepth() const { return Integer(FUndoItems.size()); }
+  const String& UndoStatus() const { return FUndoStatus; }
+  bool NoAudioUndo() const { return FNoAudioUndo; }
+  void UndoMenuClick(TObject* Sender);
+  void UndoBackMenuClick(TObject* Sender);
+  void UndoHistMenuClick(TObject* Sender);
+  void UndoBtnClick(TObject* Sender);
+  void UndoBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void NoAudioUndoMenuClick(TObject* Sender);
+
   // Handlers of the stored layout.
   void FrameMouseWheel(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled);
   void FrameResize(TObject* Sender);
@@ -277,6 +312,7 @@ class TMEnvEditor : public TWPFrame {
 
  private:
   friend class TMEUpdateScope;
+  friend class TUndoItem;
   void DoEndUpdate(bool Refresh, bool Unwinding);
   void UpdateDecayPauses();
   void EnableWheelSmoothing(TWinControl* Panel);
@@ -352,6 +388,10 @@ class TMEnvEditor : public TWPFrame {
   Integer FHitRegion = 2147483647;
   Integer FRegionAddAnchor = 2147483647;
   bool FSampleModified = false;
+  Integer FUndoPos = 0, FUndoCount = 0, FUndoHead = 0;
+  std::vector<TUndoItem*> FUndoItems;
+  bool FNoAudioUndo = false;
+  String FUndoStatus;
   bool FSmoothZoom = true;
   Integer FScrollerHeight = 19;
   bool FStepAllowed = true;
@@ -360,6 +400,15 @@ class TMEnvEditor : public TWPFrame {
   TColor FBaseLineColor = 0, FBackColor = 0;
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
+};
+
+// The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).
+struct TRedrawLock {
+  TWinControl* C;
+  explicit TRedrawLock(TWinControl* AC) : C(AC) { LockRedraw(C); }
+  ~TRedrawLock() { UnlockRedraw(C); }
+  TRedrawLock(const TRedrawLock&) = delete;
+  TRedrawLock& operator=(const TRedrawLock&) = delete;
 };
 
 // An update bracket closed on every way out of its scope: a command that

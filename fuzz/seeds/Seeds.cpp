@@ -334,6 +334,17 @@ Inputs UriListSeeds() {
       "file:///bad%zz\nfile:///nul%00\nfile:///cut%4\nfile:\nfile://\nfile:///\n",
   });
 }
+// Mode byte (bit 0: with a sample), then (operation, argument) pairs:
+// 0 command, 1 selection, 2 undo, 3 to a level, 4 back, 5 depth, 6 reset,
+// 7 history item.
+Inputs UndoSeeds() {
+  return {
+      {0, 0, 5, 0, 9, 2, 0, 2, 0, 0, 3, 2, 0, 1, 0, 7, 2, 3, 0},
+      {1, 0, 0, 0, 0x81, 1, 0, 2, 0, 4, 0, 0, 2, 3, 5, 2, 0, 3, 0},
+      {1, 0, 1, 0, 2, 0, 3, 0, 6, 3, 9, 5, 3, 0, 7, 0, 7, 2, 0, 6, 0, 3, 1},
+      {0, 5, 2, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 3, 1, 2, 0, 5, 0x80, 0, 7},
+  };
+}
 }  // namespace
 
 std::vector<std::vector<uint8_t>> HostingSeeds(const std::string& Target);
@@ -343,6 +354,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "host_script") return HostScriptSeeds();
   if (Target == "ini_file") return IniFileSeeds();
   if (Target == "uri_list") return UriListSeeds();
+  if (Target == "undo") return UndoSeeds();
   if (Target == "state_stream") return StateSeeds();
   if (Target == "envelope_stream") return EnvelopeSeeds();
   if (Target == "wav") {

@@ -53,6 +53,39 @@ struct TBuilder {
     return m;
   }
 };
+
+TQuickMenuItem* Item(TMenuItem* Parent, const char* Name, const char* Caption, TMEnvEditor* F,
+                     void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut) {
+  TQuickMenuItem* m = AddQuickMenuItem(Parent, -1, Caption, Handler ? TNotifyEvent(F, Handler) : TNotifyEvent());
+  if (Name) m->SetName(Name);
+  m->ShortCut = ShortCut;
+  return m;
+}
+
+// "-", then "&Edit" with the undo items of the audio menu; the edit
+// commands come between its two last lines.
+void AddEditMenu(TMEnvEditor* F) {
+  TMenuItem* root = F->WAVOptionsMenu->Items();
+  Item(root, nullptr, "-", F, nullptr, 0);
+  F->EditMenu = Item(root, "EditMenu", "&Edit", F, nullptr, 0);
+  F->UndoBackMenu = Item(F->EditMenu, "UndoBackMenu", "Undo backwards", F, &TMEnvEditor::UndoBackMenuClick,
+                         0x4000 | 0x8000 | 'Z');
+  F->UndoBackMenu->Flags << qmfClickIfInvisible;
+  F->UndoMenu = Item(F->EditMenu, "UndoMenu", "&Undo", F, &TMEnvEditor::UndoMenuClick, 0x4000 | 'Z');
+  // A submenu opens only with an item in it: the history fills it anew.
+  F->UndoHistMenu = Item(F->EditMenu, "UndoHistMenu", "Undo history", F, &TMEnvEditor::UndoHistMenuClick, 0);
+  Item(F->UndoHistMenu, nullptr, "-Undo history", F, nullptr, 0);
+  F->UndoMixEnvMenu = Item(F->EditMenu, "UndoMixEnvMenu", "Undo mix (envelope)", F, nullptr, 0);
+  F->UndoMixSpecMenu = Item(F->EditMenu, "UndoMixSpecMenu", "Undo mix (spectral)", F, nullptr, 0);
+  F->NoAudioUndoMenu = Item(F->EditMenu, "NoAudioUndoMenu", "Disable undo for large samples", F,
+                            &TMEnvEditor::NoAudioUndoMenuClick, 0);
+  F->NoAudioUndoMenu->AutoCheck = true;
+  Item(F->EditMenu, nullptr, "-", F, nullptr, 0);
+  Item(F->EditMenu, nullptr, "-", F, nullptr, 0);
+  F->CFEditingMenu = Item(F->EditMenu, "CFEditingMenu", "Click-free (smooth) editing", F,
+                          &TMEnvEditor::NoAudioUndoMenuClick, 'C');
+  F->CFEditingMenu->AutoCheck = true;
+}
 }  // namespace
 
 void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
@@ -124,6 +157,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->WAVOptionsMenu = b.Menu("WAVOptionsMenu");
   Frame->RegionMenu = b.Menu("RegionMenu");
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
+  AddEditMenu(Frame);
+  Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
+  Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
   Frame->RegionsMenu = AddQuickMenuItem(Frame->RegionMenu->Items(), -1, "&Regions", TNotifyEvent());
   Frame->LockRegionsMenu = AddQuickMenuItem(Frame->RegionsMenu, -1, "Freeze all",
                                             TNotifyEvent(Frame, &TMEnvEditor::LockRegionsMenuClick));
