@@ -492,6 +492,18 @@ TEST_F(NameDialog, MenuOnlyOpeningsAndPresets) {
     EXPECT_FALSE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 2));
   }
   EXPECT_EQ(icon, 74);
+  // "More colors..." asks the colour dialog for the button; no item was picked.
+  SetDialogRunHook([](TDialogRun& r) {
+    r.Color = 0x00654321;
+    r.Accept();
+    return true;
+  });
+  {
+    DialogDriver d({[] {}, HoverItem(0), ClickItem(0)});
+    EXPECT_FALSE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 8));
+  }
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(color, 0x00654321);
   // The presets list the recent names with a colour, newest first.
   RecentNames.assign(RecentCount, TNameColor{});
   RecentNames[0] = TNameColor{"Bass", 0x00123456, 5};
