@@ -368,6 +368,15 @@ void TNameEditForm::ColorBtnMouseDown(TObject* Sender, TMouseButton Button, TShi
 namespace {
 uint32_t Opaque(TColor C) { return SwapRBOpaque(C); }
 TQuickPopupMenuWindow* PaintingWindow() { return LayoutWindow; }
+// The colour and icon menus' look: the dialog's colours, no margins, no
+// check or arrow columns.
+void CellMenuStyle(TQuickMenuProp* St, TColor Base, TColor Highlight, Integer Opacity) {
+  St->SetBaseColor(Base, Highlight);
+  St->Opacity = Opacity;
+  St->Margins = TRect{};
+  St->NoCheckWidth = 0;
+  St->NoArrowWidth = 0;
+}
 }  // namespace
 
 void TNameEditForm::BuildColorMenu() {
@@ -430,11 +439,7 @@ void TNameEditForm::ColMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) {
   if (InputDeviceType == 2) s = std::max(s, 1.5f);
   const TRect wa = Screen->WorkAreaRect();
   st->SetScale(std::min(s, std::max(1.0f, (Single)std::min(wa.Width(), wa.Height()) / 400)));
-  st->SetBaseColor(LightenColor(Color(), 164), SelectionColor);
-  st->Opacity = 255;
-  st->Margins = TRect{};
-  st->NoCheckWidth = 0;
-  st->NoArrowWidth = 0;
+  CellMenuStyle(st, LightenColor(Color(), 164), SelectionColor, 255);
 }
 
 void TNameEditForm::ColorItemClick(TObject* Sender) {
@@ -533,11 +538,7 @@ void TNameEditForm::IconMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) 
   TQuickMenuProp* st = Window->Style;
   const TRect desk = Screen->DesktopRect();
   st->SetScale(std::min(st->Scale, (Single)(std::lrint(desk.Height() * 0.01) * 0.125)));
-  st->SetBaseColor(LightenColor(Color(), 164), SelectionColor);
-  st->Opacity = 250;
-  st->Margins = TRect{};
-  st->NoCheckWidth = 0;
-  st->NoArrowWidth = 0;
+  CellMenuStyle(st, LightenColor(Color(), 164), SelectionColor, 250);
   st->ColumnGap = 0;
 }
 
