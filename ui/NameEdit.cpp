@@ -13,6 +13,7 @@
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "win/WinCursor.h"
+#include "ui/TouchTools.h"
 #include "win/WinInput.h"
 
 std::vector<TNameColor> RecentColors(RecentCount);
@@ -258,6 +259,8 @@ TNameEditForm::TNameEditForm(TComponent* AOwner) : TTWBaseVectorForm(AOwner) {
   FormCreate(this);
 }
 
+TNameEditForm::~TNameEditForm() { delete IconMenuFont; }
+
 void TNameEditForm::FormCreate(TObject*) {
   ApplyStyleMetrics(fsFlat);
   Style = fsFlat;
@@ -309,7 +312,8 @@ void TNameEditForm::SetButtonColor(TQuickBtn* Button, TColor C) {
   Button->SetColor(C);
   Single h, l, s;
   ColorToHSL(C, h, l, s);
-  NameEdit->SetSelColor(0xFF000000u | (Cardinal)SwapRB(HSLToColor(h, 0.38f, s)));
+  SelectionColor = HSLToColor(h, 0.38f, s);
+  NameEdit->SetSelColor(0xFF000000u | (Cardinal)SwapRB(SelectionColor));
   NameEdit->Invalidate();
 }
 
@@ -358,6 +362,244 @@ void TNameEditForm::ColorBtnMouseDown(TObject* Sender, TMouseButton Button, TShi
   else if (Button == mbRight) RightClick(b, Shift.Contains(ssShift));
 }
 
+
+// ---- the menus
+
+namespace {
+uint32_t Opaque(TColor C) { return SwapRBOpaque(C); }
+TQuickPopupMenuWindow* PaintingWindow() { return LayoutWindow; }
+// The colour and icon menus' look: the dialog's colours, no margins, no
+// check or arrow columns.
+void CellMenuStyle(TQuickMenuProp* St, TColor Base, TColor Highlight, Integer Opacity) {
+  St->SetBaseColor(Base, Highlight);
+  St->Opacity = Opacity;
+  St->Margins = TRect{};
+  St->NoCheckWidth = 0;
+  St->NoArrowWidth = 0;
+}
+}  // namespace
+
+void TNameEditForm::BuildColorMenu() {
+  TMenuItem* root = ColMenu->Items();
+  root->Clear();
+  auto add = [&](Integer Tag, const String& Hint) {
+    TQuickMenuItem* it = AddQuickMenuItem(root, -1, "", TNotifyEvent(this, &TNameEditForm::ColorItemClick));
+    it->Flags << qmfNoAnim;
+    it->Tag = Tag;
+    it->Hint = Hint;
+    it->OnMeasureItem = TMenuMeasureItemEvent(this, &TNameEditForm::ColorItemMeasure);
+    it->OnAdvancedDrawItem = TAdvancedMenuDrawItemEvent(this, &TNameEditForm::ColorItemDraw);
+    return it;
+  };
+  add(-(Integer)LightenColor(NewCaption->Color(), 16), "More colors...");
+  add(0, "Random color");
+  for (Integer k = 0; k < RecentCount; ++k) {
+    TNameColor& r = RecentColors[(size_t)k];
+    if (r.Color == 0) r.Color = (Integer)Color1Btn->Color();
+    add(r.Color, "Most recently used color " + IntToStr(k + 1));
+  }
+  for (Integer j = 0; j < 525; ++j) {
+    const TColor c = NameDialogPaletteColor(j);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06X", (unsigned)c & 0xFFFFFF);
+    TQuickMenuItem* it = add((Integer)c, String("Color ") + hex);
+    if (j % 25 == 0) it->Break = mbBarBreak;
+  }
+}
+
+void TNameEditForm::ColorBtnBeforePopup(TObject* Sender, TPoint& P) {
+  MenuColorBtn = Sender == Color2Btn ? Color2Btn : Color1Btn;
+  InitQuickPopup();
+  P.Y -= DefaultMenuStyle->FrameWidth;
+  if (ColMenu->Items()->Count() > 1) ColMenu->Items()->Items(1)->Tag = (Integer)RandomColor();
+}
+
+void TNameEditForm::BelowDialogBeforePopup(TObject* Sender, TPoint& P) {
+  auto* c = dynamic_cast<TControl*>(Sender);
+  if (!c) return;
+  const TPoint at = MenuBtn->ClientToScreen(TPoint{0, 0});
+  P = c->ScreenToClient(TPoint{at.X, Top() + Height()});
+}
+
+void TNameEditForm::ColMenuPopup(TObject*) {
+  SavedColor1 = Color1Btn->Color();
+  SavedColor2 = Color2Btn->Color();
+  Chosen = false;
+}
+
+void TNameEditForm::ColMenuSelectItem(TObject*, TMenuItem* Item) {
+  TQuickBtn* b = MenuColorBtn ? MenuColorBtn : Color1Btn;
+  if (Item && Item->Tag >= 0) SetButtonColor(b, (TColor)Item->Tag);
+  else if (!Chosen) SetButtonColor(b, b == Color2Btn ? SavedColor2 : SavedColor1);
+}
+
+void TNameEditForm::ColMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) {
+  TQuickMenuProp* st = Window->Style;
+  Single s = st->Scale;
+  if (InputDeviceType == 2) s = std::max(s, 1.5f);
+  const TRect wa = Screen->WorkAreaRect();
+  st->SetScale(std::min(s, std::max(1.0f, (Single)std::min(wa.Width(), wa.Height()) / 400)));
+  CellMenuStyle(st, LightenColor(Color(), 164), SelectionColor, 255);
+}
+
+void TNameEditForm::ColorItemClick(TObject* Sender) {
+  auto* it = dynamic_cast<TMenuItem*>(Sender);
+  if (!it) return;
+  TQuickBtn* b = MenuColorBtn ? MenuColorBtn : Color1Btn;
+  if (it->Tag < 0) {
+    RunColorDialog(b);
+    return;
+  }
+  Chosen = true;
+  SetButtonColor(b, (TColor)it->Tag);
+}
+
+void TNameEditForm::ColorItemMeasure(TObject* Sender, TCanvas*, Integer& W, Integer& H) {
+  auto* it = dynamic_cast<TMenuItem*>(Sender);
+  TQuickPopupMenuWindow* w = PaintingWindow();
+  if (!it || !w) return;
+  const Integer cell = ColorMenuCell(w->Style->Scale), i = it->MenuIndex();
+  if (i >= 12) {
+    W = H = cell;
+    return;
+  }
+  W = cell + 4;
+  Integer recent = 0, random = 0;
+  ColorMenuRowHeights(cell, Color1Btn->Height(), recent, random);
+  H = i == 0 ? Color1Btn->Height() : i == 1 ? random : recent;
+}
+
+void TNameEditForm::ColorItemDraw(TObject* Sender, TCanvas*, TRect R, TOwnerDrawState State) {
+  auto* it = dynamic_cast<TMenuItem*>(Sender);
+  TQuickPopupMenuWindow* w = PaintingWindow();
+  TDIB* d = w ? w->BackBuffer : nullptr;
+  if (!it || !d) return;
+  const TQuickMenuProp& st = *w->Style;
+  const bool lit = State.Contains(odSelected);
+  d->FillRect(R, Opaque(st.FrameColor), 256);
+  if (it->Tag < 0) {
+    R.Right -= 2;
+    const TColor plus = (TColor)-it->Tag;
+    if (lit) d->FillRect(R, Opaque(plus), 256);
+    const uint32_t bar = Opaque(lit ? st.FrameColor : plus);
+    const Integer half = R.Width() / 2, cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+    d->FillRect(TRect{cx - half / 2, cy - 1, cx - half / 2 + half, cy + 1}, bar, 256);
+    d->FillRect(TRect{cx - 1, cy - half / 2, cx + 1, cy - half / 2 + half}, bar, 256);
+    return;
+  }
+  if (R.Width() != ColorMenuCell(st.Scale)) {
+    R.Right -= 2;
+    R.Top += 2;
+  }
+  d->FillRect(R, Opaque((TColor)it->Tag), 256);
+  if (lit) {
+    const Single outer = (Single)std::lrint(0.8 * std::min(R.Width(), R.Height()) / 2) + 0.45f;
+    d->DrawDisc(0xFF000000u, (R.Left + R.Right) / 2.0f, (R.Top + R.Bottom) / 2.0f, outer - 4.0f / 3, outer,
+                2.0f / 3);
+  }
+}
+
+void TNameEditForm::BuildIconMenu() {
+  TMenuItem* root = IconMenu->Items();
+  root->Clear();
+  for (const TMixerIcon& m : MixerIcons) {
+    TQuickMenuItem* it;
+    if (m.Code < 0) {
+      it = AddQuickMenuItem(root, -1, m.Name, TNotifyEvent(this, &TNameEditForm::IconItemClick));
+      if (m.Code == -1) it->Break = mbBarBreak;
+      it->Tag = -1;
+      continue;
+    }
+    it = AddQuickMenuItem(root, -1, Utf16ToUtf8(std::u16string(1, (char16_t)(0xF400 + m.Code))),
+                          TNotifyEvent(this, &TNameEditForm::IconItemClick));
+    it->Tag = m.Code;
+    it->Hint = m.Name;
+    it->OnMeasureItem = TMenuMeasureItemEvent(this, &TNameEditForm::IconItemMeasure);
+    it->OnAdvancedDrawItem = TAdvancedMenuDrawItemEvent(this, &TNameEditForm::IconItemDraw);
+  }
+}
+
+void TNameEditForm::IconMenuPopup(TObject*) {
+  SavedIcon = (Integer)IconBtn->Tag;
+  Chosen = false;
+  TMenuItem* root = IconMenu->Items();
+  for (Integer i = 0; i < root->Count(); ++i) {
+    TMenuItem* it = root->Items(i);
+    it->Default = it->Tag == SavedIcon && it->Tag >= 0;
+  }
+}
+
+void TNameEditForm::IconMenuSelectItem(TObject*, TMenuItem* Item) {
+  if (Item && Item->Tag >= 0) SetIcon((Integer)Item->Tag);
+  else if (!Item && !Chosen) SetIcon(SavedIcon);
+}
+
+void TNameEditForm::IconMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) {
+  TQuickMenuProp* st = Window->Style;
+  const TRect desk = Screen->DesktopRect();
+  st->SetScale(std::min(st->Scale, (Single)(std::lrint(desk.Height() * 0.01) * 0.125)));
+  CellMenuStyle(st, LightenColor(Color(), 164), SelectionColor, 250);
+  st->ColumnGap = 0;
+}
+
+void TNameEditForm::IconItemClick(TObject* Sender) {
+  auto* it = dynamic_cast<TMenuItem*>(Sender);
+  if (!it || it->Tag < 0) return;
+  Chosen = true;
+  SetIcon((Integer)it->Tag);
+}
+
+void TNameEditForm::IconItemMeasure(TObject*, TCanvas*, Integer& W, Integer& H) {
+  if (TQuickPopupMenuWindow* w = PaintingWindow()) W = H = (Integer)std::lrint(w->Style->Scale * 44);
+}
+
+void TNameEditForm::IconItemDraw(TObject* Sender, TCanvas*, TRect R, TOwnerDrawState State) {
+  auto* it = dynamic_cast<TMenuItem*>(Sender);
+  TQuickPopupMenuWindow* w = PaintingWindow();
+  TDIB* d = w ? w->BackBuffer : nullptr;
+  if (!it || !d) return;
+  const TQuickMenuProp& st = *w->Style;
+  if (!IconMenuFont) {
+    IconMenuFont = new TQuickFont();
+    IconMenuFont->AssignFont(IconBtn->QuickFont());
+  }
+  const Single h = (Single)std::clamp<long>(std::lrint(st.Scale * 32), 1, 1000);
+  if (IconMenuFont->Height() != h) IconMenuFont->SetHeight(h);
+  TQFRect box{(double)R.Left, (double)R.Top, (double)R.Right, (double)R.Bottom};
+  const TColor c = State.Contains(odSelected) ? st.HighlightTextColor : st.TextColor;
+  d->DrawTextF(IconMenuFont, it->Caption, box, 0x801A, Opaque(c), 248);
+}
+
+void TNameEditForm::BuildPresetsMenu() {
+  TMenuItem* root = PresetsMenu->Items();
+  root->Clear();
+  for (const TNameColor& r : RecentNames) {
+    if (r.Color == 0) continue;
+    TQuickMenuItem* it = AddQuickMenuItem(root, -1, r.Name, TNotifyEvent(this, &TNameEditForm::PresetClick));
+    it->Tag = (Integer)((Cardinal)r.Color | ((Cardinal)r.Icon << 24));
+  }
+}
+
+void TNameEditForm::PresetsMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) {
+  Window->Style->SetBaseColor(LightenColor(Color(), 164), SelectionColor);
+  Window->Style->Opacity = 250;
+}
+
+void TNameEditForm::PresetClick(TObject* Sender) {
+  auto* it = dynamic_cast<TMenuItem*>(Sender);
+  if (!it) return;
+  const Cardinal tag = (Cardinal)it->Tag;
+  SetButtonColor(Color1Btn, (TColor)(tag & 0xFFFFFF));
+  SetIcon((Integer)(tag >> 24));
+  NameEdit->SetText(it->Caption);
+  SetModalResult(mrOk);
+}
+
+void TNameEditForm::FormActivate(TObject*) {
+  if ((DialogFlags & 4) && InputDeviceType == 2 && MenuBtn->Visible())
+    MenuBtn->ShowPopup(PresetsMenu, MenuBtn->PopupAlign, 0);
+}
+
 // ---- opening
 
 bool NameEditDialog(Integer X, Integer Y, const String& Caption, String& Name, Integer& Color, Integer& Color2,
@@ -382,10 +624,20 @@ bool NameEditDialog(Integer X, Integer Y, const String& Caption, String& Name, I
   // Icon at the left, colour buttons at the right of the field.
   const bool icon = Icon != INT_MAX, colors = Color != INT_MAX, two = colors && (Flags & 16);
   f->IconBtn->SetVisible(icon);
-  if (icon) f->SetIcon(Icon);
+  if (icon) {
+    f->BuildIconMenu();
+    f->SetIcon(Icon);
+  }
   f->Color1Btn->SetVisible(colors);
   f->Color2Btn->SetVisible(two);
-  if (colors) f->SetButtonColor(f->Color1Btn, (TColor)Color);
+  if (colors) {
+    f->SetButtonColor(f->Color1Btn, (TColor)Color);
+    f->BuildColorMenu();
+  }
+  f->MenuBtn->SetVisible(Flags & 4);
+  if (Flags & 4) f->BuildPresetsMenu();
+  const bool search = Flags & 1;
+  f->SearchLabel->SetVisible(search);
   if (two) {
     f->SetButtonColor(f->Color2Btn, (TColor)Color2);
     f->Color1Btn->SetHint("|^d^^F2 / F3^Select color (Shift + right click to copy color 2)");
@@ -400,7 +652,9 @@ bool NameEditDialog(Integer X, Integer Y, const String& Caption, String& Name, I
   // The opening places the field and the bar below it.
   e->SetAlign(alNone);
   const Integer right = W - (colors ? colorW : 0) - (two ? colorW : 0);
-  e->SetBounds(iconW, 0, std::max(0, right - iconW), textH);
+  const Integer searchW = search ? rowH : 0;
+  if (search) f->SearchLabel->SetBounds(iconW, 0, searchW, rowH);
+  e->SetBounds(iconW + searchW, 0, std::max(0, right - iconW - searchW), textH);
   if (icon) f->IconBtn->SetBounds(0, 0, iconW, rowH);
   if (colors) f->Color1Btn->SetBounds(right, 0, colorW, rowH);
   if (two) f->Color2Btn->SetBounds(right + colorW, 0, colorW, rowH);
@@ -430,8 +684,22 @@ bool NameEditDialog(Integer X, Integer Y, const String& Caption, String& Name, I
   const TRect area = mon ? mon->WorkareaRect() : Screen->WorkAreaRect();
   const TPoint at = ClampIntoArea(X, Y, W, H, area, f->NCBorder.Top + 1);
   f->SetBounds(at.X - f->NCBorder.Left, at.Y - f->NCBorder.Top, f->Width(), f->Height());
-  const bool ok = f->ShowModal() == mrOk;
-  if (ok) {
+  bool ok;
+  if (Flags & 10) {
+    // Only a menu: the icon one (bit 1) or the colour one (bit 3).
+    f->Show();
+    Application->ProcessMessages();
+    TQuickBtn* b = (Flags & 2) ? (TQuickBtn*)f->IconBtn : f->Color1Btn;
+    if ((Flags & 2) ? icon : colors) b->ShowPopup(b->PopupMenu(), b->PopupAlign, 0);
+    Application->ProcessMessages();
+    ok = f->Chosen;
+    if (Flags & 2) {
+      if (icon) Icon = (Integer)f->IconBtn->Tag;
+    } else {
+      if (colors) Color = f->Color1Btn->Color();
+      if (two) Color2 = f->Color2Btn->Color();
+    }
+  } else if ((ok = f->ShowModal() == mrOk)) {
     Name = e->Text();
     if (colors) Color = f->Color1Btn->Color();
     if (two) Color2 = f->Color2Btn->Color();

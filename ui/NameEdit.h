@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ui/BaseVectorForm.h"
+#include "ui/CommonQuickControls.h"
 #include "ui/QuickMemo.h"
+#include "ui/QuickPopup.h"
 
 struct TNameColor {
   String Name;
@@ -57,7 +59,18 @@ class TNameEditForm : public TTWBaseVectorForm {
   TQuickBtn* Color2Btn = nullptr;
   TSysBtn* IconBtn = nullptr;
   TSysBtn* OkBtn = nullptr;
+  TQuickLabel* SearchLabel = nullptr;
+  TQuickPopupMenu* ColMenu = nullptr;
+  TQuickPopupMenu* IconMenu = nullptr;
+  TQuickPopupMenu* PresetsMenu = nullptr;
   Byte DialogFlags = 0;
+  bool Chosen = false;  // an item of a menu was clicked
+  // While a menu previews: the colours and the icon it started with.
+  TColor SavedColor1 = 0, SavedColor2 = 0;
+  Integer SavedIcon = 0;
+  TQuickBtn* MenuColorBtn = nullptr;  // the colour button that opened the colour menu
+  TColor SelectionColor = 0;          // the text field's selection colour
+  TQuickFont* IconMenuFont = nullptr;  // the icon cells' glyph font, owned
   void FormCreate(TObject* Sender);
   void NameEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   // The button's colour, and the text field's selection colour from its hue.
@@ -72,6 +85,29 @@ class TNameEditForm : public TTWBaseVectorForm {
   void ColorBtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void RightClick(TQuickBtn* Button, bool Shift);
   void RunColorDialog(TQuickBtn* Button);
+  ~TNameEditForm() override;
+
+  // The menus.
+  void BuildColorMenu();
+  void BuildIconMenu();
+  void BuildPresetsMenu();
+  void FormActivate(TObject* Sender);
+  void ColorBtnBeforePopup(TObject* Sender, TPoint& P);
+  void BelowDialogBeforePopup(TObject* Sender, TPoint& P);
+  void ColMenuPopup(TObject* Sender);
+  void ColMenuSelectItem(TObject* Sender, TMenuItem* Item);
+  void ColMenuOpenWindow(TObject* Sender, TQuickPopupMenuWindow* Window);
+  void ColorItemClick(TObject* Sender);
+  void ColorItemMeasure(TObject* Sender, TCanvas* Canvas, Integer& W, Integer& H);
+  void ColorItemDraw(TObject* Sender, TCanvas* Canvas, TRect R, TOwnerDrawState State);
+  void IconMenuPopup(TObject* Sender);
+  void IconMenuSelectItem(TObject* Sender, TMenuItem* Item);
+  void IconMenuOpenWindow(TObject* Sender, TQuickPopupMenuWindow* Window);
+  void IconItemClick(TObject* Sender);
+  void IconItemMeasure(TObject* Sender, TCanvas* Canvas, Integer& W, Integer& H);
+  void IconItemDraw(TObject* Sender, TCanvas* Canvas, TRect R, TOwnerDrawState State);
+  void PresetsMenuOpenWindow(TObject* Sender, TQuickPopupMenuWindow* Window);
+  void PresetClick(TObject* Sender);
 };
 
 // Flags: bit 0 search glyph, 1 icon menu only, 2 presets, 3 colour menu

@@ -185,7 +185,9 @@ class TQuickPopupMenuWindow : public TBaseGlassForm {
   TMenuItem* PaintItemRef = nullptr;
   Integer PaintIndex = -1;
   Integer PanStart = 0;
-  TDIB* BackBuffer = nullptr;  // the surface being painted into, nil between paints
+  // The surface being painted into, nil between paints; while an owner-drawn
+  // item's handler runs, the one that item paints into.
+  TDIB* BackBuffer = nullptr;
   TQuickMenuProp* Style = nullptr;
   TMenuItem* Item = nullptr;
   Integer Level = 0;

@@ -573,8 +573,15 @@ void TQuickPopupMenuWindow::PaintItem(TDIB* D, Integer Index, const TRect& R) {
     if (selected) st << odSelected;
     if (m->Default) st << odDefault;
     if (!m->Enabled) st << odDisabled;
+    // The handler may paint into the surface itself: LayoutWindow->BackBuffer.
+    TQuickPopupMenuWindow* const savedWindow = LayoutWindow;
+    TDIB* const savedBuffer = BackBuffer;
+    LayoutWindow = this;
+    BackBuffer = D;
     if (m->OnAdvancedDrawItem) m->OnAdvancedDrawItem(m, D->GetCanvas(), R, st);
     else m->OnDrawItem(m, D->GetCanvas(), R, selected);
+    LayoutWindow = savedWindow;
+    BackBuffer = savedBuffer;
   } else if (info.LineKind == 2) {
     // The title reaches over the glyph column: clipped to the item.
     D->SetClipIntersection(saved, R, 3);

@@ -31,6 +31,22 @@ void LoadNameEditForm(TNameEditForm* Form) {
   Form->NameEdit = edit;
   Form->SetActiveControl(edit);
 
+  Form->OnActivate = TNotifyEvent(Form, &TNameEditForm::FormActivate);
+  auto menu = [&](TOnOpenWindow OnOpen) {
+    auto* m = new TQuickPopupMenu(Form);
+    m->SetOptions(TQuickPopupOptions{poHideGutter, poHideSubArrows, poMultiAlphaBlend, poScrollOnMouseWheel});
+    m->OnOpenWindow = OnOpen;
+    return m;
+  };
+  Form->ColMenu = menu(TOnOpenWindow(Form, &TNameEditForm::ColMenuOpenWindow));
+  Form->ColMenu->OnPopup = TNotifyEvent(Form, &TNameEditForm::ColMenuPopup);
+  Form->ColMenu->OnSelectItem = TOnSelectItem(Form, &TNameEditForm::ColMenuSelectItem);
+  Form->IconMenu = menu(TOnOpenWindow(Form, &TNameEditForm::IconMenuOpenWindow));
+  Form->IconMenu->OnPopup = TNotifyEvent(Form, &TNameEditForm::IconMenuPopup);
+  Form->IconMenu->OnSelectItem = TOnSelectItem(Form, &TNameEditForm::IconMenuSelectItem);
+  Form->PresetsMenu = menu(TOnOpenWindow(Form, &TNameEditForm::PresetsMenuOpenWindow));
+  Form->PresetsMenu->SetOptions(TQuickPopupOptions{poMultiAlphaBlend, poScrollOnMouseWheel});
+
   const char* hints[] = {"|^^F2 / F3^Select color", "|^d^^F2 / F3^Select color 2 (Shift + right click to copy color 1)"};
   for (Integer i = 0; i < 2; ++i) {
     auto* b = new TQuickBtn(Form);
@@ -41,6 +57,9 @@ void LoadNameEditForm(TNameEditForm* Form) {
     b->SetCornerStyle(3, BC_Arrow_Out_H);
     b->SetHint(hints[i]);
     b->OnMouseDown = TMouseEvent(Form, &TNameEditForm::ColorBtnMouseDown);
+    b->SetPopupMenu(Form->ColMenu);
+    b->PopupButton = mbLeft;
+    b->BeforePopup = TBeforePopup(Form, &TNameEditForm::ColorBtnBeforePopup);
     b->SetVisible(i == 0);
     b->SetParent(Form);
     (i == 0 ? Form->Color1Btn : Form->Color2Btn) = b;
@@ -54,6 +73,9 @@ void LoadNameEditForm(TNameEditForm* Form) {
   UsePreset(icon->QuickFont(), "P_CVGlyphs");
   icon->PopupAlign = Popup_Bottom;
   icon->SetHint("|^^F5^Icon");
+  icon->SetPopupMenu(Form->IconMenu);
+  icon->PopupButton = mbLeft;
+  icon->BeforePopup = TBeforePopup(Form, &TNameEditForm::BelowDialogBeforePopup);
   icon->SetParent(Form);
   Form->IconBtn = icon;
 
@@ -77,4 +99,19 @@ void LoadNameEditForm(TNameEditForm* Form) {
   ok->SetParent(Form->NewCaption);
   Form->OkBtn = ok;
   Form->MenuBtn->SetHint("|Presets");
+  Form->MenuBtn->SetPopupMenu(Form->PresetsMenu);
+  Form->MenuBtn->PopupButton = mbLeft;
+  Form->MenuBtn->PopupAlign = Popup_Bottom;
+  Form->MenuBtn->BeforePopup = TBeforePopup(Form, &TNameEditForm::BelowDialogBeforePopup);
+
+  auto* search = new TQuickLabel(Form);
+  search->SetOptions(TQuickLabelOptions{});
+  search->SetBounds(32, 26, 24, 49);
+  UsePreset(search->QuickFont(), "P_CVGlyphs");
+  search->SetCaption("\xEF\x81\x9B");  // the magnifier, U+F05B
+  search->SetAlignment(taCenter);
+  search->SetLayout(tlCenter);
+  search->SetVisible(false);
+  search->SetParent(Form);
+  Form->SearchLabel = search;
 }

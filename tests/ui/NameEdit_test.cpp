@@ -31,6 +31,8 @@ class DialogDriver {
     auto* d = static_cast<DialogDriver*>(Data);
     if (d->next_ < d->steps_.size()) {
       d->steps_[d->next_++]();
+    } else if (CloseCurrentPopupMenu()) {
+      ADD_FAILURE() << "a menu stayed open after the last step";
     } else if (TNameEditForm* f = Open()) {
       ADD_FAILURE() << "the dialog stayed open after the last step";
       f->SetModalResult(mrCancel);
@@ -372,6 +374,160 @@ TEST(NameDialogParts, PaletteMenuIconsAndCustomColors) {
   SetDialogRunHook(nullptr);
   EXPECT_EQ(ClampIntoArea(1590, 10, 100, 50, TRect{800, 0, 1600, 560}, 3), (TPoint{1497, 10}));
   EXPECT_EQ(ClampIntoArea(700, 600, 100, 50, TRect{800, 0, 1600, 560}, 3), (TPoint{803, 507}));
+}
+
+namespace {
+TQuickPopupMenuWindow* MenuLevel() {
+  TQuickPopupMenu* m = GetCurrentPopupMenu();
+  return m ? m->TopWindow() : nullptr;
+}
+TPoint ItemPoint(Integer Index) {
+  TQuickPopupMenuWindow* w = MenuLevel();
+  if (!w) return TPoint{-1, -1};
+  const TRect r = w->ItemRect(Index);
+  return w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
+// Queued for the running loop (hl::Click would dispatch at once).
+void QueueClick(TPoint P) {
+  hl::MouseMove(P.X, P.Y);
+  hl::MouseDown(hl::Left);
+  hl::MouseUp(hl::Left);
+}
+void PressOn(TControl* C) { QueueClick(C->ClientToScreen(TPoint{C->Width() / 2, C->Height() / 2})); }
+std::function<void()> HoverItem(Integer Index) {
+  return [Index] {
+    const TPoint p = ItemPoint(Index);
+    hl::MouseMove(p.X, p.Y);
+  };
+}
+std::function<void()> ClickItem(Integer Index) {
+  return [Index] { QueueClick(ItemPoint(Index)); };
+}
+std::unique_ptr<TDIB> MenuPicture() {
+  TQuickPopupMenuWindow* w = MenuLevel();
+  auto pic = std::make_unique<TDIB>(w->Width(), w->Height(), 32, false);
+  pic->ResetClip();
+  PaintWinControlToDIB(w, pic.get(), 0, 0);
+  return pic;
+}
+}  // namespace
+
+TEST_F(NameDialog, ColourAndIconMenusPreviewRestoreAndChoose) {
+  SetHeadlessScreen(1600, 1200, 96);
+  UpdateDesktopWorkArea();  // the menus' work area
+  Integer color = 0x003080E0, color2 = INT_MAX, icon = 74;
+  String name = "Keys";
+  std::vector<std::unique_ptr<TDIB>> pics;
+  std::vector<TContactCell> cells;
+  auto shoot = [&](const std::string& Name) {
+    auto pic = MenuPicture();
+    EXPECT_TRUE(MatchesGolden(*pic, "namedialog", Name));
+    cells.push_back({Name, pic.get()});
+    pics.push_back(std::move(pic));
+  };
+  DialogDriver d({[] { PressOn(DialogDriver::Open()->Color1Btn); },
+                  [&] {
+                    TQuickPopupMenuWindow* w = MenuLevel();
+                    ASSERT_NE(w, nullptr);
+                    ASSERT_EQ(w->Item->Count(), 12 + 525);
+                    EXPECT_EQ(w->Columns.size(), 22u);
+                    // The first column is exactly as high as a palette column.
+                    const Integer first = w->ItemRect(11).Bottom - w->ItemRect(0).Top;
+                    EXPECT_EQ(first, w->ItemRect(36).Bottom - w->ItemRect(12).Top);
+                    EXPECT_EQ(first, 25 * ColorMenuCell(w->Style->Scale));
+                    EXPECT_EQ(w->Item->Items(12)->Hint, "Color 45A177");
+                    EXPECT_EQ(w->Item->Items(0)->Hint, "More colors...");
+                  },
+                  HoverItem(12),
+                  [&] {
+                    EXPECT_EQ(DialogDriver::Open()->Color1Btn->Color(), NameDialogPaletteColor(0));  // previewed
+                    MenuLevel()->Item->Items(1)->Tag = (Integer)NameDialogPaletteColor(300);  // "Random color"
+                    shoot("colour-menu-96");
+                  },
+                  HoverItem(0),
+                  [&] { EXPECT_EQ(DialogDriver::Open()->Color1Btn->Color(), 0x003080E0); },  // restored
+                  HoverItem(13),
+                  ClickItem(13),
+                  [] {},
+                  [&] {
+                    TNameEditForm* f = DialogDriver::Open();
+                    EXPECT_FALSE(IsPopupMenuOpen());
+                    EXPECT_EQ(f->Color1Btn->Color(), NameDialogPaletteColor(1));
+                    EXPECT_TRUE(f->Chosen);
+                    PressOn(f->IconBtn);
+                  },
+                  [&] {
+                    TQuickPopupMenuWindow* w = MenuLevel();
+                    ASSERT_NE(w, nullptr);
+                    ASSERT_EQ(w->Item->Count(), MixerIconCount);
+                    ASSERT_NE(w->Selected, nullptr);
+                    EXPECT_EQ(w->Selected->Tag, 74);  // the current icon comes first
+                    EXPECT_EQ(w->Item->Items(11)->Hint, "Dry guitar");
+                    shoot("icon-menu-96");
+                  },
+                  HoverItem(11),
+                  [&] { EXPECT_EQ(DialogDriver::Open()->IconBtn->Tag, 1); },  // previewed
+                  [] { hl::KeyPress(VK_ESCAPE); },
+                  [&] {
+                    EXPECT_FALSE(IsPopupMenuOpen());
+                    EXPECT_EQ(DialogDriver::Open()->IconBtn->Tag, 74);  // restored
+                  },
+                  Answer("")});
+  EXPECT_TRUE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 0));
+  EXPECT_EQ(color, (Integer)NameDialogPaletteColor(1));
+  EXPECT_EQ(icon, 74);
+  SaveContactSheet("namedialog", "menus-96", cells, 2);
+}
+
+TEST_F(NameDialog, MenuOnlyOpeningsAndPresets) {
+  Integer color = 0x003080E0, color2 = INT_MAX, icon = 74;
+  String name = "Keys";
+  {
+    DialogDriver d({[] {}, HoverItem(12), ClickItem(12)});
+    EXPECT_TRUE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 8));
+  }
+  EXPECT_EQ(color, (Integer)NameDialogPaletteColor(0));
+  {
+    DialogDriver d({[] {}, [] { hl::KeyPress(VK_ESCAPE); }});
+    EXPECT_FALSE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 2));
+  }
+  EXPECT_EQ(icon, 74);
+  // "More colors..." asks the colour dialog for the button; no item was picked.
+  SetDialogRunHook([](TDialogRun& r) {
+    r.Color = 0x00654321;
+    r.Accept();
+    return true;
+  });
+  {
+    DialogDriver d({[] {}, HoverItem(0), ClickItem(0)});
+    EXPECT_FALSE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 8));
+  }
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(color, 0x00654321);
+  // The presets list the recent names with a colour, newest first.
+  RecentNames.assign(RecentCount, TNameColor{});
+  RecentNames[0] = TNameColor{"Bass", 0x00123456, 5};
+  RecentNames[2] = TNameColor{"Drums", 0x00654321, 0};
+  {
+    DialogDriver d({[] {
+                      TNameEditForm* f = DialogDriver::Open();
+                      EXPECT_TRUE(f->MenuBtn->Visible());
+                      EXPECT_TRUE(f->SearchLabel->Visible());
+                      PressOn(f->MenuBtn);
+                    },
+                    [] {
+                      TQuickPopupMenuWindow* w = MenuLevel();
+                      ASSERT_NE(w, nullptr);
+                      ASSERT_EQ(w->Item->Count(), 2);
+                      EXPECT_EQ(w->Item->Items(1)->Caption, "Drums");
+                      EXPECT_EQ(w->Item->Items(0)->Tag, 0x05123456);
+                    },
+                    HoverItem(0), ClickItem(0)});
+    EXPECT_TRUE(NameEditDialog(600, 400, "Name", name, color, color2, icon, 0, 1 | 4));
+  }
+  EXPECT_EQ(name, "Bass");
+  EXPECT_EQ(color, 0x00123456);
+  EXPECT_EQ(icon, 5);
 }
 
 class NameDialogPictures : public NameDialog, public ::testing::WithParamInterface<Integer> {};

@@ -837,3 +837,44 @@ TEST_F(MenuScrollBar, Snapshots) {
   }
   menu->OnOpenWindow = TOnOpenWindow();
 }
+
+namespace {
+// Paints its item straight into the window's surface and records what it saw.
+struct SurfacePainter {
+  std::vector<TDIB*> Surfaces;
+  bool CanvasMatched = true;
+  void Draw(TObject*, TCanvas* Canvas, TRect R, TOwnerDrawState) {
+    TDIB* d = LayoutWindow ? LayoutWindow->BackBuffer : nullptr;
+    Surfaces.push_back(d);
+    if (!d) return;
+    CanvasMatched = CanvasMatched && d->GetCanvas() == Canvas;
+    d->FillRect(R, 0xFF10A040u, 256);
+  }
+};
+}  // namespace
+
+TEST_F(MenuWindows, AnOwnerDrawnItemPaintsIntoTheSurfaceOfItsPicture) {
+  TMenuItem* r = menu->Items();
+  Add(r, "Plain");
+  TQuickMenuItem* drawn = Add(r, "Drawn");
+  SurfacePainter painter;
+  drawn->OnAdvancedDrawItem = TAdvancedMenuDrawItemEvent(&painter, &SurfacePainter::Draw);
+  std::unique_ptr<TDIB> pic, item;
+  Run({[&] {
+         TQuickPopupMenuWindow* w = Level(0);
+         pic.reset(LevelPicture(w));
+         const TRect ir = w->ItemRect(1);
+         item.reset(TDIB::CreateSized(ir.Width(), ir.Height(), 32, true));
+         w->PaintItemTo(item.get(), 1, 0, 0);
+         EXPECT_EQ(w->BackBuffer, nullptr);  // restored after the handler
+         const TPoint c{(ir.Left + ir.Right) / 2, (ir.Top + ir.Bottom) / 2};
+         EXPECT_EQ(*(uint32_t*)pic->GetPixelAddress(c.X, c.Y) & 0xFFFFFF, 0x10A040u);
+         EXPECT_EQ(*(uint32_t*)item->GetPixelAddress(ir.Width() / 2, ir.Height() / 2) & 0xFFFFFF, 0x10A040u);
+       },
+       Key(VK_ESCAPE)});
+  ASSERT_GE(painter.Surfaces.size(), 2u);
+  EXPECT_EQ(painter.Surfaces.back(), item.get());
+  for (TDIB* d : painter.Surfaces) EXPECT_NE(d, nullptr);
+  EXPECT_TRUE(painter.CanvasMatched);
+  EXPECT_EQ(LayoutWindow, nullptr);
+}
