@@ -214,6 +214,9 @@ class TMEnvEditor : public TWPFrame {
   const std::vector<Single>& GradientRows();
   // Adds the gradient to the surface being painted (when the gradient shows).
   void PaintGradient();
+  // A point mark at (X, Y): a dark rim of radius Size + 0.5 and a disc of
+  // Size - 0.5 (scaled), both at Opacity.
+  void DrawPointMark(Double X, Double Y, TColor Colour, Single Size, Single Opacity);
   // The gradient switch: drops the cached rows and repaints the view.
   void SetViewGradient(bool Value);
   TQuickFont* Font(Integer Index) const { return Index >= 0 && Index < 3 ? FFonts[Index] : FBigFont; }

@@ -120,3 +120,11 @@ void TMEnvEditor::PaintGradient() {
   FDIB->SetBlendMode(0);
   FDIB->ResetPatternOrigin();
 }
+
+void TMEnvEditor::DrawPointMark(Double X, Double Y, TColor Colour, Single Size, Single Opacity) {
+  if (!FDIB) return;
+  const TDispMetrics* DM = EnvVisual ? GetControlDispMetrics(EnvVisual) : nullptr;
+  const Single s = DM ? DM->ScaleFactor : 1.0f;
+  FDIB->DrawDisc(Cardinal(ScaleColor(Colour, 32)), Single(X), Single(Y), 0, (Size + 0.5f) * s + 0.5f, Opacity);
+  FDIB->DrawDisc(Cardinal(Colour), Single(X), Single(Y), 0, (Size - 0.5f) * s + 0.5f, Opacity);
+}

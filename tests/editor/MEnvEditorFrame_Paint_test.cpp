@@ -115,4 +115,18 @@ TEST_F(EditorPaint, GradientAddsAboveAndSubtractsBelow) {
   if (const char* Out = std::getenv("ORBIT_EDITOR_PNG")) D->SavePNGFile(String(Out) + "/gradient.png", 0);
 }
 
+TEST_F(EditorPaint, PointMarkHasADarkRim) {
+  std::unique_ptr<TDIB> D(TDIB::CreateSized(40, 40, 32, true));
+  D->FillRect(TRect{0, 0, 40, 40}, 0xFF000000, 256);
+  E->SetPaintDIB(D.get());
+  E->DrawPointMark(20, 20, TColor(0xFFFF983D), 3.55f, 1);
+  E->SetPaintDIB(nullptr);
+  EXPECT_EQ(At(D.get(), 20, 20), 0xFF983Du);  // the disc, radius 3.55
+  // The rim (radius 4.55) is the colour at 32/256, no brighter.
+  const uint32_t Rim = At(D.get(), 24, 20);
+  EXPECT_GT(Rim, 0u);
+  EXPECT_LE(Rim >> 16, 0x20u);
+  EXPECT_EQ(At(D.get(), 26, 20), 0u);
+}
+
 }  // namespace
