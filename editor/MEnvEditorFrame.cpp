@@ -344,8 +344,8 @@ void TMEnvEditor::SetShowControls(Byte Flag) {
 
 void TMEnvEditor::SetStyle(TMEStyle Value) {
   FStyle = Value;
-  // Waiting: the canvas metrics' margin width (painting) and Relayout.
-  FOutsideMargin = 0;
+  // Waiting: Relayout.
+  UpdateOutsideMargin();
 }
 
 void TMEnvEditor::SetNoiseThreshold(Single Value) {
@@ -389,7 +389,7 @@ void TMEnvEditor::ChangeScale(Integer M, Integer D) {
   MarginTop = MarginTop * M / D;
   MarginRight = MarginRight * M / D;
   MarginBottom = MarginBottom * M / D;
-  // Waiting: the outside margin (painting).
+  UpdateOutsideMargin();
   SetupFonts();
   FLineExtra = Single((FLineExtra + 0.5) * M / D - 0.5);
 }

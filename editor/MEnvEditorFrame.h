@@ -90,6 +90,11 @@ class TMEResModule;
 // Program cursors of the editor (100 plain, 101 step editing, 102 over a
 // point, 103 over a tension handle) and the shared state clipboard.
 constexpr Integer crMEPlain = 100, crMEStep = 101, crMEPoint = 102, crMETension = 103;
+// The background gradient: one grey offset per row, +7 at the top falling
+// to -11 (mirrored about the middle when bipolar); Steep while frozen or
+// disabled.
+void MakeGradientRows(std::vector<Single>& Rows, Integer Height, bool Bipolar, bool Steep);
+
 void InitMEnvEditorUnit();
 void DoneMEnvEditorUnit();
 // The stream all frames share as the clipboard of envelope states (nil
@@ -197,6 +202,27 @@ class TMEnvEditor : public TWPFrame {
   Integer LocatorCount() const { return Integer(FLocators.size()); }
   // Paints locator Index into the view's surface, clipped to Clip.
   void PaintLocator(Integer Index, TDIB* DIB, const TRect& Clip);
+  void Paint() override;
+  void GetRect_Outside(TRect& R) override;
+  void GetRect_Opacity(TRect& R) override;
+  // The outside margin: the thin line width when standing alone, else 0.
+  void UpdateOutsideMargin();
+  Integer OutsideMargin() const { return FOutsideMargin; }
+  // Paint handler of EnvPanel, LFOPanel and GlobalPanel.
+  void GlobalPanelPaint(TObject* Sender);
+  // The background gradient's rows for the view's height (cached).
+  const std::vector<Single>& GradientRows();
+  // Adds the gradient to the surface being painted (when the gradient shows).
+  void PaintGradient();
+  // A point mark at (X, Y): a dark rim of radius Size + 0.5 and a disc of
+  // Size - 0.5 (scaled), both at Opacity.
+  void DrawPointMark(Double X, Double Y, TColor Colour, Single Size, Single Opacity);
+  // The gradient switch: drops the cached rows and repaints the view.
+  void SetViewGradient(bool Value);
+  TQuickFont* Font(Integer Index) const { return Index >= 0 && Index < 3 ? FFonts[Index] : FBigFont; }
+  Integer LabelHeight() const { return FLabelHeight; }
+  // The surface the view's layers draw into (set by the view's paint).
+  void SetPaintDIB(TDIB* DIB) { FDIB = DIB; }
   // The time scroller's knob painter.
   void TimeScrollerPaintKnob(TObject* Sender, TCanvas* Canvas, TRect ARect, Integer Part, Integer State);
   // Locator areas redrawn (RedrawLocator).
@@ -400,6 +426,7 @@ class TMEnvEditor : public TWPFrame {
   TColor FBaseLineColor = 0, FBackColor = 0;
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
+  TDIB* FDIB = nullptr;
 };
 
 // The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).

@@ -60,16 +60,6 @@ void TMEnvEditor::RedrawLocator(Integer Index) {
   }
 }
 
-// Waiting: the fonts and the label height (painting); the locators' fade
-// table is set up here.
-void TMEnvEditor::SetupFonts() {
-  const TDispMetrics* DM = EnvVisual ? GetControlDispMetrics(EnvVisual) : nullptr;
-  const Integer N = std::max(1, DM ? DM->Scale(12) : 12);
-  FFadeStep = Single(std::exp(std::log(0.015) / N));
-  FFadeTable.resize(size_t(N));
-  for (Integer i = 0; i < N; ++i) FFadeTable[size_t(i)] = Integer(std::lround(256 * std::pow(Double(FFadeStep), i)));
-}
-
 namespace {
 // The locators' colour when theirs is -1 (a pixel, as the colour blocks).
 constexpr Cardinal DefaultLocatorColour = 0xC0C0C0;

@@ -108,6 +108,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->LevelScroller->OnChange = TNotifyEvent(Frame, &TMEnvEditor::LevelScrollerChange);
 
   Frame->EnvPanel = b.Make<TWPControl>("EnvPanel", Frame, 0, 98, 153, 33);
+  Frame->EnvPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
   Frame->EnvAttWheel = b.Wheel("EnvAttWheel", 0, Frame->EnvPanel, 1);
   Frame->EnvDecWheel = b.Wheel("EnvDecWheel", 1, Frame->EnvPanel, 21);
   Frame->EnvSusWheel = b.Wheel("EnvSusWheel", 2, Frame->EnvPanel, 41);
@@ -122,6 +123,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->EnvEnableBtn->SetBounds(130, 1, 15, 15);
 
   Frame->LFOPanel = b.Make<TWPControl>("LFOPanel", Frame, 155, 98, 153, 33);
+  Frame->LFOPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
   Frame->LFOSpeedWheel = b.Wheel("LFOSpeedWheel", 4, Frame->LFOPanel, 1);
   Frame->LFOTensionWheel = b.Wheel("LFOTensionWheel", 5, Frame->LFOPanel, 21);
   Frame->LFOSkewWheel = b.Wheel("LFOSkewWheel", 6, Frame->LFOPanel, 41);
@@ -136,6 +138,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->LFOEnableBtn->SetBounds(130, 1, 15, 15);
 
   Frame->GlobalPanel = b.Make<TWPControl>("GlobalPanel", Frame, 310, 114, 373, 17);
+  Frame->GlobalPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
   Frame->MenuBtn = b.Button("MenuBtn", 0);
   Frame->UndoBtn = b.Button("UndoBtn", 18);
   Frame->EditVolSel = b.Make<TPaintBoxSelector>("EditVolSel", Frame->GlobalPanel, 36, 0, 85, 17);
