@@ -21,28 +21,6 @@ Single Clamp01(Single V) { return V < 0 ? 0 : V > 1 ? 1 : V; }
 
 int ToScale(Single V, int Top) { return (int)std::lround(Clamp01(V) * Top); }
 
-TQuickLabel* MakeLabel(TWinControl* F, const char* Caption, TRect R) {
-  auto* l = new TQuickLabel(F);
-  l->SetOptions(TQuickLabelOptions{loVCenter, loTransparent, loNoClicks, loNoMoveUp});
-  l->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-  l->QuickFont()->SetName("P_Normal");
-  l->QuickFont()->SetColor(kTextColor);
-  l->SetCaption(Caption);
-  l->SetParent(F);
-  return l;
-}
-
-TQuickBtn* MakeButton(TWinControl* F, const char* Caption, TRect R) {
-  auto* b = new TQuickBtn(F);
-  b->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-  b->SetStyle(FS_Sober);
-  b->QuickFont()->SetName("P_Normal");
-  b->QuickFont()->SetColor(0xC8C8C8);
-  b->SetCaption(Caption);
-  b->SetParent(F);
-  return b;
-}
-
 TPaintBoxSelector* MakeGrid(TWinControl* F, Integer Rows, TRect At) {
   auto* g = new TPaintBoxSelector(F);
   g->SetNumCols(8);
@@ -149,16 +127,16 @@ TColorDialogForm::TColorDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMet
   SetClientSize(full ? kFullWidth : kBasicWidth, kHeight);
   std::copy(Run.CustomColors, Run.CustomColors + 16, CustomColors);
 
-  BasicLabel = MakeLabel(this, "Basic colors:", TRect{12, 36, 220, 54});
+  BasicLabel = MakeDialogLabel(this, "Basic colors:", TRect{12, 36, 220, 54});
   BasicGrid = MakeGrid(this, 6, TRect{12, 56, 0, 0});
-  CustomLabel = MakeLabel(this, "Custom colors:", TRect{12, 194, 220, 212});
+  CustomLabel = MakeDialogLabel(this, "Custom colors:", TRect{12, 194, 220, 212});
   CustomGrid = MakeGrid(this, 2, TRect{12, 214, 0, 0});
   BasicGrid->OnPaint = TNotifyEvent(this, &TColorDialogForm::PaintGround);
   CustomGrid->OnPaint = TNotifyEvent(this, &TColorDialogForm::PaintGround);
   BasicGrid->OnPaintCell = TOnPaintCell_PaintBoxSelector(this, &TColorDialogForm::PaintBasic);
   CustomGrid->OnPaintCell = TOnPaintCell_PaintBoxSelector(this, &TColorDialogForm::PaintCustom);
-  OkBtn = MakeButton(this, "OK", TRect{12, 270, 112, 294});
-  CancelBtn = MakeButton(this, "Cancel", TRect{120, 270, 220, 294});
+  OkBtn = MakeDialogButton(this, "OK", TRect{12, 270, 112, 294});
+  CancelBtn = MakeDialogButton(this, "Cancel", TRect{120, 270, 220, 294});
   OkBtn->OnClick = TNotifyEvent(this, &TColorDialogForm::OkClick);
   CancelBtn->OnClick = TNotifyEvent(this, &TColorDialogForm::CancelClick);
 
@@ -177,7 +155,7 @@ TColorDialogForm::TColorDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMet
     for (int i = 0; i < 6; ++i) {
       // Red, green and blue on the right; hue, saturation and luminance left.
       const Integer x = i < 3 ? 400 : 312, y = 198 + 23 * (i % 3);
-      MakeLabel(this, names[i], TRect{x, y, x + 40, y + 20});
+      MakeDialogLabel(this, names[i], TRect{x, y, x + 40, y + 20});
       auto* e = new TQuickEdit(this);
       e->SetOptions(TQuickMemoOptions{qmSingleLine, qmNumerical});
       e->SetBounds(x + 40, y, 36, 20);
@@ -187,7 +165,7 @@ TColorDialogForm::TColorDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMet
       e->OnChange = TNotifyEvent(this, &TColorDialogForm::FieldChange);
       Fields[i] = e;
     }
-    AddBtn = MakeButton(this, "Add to Custom Colors", TRect{240, 270, 476, 294});
+    AddBtn = MakeDialogButton(this, "Add to Custom Colors", TRect{240, 270, 476, 294});
     AddBtn->OnClick = TNotifyEvent(this, &TColorDialogForm::AddClick);
   }
 

@@ -14,6 +14,7 @@
 #include "ui/ColorDialogForm.h"
 #include "ui/NameEdit.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/support/DialogDriver.h"
 #include "ui/support/Golden.h"
 #include "ui/support/Rasteriser.h"
 #include "ui/support/UiTestEnv.h"
@@ -53,8 +54,6 @@ void ClickAt(TControl* C, Integer X, Integer Y) {
   orbit::headless::ProcessMessages();
 }
 
-void ClickOn(TControl* C) { ClickAt(C, C->Width() / 2, C->Height() / 2); }
-
 // The centre of a grid's cell.
 void ClickCell(TPaintBoxSelector* G, Integer N) {
   TRect r;
@@ -62,32 +61,13 @@ void ClickCell(TPaintBoxSelector* G, Integer N) {
   ClickAt(G, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
-TColorDialogForm* OpenForm() {
-  for (Integer i = 0; i < Screen->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TColorDialogForm*>(Screen->Forms(i)))
-      if (f->Visible()) return f;
-  return nullptr;
+void Press(TControl* C) {
+  ClickOn(C);
+  orbit::headless::ProcessMessages();
 }
 
-// Runs Step once the dialog is open and the engine's loop waits.
-struct Driver {
-  std::function<void(TColorDialogForm*)> Step;
-  int Calls = 0;
-  bool Done = false;
-  static void Hook(void* Data) {
-    auto* d = static_cast<Driver*>(Data);
-    if (++d->Calls > 50) {
-      std::fprintf(stderr, "the colour dialog did not close\n");
-      std::abort();
-    }
-    TColorDialogForm* f = OpenForm();
-    if (f && !d->Done) {
-      d->Done = true;
-      d->Step(f);
-    }
-    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
-  }
-};
+TColorDialogForm* OpenForm() { return OpenDialogForm<TColorDialogForm>(); }
+typedef DialogDriver<TColorDialogForm> Driver;
 
 TEST_F(ColorForm, TheNameDialogsCustomColoursShowInOrderAndABasicColourIsTakenWithOk) {
   TColor c = 0x3080C0;
@@ -103,7 +83,7 @@ TEST_F(ColorForm, TheNameDialogsCustomColoursShowInOrderAndABasicColourIsTakenWi
     EXPECT_EQ(f->Color(), (COLORREF)0x3080C0);
     ClickCell(f->BasicGrid, 8);
     EXPECT_EQ(f->Color(), TColorDialogForm::BasicColors[8]);
-    ClickOn(f->OkBtn);
+    Press(f->OkBtn);
   }};
   SetWaitHook(&Driver::Hook, &d);
   ASSERT_TRUE(RunNameDialogColorDialog(c, &custom));
@@ -117,7 +97,7 @@ TEST_F(ColorForm, RedTypedUpdatesHueSaturationAndLuminance) {
   dlg.Options << cdFullOpen;
   dlg.Color = 0;
   Driver d{[&](TColorDialogForm* f) {
-    ClickOn(f->Fields[0]);
+    Press(f->Fields[0]);
     orbit::headless::KeyPress(VK_END);
     orbit::headless::KeyPress(VK_BACK);
     orbit::headless::Text("255");
@@ -130,7 +110,7 @@ TEST_F(ColorForm, RedTypedUpdatesHueSaturationAndLuminance) {
     EXPECT_EQ(f->Fields[4]->Text(), "240");
     EXPECT_EQ(f->Fields[5]->Text(), "120");
     // Hue typed moves the colour round the wheel: 80 is green.
-    ClickOn(f->Fields[3]);
+    Press(f->Fields[3]);
     orbit::headless::KeyPress(VK_END);
     orbit::headless::KeyPress(VK_BACK);
     orbit::headless::Text("80");
@@ -138,7 +118,7 @@ TEST_F(ColorForm, RedTypedUpdatesHueSaturationAndLuminance) {
     EXPECT_EQ(f->Color(), (COLORREF)0x00FF00);
     EXPECT_EQ(f->Fields[1]->Text(), "255");
     EXPECT_EQ(f->Fields[0]->Text(), "0");
-    ClickOn(f->OkBtn);
+    Press(f->OkBtn);
   }};
   SetWaitHook(&Driver::Hook, &d);
   ASSERT_TRUE(dlg.Execute());
@@ -153,9 +133,9 @@ TEST_F(ColorForm, CancelKeepsColourAndCustomColoursAndOkReturnsBoth) {
   const String before = dlg.CustomColors()->Text();
   Driver cancel{[](TColorDialogForm* f) {
     ClickCell(f->BasicGrid, 3);
-    ClickOn(f->AddBtn);
+    Press(f->AddBtn);
     EXPECT_EQ(f->CustomColors[0], TColorDialogForm::BasicColors[3]);
-    ClickOn(f->CancelBtn);
+    Press(f->CancelBtn);
   }};
   SetWaitHook(&Driver::Hook, &cancel);
   EXPECT_FALSE(dlg.Execute());
@@ -165,7 +145,7 @@ TEST_F(ColorForm, CancelKeepsColourAndCustomColoursAndOkReturnsBoth) {
   // The caption's close button cancels too.
   Driver close{[](TColorDialogForm* f) {
     ClickCell(f->BasicGrid, 3);
-    ClickOn(f->CloseBtn);
+    Press(f->CloseBtn);
   }};
   SetWaitHook(&Driver::Hook, &close);
   EXPECT_FALSE(dlg.Execute());
@@ -173,8 +153,8 @@ TEST_F(ColorForm, CancelKeepsColourAndCustomColoursAndOkReturnsBoth) {
 
   Driver ok{[](TColorDialogForm* f) {
     ClickCell(f->BasicGrid, 3);
-    ClickOn(f->AddBtn);
-    ClickOn(f->OkBtn);
+    Press(f->AddBtn);
+    Press(f->OkBtn);
   }};
   SetWaitHook(&Driver::Hook, &ok);
   EXPECT_TRUE(dlg.Execute());
