@@ -6,6 +6,7 @@
 #include "plugin/RenderWindowSupport.h"
 #include "plugin/VP_Extra.h"
 #include "ui/ACMFormatChooser.h"
+#include "ui/ColorDialogForm.h"
 #include "ui/GenericAnim.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickCursors.h"
@@ -30,6 +31,7 @@ void StartToolkit() {
   InitQuickCursors();
   InitGenericAnim();
   SetFormatChooseHook(ChooseACMFormat);
+  SetColorDialogPresenter(PresentColorDialog);
   // Registered after the platform's handle tables came into use, so that it
   // runs before they go, at exit or when the library is unloaded.
   std::atexit(StopToolkit);
@@ -39,6 +41,7 @@ void StopToolkit() {
   if (!gToolkitStarted) return;
   gToolkitStarted = false;
   SetFormatChooseHook(nullptr);
+  SetColorDialogPresenter(nullptr);
   DoneGenericAnim();  // the ring's thread ends before the library can go
   DoneQuickCursors();
   FreeDispMetrics();

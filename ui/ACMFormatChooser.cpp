@@ -14,7 +14,6 @@
 namespace {
 
 constexpr Integer kWidth = 322, kHeight = 164;
-constexpr TColor kTextColor = 0xD3CEC9;
 
 size_t RecordBytes(const WAVEFORMATEX* F, size_t Limit) {
   return std::min(Limit, (size_t)18 + F->cbSize);
@@ -54,17 +53,6 @@ String TagText(WORD Tag) {
   return "Format 0x" + IntToHex(Tag, 4);
 }
 
-TQuickLabel* MakeLabel(TACMFormatChooser* F, const char* Caption, TRect R) {
-  auto* l = new TQuickLabel(F);
-  l->SetOptions(TQuickLabelOptions{loVCenter, loTransparent, loNoClicks, loNoMoveUp});
-  l->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-  l->QuickFont()->SetName("P_Normal");
-  l->QuickFont()->SetColor(kTextColor);
-  l->SetCaption(Caption);
-  l->SetParent(F);
-  return l;
-}
-
 TQuickCombo* MakeCombo(TACMFormatChooser* F, TRect R) {
   auto* c = new TQuickCombo(F);
   c->SetBounds(R.Left, R.Top, R.Width(), R.Height());
@@ -75,30 +63,19 @@ TQuickCombo* MakeCombo(TACMFormatChooser* F, TRect R) {
   return c;
 }
 
-TQuickBtn* MakeButton(TACMFormatChooser* F, const char* Caption, TRect R) {
-  auto* b = new TQuickBtn(F);
-  b->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-  b->SetStyle(FS_Sober);
-  b->QuickFont()->SetName("P_Normal");
-  b->QuickFont()->SetColor(0xC8C8C8);
-  b->SetCaption(Caption);
-  b->SetParent(F);
-  return b;
-}
-
 }  // namespace
 
 TACMFormatChooser::TACMFormatChooser(TComponent* AOwner, const ACMFORMATCHOOSE& Choose, TDispMetrics* Metrics)
     : TTWBaseVectorForm(AOwner) {
   SetCaption(Choose.pszTitle && Choose.pszTitle[0] ? Choose.pszTitle : "Sound Selection");
   SetClientSize(kWidth, kHeight);
-  TagLabel = MakeLabel(this, "Format:", TRect{12, 40, 84, 62});
+  TagLabel = MakeDialogLabel(this, "Format:", TRect{12, 40, 84, 62});
   TagCombo = MakeCombo(this, TRect{88, 40, 310, 62});
-  FormatLabel = MakeLabel(this, "Attributes:", TRect{12, 72, 84, 94});
+  FormatLabel = MakeDialogLabel(this, "Attributes:", TRect{12, 72, 84, 94});
   FormatCombo = MakeCombo(this, TRect{88, 72, 310, 94});
-  EmptyLabel = MakeLabel(this, "No compressed format is available.", TRect{12, 102, 310, 124});
-  OkBtn = MakeButton(this, "OK", TRect{150, 130, 226, 154});
-  CancelBtn = MakeButton(this, "Cancel", TRect{234, 130, 310, 154});
+  EmptyLabel = MakeDialogLabel(this, "No compressed format is available.", TRect{12, 102, 310, 124});
+  OkBtn = MakeDialogButton(this, "OK", TRect{150, 130, 226, 154});
+  CancelBtn = MakeDialogButton(this, "Cancel", TRect{234, 130, 310, 154});
   OkBtn->OnClick = TNotifyEvent(this, &TACMFormatChooser::OkClick);
   CancelBtn->OnClick = TNotifyEvent(this, &TACMFormatChooser::CancelClick);
 

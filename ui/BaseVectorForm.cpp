@@ -15,3 +15,25 @@ void TTWBaseVectorForm::FormAlignPosition(TWinControl*, TControl* Control, Integ
   NewTop = AlignRect.Top - GetControlDispMetrics(this)->LineWidth;
   NewLeft = Control->Tag == 100 ? AlignRect.Left : AlignRect.Right - NewWidth;
 }
+
+TQuickLabel* MakeDialogLabel(TWinControl* Parent, const char* Caption, TRect R) {
+  auto* l = new TQuickLabel(Parent);
+  l->SetOptions(TQuickLabelOptions{loVCenter, loTransparent, loNoClicks, loNoMoveUp});
+  l->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  l->QuickFont()->SetName("P_Normal");
+  l->QuickFont()->SetColor(0xD3CEC9);
+  l->SetCaption(Caption);
+  l->SetParent(Parent);
+  return l;
+}
+
+TQuickBtn* MakeDialogButton(TWinControl* Parent, const char* Caption, TRect R) {
+  auto* b = new TQuickBtn(Parent);
+  b->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  b->SetStyle(FS_Sober);
+  b->QuickFont()->SetName("P_Normal");
+  b->QuickFont()->SetColor(0xC8C8C8);
+  b->SetCaption(Caption);
+  b->SetParent(Parent);
+  return b;
+}

@@ -3,6 +3,7 @@
 // maximize and close at the right), built by its stored form. Custom-aligned
 // controls are laid out by their Tag.
 #pragma once
+#include "ui/CommonQuickControls.h"
 #include "ui/MyTransBtn.h"
 #include "ui/NewCaption.h"
 #include "ui/WPControl.h"
@@ -25,3 +26,8 @@ class TTWBaseVectorForm : public TVectorForm {
   void FormAlignPosition(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
                          Integer& NewWidth, Integer& NewHeight, TRect& AlignRect);
 };
+
+// A dialog's text label (vertically centred, transparent) and its sober
+// push button, placed at R on Parent.
+TQuickLabel* MakeDialogLabel(TWinControl* Parent, const char* Caption, TRect R);
+TQuickBtn* MakeDialogButton(TWinControl* Parent, const char* Caption, TRect R);

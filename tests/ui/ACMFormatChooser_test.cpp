@@ -16,6 +16,7 @@
 #include "foundation/SharedLibs.h"
 #include "ui/ACMFormatChooser.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/support/DialogDriver.h"
 #include "ui/support/Golden.h"
 #include "ui/support/Rasteriser.h"
 #include "ui/support/UiTestEnv.h"
@@ -147,39 +148,7 @@ TEST_F(Chooser, WithNothingToOfferTheDialogSaysSoAndOkStaysDisabled) {
   EXPECT_FALSE(f.OkBtn->Enabled());
 }
 
-// Clicks at the centre of a control of the chooser that is open.
-void ClickOn(TControl* C) {
-  const TPoint p = C->ClientToScreen(TPoint{C->Width() / 2, C->Height() / 2});
-  orbit::headless::Click(p.X, p.Y);
-}
-
-TACMFormatChooser* OpenChooser() {
-  for (Integer i = 0; i < Screen->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TACMFormatChooser*>(Screen->Forms(i)))
-      if (f->Visible()) return f;
-  return nullptr;
-}
-
-// Runs Step once the chooser's modal loop waits.
-struct ChooserDriver {
-  std::function<void(TACMFormatChooser*)> Step;
-  int Calls = 0;
-  bool Done = false;
-  static void Hook(void* Data) {
-    auto* d = static_cast<ChooserDriver*>(Data);
-    ++d->Calls;
-    TACMFormatChooser* f = OpenChooser();
-    if (d->Calls > 50) {
-      std::fprintf(stderr, "the chooser did not close\n");
-      std::abort();
-    }
-    if (f && !d->Done) {
-      d->Done = true;
-      d->Step(f);
-    }
-    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
-  }
-};
+typedef DialogDriver<TACMFormatChooser> ChooserDriver;
 
 TEST_F(Chooser, OkThroughAClickMakesChooseFormatTrueWithThatFormat) {
   SetFormatChooseHook(ChooseACMFormat);

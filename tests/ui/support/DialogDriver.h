@@ -1,0 +1,44 @@
+// Drives a dialog form of type F while a modal loop waits: Step runs once
+// the form is visible; the thread's wait hook is the driver's.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "display/Headless.h"
+#include "vcl/Forms.h"
+#include "win/WinMessages.h"
+
+// Clicks at the centre of a control of an open form.
+inline void ClickOn(TControl* C) {
+  const TPoint p = C->ClientToScreen(TPoint{C->Width() / 2, C->Height() / 2});
+  orbit::headless::Click(p.X, p.Y);
+}
+
+template <class F>
+F* OpenDialogForm() {
+  for (Integer i = 0; i < Screen->FormCount(); ++i)
+    if (auto* f = dynamic_cast<F*>(Screen->Forms(i)))
+      if (f->Visible()) return f;
+  return nullptr;
+}
+
+template <class F>
+struct DialogDriver {
+  std::function<void(F*)> Step;
+  int Calls = 0;
+  bool Done = false;
+  static void Hook(void* Data) {
+    auto* d = static_cast<DialogDriver*>(Data);
+    if (++d->Calls > 50) {
+      std::fprintf(stderr, "the dialog did not close\n");
+      std::abort();
+    }
+    F* f = OpenDialogForm<F>();
+    if (f && !d->Done) {
+      d->Done = true;
+      d->Step(f);
+    }
+    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
+};
