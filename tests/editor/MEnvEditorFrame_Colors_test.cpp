@@ -5,6 +5,7 @@
 
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/EditorTest.h"
 #include "foundation/AllTools.h"
 #include "display/Headless.h"
 #include "foundation/SharedLibs.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-struct EditorLooks : ::testing::Test {
-  TMEnvEditor* E = nullptr;
-  void SetUp() override { E = new TMEnvEditor(nullptr); }
-  void TearDown() override {
-    delete E;
-    FreeMEResModule();
-  }
-};
-
-uint32_t At(TDIB* D, Integer X, Integer Y) { return *reinterpret_cast<uint32_t*>(D->GetPixelAddress(X, Y)) & 0xFFFFFF; }
+struct EditorLooks : EditorTest {};
 
 // Grey 0x404040 surface, 200 x 40.
 std::unique_ptr<TDIB> Grey() {

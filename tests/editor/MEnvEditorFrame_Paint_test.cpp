@@ -6,6 +6,7 @@
 
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/EditorTest.h"
 #include "foundation/AllTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/QuickControls.h"
@@ -13,16 +14,7 @@
 
 namespace {
 
-struct EditorPaint : ::testing::Test {
-  TMEnvEditor* E = nullptr;
-  void SetUp() override { E = new TMEnvEditor(nullptr); }
-  void TearDown() override {
-    delete E;
-    FreeMEResModule();
-  }
-};
-
-uint32_t At(TDIB* D, Integer X, Integer Y) { return *reinterpret_cast<uint32_t*>(D->GetPixelAddress(X, Y)) & 0xFFFFFF; }
+struct EditorPaint : EditorTest {};
 
 Double Row(Integer a, Integer i, Double b) { return 18 / b * (std::pow(b + 1, Double(a - i) / (a - 1)) - 1) - 11; }
 

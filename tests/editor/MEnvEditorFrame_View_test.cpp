@@ -5,16 +5,11 @@
 
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/EditorTest.h"
 
 namespace {
 
-struct EditorView : ::testing::Test {
-  TMEnvEditor* E = nullptr;
-  void SetUp() override { E = new TMEnvEditor(nullptr); }
-  void TearDown() override {
-    delete E;
-    FreeMEResModule();
-  }
+struct EditorView : EditorTest {
   // Zooms through the two scrollers: Tpp time and Lpp level units per
   // pixel, level Top on the first row.
   void Zoom(Double Tpp, Double Lpp, Double Top = 1) {

@@ -229,12 +229,7 @@ TEST_P(ChooserPictures, TheDialog) {
   const ACMFORMATCHOOSE c = Restricted(block, &kStereo44, ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT);
   auto* f = new TACMFormatChooser(nullptr, c, &metrics);
   EXPECT_EQ(f->Width(), 322 * ppi / 96);
-  f->SetLeft(40);
-  f->SetTop(40);
-  ShowNoActivate(f);
-  orbit::headless::ProcessMessages();
-  auto pic = std::make_unique<TDIB>(f->Width(), f->Height(), 32, false);
-  PaintWinControlToDIB(f, pic.get(), 0, 0);
+  auto pic = PictureOfShownForm(f);
   EXPECT_TRUE(MatchesGolden(*pic, "formatchooser", "chooser-" + std::to_string(ppi)));
   delete f;
   orbit::headless::ProcessMessages();

@@ -188,12 +188,7 @@ TEST_P(ColorFormPictures, FullOpen) {
   run.Color = 0x3080C0;
   for (int k = 0; k < 16; ++k) run.CustomColors[k] = k < 8 ? TColorDialogForm::BasicColors[k * 6] : 0xFFFFFF;
   auto* f = new TColorDialogForm(nullptr, run, &metrics);
-  f->SetLeft(40);
-  f->SetTop(40);
-  ShowNoActivate(f);
-  orbit::headless::ProcessMessages();
-  auto pic = std::make_unique<TDIB>(f->Width(), f->Height(), 32, false);
-  PaintWinControlToDIB(f, pic.get(), 0, 0);
+  auto pic = PictureOfShownForm(f);
   EXPECT_TRUE(MatchesGolden(*pic, "colordialog", "full-" + std::to_string(ppi)));
   delete f;
   orbit::headless::ProcessMessages();

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "display/Headless.h"
+#include "graphics/DIBmp.h"
+#include "ui/QuickControls.h"
+#include "ui/WPControl.h"
 #include "vcl/Forms.h"
 #include "win/WinMessages.h"
 
@@ -13,6 +17,18 @@
 inline void ClickOn(TControl* C) {
   const TPoint p = C->ClientToScreen(TPoint{C->Width() / 2, C->Height() / 2});
   orbit::headless::Click(p.X, p.Y);
+}
+
+// Shows a dialog form at (40, 40) without activating it and paints it into a
+// new surface of its size.
+inline std::unique_ptr<TDIB> PictureOfShownForm(TCustomWPForm* F) {
+  F->SetLeft(40);
+  F->SetTop(40);
+  ShowNoActivate(F);
+  orbit::headless::ProcessMessages();
+  auto pic = std::make_unique<TDIB>(F->Width(), F->Height(), 32, false);
+  PaintWinControlToDIB(F, pic.get(), 0, 0);
+  return pic;
 }
 
 template <class F>
