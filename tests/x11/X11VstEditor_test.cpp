@@ -12,6 +12,7 @@
 #include "display/Display.h"
 #include "hosting/VSTPlug.h"
 #include "win/Windows.h"
+#include "x11/support/Reverb.h"
 #include "x11/support/X11Test.h"
 
 namespace {
@@ -36,10 +37,7 @@ Window ViewableChild(Window Parent, int Width, int Height) {
 TEST(X11VstEditor, OpensInATopLevelWindow) {
   if (access(x11test::kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
   ASSERT_STREQ(orbit::display::Current()->Name(), "x11");
-  TAudioPluginInfo info;
-  InitAudioPluginInfo(info, x11test::kReverb);
-  const TAudioPluginSettings settings{44100, 512, 120.0, 16, 4, 96};
-  auto plugin = std::make_unique<TVSTPlugin>(nullptr, &info, &settings);
+  auto plugin = x11test::OpenReverb();
   ASSERT_TRUE(plugin->Opened);
   ASSERT_TRUE(plugin->Effect->flags & effFlagsHasEditor);
   ERect* rect = nullptr;

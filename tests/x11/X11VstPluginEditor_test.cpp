@@ -12,6 +12,7 @@
 #include "hosting/VSTPlug_Editor.h"
 #include "vcl/Forms.h"
 #include "win/Windows.h"
+#include "x11/support/Reverb.h"
 #include "x11/support/X11Test.h"
 
 namespace {
@@ -25,10 +26,7 @@ bool OneColour(const orbit::display::Image& Img) {
 TEST(X11VstPluginEditor, TheReverbOpensInThePanelsXWindowAndLeavesNothingWhenClosed) {
   if (access(x11test::kReverb, R_OK) != 0) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
   ASSERT_STREQ(orbit::display::Current()->Name(), "x11");
-  TAudioPluginInfo info;
-  InitAudioPluginInfo(info, x11test::kReverb);
-  const TAudioPluginSettings settings{44100, 512, 120.0, 16, 4, 96};
-  auto plugin = std::make_unique<TVSTPlugin>(nullptr, &info, &settings);
+  auto plugin = x11test::OpenReverb();
   ASSERT_TRUE(plugin->Opened);
   ASSERT_EQ(plugin->Editors.size(), 1u);
   auto* editor = dynamic_cast<TVSTPluginEditor*>(plugin->Editors[0]);
