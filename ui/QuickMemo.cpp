@@ -23,8 +23,6 @@ struct TMemoUnit {
 constexpr char16_t CR = u'\r';
 constexpr Integer Far = 0x1FFFFFFF;
 
-bool IsHigh(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLow(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 }  // namespace
 

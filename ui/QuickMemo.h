@@ -46,6 +46,9 @@ struct TBlockCache {
 // Latin-1 accented letters to their base capital, S/Y carons and
 // diaereses, a..z to A..Z; other characters unchanged.
 char16_t FoldAccent(char16_t C);
+// UTF-16 surrogate halves.
+inline bool IsHigh(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
+inline bool IsLow(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 class TQuickCustomMemo : public TVectorPanel {
  public:

@@ -17,8 +17,6 @@ namespace {
 
 constexpr char16_t CR = u'\r';
 
-bool IsHigh(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLow(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 enum TEditRow {
   erUndo, erLine1, erCut, erCopy, erPaste, erClear, erLine2, erSelectAll, erLine3, erCharMap, erLine4, erEdit,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "win/WinFiles.h"
 #include "win/WinMessages.h"
 #include "win/WinWindows.h"
 
@@ -25,10 +26,6 @@ const CLSID CLSID_FileSaveDialog = {0xC0B4E2F3, 0xBA21, 0x4773, {0x8D, 0xBA, 0x3
 
 namespace {
 
-bool IsDir(const std::string& P) {
-  struct stat st;
-  return !P.empty() && stat(P.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 bool Exists(const std::string& P) {
   struct stat st;
   return !P.empty() && stat(P.c_str(), &st) == 0;
@@ -190,8 +187,8 @@ class TShellFileDialog : public Base, public IFileDialogCustomize, public TDialo
     FClosedWith = S_OK;
     FRec.Owner = hwndOwner;
     if (FRec.FileTypeIndex < 1 || FRec.FileTypeIndex > FRec.FileTypes.size()) FRec.FileTypeIndex = 1;
-    FRec.Folder = !FSetFolder.empty() && IsDir(FSetFolder) ? FSetFolder
-                  : IsDir(FDefaultFolder)                  ? FDefaultFolder
+    FRec.Folder = !FSetFolder.empty() && DirectoryExists(FSetFolder) ? FSetFolder
+                  : DirectoryExists(FDefaultFolder)                  ? FDefaultFolder
                                                            : CurrentFolder();
     FRec.Selection.clear();
     // The dialog can show again after every way out.
@@ -570,7 +567,7 @@ void TDialogRun::Cancel() { Finish(false); }
 bool TDialogRun::MoveTo(const std::string& Path) {
   if (FFinished || Kind == drkColor) return false;
   const std::string f = NormalPath(Path);
-  if (!IsDir(f)) return false;
+  if (!DirectoryExists(f)) return false;
   if (FSite && FAILED(FSite->FolderChanging(f))) return false;
   Folder = f;
   Selection.clear();
@@ -638,7 +635,7 @@ void TDialogRun::Accept() {
     if (t.empty()) return;
     std::string p = t[0] == '/' ? NormalPath(t) : Join(Folder, t);
     // A folder typed into the box is entered, as the shell does.
-    if (IsDir(p)) {
+    if (DirectoryExists(p)) {
       if (MoveTo(p)) FileName.clear();
       return;
     }
@@ -648,7 +645,7 @@ void TDialogRun::Accept() {
   if (!(Options & FOS_NOVALIDATE)) {
     for (const std::string& p : paths) {
       const std::string name = LastComponent(p);
-      if ((Options & (FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST)) && !IsDir(ParentOf(p))) {
+      if ((Options & (FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST)) && !DirectoryExists(ParentOf(p))) {
         Refusal = name + "\nThe path does not exist.";
         return;
       }
