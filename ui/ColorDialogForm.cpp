@@ -170,7 +170,7 @@ TColorDialogForm::TColorDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMet
   }
 
   // Start at the run's colour; its basic cell is selected when it has one.
-  SetColor(Run.Color & 0xFFFFFF);
+  SetRGB(Run.Color & 0xFFFFFF);
   for (int i = 0; i < BasicCount; ++i)
     if (BasicColors[i] == FColor) {
       BasicGrid->SetValueEx(i, false);
@@ -184,7 +184,7 @@ TColorDialogForm::TColorDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMet
   FixMinMaxToClient();
 }
 
-void TColorDialogForm::SetColor(COLORREF C) {
+void TColorDialogForm::SetRGB(COLORREF C) {
   FColor = C & 0xFFFFFF;
   Single h, l, s;
   ColorToHSL((TColor)FColor, h, l, s);
@@ -233,7 +233,7 @@ void TColorDialogForm::FieldChange(TObject* Sender) {
   v[which] = (int)std::min<long>(n, which < 3 ? 255 : which == 3 ? 239 : 240);
   // The typed field is not rewritten under the caret.
   FTyping = which;
-  if (which < 3) SetColor((COLORREF)(v[0] | (v[1] << 8) | (v[2] << 16)));
+  if (which < 3) SetRGB((COLORREF)(v[0] | (v[1] << 8) | (v[2] << 16)));
   else SetHSL(v[3], v[4], v[5]);
   FTyping = -1;
 }
@@ -247,13 +247,13 @@ void TColorDialogForm::AddToCustom() {
 
 void TColorDialogForm::BasicChange(TObject*) {
   const Integer v = BasicGrid->Value;
-  if (v >= 0 && v < BasicCount) SetColor(BasicColors[v]);
+  if (v >= 0 && v < BasicCount) SetRGB(BasicColors[v]);
 }
 
 void TColorDialogForm::CustomChange(TObject*) {
   const Integer v = CustomGrid->Value;
   if (v >= 0 && v < 16) {
-    SetColor(CustomColors[v]);
+    SetRGB(CustomColors[v]);
     FNextCustom = (int)v;
   }
 }

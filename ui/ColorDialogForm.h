@@ -59,7 +59,7 @@ class TColorDialogForm : public TTWBaseVectorForm {
   int Lum() const { return FLum; }
 
   // The current colour from RGB (hue kept for greys) or from HSL.
-  void SetColor(COLORREF C);
+  void SetRGB(COLORREF C);
   void SetHSL(int H, int S, int L);
   void AddToCustom();
 
