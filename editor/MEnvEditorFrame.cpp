@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "editor/MERes.h"
+#include "editor/METoolLauncher.h"
 #include "foundation/AllTools.h"
 #include "foundation/WinTools.h"
 #include "resources/editor/MEnvEditorFrame.h"
@@ -30,6 +31,7 @@ void LoadEditorCursors() {
 void InitMEnvEditorUnit() {
   LoadEditorCursors();
   if (!StateClipboard) StateClipboard = new TMemoryStream();
+  RegisterMEToolOpeners();
 }
 
 void DoneMEnvEditorUnit() {
