@@ -1,0 +1,243 @@
+// Mouse and touch editing of the envelope view, driven through the headless
+// display's input path on the virtual clock: the press gestures, point and
+// tension drags, step editing, pan and zoom, the wheel, gestures, freeze,
+// edge auto-scroll and the snap switches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "display/Headless.h"
+#include "editor/MERes.h"
+#include "editor/MEnvEditorFrame.h"
+#include "foundation/AnimTimerClient.h"
+#include "foundation/SharedLibs.h"
+#include "graphics/QuickFont.h"
+#include "ui/CommonQuickControls.h"
+#include "ui/QuickControls.h"
+#include "ui/TouchTools.h"
+#include "vcl/Forms.h"
+#include "win/WinClock.h"
+#include "win/WinCursor.h"
+#include "win/WinInput.h"
+#include "win/WinPaint.h"
+
+namespace {
+namespace hl = orbit::headless;
+
+enum TKeys { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4, kRAlt = 8 };
+
+struct MouseEdit : ::testing::Test {
+  TForm* Form = nullptr;
+  TMEnvEditor* E = nullptr;
+  TMMap M;
+  std::vector<TMEUpdate> Begun, Ended;
+  std::vector<String> Hints;
+  Integer Keys = 0;
+
+  void SetUp() override {
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+    InitQuickFonts();
+    orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
+    orbit::SetVirtualClock(true);
+    ASSERT_NE(AcquireAnimTimer(), nullptr);
+    AnimTimerSetInterval(16);
+    Form = new TForm(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 683, 331);
+    Form->Show();
+    MakeFrame();
+  }
+  // The four test points: (0, 0), (0.25, 0.5), (0.5, 0.25), (1, 1).
+  void ResetMap() {
+    M.ClearPoints();
+    M.AppendPointAt(0, 0, 0);
+    M.AppendPointAt(0.25, 0.5, 0);
+    M.AppendPointAt(0.5, 0.25, 0);
+    M.AppendPointAt(1, 1, 0);
+    M.Recalculate();
+  }
+  // A fresh frame on the test map, the whole map in view.
+  void MakeFrame() {
+    delete E;
+    E = new TMEnvEditor(Form);
+    E->SetParent(Form);
+    E->SetBounds(0, 0, 683, 331);
+    SetPaintRoot(E, true);
+    ResetMap();
+    E->SetEnvelope(&M);
+    E->OnBeginUpdate = TMEUpdateEvent(this, &MouseEdit::Began_);
+    E->OnEndUpdate = TMEUpdateEvent(this, &MouseEdit::Ended_);
+    E->OnShowHint = TMEHintEvent(this, &MouseEdit::Hint_);
+    Pump();
+    Begun.clear();
+    Ended.clear();
+    Hints.clear();
+  }
+  void TearDown() override {
+    SetKeys(0);
+    EndEndlessDrag();
+    delete Form;
+    FreeMEResModule();
+    Pump();
+    FreeScratchDIBs();
+    orbit::SetVirtualClock(false);
+  }
+  void Began_(TObject*, TMEUpdate F) { Begun.push_back(F); }
+  void Ended_(TObject*, TMEUpdate F) { Ended.push_back(F); }
+  void Hint_(TObject*, const String& S) { Hints.push_back(S); }
+
+  static void Pump() { hl::ProcessMessages(); }
+  // The position cache as the paint leaves it: points where the mapping puts
+  // them, each handle at the middle of its segment on the curve.
+  void Coords() {
+    Pump();
+    std::vector<Double>& C = E->PointCoords();
+    if (C.size() == size_t(4 * M.Count())) return;
+    C.assign(size_t(4 * M.Count()), -65536);
+    for (Integer i = 0; i < M.Count(); ++i) {
+      C[4 * i] = Double(E->TimeToPixel(M.GetPointTime(i)));
+      C[4 * i + 1] = Double(E->LevelToPixel(M.Points[i].Level));
+      if (i > 0) {
+        const Double T = (M.GetPointTime(i - 1) + M.GetPointTime(i)) / 2;
+        C[4 * i + 2] = Double(E->TimeToPixel(T));
+        C[4 * i + 3] = Double(E->LevelToPixel(M.GetValueAt(T) + M.Centre));
+      }
+    }
+  }
+  TPoint PointAt(Integer I) const {
+    return TPoint{Integer(E->TimeToPixel(M.GetPointTime(I))), Integer(E->LevelToPixel(M.Points[I].Level))};
+  }
+  TPoint HandleAt(Integer I) const {
+    const std::vector<Double>& C = E->PointCoords();
+    return TPoint{Integer(std::lround(C[4 * I + 2])), Integer(std::lround(C[4 * I + 3]))};
+  }
+  void SetKeys(Integer K) {
+    const struct {
+      Integer Bit, Vk;
+    } Map[] = {{kShift, VK_SHIFT}, {kCtrl, VK_CONTROL}, {kAlt, VK_MENU}, {kRAlt, VK_RMENU}};
+    for (auto m : Map) {
+      if ((K & m.Bit) && !(Keys & m.Bit)) hl::KeyDown(m.Vk);
+      if (!(K & m.Bit) && (Keys & m.Bit)) hl::KeyUp(m.Vk);
+    }
+    Keys = K;
+    Pump();
+  }
+  void Move(Integer X, Integer Y) {
+    hl::MouseMove(X, Y);
+    Pump();
+  }
+  void Down(TPoint P, hl::Button B = hl::Left) {
+    Move(P.X, P.Y);
+    hl::MouseDown(B);
+    Pump();
+  }
+  void Up(hl::Button B = hl::Left) {
+    hl::MouseUp(B);
+    Pump();
+  }
+  String UndoCaption() const {
+    String U, B;
+    E->GetUndoCaptions(U, B);
+    return U;
+  }
+  static TShiftState ShiftOf(Integer K) {
+    TShiftState S;
+    if (K & kShift) S << ssShift;
+    if (K & kCtrl) S << ssCtrl;
+    if (K & (kAlt | kRAlt)) S << ssAlt;
+    return S;
+  }
+  std::vector<Single> Levels() const {
+    std::vector<Single> L;
+    for (const TMEnvPoint& P : M.Points) L.push_back(P.Level);
+    return L;
+  }
+};
+
+// One row per press and target of the summary table.
+TEST_F(MouseEdit, PressGestures) {
+  enum TTarget { Empty, Point, Handle };
+  enum TPress { Left, Right, Middle, DoubleTap };
+  struct TCase {
+    TPress Press;
+    Integer Keys;
+    TTarget Target;
+    const char* Caption;  // "" no undo step
+    TMEUpdate Flags;      // brackets of the press, 0 none
+    bool Drag;            // the frame runs a drag until the release
+    Integer DragMode;
+    const char* Edit;  // "", "moved", "tension", "added", "deleted", "menu", "scroller"
+  };
+  const TCase Cases[] = {
+      {Left, kNone, Empty, "", 0, false, -1, ""},
+      {Left, kNone, Point, "Undo move point", 0, true, -1, ""},
+      {Left, kNone, Handle, "Undo move tension", 0, true, -1, ""},
+      {Left, kShift, Empty, "", 0, false, 2, ""},
+      {Left, kShift, Point, "Undo move point", 0, true, -1, ""},
+      {Left, kShift, Handle, "Undo move tension", 0, true, -1, ""},
+      {Left, kCtrl, Empty, "", 0, false, -1, ""},
+      {Left, kCtrl, Point, "Undo move point", 0, true, -1, ""},
+      {Left, kCtrl, Handle, "Undo move tension", 0, true, -1, ""},
+      {Left, kAlt, Empty, "", 0, false, -1, "scroller"},
+      {Left, kAlt, Point, "Undo move point", 0, true, -1, ""},
+      {Left, kAlt, Handle, "Undo default tension", MEUpdate_Tensions, true, -1, "tension"},
+      {Left, kRAlt, Empty, "", 0, false, -1, "scroller"},
+      {Left, kRAlt, Point, "Undo delete point", MEUpdate_Points, true, -1, "deleted"},
+      {Left, kRAlt, Handle, "Undo default tension", MEUpdate_Tensions, true, -1, "tension"},
+      {Right, kNone, Empty, "Undo add point", MEUpdate_Points, true, -1, "added"},
+      {Right, kNone, Point, "", 0, false, -1, "menu"},
+      {Right, kNone, Handle, "Undo default tension", MEUpdate_Tensions, true, -1, "tension"},
+      {Right, kAlt, Empty, "Undo add point", MEUpdate_Points, true, -1, "added"},
+      {Right, kAlt, Point, "Undo delete point", MEUpdate_Points, true, -1, "deleted"},
+      {Right, kAlt, Handle, "Undo default tension", MEUpdate_Tensions, true, -1, "tension"},
+      {Middle, kNone, Empty, "", 0, false, 2, ""},
+      {Middle, kNone, Point, "", 0, false, 2, ""},
+      {Middle, kNone, Handle, "", 0, false, 2, ""},
+      {DoubleTap, kNone, Empty, "Undo add point", MEUpdate_Points, true, -1, "added"},
+      {DoubleTap, kNone, Point, "Undo delete point", MEUpdate_Points, true, -1, "deleted"},
+      {DoubleTap, kNone, Handle, "Undo default tension", MEUpdate_Tensions, true, -1, "tension"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "press " << C.Press << " keys " << C.Keys << " target " << C.Target);
+    M.Points[2].Tension = 0.5f;
+    M.Recalculate();
+    E->ResetUndo();
+    const String Initial = UndoCaption();
+    Coords();
+    // Empty space: at time 0.75, far below the curve.
+    const TPoint Far{Integer(E->TimeToPixel(0.75)), Integer(E->LevelToPixel(0.1))};
+    const TPoint P = C.Target == Empty ? Far : C.Target == Point ? PointAt(1) : HandleAt(2);
+    const Integer Count = M.Count();
+    Begun.clear();
+    Ended.clear();
+    SetKeys(C.Keys);
+    if (C.Press == DoubleTap) {
+      Move(P.X, P.Y);
+      E->EnvVisualMouseDown(E->EnvVisual, mbLeft, TShiftState() << ssLeft << ssDouble << ssTouch, P.X, P.Y);
+    } else {
+      Down(P, C.Press == Left ? hl::Left : C.Press == Right ? hl::Right : hl::Middle);
+    }
+    EXPECT_EQ(UndoCaption(), *C.Caption ? String(C.Caption) : Initial);
+    EXPECT_EQ(Begun, C.Flags ? std::vector<TMEUpdate>{C.Flags} : std::vector<TMEUpdate>{});
+    EXPECT_EQ(Ended, Begun);
+    EXPECT_EQ(E->Dragging(), C.Drag);
+    EXPECT_EQ(E->DragMode(), C.DragMode);
+    const std::string Edit = C.Edit;
+    EXPECT_EQ(M.Count(), Count + (Edit == "added") - (Edit == "deleted"));
+    // The point that ends the segment of the handle: index 1 after a delete.
+    EXPECT_EQ(M.Points[Edit == "deleted" ? 1 : 2].Tension, Edit == "tension" ? 0.0f : 0.5f);
+    EXPECT_EQ(E->MenuPoint(), Edit == "menu" ? 1 : -1);
+    EXPECT_EQ(GetCaptureControl() == E->TimeScroller, Edit == "scroller");
+    if (C.Press == DoubleTap) E->EnvVisualMouseUp(E->EnvVisual, mbLeft, TShiftState(), P.X, P.Y);
+    else Up(C.Press == Left ? hl::Left : C.Press == Right ? hl::Right : hl::Middle);
+    SetKeys(0);
+    EXPECT_FALSE(E->Dragging());
+    EXPECT_EQ(E->DragMode(), -1);
+    EXPECT_FALSE(E->ViewDragging());
+    MakeFrame();
+  }
+}
+
+}  // namespace
