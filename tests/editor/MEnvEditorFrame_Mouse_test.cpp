@@ -128,6 +128,12 @@ struct MouseEdit : ::testing::Test {
     hl::MouseMove(X, Y);
     Pump();
   }
+  // From wherever the cursor is now (the relative drag wraps it).
+  void MoveBy(Integer DX, Integer DY) {
+    POINT C{};
+    GetCursorPos(&C);
+    Move(C.x + DX, C.y + DY);
+  }
   void Down(TPoint P, hl::Button B = hl::Left) {
     Move(P.X, P.Y);
     hl::MouseDown(B);
@@ -237,6 +243,127 @@ TEST_F(MouseEdit, PressGestures) {
     EXPECT_EQ(E->DragMode(), -1);
     EXPECT_FALSE(E->ViewDragging());
     MakeFrame();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MouseEdit, RightClickNearTheCurveAddsOnItWithoutADrag) {
+  Coords();
+  const Integer X = Integer(E->TimeToPixel(0.75));
+  const Double Curve = M.GetValueAt(E->PixelToTime(X)) + M.Centre;
+  const Integer Row = Integer(E->LevelToPixel(Curve));
+  struct TCase {
+    Integer Rows;  // below the curve
+    bool OnCurve;
+  };
+  for (const TCase C : {TCase{7, true}, TCase{-7, true}, TCase{8, false}, TCase{20, false}}) {
+    SCOPED_TRACE(C.Rows);
+    MakeFrame();
+    Down(TPoint{X, Row + C.Rows}, hl::Right);
+    ASSERT_EQ(M.Count(), 5);
+    const Integer New = 3;
+    EXPECT_NEAR(M.GetPointTime(New), E->PixelToTime(X), 1e-6);
+    if (C.OnCurve) {
+      EXPECT_EQ(M.Points[New].Level, Single(Curve));
+      EXPECT_FALSE(E->Dragging());
+    } else {
+      EXPECT_EQ(M.Points[New].Level, Single(E->PixelToLevel(Row + C.Rows)));
+      EXPECT_TRUE(E->Dragging());
+      // The new point follows the mouse until the release.
+      Move(X + 10, Row + C.Rows + 10);
+      EXPECT_EQ(M.Points[New].Level, Single(E->PixelToLevel(Row + C.Rows + 10)));
+      EXPECT_NEAR(M.GetPointTime(New), E->PixelToTime(X + 10), 1e-6);
+    }
+    Up(hl::Right);
+    EXPECT_FALSE(E->Dragging());
+    Move(X + 40, Row + C.Rows + 10);
+    EXPECT_EQ(M.Count(), 5);
+  }
+}
+
+TEST_F(MouseEdit, ModifiersOfAPointMove) {
+  // Snap on a coarse grid: 0.125 in time and level.
+  struct TCase {
+    Integer Keys;
+    bool Snap;
+    Double Time, Level;  // expected after moving point 1 to (0.3, 0.7)
+  };
+  const TCase Cases[] = {
+      {kNone, false, 0.3, 0.7},          {kCtrl, false, 0.25, 0.7},  // Ctrl keeps the time
+      {kShift, false, 0.3, 0.5},                                      // Shift keeps the level
+      {kShift | kCtrl, false, 0.3, 0.7}, {kNone, true, 0.25, 0.75},  // snapped
+      {kShift | kCtrl, true, 0.3, 0.7},                               // free and unsnapped
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Keys << " " << C.Snap);
+    MakeFrame();
+    E->SetGrid(0, 0, 0, 0.125, 4, 0, 0);
+    E->SetGrid(1, 0, 0, 0.125, 4, 0, 0);
+    if (C.Snap) E->SnapBtn->SetDownAndClick(true, true);
+    Coords();
+    SetKeys(C.Keys);
+    Down(PointAt(1));
+    Move(Integer(E->TimeToPixel(0.3)), Integer(E->LevelToPixel(0.7)));
+    const Double Tpp = E->TimePerPixel(), Lpp = E->PixelToLevel(0) - E->PixelToLevel(1);
+    EXPECT_NEAR(M.GetPointTime(1), C.Time, C.Snap && C.Keys == kNone ? 1e-6 : Tpp);
+    EXPECT_NEAR(M.Points[1].Level, C.Level, C.Snap && C.Keys == kNone ? 1e-6 : Lpp);
+    Up();
+    SetKeys(0);
+  }
+}
+
+TEST_F(MouseEdit, SlideMovesTheFollowersElseThePointStopsAtItsSuccessor) {
+  for (bool Slide : {false, true}) {
+    SCOPED_TRACE(Slide);
+    MakeFrame();
+    E->SlideBtn->SetDownAndClick(!Slide, false);
+    E->SlideBtn->SetDownAndClick(Slide, true);
+    Coords();
+    const Double Next = M.GetPointTime(2);
+    Down(PointAt(1));
+    Move(Integer(E->TimeToPixel(0.75)), PointAt(1).Y);
+    Up();
+    if (Slide) {
+      EXPECT_NEAR(M.GetPointTime(1), 0.75, E->TimePerPixel());
+      EXPECT_NEAR(M.GetPointTime(2) - M.GetPointTime(1), 0.25, 1e-6);  // moved along
+      EXPECT_NEAR(M.GetPointTime(3), 1.0, 1e-6);                       // the end stays
+    } else {
+      EXPECT_NEAR(M.GetPointTime(1), Next, 1e-6);
+      EXPECT_NEAR(M.GetPointTime(2), Next, 1e-6);
+    }
+  }
+}
+
+TEST_F(MouseEdit, TensionDragScaleLimitsAndFallingSegments) {
+  struct TCase {
+    Integer Segment;  // 1 rises, 2 falls
+    Integer Keys;
+    Integer Up;  // pixels upward
+    Single Tension;
+  };
+  const TCase Cases[] = {
+      {1, kNone, 40, 0.2f},   {1, kCtrl, 40, 0.01f},  // twenty times finer
+      {2, kNone, 40, -0.2f},  // inverted on a falling segment
+      {1, kNone, 400, 1.0f},  {1, kNone, -400, -1.0f},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Segment << " " << C.Keys << " " << C.Up);
+    MakeFrame();
+    Coords();
+    const TPoint H = HandleAt(C.Segment);
+    SetKeys(C.Keys);
+    Down(H);
+    EXPECT_EQ(UndoCaption(), "Undo move tension");
+    // In steps of 20 pixels, as a mouse sends them.
+    const Integer Steps = std::abs(C.Up) / 20, Dir = C.Up > 0 ? -1 : 1;
+    for (Integer i = 0; i < Steps; ++i) MoveBy(0, Dir * 20);
+    EXPECT_NEAR(M.Points[C.Segment].Tension, C.Tension, 1e-5);
+    Up();
+    SetKeys(0);
+    EXPECT_EQ(EndlessDragStart.X, NoEndlessDrag);
   }
 }
 
