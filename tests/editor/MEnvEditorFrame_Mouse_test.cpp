@@ -368,3 +368,185 @@ TEST_F(MouseEdit, TensionDragScaleLimitsAndFallingSegments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MouseEdit, StepDrawingPulseModeAndKeptPoints) {
+  struct TCase {
+    bool Snap;
+    Integer KeysDrawing, KeysRelease;
+    bool Hold;       // Hold points with tension 0
+    bool Decimated;  // the release thins the drawn points
+  };
+  const TCase Cases[] = {
+      {true, kShift, kShift, true, true},
+      {true, kNone, kCtrl, false, false},  // Snap and Ctrl keep every point
+      {false, kNone, kNone, false, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Snap << " " << C.KeysDrawing << " " << C.KeysRelease);
+    MakeFrame();
+    E->SetGrid(0, 0, 0, 0.0625, 4, 0, 0);
+    E->SetGrid(1, 0, 0, 0.0625, 4, 0, 0);
+    if (C.Snap) E->SnapBtn->SetDownAndClick(true, true);
+    E->StepBtn->SetDownAndClick(true, true);
+    Coords();
+    // A flat line at level 0.75 from time 0.55 to 0.95.
+    const Integer Y = Integer(E->LevelToPixel(0.75));
+    SetKeys(C.KeysDrawing);
+    Down(TPoint{Integer(E->TimeToPixel(0.55)), Y});
+    EXPECT_EQ(UndoCaption(), "Undo step editing");
+    EXPECT_EQ(E->ShowPoints(), C.Snap);
+    Move(Integer(E->TimeToPixel(0.95)), Y);
+    const Integer Drawn = M.Count();
+    EXPECT_GT(Drawn, 4);
+    bool AllHold = true;
+    for (Integer i = 1; i < M.Count() - 1; ++i)
+      if (M.GetPointTime(i) > 0.5 + 1e-6)
+        AllHold = AllHold && M.Points[i].Kind == 2 && M.Points[i].Tension == 0 && M.Points[i].Level == 0.75f;
+    EXPECT_EQ(AllHold, C.Hold);
+    SetKeys(C.KeysRelease);
+    Up();
+    SetKeys(0);
+    if (C.Decimated) EXPECT_LT(M.Count(), Drawn);
+    else EXPECT_EQ(M.Count(), Drawn);
+    EXPECT_TRUE(E->ShowPoints());
+    EXPECT_EQ(M.GetPointTime(0), 0);
+    EXPECT_NEAR(M.GetPointTime(M.Count() - 1), 1, 1e-6);
+  }
+}
+
+TEST_F(MouseEdit, StepErasingKeepsTheEndPoints) {
+  E->StepBtn->SetDownAndClick(true, true);
+  Coords();
+  Down(TPoint{0, 100}, hl::Right);
+  Move(E->EnvVisual->Width() - 1, 100);
+  Up(hl::Right);
+  EXPECT_EQ(UndoCaption(), "Undo step editing");
+  ASSERT_EQ(M.Count(), 2);
+  EXPECT_EQ(M.Points[0].Level, 0.0f);
+  EXPECT_EQ(M.Points[1].Level, 1.0f);
+  EXPECT_EQ(M.GetPointTime(1), 1);
+}
+
+// Grid mode 2 on the time axis, as the controller sets it: the view stays
+// where it is, point editing works.
+TEST_F(MouseEdit, WithoutATimeGridTheViewNeverMoves) {
+  E->SetGrid(0, 2, 0, 0.0625, 4, 0, 0);
+  E->SetGrid(1, 2, 0, 0.0625, 4, 0, 0);
+  EXPECT_EQ(E->GetZoomAxes(), 0);
+  Coords();
+  const Double T0 = E->TimeScroller->Position, TL = E->TimeScroller->SelLength;
+  const Double L0 = E->LevelScroller->Position, LL = E->LevelScroller->SelLength;
+  auto Unchanged = [&] {
+    EXPECT_EQ(E->TimeScroller->Position, T0);
+    EXPECT_EQ(E->TimeScroller->SelLength, TL);
+    EXPECT_EQ(E->LevelScroller->Position, L0);
+    EXPECT_EQ(E->LevelScroller->SelLength, LL);
+    EXPECT_EQ(E->DragMode(), -1);
+  };
+  const TPoint Empty{Integer(E->TimeToPixel(0.75)), Integer(E->LevelToPixel(0.1))};
+  struct TDrag {
+    hl::Button B;
+    Integer Keys;
+  };
+  for (const TDrag D : {TDrag{hl::Middle, kNone}, TDrag{hl::Left, kAlt}, TDrag{hl::Left, kShift}}) {
+    SCOPED_TRACE(testing::Message() << D.B << " " << D.Keys);
+    SetKeys(D.Keys);
+    Down(Empty, D.B);
+    Move(Empty.X - 50, Empty.Y - 30);
+    Unchanged();
+    Up(D.B);
+    SetKeys(0);
+  }
+  Move(Empty.X, Empty.Y);
+  hl::Wheel(120);
+  Pump();
+  Unchanged();
+  for (DWORD Id : {DWORD(GID_ZOOM), DWORD(GID_PAN)}) {
+    hl::Gesture(Id, GF_BEGIN, Empty.X, Empty.Y, 100);
+    hl::Gesture(Id, 0, Empty.X - 40, Empty.Y, 200);
+    hl::Gesture(Id, GF_END, Empty.X - 40, Empty.Y, 200);
+    Pump();
+    Unchanged();
+  }
+  hl::Gesture(GID_TWOFINGERTAP, 0, Empty.X, Empty.Y, 30);
+  Pump();
+  Unchanged();
+  // Point editing goes on.
+  Down(PointAt(1));
+  Move(PointAt(1).X, PointAt(1).Y + 20);
+  Up();
+  EXPECT_EQ(UndoCaption(), "Undo move point");
+  EXPECT_LT(M.Points[1].Level, 0.5f);
+  Unchanged();
+}
+
+TEST_F(MouseEdit, FrozenShowsTheReadOutAndAPressOnlyFlashes) {
+  E->SetGrid(0, 2, 0, 0.0625, 4, 0, 0);  // no time axis to hand a drag to
+  E->FreezeBtn->SetDownAndClick(true, true);
+  EXPECT_TRUE(E->Frozen());
+  EXPECT_FALSE(E->ShowPoints());
+  EXPECT_EQ(E->EnvVisual->Cursor(), crCross);
+  Coords();
+  const TPoint P = PointAt(1);
+  Move(P.X, P.Y);
+  ASSERT_FALSE(Hints.empty());
+  String In, Out;
+  const Double T = E->PixelToTime(P.X);
+  E->FormatValue(0, 0, In, T);
+  E->FormatValue(1, 0, Out, M.GetValueAt(T));
+  EXPECT_EQ(Hints.back(), "^^In: " + In + " out: " + Out + "^");
+  EXPECT_EQ(E->HitIndex(), -1);  // no hit test
+  const auto Before = Levels();
+  Down(P);
+  Move(P.X, P.Y + 30);
+  Up();
+  EXPECT_EQ(Levels(), Before);
+  EXPECT_TRUE(Begun.empty());
+  EXPECT_EQ(E->EnvVisual->Cursor(), crCross);
+  E->FreezeBtn->SetDownAndClick(false, true);
+  EXPECT_TRUE(E->ShowPoints());
+  EXPECT_EQ(E->EnvVisual->Cursor(), crDefault);
+}
+
+// Each move step: one point bracket, closed without the repaint flag; the
+// view is invalidated, not painted at once.
+TEST_F(MouseEdit, EachMoveStepIsOneBracket) {
+  Coords();
+  const TPoint P = PointAt(1);
+  Down(P);
+  for (Integer i = 1; i <= 3; ++i) {
+    Begun.clear();
+    Ended.clear();
+    const Integer Inv = E->ViewInvalidations;
+    Move(P.X + 3 * i, P.Y + 2 * i);
+    EXPECT_EQ(Begun, std::vector<TMEUpdate>{MEUpdate_Points});
+    EXPECT_EQ(Ended, Begun);
+    EXPECT_GT(E->ViewInvalidations, Inv);
+    EXPECT_EQ(E->OpenBrackets(), 0);
+  }
+  Up();
+}
+
+TEST_F(MouseEdit, TheTensionDragGivesTheCursorBackOnTheHandle) {
+  Coords();
+  const TPoint H = HandleAt(1);
+  Down(H);
+  EXPECT_NE(EndlessDragStart.X, NoEndlessDrag);
+  MoveBy(0, -20);
+  MoveBy(0, -20);
+  EXPECT_NE(M.Points[1].Tension, 0.0f);
+  E->PointCoords().clear();
+  Coords();  // the handle where the new curve puts it
+  const TPoint Moved = HandleAt(1);
+  Up();
+  EXPECT_EQ(EndlessDragStart.X, NoEndlessDrag);
+  POINT C{};
+  GetCursorPos(&C);
+  const TPoint S = E->EnvVisual->ClientToScreen(Moved);
+  EXPECT_EQ(C.x, S.X);
+  EXPECT_EQ(C.y, S.Y);
+}
+
+}  // namespace
