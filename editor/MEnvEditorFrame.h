@@ -166,8 +166,14 @@ class TMEnvEditor : public TWPFrame {
   // colours, one more region colour.
   static constexpr Integer MEColorCount = 19;
   const TColor* ColorBlock(Integer Disabled) const { return FColors[Disabled ? 1 : 0]; }
+  TColor* ColorBlock(Integer Disabled) { return FColors[Disabled ? 1 : 0]; }
   TColor BackColor() const { return FBackColor; }
   TColor BaseLineColor() const { return FBaseLineColor; }
+  // The inverted-grid view switch (the background shade's -101 or -112).
+  bool InvGrid() const { return FInvGrid; }
+  void SetInvGrid(bool Value) { FInvGrid = Value; }
+  // Registry key of the frame's settings; empty: they are neither read nor written.
+  String RegKey;
 
   // ---- the update bracket ----
   void BeginUpdate(TMEUpdate ID);
@@ -387,13 +393,8 @@ class TMEnvEditor : public TWPFrame {
   void AnalyzeAudioFile(const String& FileName);
   void ViewGradientMenuClick(TObject* Sender);
   // The point the point menu works on (set by the press that opens it).
-  Integer MenuPoint() const { return FMenuPoint; }
   void SetMenuPoint(Integer Index) { FMenuPoint = Index; }
   Byte LastCurveMode() const { return FLastCurveMode; }
-  Single LastTension() const { return FLastTension; }
-  // The registry key of the settings and favourites ("" none).
-  const String& RegKey() const { return FRegKey; }
-  void SetRegKey(const String& Key) { FRegKey = Key; }
   void GetKindFolder(String& Folder) const;
   void LoadSaveSettings(bool Save);
   void OpenOrSaveState(bool Save);
@@ -406,10 +407,6 @@ class TMEnvEditor : public TWPFrame {
 
  private:
   // Point menu and settings.
-  Integer FMenuPoint = -1;
-  Byte FLastCurveMode = 0;
-  Single FLastTension = 0;
-  String FRegKey;
   bool ValidMenuPoint() const { return FEnvelope && FMenuPoint >= 0 && FMenuPoint < FEnvelope->Count(); }
   // The common frame of the whole-envelope commands: the undo step, then
   // (with an envelope) Change inside a bracket with all flags.
@@ -419,11 +416,91 @@ class TMEnvEditor : public TWPFrame {
   // start; ReloadEnvelope closes it.
   void LoadStateFrom(TStream* Stream);
 
+  // ---- panels, value texts and layout (MEnvEditorFrame_Panels.cpp) ----
+  // The "Time format" items of the "&View" submenu (Tags 0, 1, 2, -1).
+  TQuickMenuItem *TFSMenu = nullptr, *TFMMenu = nullptr, *TFBMenu = nullptr, *TFAMenu = nullptr;
+  // Panel handlers (each works only while an envelope of its kind is edited).
+  void EnvAttWheelChange(TObject* Sender);
+  void EnvAttWheelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvRelWheelMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void LFOTensionWheelChange(TObject* Sender);
+  void EnvTempoBtnClick(TObject* Sender);
+  void LFOTempoBtnClick(TObject* Sender);
+  void LFOEnableBtnClick(TObject* Sender);
+  void LFOFrozenMenuClick(TObject* Sender);
+  void LFOBipolarTensionMenuClick(TObject* Sender);
+  void GlobalPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void GlobalPanelDblClick(TObject* Sender);
+  void MenuBtnBeforePopup(TObject* Sender, TPoint& P);
+  void VisModeBtnClick(TObject* Sender);
+  void TFSMenuClick(TObject* Sender);
+  // Value texts: Axis 0 time, 1 level; Flag set: a length (counted from 0).
+  void FormatValue(Integer Axis, Integer Flag, String& Text, Double Value);
+  void FormatBeats(Integer Flag, String& Text, Double Time);
+  void FormatPointHint(const String& Prefix, String& Text, Double Level, Double Time);
+  void ShowPointHint();
+  void ShowSelectionHint();
+  // -1 automatic, 0 samples, 1 minutes:seconds:milliseconds, 2 bars:beats:ticks.
+  void SetTimeFormat(Integer Format);
+  Integer GetTimeFormat() const;
+  void ApplyTimeFormat();
+  void Relayout();
+  void LayoutAudioView();
+  void ArrangeGlobalButtons();
+  Integer HotADSR() const { return FHotADSR; }
+  void SetScrollerHeight(Integer Value) { FScrollerHeight = Value; }
+  void SetViewScrollerAbove(bool Value) { FViewScrollerAbove = Value; }
+  void SetPanelMask(Byte Value) { FPanelMask = Value; }
+  // The ADSR and LFO integers and the enabled value of the kinds 0 and 1,
+  // which no envelope class carries: the frame keeps them.
+  struct TPanelKnobs {
+    TMEnvADSR ADSR{{128, 128, 0, 128}};  // attack, decay, sustain offset, release (Tags 0..3)
+    Integer LFO[4] = {40898, 0, 0, 0};  // speed, tension, skew, pulse width (Tags 4..7)
+    Integer Enabled = -1;               // -1 enabled, 0 disabled
+  };
+  TPanelKnobs& PanelKnobs() { return FKnobs; }
+  bool EnvelopeEnabled() const { return FKnobs.Enabled != 0; }
+
+ private:
+  TPanelKnobs FKnobs;
+  // Sets a panel's enable box down, running its click, when it is not.
+  static void PressEnableBox(TQuickCheckBox* Box);
+  // The kind's panel takes the envelope's knobs and flags (AssignEnvelope).
+  void LoadPanel(TCustomMEnvelope* Envelope);
+
  public:
   // Handlers of the stored layout.
   void FrameMouseWheel(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled);
   void FrameResize(TObject* Sender);
   void LockRegionsMenuClick(TObject* Sender);
+
+  // ---- mouse editing (MEnvEditorFrame_Mouse.cpp) ----
+  void EnvVisualMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+  void FreezeBtnClick(TObject* Sender);
+  // Opening of SnapMenu, and its five items (Tag = the snap kind).
+  void SnapMenuClick(TObject* Sender);
+  void SnapZCMenuClick(TObject* Sender);
+  TQuickMenuItem* SnapMenu = nullptr;  // "&Snap" of WAVOptionsMenu
+  // Bit 0: the mouse may pan and zoom the time axis; bit 1: the level axis.
+  Integer GetZoomAxes() const;
+  void CheckAutoScroll(Integer X, Integer Y);
+  void AutoScrollTick();
+  void StopAutoScroll();
+  void UpdateShowPoints();
+  // Puts the mouse cursor onto the view position of a point.
+  void WarpCursorToPoint(Double Level, Double Time);
+  bool Dragging() const { return FDragging != 0; }
+  Integer DragMode() const { return FDragMode; }
+  bool ShowPoints() const { return FShowPoints != 0; }
+  bool Frozen() const { return FFrozen != 0; }
+  Single LastTension() const { return FLastTension; }
+  Integer SnapKind() const { return FSnapKind; }
+  Integer MenuPoint() const { return FMenuPoint; }
+  Integer AutoScrollX() const { return FAutoScrollX; }
+  Integer AutoScrollY() const { return FAutoScrollY; }
 
   static constexpr UINT WM_MEPOPUPOPTIONS = 0x54D;
 
@@ -521,6 +598,32 @@ class TMEnvEditor : public TWPFrame {
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
   TDIB* FDIB = nullptr;
+  // Mouse editing.
+  // The release's steps; also ends a drag whose envelope is replaced.
+  void ReleaseDrag(TShiftState Shift);
+  void AddPoint(TShiftState Shift, Integer X, Integer Y);
+  bool StartMove(TShiftState Shift);
+  void MoveStep(TShiftState Shift, Integer X, Integer Y);
+  bool StartTensionDrag(TShiftState Shift);
+  void TensionStep(TShiftState Shift);
+  void DeleteHitPoint();
+  void DefaultHitTension();
+  void StartStepEditing(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void StepEditStep(TShiftState Shift, Integer X, Integer Y);
+  void StartPan(TShiftState Shift, Integer X, Integer Y);
+  void PanMove(Integer X, Integer Y);
+  void ZoomMove(Integer Y);
+  void HoverHint(Integer X, Integer Y);
+  Double ClampLevel(Double V) const;
+  TPoint FDragStart{0, 0};
+  Double FAnchorTime = 0, FAnchorLevel = 0, FDragTime = 0, FDragAnchor = 0, FSavedLevelPos = 0;
+  Double FSavedTimeLen = 0, FSavedLevelLen = 0;
+  Double FStepMin = 2147483647.0, FStepMax = -2147483647.0;
+  Double FDragAccum = 0;
+  Single FLastTension = 0;
+  Byte FLastCurveMode = 0;
+  Integer FAutoScrollX = 0, FAutoScrollY = 0;
+  Integer FMenuPoint = -1;
 };
 
 // The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).

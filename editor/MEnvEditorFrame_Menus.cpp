@@ -193,9 +193,14 @@ void TMEnvEditor::EnvOptionsMenuPopup(TObject*) {
   // 5.
   if (MakeAllLoopMenu)
     MakeAllLoopMenu->SetVisible(FEnvelope && (FEnvelope->Options & envLoopAllowed) && FEnvelope->Count() > 1);
-  // 6. Waiting: the check states come with the LFO envelope kind.
+  // 6.
+  const bool LFO = FEnvelope && FKind == 1;
   for (TQuickMenuItem* M : {LFOBipolarTensionMenu, LFOFrozenMenu, N5})
-    if (M) M->SetVisible(FEnvelope && FKind == 1);
+    if (M) M->SetVisible(LFO);
+  if (LFO && LFOBipolarTensionMenu && LFOFrozenMenu) {
+    LFOBipolarTensionMenu->Checked = !(FEnvelope->EnvFlags & 4);
+    LFOFrozenMenu->Checked = (FEnvelope->EnvFlags & 8) != 0;
+  }
   // 7.
   if (UndoSepMenu) {
     TMenuItem* Root = UndoSepMenu->Parent();
@@ -380,13 +385,13 @@ void TMEnvEditor::AnalyzeAudio() {
   if (!FEnvelope) return;
   TFavOpenDialog D(nullptr);
   D.Options = TOpenOptions{ofFileMustExist, ofEnableSizing};
-  if (!FRegKey.empty()) D.FavFromRegistry(HKEY_CURRENT_USER, FRegKey + "\\Favorite dirs");
+  if (!RegKey.empty()) D.FavFromRegistry(HKEY_CURRENT_USER, RegKey + "\\Favorite dirs");
   D.DefaultExt = ".wav";
   D.Filter = AudioOpenFilter;
   D.FilterIndex = 8;
   D.FileName = "";
   const bool Ok = D.Execute();
-  if (!FRegKey.empty()) D.FavToRegistry(HKEY_CURRENT_USER, FRegKey + "\\Favorite dirs");
+  if (!RegKey.empty()) D.FavToRegistry(HKEY_CURRENT_USER, RegKey + "\\Favorite dirs");
   if (!Ok || D.FileName.empty()) return;
   if (!SaveEnvelopeUndo("analyze audio file", 0)) return;
   AnalyzeAudioFile(D.FileName);

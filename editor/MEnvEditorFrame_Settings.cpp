@@ -58,12 +58,12 @@ void TMEnvEditor::GetKindFolder(String& Folder) const { Folder = EditorKindFolde
 
 void TMEnvEditor::LoadSaveSettings(bool Save) {
   // 1.
-  if (FRegKey.empty()) return;
+  if (RegKey.empty()) return;
   // The values an index or a table is taken from keep these outside their set.
   const Integer OldSnapKind = FSnapKind, OldTimeFormat = FTimeFormat, OldScopeStereo = FScopeStereo;
   // 2.
   try {
-    TQuickRegIniFile Ini(FRegKey);
+    TQuickRegIniFile Ini(RegKey);
     const String Section = "Environment";
     // 3.
     static const String BoolNames[] = {"ViewRegions",     "ViewLoop",      "ViewScrollerAbove", "ViewGradient",
@@ -140,8 +140,8 @@ void TMEnvEditor::OpenOrSaveState(bool Save) {
     D->OnSelectionChange = TNotifyEvent(this, &TMEnvEditor::PreviewStateFile);
     if (!SaveEnvelopeUndo("load state", 0)) return;
   }
-  const String FavKey = FRegKey + "\\Favorite dirs";
-  if (!FRegKey.empty()) D->FavFromRegistry(HKEY_CURRENT_USER, FavKey);
+  const String FavKey = RegKey + "\\Favorite dirs";
+  if (!RegKey.empty()) D->FavFromRegistry(HKEY_CURRENT_USER, FavKey);
   D->DefaultExt = ".fnv";
   D->Filter = StateFilter;
   GetKindFolder(D->InitialDir);
@@ -179,7 +179,7 @@ void TMEnvEditor::OpenOrSaveState(bool Save) {
   }
   if (Ok) EditorKindFolder(FKind + 1) = ExtractFilePath(Name);
   // 5.
-  if (!FRegKey.empty()) D->FavToRegistry(HKEY_CURRENT_USER, FavKey);
+  if (!RegKey.empty()) D->FavToRegistry(HKEY_CURRENT_USER, FavKey);
 }
 
 void TMEnvEditor::OpenMenuClick(TObject*) { OpenOrSaveState(false); }

@@ -5,6 +5,7 @@
 
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/EditorForm.h"
 #include "editor/support/EditorTest.h"
 #include "foundation/AllTools.h"
 #include "display/Headless.h"
@@ -135,40 +136,6 @@ TEST_F(EditorLooks, UpdateColorsDerivesTheBlocks) {
   EXPECT_EQ(E->EnvAttLabel->QuickFont()->Color(), TColor(0xFF8C8C8C));
   EXPECT_EQ(E->MenuBtn->QuickFont()->Color(), TColor(0xFF989898));
 }
-
-// The frame in a test form, painted headless.
-struct EditorForm : ::testing::Test {
-  TForm* Form = nullptr;
-  TMEnvEditor* E = nullptr;
-  void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    ASSERT_TRUE(HaveRasteriser());
-    InitQuickFonts();
-    orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
-    orbit::SetVirtualClock(true);
-    Form = new TForm(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 683, 131);
-    E = new TMEnvEditor(Form);
-    E->SetParent(Form);
-    SetPaintRoot(E, true);
-    Form->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    delete Form;
-    FreeMEResModule();
-    orbit::SetVirtualClock(false);
-    FreeScratchDIBs();
-  }
-  std::unique_ptr<TDIB> Shoot(TControl* C) {
-    std::unique_ptr<TDIB> D(TDIB::CreateSized(C->Width(), C->Height(), 32, false));
-    D->FillRect(TRect{0, 0, C->Width(), C->Height()}, 0xFF000000, 256);
-    Application->ProcessMessages();
-    PaintWinControlToDIB(C, D.get(), 0, 0);
-    return D;
-  }
-};
 
 // With a sample the knob painter adds the glowing locators and the
 // selection to the time scroller's thumb.

@@ -1,5 +1,9 @@
 // The point menu, the envelope options menu and the whole-envelope commands.
 #include <cmath>
+#include <cstdlib>
+
+#include "audio/SmpLoader.h"
+#include "audio/dsp/DSP_MEnvelope_Sample.h"
 
 #include "../ui/support/DialogDriver.h"
 #include "editor/METoolLauncher.h"
@@ -8,6 +12,7 @@
 #include "win/WinClipboard.h"
 
 namespace hl = orbit::headless;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -428,4 +433,42 @@ TEST_F(EnvCommands, LaunchersCallTheirOpenerOrStayDisabled) {
   EXPECT_FALSE(HasMEToolOpener(MEScaleToolClass));
 }
 
+
+// ---- audio analysis --------------------------------------------------------------------------
+
+TEST_F(EnvCommands, AnalysisGivesTheLevelEnvelopeOfTheFile) {
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  struct {
+    const char* Synth;
+    Integer Options;
+    double Rise, Fall;
+  } Cases[] = {{"synth 0.4 sine 440 fade 0 0.4 0.3", 0, 5, 150}, {"synth 0.02 sine 440", 3, 0, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Synth);
+    const std::string File = (Dir / "tone.wav").string();
+    ASSERT_EQ(std::system(("sox -n -r 8000 -c 1 -b 16 " + File + " " + C.Synth).c_str()), 0);
+    TWAVSample S;
+    ASSERT_EQ(LoadSampleFile(&S, File), 0);
+    TMMap Want;
+    ThreePoints(Want);
+    ComputeFromSample(Want, &S, C.Options, C.Rise, C.Fall);
+    ThreePoints(Map);
+    R.Log.clear();
+    E->AnalyzeAudioFile(File);
+    EXPECT_EQ(Bytes(Map), Bytes(Want));
+    EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 4095", "end 4095"}));
+    EXPECT_EQ(R.Hints.back(), "");
+  }
+  // A file that does not load changes nothing and says so.
+  const fs::path Bad = Dir / "bad.wav";
+  WriteFile(Bad, {'R', 'I', 'F', 'F', 1, 2, 3});
+  ThreePoints(Map);
+  const auto Before = Bytes(Map);
+  R.Log.clear();
+  R.Hints.clear();
+  E->AnalyzeAudioFile(Bad.string());
+  EXPECT_EQ(Bytes(Map), Before);
+  EXPECT_TRUE(R.Brackets().empty());
+  EXPECT_EQ(R.Hints.back(), "Error while loading the file.");
+}
 }  // namespace

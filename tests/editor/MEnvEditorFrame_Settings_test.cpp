@@ -70,7 +70,7 @@ struct Settings : FrameWithMap {
 };
 
 TEST_F(Settings, SavedEntriesAsTheTableGivesThem) {
-  E->SetRegKey(kKey);
+  E->RegKey = kKey;
   MERecentFiles().assign(10, "");
   MERecentFiles()[0] = "/a.wav";
   MERecentFiles()[2] = "/c.wav";
@@ -95,7 +95,7 @@ TEST_F(Settings, SavedEntriesAsTheTableGivesThem) {
 }
 
 TEST_F(Settings, ReadingClicksTheButtonsAndTellsTheOwner) {
-  E->SetRegKey(kKey);
+  E->RegKey = kKey;
   Put("Environment", "SlideBtn", "0");
   Put("Environment", "SnapBtn", "1");
   Put("Environment", "ViewGradient", "1");
@@ -114,7 +114,7 @@ TEST_F(Settings, ReadingClicksTheButtonsAndTellsTheOwner) {
 }
 
 TEST_F(Settings, ValuesOutsideTheirSetKeepTheFramesValue) {
-  E->SetRegKey(kKey);
+  E->RegKey = kKey;
   struct {
     const char* Name;
     const char* Value;
@@ -126,7 +126,7 @@ TEST_F(Settings, ValuesOutsideTheirSetKeepTheFramesValue) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Name) + "=" + C.Value);
     TMEnvEditor F(nullptr);
-    F.SetRegKey(kKey);
+    F.RegKey = kKey;
     Put("Environment", C.Name, C.Value);
     F.LoadSaveSettings(false);
     F.LoadSaveSettings(true);
@@ -147,7 +147,7 @@ TEST_F(Settings, AnEmptyKeyReadsAndWritesNothing) {
 }
 
 TEST_F(Settings, RecentFiles) {
-  E->SetRegKey(kKey);
+  E->RegKey = kKey;
   std::vector<String> F;
   for (Integer i = 0; i < 10; ++i) F.push_back(File("f" + IntToStr(i) + ".wav"));
   // Missing files are dropped and the rest close up.
@@ -158,7 +158,7 @@ TEST_F(Settings, RecentFiles) {
   // A second frame leaves the list alone.
   Put("MRU", "0", F[1]);
   TMEnvEditor Second(nullptr);
-  Second.SetRegKey(kKey);
+  Second.RegKey = kKey;
   Second.LoadSaveSettings(false);
   EXPECT_EQ(MERecentFiles(), Want);
   // Entry 5 moves to 0; a new file pushes out entry 9.
@@ -220,7 +220,7 @@ struct StateFiles : Settings {
     ASSERT_TRUE(UseFileDialog);
     SetEditorDataFolder(Dir.string());
     fs::create_directories(Dir / "Maps");
-    E->SetRegKey(kKey);
+    E->RegKey = kKey;
   }
   static std::function<void(TDialogRun&)> Choose(const fs::path& P) {
     return [P](TDialogRun& Run) {
