@@ -416,6 +416,7 @@ class TMEnvEditor : public TWPFrame {
   // start; ReloadEnvelope closes it.
   void LoadStateFrom(TStream* Stream);
 
+ public:
   // ---- panels, value texts and layout (MEnvEditorFrame_Panels.cpp) ----
   // The "Time format" items of the "&View" submenu (Tags 0, 1, 2, -1).
   TQuickMenuItem *TFSMenu = nullptr, *TFMMenu = nullptr, *TFBMenu = nullptr, *TFAMenu = nullptr;

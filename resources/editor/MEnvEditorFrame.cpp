@@ -199,7 +199,7 @@ void AddEnvOptionsMenu(TMEnvEditor* F) {
 
 // "&View" with the time formats under "-Time".
 void AddViewMenu(TMEnvEditor* F) {
-  TMenuItem* view = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
+  TQuickMenuItem* view = F->ViewMenu = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
   Item(view, nullptr, "-Time", F, nullptr, 0);
   TQuickMenuItem* formats = Item(view, "TimeFormatMenu", "Time format", F, nullptr, 0);
   struct {

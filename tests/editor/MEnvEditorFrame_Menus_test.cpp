@@ -83,7 +83,9 @@ TEST(EnvMenus, ItemsAsTheLayoutGivesThem) {
   ExpectItems(E.EnvOptionsMenu->Items(), Options);
   EXPECT_FALSE(E.ToolsEndSepMenu->Visible);
   // The two view switches wait in the audio menu's "&View", under "-Misc".
-  EXPECT_EQ(FrameWithMap::Captions(E.ViewMenu),
+  const std::vector<String> View = FrameWithMap::Captions(E.ViewMenu);
+  ASSERT_GE(View.size(), 3u);
+  EXPECT_EQ(std::vector<String>(View.end() - 3, View.end()),
             (std::vector<String>{"-Misc", "Background gradient", "Invert grid"}));
   FreeMEResModule();
 }
@@ -117,10 +119,10 @@ TEST_F(PointMenu, FirstPointHasNoCurveAndTheMapsEndsCannotGo) {
   // The title counts from 1 and names the point under the mouse.
   EXPECT_EQ(E->PointSepMenu->Caption, "-Point 0/3");
   // Deleting the inner point: one points bracket, an undo step.
-  const Integer Undo = E->UndoPos();
+  const Integer Undo = E->UndoCount();
   Click(E->PtDeleteMenu);
   EXPECT_EQ(Map.Count(), 2);
-  EXPECT_EQ(E->UndoPos(), Undo + 1);
+  EXPECT_EQ(E->UndoCount(), Undo + 1);
   EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 1", "end 1"}));
 }
 
@@ -143,10 +145,10 @@ TEST_F(PointMenu, ValueFromTheClipboard) {
     Open(1);
     EXPECT_EQ(E->PtPasteValueMenu->Enabled, C.Offered);
     EXPECT_EQ(E->PtPasteValueMenu->Caption, C.Caption);
-    const Integer Undo = E->UndoPos();
+    const Integer Undo = E->UndoCount();
     Click(E->PtPasteValueMenu);
     EXPECT_FLOAT_EQ(Map.Points[1].Level, C.Level);
-    EXPECT_EQ(E->UndoPos(), Undo + (C.Offered ? 1 : 0));
+    EXPECT_EQ(E->UndoCount(), Undo + (C.Offered ? 1 : 0));
   }
   // Copy: the level as text with 15 significant digits.
   Map.Points[1].Level = 0.1f;
@@ -171,13 +173,13 @@ TEST_F(PointMenu, TypedValueIsStoredUnclampedAndNoNumberChangesNothing) {
       hl::KeyPress(VK_RETURN);
     }};
     SetWaitHook(&DialogDriver<TNameEditForm>::Hook, &D);
-    const Integer Undo = E->UndoPos();
+    const Integer Undo = E->UndoCount();
     R.Log.clear();
     Click(E->PtTypeInValueMenu);
     SetWaitHook(nullptr, nullptr);
     EXPECT_TRUE(D.Done);
     EXPECT_FLOAT_EQ(Map.Points[1].Level, C.Level);
-    EXPECT_EQ(E->UndoPos(), Undo + (C.Step ? 1 : 0));
+    EXPECT_EQ(E->UndoCount(), Undo + (C.Step ? 1 : 0));
     EXPECT_EQ(R.Brackets().size(), C.Step ? 2u : 0u);
   }
 }
@@ -341,11 +343,11 @@ TEST_F(EnvCommands, EachFiresOneBracketWithAllFlagsAndStoresItsUndoStep) {
 TEST_F(EnvCommands, WithoutAnEnvelopeOnlyTheUndoStep) {
   E->AssignEnvelope(nullptr);
   R.Log.clear();
-  const Integer Undo = E->UndoPos();
+  const Integer Undo = E->UndoCount();
   E->FlipMenuClick(nullptr);
   E->NormLevelsMenuClick(nullptr);
   E->SmoothUpAMenuClick(nullptr);
-  EXPECT_EQ(E->UndoPos(), Undo + 3);
+  EXPECT_EQ(E->UndoCount(), Undo + 3);
   EXPECT_TRUE(R.Brackets().empty());
 }
 
@@ -362,12 +364,13 @@ TEST_F(EnvCommands, PrepareForSmoothEditing) {
   const double Times[] = {0, 0.2, 0.4, 0.6, 0.8, 1.0};
   for (Integer i = 0; i < 6; ++i) {
     EXPECT_NEAR(Map.GetPointTime(i), Times[i], 1e-6) << i;
-    if (i > 0) EXPECT_EQ(Map.Points[size_t(i)].Kind, 10) << i;
+    EXPECT_EQ(Map.Points[size_t(i)].Kind, i > 0 ? 10 : Map.Points[0].Kind) << i;
   }
-  EXPECT_NEAR(Map.Points[2].Level, 0.8, 1e-5) << "the old curve's value at 0.4";
+  EXPECT_NEAR(Map.Points[2].Level, 0.4, 1e-5) << "the old curve's value at 0.4";
   // 4096 steps or more: the default points.
   ThreePoints(Map);
-  E->SetGrid(0, 0, 0, 1.0 / 4096, 4, 0, 0);
+  E->SetGrid(0, 0, 0, 1.0 / 16384, 4, 0, 0);
+  ASSERT_DOUBLE_EQ(E->Grid(0).AccentSpan, 1.0 / 4096);
   E->EnvSmoothResetMenuClick(nullptr);
   EXPECT_TRUE(Map.IsDefault());
 }

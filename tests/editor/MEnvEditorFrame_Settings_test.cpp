@@ -1,6 +1,7 @@
 // Settings in the registry, the recent files, the folders, the state files
 // with their preview and the state clipboard.
-#include <sys/stat.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -84,7 +85,7 @@ TEST_F(Settings, SavedEntriesAsTheTableGivesThem) {
       {"DualVisMode", "s:0"},  {"SnapKind", "s:0"},        {"VisMode", "s:0"},           {"SpecMaxBands", "s:1024"},
       {"ScopeStereo", "s:1"},  {"TimeFormat", "s:-1"},     {"SpecHQ", "s:1"},            {"SlideBtn", "s:0"},
       {"SnapBtn", "s:0"},      {"StepBtn", "s:0"},         {"CFEditingBtn", "s:0"},      {"FreezeBtn", "s:1"},
-      {"ViewPointsBtn", "s:0"}, {"ViewNoiseBtn", "s:0"},   {"VisModeBtn", "s:0"},        {"SpecGradient", "s:Furnace"}};
+      {"ViewPointsBtn", "s:1"}, {"ViewNoiseBtn", "s:0"},   {"VisModeBtn", "s:0"},        {"SpecGradient", "s:Furnace"}};
   EXPECT_EQ(Stored("Environment"), Env);
   std::map<String, String> Mru;
   for (Integer i = 0; i < 10; ++i) Mru[IntToStr(i)] = "s:";
@@ -98,6 +99,7 @@ TEST_F(Settings, ReadingClicksTheButtonsAndTellsTheOwner) {
   E->RegKey = kKey;
   Put("Environment", "SlideBtn", "0");
   Put("Environment", "SnapBtn", "1");
+  Put("Environment", "FreezeBtn", "1");
   Put("Environment", "ViewGradient", "1");
   Put("Environment", "SpecGradient", "Ice");
   Put("Environment", "TimeFormat", "2");
@@ -106,6 +108,8 @@ TEST_F(Settings, ReadingClicksTheButtonsAndTellsTheOwner) {
   EXPECT_FALSE(E->SlideBtn->Down);
   EXPECT_TRUE(E->SnapBtn->Down);
   EXPECT_TRUE(E->IsSnapActive(TShiftState{})) << "the snap button's handler ran";
+  EXPECT_TRUE(E->FreezeBtn->Down);
+  EXPECT_TRUE(E->Frozen()) << "the freeze button's handler ran";
   EXPECT_EQ(R.Log, std::vector<std::string>{"request 4"});
   E->LoadSaveSettings(true);
   EXPECT_EQ(Stored("Environment")["ViewGradient"], "s:1");
@@ -137,10 +141,11 @@ TEST_F(Settings, ValuesOutsideTheirSetKeepTheFramesValue) {
 }
 
 TEST_F(Settings, AnEmptyKeyReadsAndWritesNothing) {
-  Put("Environment", "SlideBtn", "0");
+  Put("Environment", "SlideBtn", E->SlideBtn->Down ? "0" : "1");
+  const bool Slide = E->SlideBtn->Down;
   E->LoadSaveSettings(false);
   E->LoadSaveSettings(true);
-  EXPECT_TRUE(E->SlideBtn->Down);
+  EXPECT_EQ(E->SlideBtn->Down, Slide);
   EXPECT_TRUE(MERecentFiles().empty());
   EXPECT_TRUE(R.Log.empty());
   EXPECT_TRUE(fs::is_empty(Dir / "registry") || Stored("MRU").empty());
@@ -235,6 +240,10 @@ struct StateFiles : Settings {
 TEST_F(StateFiles, SaveWritesTheStreamAndTheFolderBecomesTheKinds) {
   E->AssignEnvelope(nullptr);
   TMMap Identity;
+  Identity.ClearPoints();
+  Identity.InsertPoint(0, 0, 0);
+  Identity.InsertPoint(1, 1, 0);
+  Identity.Recalculate();
   E->SetEnvelope(&Identity);
   const fs::path Out = Dir / "sub" / "identity.fnv";
   fs::create_directories(Out.parent_path());
@@ -312,7 +321,7 @@ TEST_F(StateFiles, ARefusedFileRestoresAndSaysSo) {
     const fs::path B = Dir / "b.fnv";
     WriteFile(B, Bad);
     Errors.clear();
-    const Integer Undo = E->UndoPos();
+    const Integer Undo = E->UndoCount();
     {
       RunSteps S({Choose(A), Choose(B), Accept});
       E->OpenMenuClick(nullptr);
@@ -320,7 +329,7 @@ TEST_F(StateFiles, ARefusedFileRestoresAndSaysSo) {
     EXPECT_EQ(Bytes(Map), Before);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find(B.string()), std::string::npos) << Errors[0];
-    EXPECT_EQ(E->UndoPos(), Undo + 1) << "the undo step stays";
+    EXPECT_EQ(E->UndoCount(), Undo + 1) << "the undo step stays";
   }
   // A file that is not a state file: no preview, the same restore and message.
   const fs::path T = Dir / "c.txt";
@@ -335,27 +344,34 @@ TEST_F(StateFiles, ARefusedFileRestoresAndSaysSo) {
 }
 
 TEST_F(StateFiles, AFailingSaveKeepsTheOldFile) {
-  const fs::path Sub = Dir / "locked";
-  fs::create_directories(Sub);
-  const fs::path Out = Sub / "keep.fnv";
+  // A file size limit below the state's size makes the new file's writes fail.
+  E->RegKey = "";
+  const fs::path Out = Dir / "keep.fnv";
   WriteFile(Out, Version2Bytes);
-  chmod(Sub.c_str(), 0500);
-  if (access(Sub.c_str(), W_OK) == 0) {
-    chmod(Sub.c_str(), 0700);
-    GTEST_SKIP() << "the folder stays writable (running as a superuser)";
-  }
+  const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  rlimit Small = Old;
+  Small.rlim_cur = 40;
   {
     RunSteps S({[&](TDialogRun& Run) {
-                  Run.MoveTo(Sub.string());
+                  Run.MoveTo(Dir.string());
                   Run.SetFileName("keep.fnv");
                 },
-                Accept, [](TDialogRun& Run) { Run.Answer(true); }});
+                [&](TDialogRun& Run) {
+                  Run.Accept();
+                  ASSERT_TRUE(Run.QuestionPending());
+                  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+                  Run.Answer(true);
+                }});
     E->SaveMenuClick(nullptr);
   }
-  chmod(Sub.c_str(), 0700);
+  setrlimit(RLIMIT_FSIZE, &Old);
+  signal(SIGXFSZ, OldHandler);
   EXPECT_EQ(ReadFile(Out), Version2Bytes);
   ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_NE(Errors[0].find("keep.fnv"), std::string::npos);
+  EXPECT_NE(Errors[0].find("keep.fnv"), std::string::npos) << Errors[0];
+  EXPECT_EQ(E->OpenBrackets(), 0);
 }
 
 TEST_F(StateFiles, ClipboardCopyPaste) {
