@@ -51,8 +51,9 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
   FCanZoom = true;
   SetNoFlicker(true);
   SetFlags(Flags | 0x04);
-  // 2.
+  // 2. The first frame also starts the unit (state clipboard, tool openers).
   GetMEResModule();
+  if (!MEStateClipboard()) InitMEnvEditorUnit();
   // 3. No per-user temporary folder, or one that cannot be made: no
   // folder at all (undo keeps audio steps in memory).
   String Temp = GetTempFolder();
