@@ -519,6 +519,17 @@ TEST_F(EditorPanels, StoredPanels) {
   EXPECT_TRUE(E->TFAMenu->Checked);
 }
 
+TEST_F(EditorPanels, OptionsMenuOpensHigherByTheMenuFrame) {
+  TQuickMenuProp Style;
+  Style.FrameWidth = 3;
+  TQuickMenuProp* Saved = DefaultMenuStyle;
+  DefaultMenuStyle = &Style;
+  TPoint P{40, 100};
+  E->MenuBtn->BeforePopup(E->MenuBtn, P);
+  DefaultMenuStyle = Saved;
+  EXPECT_EQ(P, (TPoint{40, 97}));
+}
+
 // The frame with its panels, shown in a form (look at it with ORBIT_EDITOR_PNG).
 TEST_F(EditorForm, PanelsShowInTheFrame) {
   TCustomMEnvelope Plain;
