@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "../audio/support/TestStreams.h"
+#include "../ui/support/RunSteps.h"
 #include "support/FrameWithMap.h"
+#include "support/MapBytes.h"
 #include "ui/FavOpenDialog.h"
 #include "vcl/Registry.h"
 #include "win/WinShellDialogs.h"
@@ -18,12 +20,6 @@ namespace fs = std::filesystem;
 const String kKey = "Software\\Orbit Test\\Editor";
 
 // Written by hand from the stream layout.
-const std::vector<uint8_t> IdentityBytes = TByteBuilder()
-                                               .I32(3).I32(3).I32(2)
-                                               .F64(0).F64(0).F32(0).Bytes({0, 0, 0, 0})
-                                               .F64(1).F64(1).F32(0).Bytes({0, 0, 0, 2})
-                                               .I32(0).I32(-1).I32(-1).I32(-1).I32(-1)
-                                               .B;
 // Version 0: delta and level as singles, the tension alone.
 const std::vector<uint8_t> Version0Bytes = TByteBuilder()
                                                .I32(3).I32(0).I32(3)
@@ -197,27 +193,6 @@ TEST(EditorFolders, DataKindAndImpulseFolders) {
 }
 
 // ---- state files --------------------------------------------------------------------------
-
-// Each wait of a dialog run takes the next step.
-class RunSteps {
- public:
-  explicit RunSteps(std::vector<std::function<void(TDialogRun&)>> Steps) : steps_(std::move(Steps)) {
-    SetDialogRunHook([this](TDialogRun& Run) {
-      if (next_ < steps_.size()) {
-        steps_[next_++](Run);
-      } else {
-        ADD_FAILURE() << "the run stayed open after the last step";
-        Run.Cancel();
-      }
-      return true;
-    });
-  }
-  ~RunSteps() { SetDialogRunHook(nullptr); }
-
- private:
-  std::vector<std::function<void(TDialogRun&)>> steps_;
-  size_t next_ = 0;
-};
 
 struct StateFiles : Settings {
   void SetUp() override {
