@@ -1,7 +1,6 @@
 #include "editor/METoolLauncher.h"
 
 #include <map>
-#include <mutex>
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
@@ -10,21 +9,19 @@ const char* const MEEnvFilterToolClass = "TMEEnvFilterToolForm";
 const char* const MEArpToolClass = "TMEArpToolForm";
 
 namespace {
-std::mutex OpenersLock;
+// Filled at start-up and used on the UI thread only.
 std::map<String, TMEToolOpener>& Openers() {
   static std::map<String, TMEToolOpener> M;
   return M;
 }
 
 TMEToolOpener FindOpener(const String& ClassName) {
-  const std::lock_guard<std::mutex> L(OpenersLock);
   auto It = Openers().find(ClassName);
   return It == Openers().end() ? TMEToolOpener() : It->second;
 }
 }  // namespace
 
 void RegisterMEToolOpener(const String& ClassName, TMEToolOpener Opener) {
-  const std::lock_guard<std::mutex> L(OpenersLock);
   if (Opener) Openers()[ClassName] = std::move(Opener);
   else Openers().erase(ClassName);
 }
@@ -32,7 +29,7 @@ void RegisterMEToolOpener(const String& ClassName, TMEToolOpener Opener) {
 bool HasMEToolOpener(const String& ClassName) { return bool(FindOpener(ClassName)); }
 
 bool OpenMETool(const String& ClassName, TMEnvEditor* Editor, const TMEToolRequest& Request) {
-  // A copy runs outside the lock: the dialog's modal loop may register or open others.
+  // A copy runs: the dialog's modal loop may change the table.
   const TMEToolOpener Opener = FindOpener(ClassName);
   return Opener && Opener(Editor, Request);
 }
