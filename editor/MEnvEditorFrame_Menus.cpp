@@ -80,8 +80,6 @@ void TMEnvEditor::PointMenuPopup(TObject*) {
     PtPasteValueMenu->Caption = "&Paste value";
     if (Has) PtPasteValueMenu->Caption += " (" + IntToStr(Integer(std::lround(V * 100))) + "%)";
   }
-  if (PtCopyValueMenu) PtCopyValueMenu->Enabled = Valid;
-  if (PtTypeInValueMenu) PtTypeInValueMenu->Enabled = Valid;
 }
 
 void TMEnvEditor::PointMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) {
@@ -169,9 +167,6 @@ void TMEnvEditor::EnvOptionsMenuPopup(TObject*) {
     if (Clip && Clip->Size() > 3) std::memcpy(&Word0, Clip->Memory(), 4);
     PasteMenu->Enabled = FEnvelope && Clip && Clip->Size() > 3 && Word0 == FEnvelope->HeaderWord;
   }
-  if (CopyMenu) CopyMenu->Enabled = FEnvelope != nullptr;
-  if (OpenMenu) OpenMenu->Enabled = FEnvelope != nullptr;
-  if (SaveMenu) SaveMenu->Enabled = FEnvelope != nullptr;
   // 2.
   if (SmoothUpAMenu) SmoothUpAMenu->SetVisible(FLength == EnvNoLength);
   // 3.
