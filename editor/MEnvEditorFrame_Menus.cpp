@@ -1,6 +1,8 @@
 // The point menu, the envelope options menu and the whole-envelope
 // commands of the options menu.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "audio/SmpLoader.h"
