@@ -331,7 +331,8 @@ TEST_F(EnvCommands, EachFiresOneBracketWithAllFlagsAndStoresItsUndoStep) {
     SCOPED_TRACE(C.second);
     ThreePoints(Map);
     R.Log.clear();
-    (E->*C.first)(nullptr);
+    TMEnvEditor* F = E;
+    (F->*C.first)(nullptr);
     EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 4095", "end 4095"}));
     String U, B;
     E->GetUndoCaptions(U, B);
@@ -410,8 +411,9 @@ TEST_F(EnvCommands, LaunchersCallTheirOpenerOrStayDisabled) {
       {&TMEnvEditor::ScaleLevelsMenu, MEScaleToolClass}, {&TMEnvEditor::DecimateMenu, MEDecimateToolClass},
       {&TMEnvEditor::SmoothUpMenu, MESmoothToolClass},  {&TMEnvEditor::EnvFilterMenu, MEEnvFilterToolClass},
       {&TMEnvEditor::CreateSeqMenu, MEArpToolClass}};
+  TMEnvEditor* F = E;
   E->EnvOptionsMenu->OnPopup(E->EnvOptionsMenu);
-  for (const auto& T : Tools) EXPECT_FALSE((E->*T.first)->Enabled) << T.second;
+  for (const auto& T : Tools) EXPECT_FALSE((F->*T.first)->Enabled) << T.second;
   std::vector<String> Calls;
   for (const auto& T : Tools)
     RegisterMEToolOpener(T.second, [&Calls, &T, this](TMEnvEditor* Editor, const TMEToolRequest& Q) {
@@ -422,15 +424,15 @@ TEST_F(EnvCommands, LaunchersCallTheirOpenerOrStayDisabled) {
     });
   E->EnvOptionsMenu->OnPopup(E->EnvOptionsMenu);
   for (const auto& T : Tools) {
-    EXPECT_TRUE((E->*T.first)->Enabled) << T.second;
-    (E->*T.first)->Click();
+    EXPECT_TRUE((F->*T.first)->Enabled) << T.second;
+    (F->*T.first)->Click();
   }
   EXPECT_EQ(Calls, (std::vector<String>{MEScaleToolClass, MEDecimateToolClass, MESmoothToolClass,
                                         MEEnvFilterToolClass, MEArpToolClass}));
   EXPECT_TRUE(R.Log.empty()) << "no request 3 for the envelope tools";
   // Without an envelope none opens.
   E->AssignEnvelope(nullptr);
-  for (const auto& T : Tools) (E->*T.first)->Click();
+  for (const auto& T : Tools) (F->*T.first)->Click();
   EXPECT_EQ(Calls.size(), 5u);
   for (const auto& T : Tools) RegisterMEToolOpener(T.second, nullptr);
   EXPECT_FALSE(HasMEToolOpener(MEScaleToolClass));

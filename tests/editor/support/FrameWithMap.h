@@ -13,6 +13,7 @@
 
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "graphics/DIBmp.h"
 #include "vcl/Forms.h"
 
 struct TFrameLog : TObject {
@@ -66,6 +67,7 @@ struct FrameWithMap : ::testing::Test {
     DoneMEnvEditorUnit();
     MessageBoxHook = nullptr;
     Application->ProcessMessages();
+    FreeScratchDIBs();  // the dialogs' paints
     unsetenv("ORBIT_REGISTRY_DIR");
     std::error_code ec;
     std::filesystem::remove_all(Dir, ec);
