@@ -8,7 +8,6 @@
 #include "foundation/AllTools.h"
 #include "ui/QuickDispMetrics.h"
 #include "vcl/Forms.h"
-#include "win/WinScreen.h"
 
 namespace {
 
@@ -292,14 +291,7 @@ void TColorDialogForm::FormClose(TObject*, TCloseAction& Action) {
 void PresentColorDialog(TDialogRun& Run) {
   try {
     auto* f = new TColorDialogForm(nullptr, Run);
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    HWND at = Run.Owner ? Run.Owner : GetActiveWindow();
-    if (GetMonitorInfo(MonitorFromWindow(at, MONITOR_DEFAULTTONEAREST), &mi)) {
-      const RECT& w = mi.rcWork;
-      f->SetBounds(w.left + (w.right - w.left - f->Width()) / 2, w.top + (w.bottom - w.top - f->Height()) / 2,
-                   f->Width(), f->Height());
-    }
+    PlaceDialogOver(f, Run.Owner);
     Run.OnFinish = [f](TDialogRun&) { delete f; };
     f->Show();
   } catch (const std::exception& e) {
