@@ -178,6 +178,8 @@ TColorDialogForm::TColorDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMet
   BasicGrid->OnChange = TNotifyEvent(this, &TColorDialogForm::BasicChange);
   CustomGrid->OnChange = TNotifyEvent(this, &TColorDialogForm::CustomChange);
   OnClose = TCloseEvent(this, &TColorDialogForm::FormClose);
+  KeyPreview = true;
+  OnKeyDown = TKeyEvent(this, &TColorDialogForm::FormKeyDown);
   SetDispMetricsTree(this, Metrics ? Metrics : RoundedDispMetrics ? RoundedDispMetrics : GetDispMetrics96());
   if (const TDispMetrics* m = GetControlDispMetrics(this); m->PPI != 96) ScaleBy(m->PPI, 96);
   FixMinMaxToClient();
@@ -281,6 +283,13 @@ void TColorDialogForm::OkClick(TObject*) {
 }
 
 void TColorDialogForm::CancelClick(TObject*) { FRun.Cancel(); }
+
+void TColorDialogForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) OkClick(this);
+  else if (Key == VK_ESCAPE) CancelClick(this);
+  else return;
+  Key = 0;
+}
 
 void TColorDialogForm::FormClose(TObject*, TCloseAction& Action) {
   // Closing by the caption's button or Escape cancels; the run frees the form.

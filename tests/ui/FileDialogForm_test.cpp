@@ -327,6 +327,10 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
     f->Show();
     Pump();
     ClickEntry(f, "snare.wav");
+    for (int i = 0; i < 60; ++i) {  // the name field's focus fade settles
+      orbit::AdvanceClock(16);
+      Pump();
+    }
     std::unique_ptr<TDIB> pic;
     FormSteps steps({
         [] { orbit::AdvanceClock(1000); },
