@@ -18,8 +18,12 @@
 #include "ui/QuickCursors.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/TouchTools.h"
+#include "ui/ColorDialogForm.h"
+#include "ui/FileDialogForm.h"
+#include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
+#include "win/WinMessages.h"
 
 namespace {
 
@@ -74,6 +78,63 @@ TEST(PlugBaseStartUp, CursorsFollowTheSettingsAndTheBusyCursorShowsTheRing) {
   orbit::headless::ProcessMessages();
   unsetenv("ORBIT_REGISTRY_DIR");
   std::filesystem::remove_all(dir);
+}
+
+// Cancels the first shown dialog form of type F through its Cancel button.
+template <class F>
+struct CancelShown {
+  int Seen = 0;
+  static void Hook(void* Data) {
+    auto* c = static_cast<CancelShown*>(Data);
+    for (Integer i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<F*>(Screen->Forms(i)))
+        if (f->Visible()) {
+          ++c->Seen;
+          f->CancelBtn->Click();
+        }
+    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
+};
+
+TEST(PlugBaseStartUp, TheToolkitPresentsTheFileAndColourDialogsAndARunHookStillWins) {
+  Watchdog dog("the dialogs' presenters");
+  if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+  FakeHost host;
+  TVantelPlug* plug = CreatePlugInstance(&host, 1);
+  ASSERT_NE(plug, nullptr);
+  {
+    CancelShown<TFileDialogForm> c;
+    SetWaitHook(&CancelShown<TFileDialogForm>::Hook, &c);
+    TFileOpenDialog d(nullptr);
+    EXPECT_FALSE(d.Execute());
+    SetWaitHook(nullptr, nullptr);
+    EXPECT_EQ(c.Seen, 1);
+  }
+  {
+    CancelShown<TColorDialogForm> c;
+    SetWaitHook(&CancelShown<TColorDialogForm>::Hook, &c);
+    TColorDialog d(nullptr);
+    EXPECT_FALSE(d.Execute());
+    SetWaitHook(nullptr, nullptr);
+    EXPECT_EQ(c.Seen, 1);
+  }
+  // A test's run hook answers instead: no form shows.
+  int answered = 0;
+  SetDialogRunHook([&](TDialogRun& Run) {
+    ++answered;
+    Run.Cancel();
+    return true;
+  });
+  CancelShown<TFileDialogForm> c;
+  SetWaitHook(&CancelShown<TFileDialogForm>::Hook, &c);
+  TFileOpenDialog d(nullptr);
+  EXPECT_FALSE(d.Execute());
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(c.Seen, 0);
+  SetWaitHook(nullptr, nullptr);
+  plug->DestroyInstance();
+  orbit::headless::ProcessMessages();
 }
 
 }  // namespace
