@@ -140,6 +140,19 @@ inline std::vector<MenuLine> MenuLines() {
   return r;
 }
 
+// The screen point at the middle of the open menu's line with that caption;
+// a menu takes a press and a release as steps of their own.
+inline TPoint MenuLinePoint(const std::string& Caption) {
+  if (TQuickPopupMenuWindow* w = MenuLevel())
+    for (Integer i = 0; i < w->Item->Count(); ++i)
+      if (w->Item->Items(i)->Caption == Caption) {
+        const TRect r = w->ItemRect(i);
+        return w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      }
+  ADD_FAILURE() << "no menu line " << Caption;
+  return TPoint{-1, -1};
+}
+
 class FileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
