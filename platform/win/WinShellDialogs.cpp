@@ -757,5 +757,10 @@ void orbit::win::RunDialog(TDialogRun& Run) {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  if (Run.OnFinish) Run.OnFinish(Run);
+  // A presenter's callbacks belong to this run only: a record shown again
+  // must not call them for a form that is gone.
+  std::function<void(TDialogRun&)> finish = std::move(Run.OnFinish);
+  Run.OnFinish = nullptr;
+  Run.OnQuestion = nullptr;
+  if (finish) finish(Run);
 }
