@@ -546,14 +546,4 @@ void TFileDialogForm::FormClose(TObject*, TCloseAction& Action) {
   FRun.Cancel();
 }
 
-void PresentFileDialog(TDialogRun& Run) {
-  try {
-    auto* f = new TFileDialogForm(nullptr, Run);
-    PlaceDialogOver(f, Run.Owner);
-    Run.OnFinish = [f](TDialogRun&) { delete f; };
-    f->Show();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "file dialog: %s\n", e.what());
-    Run.Cancel();
-  }
-}
+void PresentFileDialog(TDialogRun& Run) { PresentDialogForm<TFileDialogForm>(Run, "file dialog"); }

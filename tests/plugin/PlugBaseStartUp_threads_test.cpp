@@ -96,28 +96,25 @@ struct CancelShown {
   }
 };
 
+// Runs a dialog D; the forms F that showed (each cancelled).
+template <class F, class D>
+int FormsShownBy() {
+  CancelShown<F> c;
+  SetWaitHook(&CancelShown<F>::Hook, &c);
+  D d(nullptr);
+  EXPECT_FALSE(d.Execute());
+  SetWaitHook(nullptr, nullptr);
+  return c.Seen;
+}
+
 TEST(PlugBaseStartUp, TheToolkitPresentsTheFileAndColourDialogsAndARunHookStillWins) {
   Watchdog dog("the dialogs' presenters");
   if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
   FakeHost host;
   TVantelPlug* plug = CreatePlugInstance(&host, 1);
   ASSERT_NE(plug, nullptr);
-  {
-    CancelShown<TFileDialogForm> c;
-    SetWaitHook(&CancelShown<TFileDialogForm>::Hook, &c);
-    TFileOpenDialog d(nullptr);
-    EXPECT_FALSE(d.Execute());
-    SetWaitHook(nullptr, nullptr);
-    EXPECT_EQ(c.Seen, 1);
-  }
-  {
-    CancelShown<TColorDialogForm> c;
-    SetWaitHook(&CancelShown<TColorDialogForm>::Hook, &c);
-    TColorDialog d(nullptr);
-    EXPECT_FALSE(d.Execute());
-    SetWaitHook(nullptr, nullptr);
-    EXPECT_EQ(c.Seen, 1);
-  }
+  EXPECT_EQ((FormsShownBy<TFileDialogForm, TFileOpenDialog>()), 1);
+  EXPECT_EQ((FormsShownBy<TColorDialogForm, TColorDialog>()), 1);
   // A test's run hook answers instead: no form shows.
   int answered = 0;
   SetDialogRunHook([&](TDialogRun& Run) {
@@ -125,14 +122,9 @@ TEST(PlugBaseStartUp, TheToolkitPresentsTheFileAndColourDialogsAndARunHookStillW
     Run.Cancel();
     return true;
   });
-  CancelShown<TFileDialogForm> c;
-  SetWaitHook(&CancelShown<TFileDialogForm>::Hook, &c);
-  TFileOpenDialog d(nullptr);
-  EXPECT_FALSE(d.Execute());
+  EXPECT_EQ((FormsShownBy<TFileDialogForm, TFileOpenDialog>()), 0);
   SetDialogRunHook(nullptr);
   EXPECT_EQ(answered, 1);
-  EXPECT_EQ(c.Seen, 0);
-  SetWaitHook(nullptr, nullptr);
   plug->DestroyInstance();
   orbit::headless::ProcessMessages();
 }

@@ -44,7 +44,7 @@ struct Counter {
 };
 
 TEST(FileDialogListing, FoldersFirstThenMatchingFilesWithoutRegardToCase) {
-  FileScratch s;
+  ScratchFolder s;
   for (const char* d : {"sub", "Alpha", ".hiddir"}) s.Dir(d);
   for (const char* f : {"b.WAV", "a.wav", "C.aif", ".hid.wav", "x.txt"}) s.File(f);
   struct Case {
@@ -81,7 +81,7 @@ TEST(FileDialogListing, NamesThatAreNotUtf8ShowReplacementCharacters) {
 }
 
 TEST_F(FileDialogTest, ASaveRunOfTheFavouritesDialogEndToEnd) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string alpha = s.Dir("Alpha"), fav = s.Dir("fav");
   for (const char* f : {"one.wav", "Two.WAV", "x.aif", "take.aif", "notes.txt"}) s.File(f);
   TFavSaveDialog d(nullptr);
@@ -160,7 +160,7 @@ TEST_F(FileDialogTest, ASaveRunOfTheFavouritesDialogEndToEnd) {
 }
 
 TEST_F(FileDialogTest, AnOpenRunRefusesAMissingNameAndTakesSeveralFilesInListOrder) {
-  FileScratch s;
+  ScratchFolder s;
   for (const char* f : {"one.wav", "Two.WAV", "three.wav", "x.aif"}) s.File(f);
   TFavOpenDialog d(nullptr);
   d.Filter = kAudioFilter;
@@ -216,7 +216,7 @@ struct EventLog {
 };
 
 TEST_F(FileDialogTest, TheSinksEventsComeInTheOrderOfTheUsersSteps) {
-  FileScratch s;
+  ScratchFolder s;
   s.Dir("sub");
   s.File("a.wav");
   TFavSaveDialog d(nullptr);
@@ -243,7 +243,7 @@ TEST_F(FileDialogTest, TheSinksEventsComeInTheOrderOfTheUsersSteps) {
 }
 
 TEST_F(FileDialogTest, Keys) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string a = s.Dir("A");
   s.Dir("B");
   for (const char* f : {"a.wav", "b.wav", "c.wav"}) s.File(f);
@@ -286,7 +286,7 @@ TEST_F(FileDialogTest, Keys) {
 }
 
 TEST_F(FileDialogTest, AVanishedFolderFallsBackToItsNearestParentAndBadNamesGoBackAsBytes) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string deep = s.Dir("deep"), inner = s.Dir("deep/inner/most");
   const std::string bad = "b\xFF" "d.wav";
   s.File(bad);
@@ -318,7 +318,7 @@ TEST_F(FileDialogTest, AVanishedFolderFallsBackToItsNearestParentAndBadNamesGoBa
 }
 
 TEST_F(FileDialogTest, ATypedPathLeavingTheFolderIsTakenAsAPath) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string sub = s.Dir("sub");
   s.Dir("other");
   TFavSaveDialog d(nullptr);
@@ -341,7 +341,7 @@ TEST_F(FileDialogTest, ATypedPathLeavingTheFolderIsTakenAsAPath) {
 
 TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
   // A folder of fixed name: the path shows in the picture.
-  FileScratch s(std::string("/tmp/orbit-filedialog-picture"));
+  ScratchFolder s(std::string("/tmp/orbit-filedialog-picture"));
   s.Dir("Drums");
   s.Dir("Loops");
   for (const char* f : {"kick.wav", "snare.wav", "Vocal take.wav", "notes.txt"}) s.File(f);

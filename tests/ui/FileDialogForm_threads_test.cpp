@@ -32,7 +32,7 @@ void ClickOwner(TForm* F) {
 
 TEST_F(FileDialogTest, TheOwnersTimerAndAProcessingThreadGoOnWhileTheOwnerTakesNoInput) {
   Watchdog dog("the file dialog's loop");
-  FileScratch s;
+  ScratchFolder s;
   s.File("take.wav");
   auto* owner = new TForm(nullptr);
   owner->SetBorderStyle(bsNone);
