@@ -1,7 +1,6 @@
 #include "ui/FileDialogForm.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "foundation/AllTools.h"
 #include "ui/QuickDispMetrics.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/Headless.h"
+#include "graphics/DIBmp.h"
 #include "foundation/SharedLibs.h"
 #include "foundation/WinTools.h"
 #include "platform/support/Watchdog.h"
@@ -127,6 +128,7 @@ TEST(PlugBaseStartUp, TheToolkitPresentsTheFileAndColourDialogsAndARunHookStillW
   EXPECT_EQ(answered, 1);
   plug->DestroyInstance();
   orbit::headless::ProcessMessages();
+  FreeScratchDIBs();  // the forms painted through the pool
 }
 
 }  // namespace

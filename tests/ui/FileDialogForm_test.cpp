@@ -345,6 +345,7 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
   s.Dir("Drums");
   s.Dir("Loops");
   for (const char* f : {"kick.wav", "snare.wav", "Vocal take.wav", "notes.txt"}) s.File(f);
+  InitQuickPopup();  // the menus' globals exist before they are swapped
   for (Integer ppi : {96, 192}) {
     SCOPED_TRACE(ppi);
     TDispMetrics metrics;
@@ -361,7 +362,7 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
                       {1903, "________________________", CDCS_VISIBLE},
                       {1904, "Add this folder to favorites", CDCS_ENABLEDVISIBLE}}}};
     auto* f = new TFileDialogForm(nullptr, run, &metrics);
-    if (DefaultMenuStyle) ApplyDefaultMenuStyle(DefaultMenuStyle);
+    ApplyDefaultMenuStyle(DefaultMenuStyle);
     f->SetBounds(40, 40, f->Width(), f->Height());
     f->Show();
     Pump();
@@ -399,7 +400,7 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
     delete f;
     Pump();
     PopupDispMetrics = popup;
-    if (DefaultMenuStyle) ApplyDefaultMenuStyle(DefaultMenuStyle);
+    ApplyDefaultMenuStyle(DefaultMenuStyle);
     ASSERT_TRUE(pic);
     EXPECT_TRUE(MatchesGolden(*pic, "filedialog", "menu-" + std::to_string(ppi)));
   }

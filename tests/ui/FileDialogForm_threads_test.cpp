@@ -87,6 +87,7 @@ TEST_F(FileDialogTest, TheOwnersTimerAndAProcessingThreadGoOnWhileTheOwnerTakesN
   ASSERT_TRUE(d.Execute());
   EXPECT_EQ(d.FileName, s.path + "/take.wav");
   EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+  EXPECT_EQ(GetActiveWindow(), owner->Handle()) << "the owner is active again";
   ClickOwner(owner);
   EXPECT_EQ(log.Presses, 1);
   stop = true;
