@@ -525,6 +525,7 @@ class TMEnvEditor : public TWPFrame {
   void ZoomMove(Integer Y);
   void HoverHint(Integer X, Integer Y);
   Double ClampLevel(Double V) const;
+  void InvalidatePointArea(Integer I, bool Followers);
   TPoint FDragStart{0, 0};
   Double FAnchorTime = 0, FAnchorLevel = 0, FDragTime = 0, FDragAnchor = 0, FSavedLevelPos = 0;
   Double FSavedTimeLen = 0, FSavedLevelLen = 0;

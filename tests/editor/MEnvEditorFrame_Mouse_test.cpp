@@ -759,3 +759,33 @@ TEST_F(MouseEdit, TheSnapMenuSetsTheKindAndPressesSnap) {
 }
 
 }  // namespace
+
+namespace {
+
+// One move event draws a point on every column it sweeps, in either
+// direction, and removes the points that lay between the columns.
+TEST_F(MouseEdit, AStepSweepPutsOnePointPerColumn) {
+  for (Integer Dir : {1, -1}) {
+    SCOPED_TRACE(Dir);
+    MakeFrame();
+    E->StepBtn->SetDownAndClick(true, true);
+    Coords();
+    const Integer A = Integer(E->TimeToPixel(0.2)), B = Integer(E->TimeToPixel(0.6));
+    const Integer From = Dir > 0 ? A : B, To = Dir > 0 ? B : A;
+    const Integer Y0 = Integer(E->LevelToPixel(0.2)), Y1 = Integer(E->LevelToPixel(0.8));
+    Down(TPoint{From, Dir > 0 ? Y0 : Y1});
+    Move(To, Dir > 0 ? Y1 : Y0);
+    // The first point, one per column from A to B, then the end point.
+    ASSERT_EQ(M.Count(), 2 + (B - A + 1));
+    const Double V0 = E->PixelToLevel(Y0), V1 = E->PixelToLevel(Y1);
+    for (Integer x = A; x <= B; ++x) {
+      const Integer i = 1 + (x - A);
+      EXPECT_NEAR(M.GetPointTime(i), E->PixelToTime(x), 1e-6) << x;
+      EXPECT_NEAR(M.Points[i].Level, V0 + (V1 - V0) * (x - A) / (B - A), 1e-5) << x;
+    }
+    EXPECT_NEAR(M.GetPointTime(M.Count() - 1), 1, 1e-6);
+    Up();
+  }
+}
+
+}  // namespace
