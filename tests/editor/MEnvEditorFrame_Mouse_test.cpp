@@ -13,6 +13,7 @@
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AnimTimerClient.h"
 #include "foundation/SharedLibs.h"
+#include "foundation/SysTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickControls.h"
@@ -266,6 +267,10 @@ TEST_F(MouseEdit, RightClickNearTheCurveAddsOnItWithoutADrag) {
     ASSERT_EQ(M.Count(), 5);
     const Integer New = 3;
     EXPECT_NEAR(M.GetPointTime(New), E->PixelToTime(X), 1e-6);
+    // The cursor sits on the new point.
+    POINT Cur{};
+    GetCursorPos(&Cur);
+    EXPECT_EQ((TPoint{Cur.x, Cur.y}), E->EnvVisual->ClientToScreen(PointAt(New)));
     if (C.OnCurve) {
       EXPECT_EQ(M.Points[New].Level, Single(Curve));
       EXPECT_FALSE(E->Dragging());
@@ -786,6 +791,34 @@ TEST_F(MouseEdit, AStepSweepPutsOnePointPerColumn) {
     EXPECT_NEAR(M.GetPointTime(M.Count() - 1), 1, 1e-6);
     Up();
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct TSelectLog {
+  std::vector<std::vector<Integer>> Calls;
+  void Select(TObject*, Integer I, Integer X, Integer Y) { Calls.push_back({I, X, Y}); }
+};
+
+// The press passes the mouse position, each move step the point's index,
+// the frame width plus the scroll offset less its step in pixels, and its
+// row; the release (-1, 0, 0).
+TEST_F(MouseEdit, SelectPointReportsPressDragAndRelease) {
+  TSelectLog Log;
+  E->OnSelectPoint = TMESelectPointEvent(&Log, &TSelectLog::Select);
+  Coords();
+  const TPoint P = PointAt(1);
+  Down(P);
+  Move(P.X, P.Y + 10);
+  Up();
+  ASSERT_EQ(Log.Calls.size(), 3u);
+  EXPECT_EQ(Log.Calls[0], (std::vector<Integer>{1, P.X, P.Y}));
+  const Integer StepPx = Integer(RoundInt64(E->TimeToPixelLength(M.Points[1].Delta)));
+  EXPECT_EQ(Log.Calls[1], (std::vector<Integer>{1, E->Width() + Integer(E->ScrollPx()) - StepPx,
+                                                Integer(E->LevelToPixel(M.Points[1].Level))}));
+  EXPECT_EQ(Log.Calls[2], (std::vector<Integer>{-1, 0, 0}));
 }
 
 }  // namespace
