@@ -266,7 +266,7 @@ void TMEnvEditor::PaintEnvelope() {
     }
   }
   // 6. The LFO continuation.
-  if (FKind == 1 && N > 0) RenderLFOColumns(FLFO, FLFOShape, X(N - 1), Block[0]);
+  if (FKind == 1 && N > 0) RenderLFOColumns(FLFO, FLFOShape, X(N - 1), FCurveColor);
   // 7. Marks.
   if (!FShowPoints) return;
   for (Integer i = 0; i < N; ++i) {

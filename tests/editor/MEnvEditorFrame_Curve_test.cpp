@@ -214,6 +214,59 @@ TEST_F(EditorCurve, HotHandleGrowsWithTension) {
   }
 }
 
+// The hot point gets a bigger mark in the hot colour and a glow around it.
+TEST_F(EditorCurve, HotPointGlows) {
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(0.5, 0.5, 0);
+  M.AppendPointAt(1, 0.5, 0);
+  M.Recalculate();
+  View(96);
+  Paint();
+  const Integer X = Integer(PX(1)), Y = Integer(PY(1));
+  struct TSample {
+    uint32_t Mark, Rim, Glow;
+  };
+  auto Read = [&] { return TSample{At(D.get(), X, Y), At(D.get(), X, Y - 3), At(D.get(), X, Y - 9)}; };
+  const TSample Plain = Read();
+  E->HitTest(TPoint{X, Y});
+  ASSERT_EQ(E->HitIndex(), 1);
+  ASSERT_EQ(E->HitKind(), 0);
+  E->SetHotIndex(1);
+  Paint();
+  E->SetHotIndex(-1);
+  const TSample Hot = Read();
+  EXPECT_EQ(Plain.Mark, Rgb(E->ColorBlock(0)[3]));
+  EXPECT_EQ(Hot.Mark, Rgb(E->ColorBlock(0)[4]));
+  // Three pixels out: the dark rim of the plain mark, the disc of the hot one.
+  EXPECT_LT(Plain.Rim >> 16, 0x40u);
+  EXPECT_GT(Hot.Rim >> 16, (Plain.Rim >> 16) + 0x40);
+  EXPECT_EQ(Plain.Glow, Rgb(Backdrop));
+  EXPECT_GT(Hot.Glow >> 16, Rgb(Backdrop) >> 16);  // radii 7 to 12: the glow
+}
+
+// OnAdjustColumn recolours single columns: here a green line without fill
+// right of the middle.
+TEST_F(EditorCurve, AdjustColumnRecolours) {
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(1, 0.5, 0);
+  M.Recalculate();
+  View(96);
+  E->OnAdjustColumn = TMEAdjustColumnEvent::FromFunction(
+      [](void*, TObject*, Double T, Integer& Line, Integer& Fill) {
+        if (T > 0.5) {
+          Line = Integer(0xFF20C020);
+          Fill = 0;
+        }
+      },
+      nullptr);
+  Paint();
+  const Integer Row = Integer(std::lround(PY(0)));
+  EXPECT_EQ(At(D.get(), 100, Row), Rgb(E->ColorBlock(0)[0]));
+  EXPECT_NE(At(D.get(), 100, Row + 40), Rgb(Backdrop));
+  EXPECT_EQ(At(D.get(), 300, Row), 0x20C020u);
+  EXPECT_EQ(At(D.get(), 300, Row + 40), Rgb(Backdrop));
+}
+
 // A ghost is a plain line in its colour: no fill, marks or handles, and the
 // frame's own settings come back.
 TEST_F(EditorCurve, GhostIsAPlainLine) {
