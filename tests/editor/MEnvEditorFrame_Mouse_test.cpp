@@ -822,3 +822,35 @@ TEST_F(MouseEdit, SelectPointReportsPressDragAndRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shift with a double click: a zoom drag, each 100 pixels upward halving
+// the visible lengths around the press; the cursor comes back to the press.
+TEST_F(MouseView, ShiftDoubleClickDragZooms) {
+  Coords();
+  ShowTimes(0.25, 0.75);
+  const TPoint P{Integer(E->TimeToPixel(0.5)), Integer(E->LevelToPixel(0.1))};
+  const Double TimeLen = Len(), LevelLen = E->LevelScroller->SelLength, Under = E->PixelToTime(P.X);
+  SetKeys(kShift);
+  Down(P);
+  Up();
+  Down(P);
+  EXPECT_EQ(E->DragMode(), 12);
+  EXPECT_NE(EndlessDragStart.X, NoEndlessDrag);
+  Move(P.X, P.Y - 100);
+  E->TimeScroller->StopSmoothing(true);
+  E->LevelScroller->StopSmoothing(true);
+  EXPECT_NEAR(Len(), TimeLen / 2, 1e-9);
+  EXPECT_NEAR(E->LevelScroller->SelLength, LevelLen / 2, 1e-9);
+  EXPECT_NEAR(E->PixelToTime(P.X), Under, 2 * E->TimePerPixel());
+  Up();
+  SetKeys(0);
+  EXPECT_EQ(E->DragMode(), -1);
+  EXPECT_EQ(EndlessDragStart.X, NoEndlessDrag);
+  POINT C{};
+  GetCursorPos(&C);
+  EXPECT_EQ((TPoint{C.x, C.y}), E->EnvVisual->ClientToScreen(P));
+}
+
+}  // namespace
