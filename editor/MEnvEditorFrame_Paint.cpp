@@ -1,11 +1,13 @@
 // The editor frame's painting: fonts, the frame and panel backgrounds, the
 // view's layers.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
 #include "foundation/SysTools.h"
+#include "graphics/DIBmp_AGG.h"
 #include "ui/QuickControls.h"
 
 namespace {
@@ -313,7 +315,8 @@ void TMEnvEditor::EnvVisualPaint(TObject*) {
   const Integer W = EnvVisual->Width(), H = EnvVisual->Height();
   const bool OverAudio = FSample && FEditedMap >= 0;
   // 1. The audio mix: waveform opacity q, spectrum opacity b.
-  Integer q = 0, b = 0, r = 0;
+  [[maybe_unused]] Integer q = 0;  // Waiting: the waveform layers (views).
+  Integer b = 0, r = 0;
   if (FSample) {
     if (FVisMode == 0) q = FDragMode == 6 ? 160 : 256;
     else b = 256;
@@ -539,6 +542,305 @@ void TMEnvEditor::DrawPointMark(Double X, Double Y, TColor Colour, Single Size, 
   FDIB->DrawDisc(Cardinal(Colour), Single(X), Single(Y), 0, (Size - 0.5f) * s + 0.5f, Opacity);
 }
 
-// TEMPORARY until the curve layers land.
-void TMEnvEditor::PaintEnvelope() {}
-void TMEnvEditor::PaintLFO() {}
+// ---- the curve layers ----------------------------------------------------------------
+
+bool TMEnvEditor::InADSRSection(Integer Index, Integer Section) const {
+  if (!FEnvelope) return false;
+  const Integer P0 = FEnvelope->MarkIndex, P2 = FEnvelope->LoopEnd;
+  switch (Section) {
+    case 0: return Index <= P0;
+    case 1: return Index > P0 && (P2 < 0 || Index <= P2);
+    case 2: return P2 >= 0 && Index > P0;
+    case 3: return P2 >= 0 && Index > P2;
+    default: return false;
+  }
+}
+
+namespace {
+constexpr Double NoHandle = -65536;
+
+// The curve's value on segment P (ending at point P) at position R, from
+// the levels A and B of its two points, held to the envelope's range.
+Double SegmentLevel(const TCustomMEnvelope& E, const TMEnvPoint& P, Double A, Double B, Double R) {
+  const Double V = B == A ? A : A + EnvSegmentShape(P, R) * (B - A);
+  return std::clamp(V, E.MinLevel, E.MaxLevel);
+}
+
+// Curve kinds whose handle sits midway between the two levels.
+bool HandleAtMiddleLevel(Byte Kind) {
+  switch (Kind) {
+    case 1: case 3: case 4: case 5: case 6: case 8: case 12: return true;
+    default: return false;
+  }
+}
+
+// The pennant of a point flag: hoist at X, S(9) wide, S(15) high above
+// Bottom, its tip 40 % and its notch 20 % of the height below its top.
+void DrawPennant(TDIB* D, Double X, Double Bottom, Double W, Double H, uint32_t Colour) {
+  IVectorContext* V = D->GetVectorContext();
+  if (!V) return;
+  const Double Top = Bottom - H;
+  V->ResetPath();
+  V->MoveTo(X, Top);
+  V->LineTo(X + W, Top);
+  V->LineTo(X + W * 0.45, Top + H * 0.2);
+  V->LineTo(X + W, Top + H * 0.4);
+  V->LineTo(X + W, Bottom);
+  V->LineTo(X, Bottom);
+  V->ClosePolygon();
+  V->NoLine();
+  V->FillColor(Colour);
+  V->DrawPath(0);
+}
+}  // namespace
+
+void TMEnvEditor::PaintEnvelope() {
+  if (!FDIB || !FEnvelope || !EnvVisual) return;
+  const TCustomMEnvelope& Env = *FEnvelope;
+  const TDispMetrics* DM = GetControlDispMetrics(EnvVisual);
+  auto S = [DM](Single X) { return DM ? DM->Scale(X) : Integer(X); };
+  const Single s = DM ? DM->ScaleFactor : 1.0f;
+  const Integer W = EnvVisual->Width(), H = EnvVisual->Height();
+  const Integer N = Env.Count();
+  const bool Disabled = !Enabled();
+  const TColor* Block = FColors[Disabled ? 1 : 0];
+  // 1. Point coordinates.
+  FPointCoords.assign(size_t(4) * size_t(std::max(N, 0)), NoHandle);
+  FPointOpacity.assign(size_t(std::max(N, 0)), 0.0f);
+  Double Time = 0;
+  for (Integer i = 0; i < N; ++i) {
+    const TMEnvPoint& P = Env.Points[size_t(i)];
+    Time += P.Delta;
+    const Double Level = std::clamp(Double(P.Level), Env.MinLevel, Env.MaxLevel);
+    FPointCoords[4 * size_t(i)] = Double(TimeToPixel(Time));
+    FPointCoords[4 * size_t(i) + 1] = FLevelOriginPx - Level * FPixelsPerLevel;
+  }
+  auto X = [this](Integer i) { return FPointCoords[4 * size_t(i)]; };
+  auto Y = [this](Integer i) { return FPointCoords[4 * size_t(i) + 1]; };
+  // 2. Special-point and break flags.
+  {
+    const Integer Special[3] = {Env.MarkIndex, Env.LoopStart, Env.LoopEnd};
+    const Integer FW = S(9), FH = S(15), Step = S(17), Gap = S(10);
+    const TColor FlagColour = FBaseLineColor;  // the base colour lightened by -16, as a pixel
+    const TColor GlyphColour = LightenColor(FlagColour, -112);
+    Integer Bottom = H;
+    Double PrevX = -1e300;
+    for (Integer i = 0; i < N; ++i) {
+      std::vector<char16_t> Glyphs;
+      for (Integer j = 0; j < 3; ++j)
+        if (Special[j] == i) Glyphs.push_back(char16_t(0xF0A3 + j));
+      if (Env.Points[size_t(i)].PointFlag) Glyphs.push_back(char16_t(0xF0A5 + Env.Points[size_t(i)].PointFlag));
+      if (Glyphs.empty()) continue;
+      const Double PX = X(i);
+      if (PX - PrevX > Gap) Bottom = H;
+      PrevX = PX;
+      const bool Shows = PX >= -FW - 1 && PX <= W + 1;
+      for (char16_t G : Glyphs) {
+        if (Shows) {
+          const Integer Top = Bottom - FH;
+          FDIB->FillRect(TRect{Integer(PX), 0, Integer(PX) + 1, Top}, Cardinal(FlagColour), 256);
+          DrawPennant(FDIB, PX, Bottom, FW, FH, Cardinal(FlagColour));
+          TQFRect R{PX, Double(Top), PX + FW, Double(Bottom)};
+          FDIB->DrawTextF(FFonts[2], std::u16string(1, G), R, 0x801A, Cardinal(GlyphColour), 256);
+        }
+        Bottom -= Step;
+        if (Bottom < Step) Bottom = H;
+      }
+    }
+  }
+  // 3. Mark opacity: marks crowded within 3 pixels fade, 32 vanish.
+  for (Integer i = 0; i < N; ++i) {
+    Integer Count = 0;
+    for (Integer j = std::max(0, i - 32); j <= std::min(N - 1, i + 32); ++j)
+      if (std::fabs(X(j) - X(i)) <= 3) ++Count;
+    FPointOpacity[size_t(i)] = std::clamp(1.0f - Single(Count - 4) / 28, 0.0f, 1.0f);
+  }
+  // 4. The loop span.
+  const Integer LoopEnd = Env.GetLoopEnd();
+  if (LoopEnd >= 0 && Env.LoopStart >= 0 && Env.LoopStart < N && LoopEnd < N) {
+    const Double L = std::max(X(Env.LoopStart), -1.0), R = std::min(X(LoopEnd), Double(W));
+    if (L <= R) FDIB->TintRect(TRect{Integer(L), 0, Integer(R) + 1, H}, 0x80808A80u, 0x80808080u);
+  }
+  // 5. Segments.
+  FCurve = TCurveRender{};
+  FCurve.BaseRow = Single(FLevelOriginPx - FFillBase * FPixelsPerLevel);
+  for (Integer i = 1; i < N; ++i) {
+    const bool Hot = FHotIndex == i && FHitKind == 1;
+    const Integer Entry = InADSRSection(i, FHotADSR) ? 2 : Hot ? 1 : 0;
+    if (Hot) {
+      const Single T = std::fabs(Env.Points[size_t(i)].Tension);
+      RenderSegment(i, Block[Entry], ((T <= 1 ? T : 1.0f) * 1.9f + 2.5f) * s + 0.5f, 0);
+    } else {
+      const Single Outer = 3.5f * s + 0.5f;
+      RenderSegment(i, Block[Entry], Outer, Outer - s);
+    }
+  }
+  // 6. The LFO continuation.
+  if (FKind == 1 && N > 0) RenderLFOColumns(FLFO, FLFOShape, X(N - 1), FCurveColor);
+  // 7. Marks.
+  if (!FShowPoints) return;
+  for (Integer i = 0; i < N; ++i) {
+    const Double PX = X(i);
+    if (PX < -32 || PX > W + 32) continue;
+    const bool Section = InADSRSection(i, FHotADSR) || (i + 1 < N && InADSRSection(i + 1, FHotADSR));
+    const bool Hot = FHotIndex == i && FHitKind == 0;
+    const TColor C = Block[3 + (Section ? 2 : Hot ? 1 : 0)];
+    Single Opacity = FPointOpacity[size_t(i)];
+    if (Hot) {
+      const TRect Saved = FDIB->GetClipRect();
+      if (FDIB->IntersectClipRect(TRect{MarginLeft, MarginTop, W - MarginRight, H - MarginBottom}))
+        FDIB->DrawFeatheredDisc(Cardinal(C), false, Single(PX), Single(Y(i)), 7 * s, 12 * s, FHotGlowOpacity);
+      FDIB->RestoreClipRect(Saved);
+      Opacity = 1;
+    }
+    if (Opacity > 0) DrawPointMark(PX, Y(i), C, Hot ? 3.55f : 2.65f, Opacity);
+  }
+}
+
+void TMEnvEditor::RenderSegment(Integer Index, TColor Colour, Single Outer, Single Inner) {
+  if (!FDIB || !FEnvelope || !EnvVisual || Index < 1 || Index >= FEnvelope->Count() ||
+      FPointCoords.size() < 4 * size_t(Index + 1))
+    return;
+  const TCustomMEnvelope& Env = *FEnvelope;
+  const TMEnvPoint& P = Env.Points[size_t(Index)];
+  const Integer W = EnvVisual->Width();
+  Double* C0 = &FPointCoords[4 * size_t(Index - 1)];
+  Double* C1 = &FPointCoords[4 * size_t(Index)];
+  C1[2] = C1[3] = NoHandle;
+  const Double X0 = C0[0], X1 = C1[0];
+  if (X1 < -32 || X0 > W + 32) return;
+  const Double L0 = std::clamp(Double(Env.Points[size_t(Index - 1)].Level), Env.MinLevel, Env.MaxLevel);
+  const Double L1 = std::clamp(Double(P.Level), Env.MinLevel, Env.MaxLevel);
+  auto Row = [this](Double Level) { return Single(FLevelOriginPx - Level * FPixelsPerLevel); };
+  // 1. Columns: the segment within the clip widened by 3 and the view's 32-pixel rim.
+  const TRect Clip = FDIB->GetClipRect();
+  const Integer First = Integer(std::max({X0, Double(Clip.Left - 3), -32.0}));
+  const Integer Last = Integer(std::min({X1, Double(Clip.Right + 2), Double(W + 32)}));
+  const Double Width = X1 - X0;
+  const Integer Steps = Env.GetPointSteps(Index);
+  Integer Sub = 1;
+  if ((P.Kind == 5 || P.Kind == 6) && Steps > 0 && Width > 0) {
+    const Double n = std::round(Steps * 29 / Width);
+    Sub = n > 1 ? Integer(std::min(n, 77.0)) : 1;
+  }
+  const Integer Strength = Enabled() ? FFillStrength : 0;
+  for (Integer X = First; X <= Last; ++X) {
+    // 2. The curve's extent in the column.
+    Single Lo, Hi;
+    if (Width <= 0) {
+      Lo = std::min(Row(L0), Row(L1));
+      Hi = std::max(Row(L0), Row(L1));
+    } else if (Sub > 1) {
+      Lo = 1e30f;
+      Hi = -1e30f;
+      for (Integer k = 0; k < Sub; ++k) {
+        const Double R = std::clamp((X - 0.5 + (k + 0.5) / Sub - X0) / Width, 0.0, 1.0);
+        const Single Y = Row(SegmentLevel(Env, P, L0, L1, R));
+        Lo = std::min(Lo, Y);
+        Hi = std::max(Hi, Y);
+      }
+    } else {
+      Lo = Hi = Row(SegmentLevel(Env, P, L0, L1, (X - X0) / Width));
+    }
+    // 3. The owner may recolour the column.
+    Integer Line = Integer(Colour), Fill = Integer(ScaleColor(Colour, Strength));
+    if (OnAdjustColumn) OnAdjustColumn(this, PixelToTime(X), Line, Fill);
+    // 4. The fill between the base row and the curve (the first column
+    // belongs to the previous segment).
+    if ((Fill & 0xFFFFFF) != 0 && (X > X0 || !FCurve.Drawn)) {
+      const Single B = FCurve.BaseRow;
+      Single A = B, Z = B;
+      if (B >= Hi) A = Hi + 0.5f;
+      else if (B <= Lo) Z = Lo - 0.5f;
+      if (A < Z) {
+        FDIB->SetBlendMode(1);
+        FDIB->DrawWaveColumn(X, Cardinal(Fill), A, A, Z, Z, 1, 256);
+        FDIB->SetBlendMode(0);
+      }
+    }
+    // 5. The line: joined with the previous column, widened by FLineExtra.
+    const bool Joined = FCurve.Drawn && (X == FCurve.LastX || X == FCurve.LastX + 1);
+    UpdateWaveSpanMargin(FCurve.Span, Joined ? 0 : 1, FLineExtra, Lo, Hi);
+    FCurve.LastX = X;
+    FDIB->DrawWaveColumn(X, Cardinal(Line), FCurve.Span.PrevLo, FCurve.Span.Lo, FCurve.Span.PrevHi,
+                         FCurve.Span.Hi, 1, 256);
+    FCurve.Drawn = true;
+  }
+  // 6. The tension handle.
+  if (!FShowPoints || P.Kind == 2) return;
+  const Double HX = (X0 + X1) / 2;
+  const Double HL = HandleAtMiddleLevel(P.Kind) ? (L0 + L1) / 2 : SegmentLevel(Env, P, L0, L1, 0.5);
+  const Double HY = FLevelOriginPx - HL * FPixelsPerLevel;
+  const Double D = std::min(std::hypot(HX - X0, HY - C0[1]), std::hypot(HX - X1, HY - C1[1]));
+  Single Opacity = FPointOpacity.size() > size_t(Index) ? FPointOpacity[size_t(Index)] : 1.0f;
+  if (D < 11) Opacity *= Single(std::max(0.0, 1 - (11 - D) * 0.2));
+  if (!(Opacity > 0)) return;
+  FDIB->DrawDisc(Cardinal(Colour), Single(HX), Single(HY), Inner, Outer, Opacity);
+  C1[2] = std::round(HX);
+  C1[3] = std::round(HY);
+}
+
+void TMEnvEditor::PaintGhostEnvelope(TCustomMEnvelope* Map, TColor Colour) {
+  if (!Map) return;
+  TCustomMEnvelope* const SavedEnvelope = FEnvelope;
+  const Byte SavedShowPoints = FShowPoints;
+  const Single SavedLineExtra = FLineExtra;
+  const TColor SavedLine = FColors[0][0];
+  const Integer SavedStrength = FFillStrength;
+  FHotIndex = -1;
+  FLineExtra = std::max(0.0f, (FLineExtra + 0.5f) * 0.5f - 0.5f);
+  FFillStrength = 0;
+  FShowPoints = 0;
+  FEnvelope = Map;
+  FColors[0][0] = Colour;
+  PaintEnvelope();
+  FEnvelope = SavedEnvelope;
+  FShowPoints = SavedShowPoints;
+  FLineExtra = SavedLineExtra;
+  FColors[0][0] = SavedLine;
+  FFillStrength = SavedStrength;
+}
+
+void TMEnvEditor::PaintLFO() { PaintEnvelope(); }
+
+void TMEnvEditor::RenderLFOColumns(const TMEnvLFO& LFO, const TTensionShape& Shape, Double X0, TColor Colour) {
+  if (!FDIB || !EnvVisual || !std::isfinite(X0)) return;
+  X0 = std::clamp(X0, -1e9, 1e9);
+  // The share of the left column for a point at each 1/200 of a pixel.
+  static const auto Coverage = [] {
+    std::array<Integer, 200> T{};
+    for (Integer k = 0; k < 200; ++k) T[size_t(k)] = Integer(std::lround(256 * (1 - (k + 0.5) / 200)));
+    return T;
+  }();
+  const TRect Clip = FDIB->GetClipRect();
+  const Integer Right = std::min(EnvVisual->Width(), Clip.Right) + 1;
+  const Double Lo = FEnvelope ? FEnvelope->MinLevel : 0, Hi = FEnvelope ? FEnvelope->MaxLevel : 1;
+  // Fixed point: 1/4096 pixel, a step of half a pixel.
+  const Int64 Inc = LFOPhaseIncrement(LFO, FTimePerPixel * 0.5);
+  Int64 X = RoundInt64(X0 * 4096);
+  uint32_t Phase = LFO.Phase;
+  // Columns left of the clip are skipped whole (the phase moves on).
+  const Int64 Start = Int64(Clip.Left - 1) * 4096;
+  if (X < Start) {
+    const Int64 Skip = (Start - X) / 2048;
+    Phase = uint32_t(uint64_t(Phase) + uint64_t(Inc) * uint64_t(Skip));
+    X += Skip * 2048;
+  }
+  auto RowAt = [&](uint32_t Ph) {
+    const uint64_t Pos = (uint64_t(Ph) * uint64_t(std::max(Shape.EndStep, 0) + 1)) >> 32;
+    const Double V = std::clamp(Double(TensionCurveValue(Shape, Cardinal(Pos))), -1.0, 1.0);
+    return RoundInt64((FLevelOriginPx - (Lo + (V + 1) * 0.5 * (Hi - Lo)) * FPixelsPerLevel) * 4096);
+  };
+  Int64 Y = RowAt(Phase);
+  while ((X >> 12) <= Right) {
+    Phase = uint32_t(uint64_t(Phase) + uint64_t(Inc));
+    const Int64 NY = RowAt(Phase);
+    const Single A = Single(std::min(Y, NY)) / 4096 - 0.5f, B = Single(std::max(Y, NY)) / 4096 + 0.5f;
+    const Integer Col = Integer(X >> 12);
+    const Integer Left = Coverage[size_t(((X & 4095) * 200) >> 12)];
+    if (Left > 0) FDIB->DrawWaveColumn(Col, Cardinal(Colour), A, A, B, B, 1, Left);
+    if (Left < 256) FDIB->DrawWaveColumn(Col + 1, Cardinal(Colour), A, A, B, B, 1, 256 - Left);
+    X += 2048;
+    Y = NY;
+  }
+}
