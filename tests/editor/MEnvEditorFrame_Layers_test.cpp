@@ -402,3 +402,71 @@ TEST_F(EditorRegions, NameFadesWithItsRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controller's case: no grid on either axis and no OnPaintGrid, over a
+// poisoned opaque backdrop. The view paints the curve and nothing else.
+TEST_F(EditorLayers, ControllerViewPaintsOnlyTheCurve) {
+  TMMap M;
+  M.ClearPoints();
+  M.AppendPointAt(0, 0.2, 0);
+  M.AppendPointAt(0.5, 0.8, 0.5);
+  M.AppendPointAt(1, 0.4, -0.5);
+  TDispMetrics DM192;
+  DM192.SetPPI(192);
+  for (Integer k : {1, 2}) {
+    SCOPED_TRACE(k);
+    if (k > 1) {
+      SetDispMetricsTree(E, &DM192);
+      E->ChangeScale(2, 1);
+    }
+    E->MarginLeft = E->MarginTop = E->MarginRight = E->MarginBottom = 0;
+    E->SetEnvelope(&M);
+    E->SetGrid(0, 2, 0, 0, 0, 0, 0);
+    E->SetGrid(1, 2, 0, 0, 0, 0, 0);
+    SetView(400 * k, 200 * k);
+    Zoom(1.0 / (W - 1), 1.0 / (H - 1));
+    TDIB* P = PaintView();
+    Save(k == 1 ? "controller-96" : "controller-192");
+    // The same as the curve layer alone.
+    std::unique_ptr<TDIB> Curve(TDIB::CreateSized(W, H, 32, true));
+    Curve->FillRect(TRect{0, 0, W, H}, Poison, 256);
+    E->SetPaintDIB(Curve.get());
+    E->PaintEnvelope();
+    E->SetPaintDIB(nullptr);
+    EXPECT_EQ(DifferingPixels(P, Curve.get(), TRect{0, 0, W, H}), 0);
+    // Above the curve's highest point (level 0.8) and its mark the backdrop stays.
+    const Integer Top = Integer(E->LevelToPixel(0.8)) - 6 * k;
+    Integer Touched = 0;
+    for (Integer y = 0; y < Top; ++y)
+      for (Integer x = 0; x < W; ++x) Touched += At(P, x, y) != (Poison & 0xFFFFFF);
+    EXPECT_EQ(Touched, 0);
+    // Under the curve the fill lifts the backdrop; the curve's row is drawn.
+    EXPECT_NE(At(P, W / 2, H - 2), Poison & 0xFFFFFF);
+    EXPECT_NE(At(P, W / 2, Integer(E->LevelToPixel(0.8))), Poison & 0xFFFFFF);
+  }
+  SetDispMetricsTree(E, nullptr);
+  E->SetEnvelope(nullptr);
+}
+
+// The selection is tinted over the curve across the view's full height.
+TEST_F(EditorLayers, SelectionIsTintedFullHeight) {
+  TMMap M;
+  E->SetEnvelope(&M);
+  SetView(400, 200);
+  std::unique_ptr<TDIB> Plain(TDIB::CreateCopy(PaintView(), true));
+  E->SetSelection(0.25, 0.5);
+  TDIB* P = PaintView();
+  const Integer L = Integer(E->TimeToPixel(0.25)), R = Integer(E->TimeToPixel(0.5));
+  ASSERT_GT(R - L, 50);
+  EXPECT_EQ(DifferingPixels(P, Plain.get(), TRect{L, 0, R, H}), (R - L) * H);
+  EXPECT_EQ(DifferingPixels(P, Plain.get(), TRect{0, 0, W, H}), (R - L) * H);
+  // 0xB07070 against 0x808080: red +48, green and blue -16.
+  const uint32_t Before = At(Plain.get(), L + 10, 100), After = At(P, L + 10, 100);
+  EXPECT_EQ(Integer((After >> 16) & 0xFF), std::min(255, Integer((Before >> 16) & 0xFF) + 48));
+  EXPECT_EQ(Integer(After & 0xFF), std::max(0, Integer(Before & 0xFF) - 16));
+  E->SetEnvelope(nullptr);
+}
+
+}  // namespace
