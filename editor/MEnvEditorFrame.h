@@ -68,9 +68,13 @@ struct TLocator {
   Integer Kind = 0;           // low byte: 0 lightened, 1 tinted, 2 tinted one narrower, 3 glowing edge
   Integer Id = 0;             // replaces the locator of the same id (-2 the position locator)
   Integer Colour = -1;        // kinds 1..3; -1 the frame's locator colour
-  Integer Flag = 0;           // kind 3: 0 glow left of the edge, else right
+  Integer Flag = 0;           // kind 3: 0 glow left of the edge, else right (LocatorOverCurve aside)
   bool operator==(const TLocator&) const = default;
 };
+// A locator flag: the locator is drawn over the curve instead of under it.
+constexpr Integer LocatorOverCurve = 0x100;
+// Whether a kind-3 locator glows right of its edge.
+inline bool LocatorGlowsRight(const TLocator& L) { return (L.Flag & ~LocatorOverCurve) != 0; }
 
 class TMEnvEditor;
 class TUndoItem;
@@ -215,6 +219,17 @@ class TMEnvEditor : public TWPFrame {
   const std::vector<Single>& GradientRows();
   // Adds the gradient to the surface being painted (when the gradient shows).
   void PaintGradient();
+  // ---- the view's layers ----
+  // OnPaint of EnvVisual: grid, gradient, ghosts, curve, selection, noise
+  // band, locators and regions into the view's surface.
+  void EnvVisualPaint(TObject* Sender);
+  // Background, grid lines, the hot point's cross, OnPaintGrid and the
+  // locators under the curve (with the time grid off only the last two).
+  void PaintGrid();
+  // The region, marker and loop flags of the audio view; refills FVisRegions.
+  void PaintRegions();
+  // The locators that lie over (or under) the curve.
+  void PaintLocators(bool OverCurve);
   // A point mark at (X, Y): a dark rim of radius Size + 0.5 and a disc of
   // Size - 0.5 (scaled), both at Opacity.
   void DrawPointMark(Double X, Double Y, TColor Colour, Single Size, Single Opacity);

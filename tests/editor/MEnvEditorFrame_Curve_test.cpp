@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,59 @@ TEST_F(EditorCurve, HotHandleGrowsWithTension) {
   }
 }
 
+// The hot point gets a bigger mark in the hot colour and a glow around it.
+TEST_F(EditorCurve, HotPointGlows) {
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(0.5, 0.5, 0);
+  M.AppendPointAt(1, 0.5, 0);
+  M.Recalculate();
+  View(96);
+  Paint();
+  const Integer X = Integer(PX(1)), Y = Integer(PY(1));
+  struct TSample {
+    uint32_t Mark, Rim, Glow;
+  };
+  auto Read = [&] { return TSample{At(D.get(), X, Y), At(D.get(), X, Y - 3), At(D.get(), X, Y - 9)}; };
+  const TSample Plain = Read();
+  E->HitTest(TPoint{X, Y});
+  ASSERT_EQ(E->HitIndex(), 1);
+  ASSERT_EQ(E->HitKind(), 0);
+  E->SetHotIndex(1);
+  Paint();
+  E->SetHotIndex(-1);
+  const TSample Hot = Read();
+  EXPECT_EQ(Plain.Mark, Rgb(E->ColorBlock(0)[3]));
+  EXPECT_EQ(Hot.Mark, Rgb(E->ColorBlock(0)[4]));
+  // Three pixels out: the dark rim of the plain mark, the disc of the hot one.
+  EXPECT_LT(Plain.Rim >> 16, 0x40u);
+  EXPECT_GT(Hot.Rim >> 16, (Plain.Rim >> 16) + 0x40);
+  EXPECT_EQ(Plain.Glow, Rgb(Backdrop));
+  EXPECT_GT(Hot.Glow >> 16, Rgb(Backdrop) >> 16);  // radii 7 to 12: the glow
+}
+
+// OnAdjustColumn recolours single columns: here a green line without fill
+// right of the middle.
+TEST_F(EditorCurve, AdjustColumnRecolours) {
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(1, 0.5, 0);
+  M.Recalculate();
+  View(96);
+  E->OnAdjustColumn = TMEAdjustColumnEvent::FromFunction(
+      [](void*, TObject*, Double T, Integer& Line, Integer& Fill) {
+        if (T > 0.5) {
+          Line = Integer(0xFF20C020);
+          Fill = 0;
+        }
+      },
+      nullptr);
+  Paint();
+  const Integer Row = Integer(std::lround(PY(0)));
+  EXPECT_EQ(At(D.get(), 100, Row), Rgb(E->ColorBlock(0)[0]));
+  EXPECT_NE(At(D.get(), 100, Row + 40), Rgb(Backdrop));
+  EXPECT_EQ(At(D.get(), 300, Row), 0x20C020u);
+  EXPECT_EQ(At(D.get(), 300, Row + 40), Rgb(Backdrop));
+}
+
 // A ghost is a plain line in its colour: no fill, marks or handles, and the
 // frame's own settings come back.
 TEST_F(EditorCurve, GhostIsAPlainLine) {
@@ -242,6 +296,28 @@ TEST_F(EditorCurve, GhostIsAPlainLine) {
   EXPECT_EQ(E->LineExtra(), Extra);
   E->PaintEnvelope();  // the frame's own curve is filled again
   EXPECT_NE(At(D.get(), 100, Row + 30), Rgb(Backdrop));
+}
+
+// Levels and times no pixel can show paint without a fault: a NaN level
+// sits at the range's foot, a NaN time puts the point far off the view.
+TEST_F(EditorCurve, BadPointsPaintSafely) {
+  const Single NaN = std::numeric_limits<Single>::quiet_NaN();
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(0.25, 0.5, 0);
+  M.AppendPointAt(0.5, 0.5, 0);
+  M.AppendPointAt(0.75, 0.5, 0);
+  M.Recalculate();
+  M.Points[1].Level = NaN;
+  M.Points[2].Delta = NaN;
+  M.Points[3].Level = 1e30f;
+  View(96);
+  Paint();
+  EXPECT_DOUBLE_EQ(PY(1), E->LevelToPixel(0));  // the map's minimum level
+  EXPECT_DOUBLE_EQ(PY(3), E->LevelToPixel(1));  // and its maximum
+  for (size_t i = 0; i < E->PointCoords().size(); ++i) EXPECT_FALSE(std::isnan(E->PointCoords()[i])) << i;
+  E->SetHotIndex(2);
+  Paint();
+  E->SetHotIndex(-1);
 }
 
 // The LFO's column renderer: from the start column to the right edge, one
