@@ -249,7 +249,7 @@ void TMEnvEditor::AssignEnvelope(TCustomMEnvelope* Envelope) {
     FLevelScrollMode = (Envelope->Options & 0x40) ? 2 : 0;
     FFillBase = Single(Envelope->Centre);
   }
-  if (FKind == 0 || FKind == 1) LoadPanel(Envelope);
+  if (Envelope && (FKind == 0 || FKind == 1)) LoadPanel(Envelope);
   UpdateDecayPauses();
   Relayout();
   ResetView();
@@ -266,8 +266,8 @@ void TMEnvEditor::LoadPanel(TCustomMEnvelope* Envelope) {
   Enable->SetDown(FKnobs.Enabled != 0);
   for (Integer i = 0; i < 4; ++i)
     if (TVectorWheel* W = Wheels[Lfo][i]) W->SetValue(Lfo ? FKnobs.LFO[i] : FKnobs.ADSR.Knobs[i]);
-  const Byte Options = Envelope ? Envelope->Options : 0;
-  const Integer State = Envelope ? Envelope->EnvFlags : 0;
+  const Byte Options = Envelope->Options;
+  const Integer State = Envelope->EnvFlags;
   Tempo->SetVisible(Options & 1);
   Tempo->SetDown(State & 1);
   Global->SetVisible(Options & 2);

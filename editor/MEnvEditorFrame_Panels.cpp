@@ -30,7 +30,7 @@ String NoteText(Int64 M) {
   return NoteNames[m] + IntToStr((M - m) / 12 - 100);
 }
 
-String Fixed2(Double V, Integer Digits) { return FloatToStrF(V, ffFixed, Digits, 2); }
+String Fixed2(Double V) { return FloatToStrF(V, ffFixed, 15, 2); }
 }  // namespace
 
 // ---- panel handlers -------------------------------------------------------------------
@@ -222,7 +222,7 @@ void TMEnvEditor::FormatValue(Integer Axis, Integer Flag, String& Text, Double V
   const TMEGridAxis& G = FGrid[Axis];
   switch (G.Format) {
     case 0: Text = IntToStr(RoundInt64(Value * 100)) + "%"; break;
-    case 1: Text = Fixed2(Value, 15); break;
+    case 1: Text = Fixed2(Value); break;
     case 2:
     case 9: {
       const Double T = Axis == 1 ? Value * FLength : Value;
@@ -240,7 +240,7 @@ void TMEnvEditor::FormatValue(Integer Axis, Integer Flag, String& Text, Double V
     case 5:
     case 6: {
       const Double V = G.Format == 6 ? Value * 2 : Value;
-      Text = Fixed2(20 * std::log10(std::fabs(V)), 15) + "dB  " + Fixed2(V, 15);
+      Text = Fixed2(20 * std::log10(std::fabs(V))) + "dB  " + Fixed2(V);
       break;
     }
     case 7: break;  // Waiting: the spectrum view's frequency (views).

@@ -43,13 +43,19 @@ struct TBuilder {
 
   TQuickLabel* Label(const char* Name, const char* Caption, TWinControl* Panel, Integer L) {
     TQuickLabel* l = Make<TQuickLabel>(Name, Panel, L, 21, 20, 11);
+    l->SetOptions(TQuickLabelOptions{});  // fixed bounds, the text centred under its wheel
+    l->QuickFont()->SetName("P_Tiny");
+    l->SetAlignment(taCenter);
     l->SetCaption(Caption);
     return l;
   }
 
   TQuickCheckBox* Check(const char* Name, const char* Caption, TWinControl* Panel, Integer L, Integer T_,
                         const char* Hint) {
-    TQuickCheckBox* b = Make<TVectorCheckBox>(Name, Panel, L, T_, 45, 15);
+    TVectorCheckBox* b = Make<TVectorCheckBox>(Name, Panel, L, T_, 50, 15);
+    b->CheckSize = Caption[0] ? 9 : 0;
+    b->UpdateCheckSize();
+    b->QuickFont()->SetName("P_Tiny");
     b->SetCaption(Caption);
     b->SetHint(Hint);
     return b;
@@ -147,44 +153,44 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
 
   Frame->EnvPanel = b.Make<TWPControl>("EnvPanel", Frame, 0, 98, 153, 33);
   Frame->EnvPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
-  Frame->EnvAttWheel = b.Wheel("EnvAttWheel", 0, Frame->EnvPanel, 1, 0, 256, 128, "|^b^aAttack time scale");
-  Frame->EnvDecWheel = b.Wheel("EnvDecWheel", 1, Frame->EnvPanel, 21, 0, 256, 128, "|^b^aDecay time scale");
-  Frame->EnvSusWheel = b.Wheel("EnvSusWheel", 2, Frame->EnvPanel, 41, -128, 128, 0, "|^b^aSustain level offset");
-  Frame->EnvRelWheel = b.Wheel("EnvRelWheel", 3, Frame->EnvPanel, 61, 0, 256, 128, "|^b^aRelease time scale");
+  Frame->EnvAttWheel = b.Wheel("EnvAttWheel", 0, Frame->EnvPanel, 2, 0, 256, 128, "|^b^aAttack time scale");
+  Frame->EnvDecWheel = b.Wheel("EnvDecWheel", 1, Frame->EnvPanel, 22, 0, 256, 128, "|^b^aDecay time scale");
+  Frame->EnvSusWheel = b.Wheel("EnvSusWheel", 2, Frame->EnvPanel, 42, -128, 128, 0, "|^b^aSustain level offset");
+  Frame->EnvRelWheel = b.Wheel("EnvRelWheel", 3, Frame->EnvPanel, 62, 0, 256, 128, "|^b^aRelease time scale");
   for (TVectorWheel* W : {Frame->EnvAttWheel, Frame->EnvDecWheel, Frame->EnvSusWheel, Frame->EnvRelWheel}) {
     W->OnChange = TNotifyEvent(Frame, &TMEnvEditor::EnvAttWheelChange);
     W->OnMouseDown = TMouseEvent(Frame, &TMEnvEditor::EnvAttWheelMouseDown);
     W->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::EnvRelWheelMouseUp);
   }
-  Frame->EnvAttLabel = b.Label("EnvAttLabel", "ATT", Frame->EnvPanel, 1);
-  Frame->EnvDecLabel = b.Label("EnvDecLabel", "DEC", Frame->EnvPanel, 21);
-  Frame->EnvSusLabel = b.Label("EnvSusLabel", "SUS", Frame->EnvPanel, 41);
-  Frame->EnvRelLabel = b.Label("EnvRelLabel", "REL", Frame->EnvPanel, 61);
-  Frame->EnvGlobalBtn = b.Check("EnvGlobalBtn", "GLOBAL", Frame->EnvPanel, 82, 1, "|Shared / retriggered envelope");
-  Frame->EnvTempoBtn = b.Check("EnvTempoBtn", "TEMPO", Frame->EnvPanel, 82, 17, "|Tempo-based time");
-  Frame->EnvEnableBtn = b.Check("EnvEnableBtn", "", Frame->EnvPanel, 130, 1, "|Enable envelope");
-  Frame->EnvEnableBtn->SetBounds(130, 1, 15, 15);
+  Frame->EnvAttLabel = b.Label("EnvAttLabel", "ATT", Frame->EnvPanel, 2);
+  Frame->EnvDecLabel = b.Label("EnvDecLabel", "DEC", Frame->EnvPanel, 22);
+  Frame->EnvSusLabel = b.Label("EnvSusLabel", "SUS", Frame->EnvPanel, 42);
+  Frame->EnvRelLabel = b.Label("EnvRelLabel", "REL", Frame->EnvPanel, 62);
+  Frame->EnvGlobalBtn = b.Check("EnvGlobalBtn", "GLOBAL", Frame->EnvPanel, 83, 1, "|Shared / retriggered envelope");
+  Frame->EnvTempoBtn = b.Check("EnvTempoBtn", "TEMPO", Frame->EnvPanel, 83, 17, "|Tempo-based time");
+  Frame->EnvEnableBtn = b.Check("EnvEnableBtn", "", Frame->EnvPanel, 136, 1, "|Enable envelope");
+  Frame->EnvEnableBtn->SetBounds(136, 1, 15, 15);
   for (TQuickCheckBox* B : {Frame->EnvGlobalBtn, Frame->EnvTempoBtn})
     B->OnClick = TNotifyEvent(Frame, &TMEnvEditor::EnvTempoBtnClick);
   Frame->EnvEnableBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::LFOEnableBtnClick);
 
   Frame->LFOPanel = b.Make<TWPControl>("LFOPanel", Frame, 155, 98, 153, 33);
   Frame->LFOPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
-  Frame->LFOSpeedWheel = b.Wheel("LFOSpeedWheel", 4, Frame->LFOPanel, 1, 512, 65536, 40898, "|^b^aLFO speed");
-  Frame->LFOTensionWheel = b.Wheel("LFOTensionWheel", 5, Frame->LFOPanel, 21, -128, 128, 0, "|^b^aLFO tension");
-  Frame->LFOSkewWheel = b.Wheel("LFOSkewWheel", 6, Frame->LFOPanel, 41, -128, 128, 0, "|^b^aLFO skew");
-  Frame->LFOPWWheel = b.Wheel("LFOPWWheel", 7, Frame->LFOPanel, 61, -112, 112, 0, "|^b^aLFO pulse width");
+  Frame->LFOSpeedWheel = b.Wheel("LFOSpeedWheel", 4, Frame->LFOPanel, 2, 512, 65536, 40898, "|^b^aLFO speed");
+  Frame->LFOTensionWheel = b.Wheel("LFOTensionWheel", 5, Frame->LFOPanel, 22, -128, 128, 0, "|^b^aLFO tension");
+  Frame->LFOSkewWheel = b.Wheel("LFOSkewWheel", 6, Frame->LFOPanel, 42, -128, 128, 0, "|^b^aLFO skew");
+  Frame->LFOPWWheel = b.Wheel("LFOPWWheel", 7, Frame->LFOPanel, 62, -112, 112, 0, "|^b^aLFO pulse width");
   for (TVectorWheel* W : {Frame->LFOSpeedWheel, Frame->LFOTensionWheel, Frame->LFOSkewWheel, Frame->LFOPWWheel})
     W->OnChange = TNotifyEvent(Frame, &TMEnvEditor::LFOTensionWheelChange);
-  Frame->LFOSpeedLabel = b.Label("LFOSpeedLabel", "SPD", Frame->LFOPanel, 1);
-  Frame->LFOTensionLabel = b.Label("LFOTensionLabel", "TNS", Frame->LFOPanel, 21);
-  Frame->LFOSkewLabel = b.Label("LFOSkewLabel", "SKEW", Frame->LFOPanel, 41);
-  Frame->LFOPWLabel = b.Label("LFOPWLabel", "PW", Frame->LFOPanel, 61);
+  Frame->LFOSpeedLabel = b.Label("LFOSpeedLabel", "SPD", Frame->LFOPanel, 2);
+  Frame->LFOTensionLabel = b.Label("LFOTensionLabel", "TNS", Frame->LFOPanel, 22);
+  Frame->LFOSkewLabel = b.Label("LFOSkewLabel", "SKEW", Frame->LFOPanel, 42);
+  Frame->LFOPWLabel = b.Label("LFOPWLabel", "PW", Frame->LFOPanel, 62);
   Frame->LFOGlobalBtn =
-      b.Check("LFOGlobalBtn", "GLOBAL", Frame->LFOPanel, 82, 1, "|Global / retriggered LFO phase");
-  Frame->LFOTempoBtn = b.Check("LFOTempoBtn", "TEMPO", Frame->LFOPanel, 82, 17, "|Tempo-based time");
-  Frame->LFOEnableBtn = b.Check("LFOEnableBtn", "", Frame->LFOPanel, 130, 1, "|Enable LFO");
-  Frame->LFOEnableBtn->SetBounds(130, 1, 15, 15);
+      b.Check("LFOGlobalBtn", "GLOBAL", Frame->LFOPanel, 83, 1, "|Global / retriggered LFO phase");
+  Frame->LFOTempoBtn = b.Check("LFOTempoBtn", "TEMPO", Frame->LFOPanel, 83, 17, "|Tempo-based time");
+  Frame->LFOEnableBtn = b.Check("LFOEnableBtn", "", Frame->LFOPanel, 136, 1, "|Enable LFO");
+  Frame->LFOEnableBtn->SetBounds(136, 1, 15, 15);
   for (TQuickCheckBox* B : {Frame->LFOGlobalBtn, Frame->LFOTempoBtn})
     B->OnClick = TNotifyEvent(Frame, &TMEnvEditor::LFOTempoBtnClick);
   Frame->LFOEnableBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::LFOEnableBtnClick);

@@ -144,9 +144,9 @@ TEST_F(EditorForm, TimeScrollerKnobShowsLocatorsAndSelection) {
   S.SetLength(88200, true);
   E->SetSample(&S);
   TQuickScroller* T = E->TimeScroller;
-  T->SetWindow(true, 0, 2.0, 0);
+  T->SetWindow(true, 0, 0.5, 0);  // the thumb, painted by the scroller, lies left of both
   auto Plain = Shoot(T);
-  E->SetSelection(1.0, 1.4);  // right of the side panels, which the stored layout lets overlap
+  E->SetSelection(1.0, 1.4);
   E->SetLocator(3, 1, 1.5, 1.5, 0x00FF3030, 0);
   auto D = Shoot(T);
   const Integer Mid = T->Height() / 2;
@@ -191,9 +191,11 @@ TEST_F(EditorForm, SelectionRepaintsOnlyWhereItChanged) {
   DeleteObject(Rgn);
 }
 
-// A glowing edge repaints its column on the time scroller too (rows 95..113
+// A glowing edge repaints its column on the time scroller too (its rows
 // of the frame); other kinds touch only the view.
 TEST_F(EditorForm, GlowingLocatorsAlsoRepaintTheScroller) {
+  TMMap Map;  // time scrolling: the scroller shows
+  E->SetEnvelope(&Map);
   TQuickScroller* T = E->TimeScroller;
   T->SetRange(0, 10, 0);
   T->SetWindow(true, 0, 1, 0);

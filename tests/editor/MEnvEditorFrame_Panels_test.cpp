@@ -198,7 +198,7 @@ TEST_F(EditorPanels, TimeFormatSetsTheTimeGrid) {
     TQuickMenuItem* Item;
     Integer Tempo, Format;
   } Cases[] = {{E->TFSMenu, 0, 4}, {E->TFMMenu, 0, 10}, {E->TFBMenu, 0, 11},
-               {E->TFAMenu, 0, 10}, {E->TFAMenu, 1, 11}, {E->TFSMenu, 1, 4}};
+               {E->TFAMenu, 0, 10}, {E->TFSMenu, 1, 4}, {E->TFAMenu, 1, 11}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Item->Caption);
     Map.EnvFlags = C.Tempo;
@@ -216,7 +216,7 @@ TEST_F(EditorPanels, TimeFormatSetsTheTimeGrid) {
     EXPECT_EQ(Ended, Begun);
     EXPECT_NE(std::find(Requests.begin(), Requests.end(), 4), Requests.end());
   }
-  EXPECT_FALSE(E->TFAMenu->Checked);  // one radio group
+  EXPECT_FALSE(E->TFSMenu->Checked);  // one radio group
 }
 
 // ---- panel handlers ----
@@ -517,6 +517,17 @@ TEST_F(EditorPanels, StoredPanels) {
   EXPECT_EQ(E->GlobalPanel->Height(), 17);
   EXPECT_EQ(E->TFAMenu->Tag, -1);
   EXPECT_TRUE(E->TFAMenu->Checked);
+}
+
+TEST_F(EditorPanels, OptionsMenuOpensHigherByTheMenuFrame) {
+  TQuickMenuProp Style;
+  Style.FrameWidth = 3;
+  TQuickMenuProp* Saved = DefaultMenuStyle;
+  DefaultMenuStyle = &Style;
+  TPoint P{40, 100};
+  E->MenuBtn->BeforePopup(E->MenuBtn, P);
+  DefaultMenuStyle = Saved;
+  EXPECT_EQ(P, (TPoint{40, 97}));
 }
 
 // The frame with its panels, shown in a form (look at it with ORBIT_EDITOR_PNG).
