@@ -90,22 +90,10 @@ struct MouseEdit : ::testing::Test {
   void Hint_(TObject*, const String& S) { Hints.push_back(S); }
 
   static void Pump() { hl::ProcessMessages(); }
-  // The position cache as the paint leaves it: points where the mapping puts
-  // them, each handle at the middle of its segment on the curve.
+  // The view painted: the position cache holds every point and handle.
   void Coords() {
     Pump();
-    std::vector<Double>& C = E->PointCoords();
-    if (C.size() == size_t(4 * M.Count())) return;
-    C.assign(size_t(4 * M.Count()), -65536);
-    for (Integer i = 0; i < M.Count(); ++i) {
-      C[4 * i] = Double(E->TimeToPixel(M.GetPointTime(i)));
-      C[4 * i + 1] = Double(E->LevelToPixel(M.Points[i].Level));
-      if (i > 0) {
-        const Double T = (M.GetPointTime(i - 1) + M.GetPointTime(i)) / 2;
-        C[4 * i + 2] = Double(E->TimeToPixel(T));
-        C[4 * i + 3] = Double(E->LevelToPixel(M.GetValueAt(T) + M.Centre));
-      }
-    }
+    ASSERT_EQ(E->PointCoords().size(), size_t(4 * M.Count()));
   }
   TPoint PointAt(Integer I) const {
     return TPoint{Integer(E->TimeToPixel(M.GetPointTime(I))), Integer(E->LevelToPixel(M.Points[I].Level))};
@@ -213,7 +201,7 @@ TEST_F(MouseEdit, PressGestures) {
     E->ResetUndo();
     const String Initial = UndoCaption();
     Coords();
-    // Empty space: at time 0.75, far below the curve.
+    // Empty space: at time 0.75, far below the curve and its handle.
     const TPoint Far{Integer(E->TimeToPixel(0.75)), Integer(E->LevelToPixel(0.1))};
     const TPoint P = C.Target == Empty ? Far : C.Target == Point ? PointAt(1) : HandleAt(2);
     const Integer Count = M.Count();
@@ -253,7 +241,7 @@ namespace {
 
 TEST_F(MouseEdit, RightClickNearTheCurveAddsOnItWithoutADrag) {
   Coords();
-  const Integer X = Integer(E->TimeToPixel(0.75));
+  const Integer X = Integer(E->TimeToPixel(0.65));
   const Double Curve = M.GetValueAt(E->PixelToTime(X)) + M.Centre;
   const Integer Row = Integer(E->LevelToPixel(Curve));
   struct TCase {
@@ -542,7 +530,6 @@ TEST_F(MouseEdit, TheTensionDragGivesTheCursorBackOnTheHandle) {
   MoveBy(0, -20);
   MoveBy(0, -20);
   EXPECT_NE(M.Points[1].Tension, 0.0f);
-  E->PointCoords().clear();
   Coords();  // the handle where the new curve puts it
   const TPoint Moved = HandleAt(1);
   Up();
