@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -776,6 +778,12 @@ TEST_F(MouseEdit, AStepSweepPutsOnePointPerColumn) {
       EXPECT_NEAR(M.Points[i].Level, V0 + (V1 - V0) * (x - A) / (B - A), 1e-5) << x;
     }
     EXPECT_NEAR(M.GetPointTime(M.Count() - 1), 1, 1e-6);
+    if (const char* Out = std::getenv("ORBIT_EDITOR_PNG")) {
+      std::unique_ptr<TDIB> D(TDIB::CreateSized(E->Width(), E->Height(), 32, false));
+      Pump();
+      PaintWinControlToDIB(E, D.get(), 0, 0);
+      D->SavePNGFile(String(Out) + (Dir > 0 ? "/sweep-right.png" : "/sweep-left.png"), 0);
+    }
     Up();
   }
 }
