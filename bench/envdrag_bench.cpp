@@ -2,7 +2,8 @@
 // against a memcpy of the view's pixels in the same run: one point-drag step
 // (the point set, its bracket with a recording owner and the repaint of the
 // invalidated area; target <= 12x), and a full-width step-editing sweep in
-// one move event (target <= 30x).
+// one move event (target <= 30x); each also with the view hidden, the
+// edit's own share.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -69,22 +70,11 @@ struct TBench {
     FreeMEResModule();
     orbit::SetVirtualClock(false);
   }
-  // The position cache as a paint leaves it, where no paint filled it.
-  void Coords() {
-    std::vector<Double>& C = E->PointCoords();
-    if (C.size() == size_t(4 * M.Count())) return;
-    C.assign(size_t(4 * M.Count()), -65536);
-    for (Integer i = 0; i < M.Count(); ++i) {
-      C[4 * i] = Double(E->TimeToPixel(M.GetPointTime(i)));
-      C[4 * i + 1] = Double(E->LevelToPixel(M.Points[i].Level));
-    }
-  }
   void Restore() {
     M.Points = Original;
     M.Recalculate();
-    E->PointCoords().clear();
-    orbit::headless::ProcessMessages();
-    Coords();
+    E->InvalidateView();
+    orbit::headless::ProcessMessages();  // the paint fills the position cache
   }
 };
 
@@ -93,9 +83,11 @@ TBench& Bench() {
   return B;
 }
 
+// Arg 1: the view hidden, so that only the edit and its brackets count.
 void BM_DragStep(benchmark::State& state) {
   TBench& B = Bench();
   B.Restore();
+  B.E->EnvVisual->SetVisible(state.range(0) == 0);
   const Integer I = kPoints / 2;
   const Integer X = Integer(B.E->TimeToPixel(B.M.GetPointTime(I))), Y = Integer(B.E->LevelToPixel(B.M.Points[I].Level));
   B.E->EnvVisualMouseDown(B.E->EnvVisual, mbLeft, TShiftState() << ssLeft, X, Y);
@@ -107,12 +99,14 @@ void BM_DragStep(benchmark::State& state) {
     benchmark::DoNotOptimize(B.Owner.Log.data());
   }
   B.E->EnvVisualMouseUp(B.E->EnvVisual, mbLeft, TShiftState(), X, Y);
+  B.E->EnvVisual->SetVisible(true);
 }
-BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_StepSweep(benchmark::State& state) {
   TBench& B = Bench();
   B.E->StepBtn->SetDownAndClick(true, true);
+  B.E->EnvVisual->SetVisible(state.range(0) == 0);
   for (auto _ : state) {
     state.PauseTiming();
     B.Restore();
@@ -124,8 +118,9 @@ void BM_StepSweep(benchmark::State& state) {
     state.ResumeTiming();
   }
   B.E->StepBtn->SetDownAndClick(false, true);
+  B.E->EnvVisual->SetVisible(true);
 }
-BENCHMARK(BM_StepSweep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSweep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PixelCopy(benchmark::State& state) {
   TBench& B = Bench();
@@ -144,7 +139,9 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
-  reporter.Ratio("drag step / pixel copy", "BM_DragStep", "BM_PixelCopy", "<= 12");
-  reporter.Ratio("step sweep / pixel copy", "BM_StepSweep", "BM_PixelCopy", "<= 30");
+  reporter.Ratio("drag step / pixel copy", "BM_DragStep/0", "BM_PixelCopy", "<= 12");
+  reporter.Ratio("step sweep / pixel copy", "BM_StepSweep/0", "BM_PixelCopy", "<= 30");
+  reporter.Ratio("drag step, no paint / pixel copy", "BM_DragStep/1", "BM_PixelCopy", "the edit's share");
+  reporter.Ratio("step sweep, no paint / pixel copy", "BM_StepSweep/1", "BM_PixelCopy", "the edit's share");
   return 0;
 }

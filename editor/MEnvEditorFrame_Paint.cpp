@@ -315,7 +315,8 @@ void TMEnvEditor::EnvVisualPaint(TObject*) {
   const Integer W = EnvVisual->Width(), H = EnvVisual->Height();
   const bool OverAudio = FSample && FEditedMap >= 0;
   // 1. The audio mix: waveform opacity q, spectrum opacity b.
-  Integer q = 0, b = 0, r = 0;
+  [[maybe_unused]] Integer q = 0;  // Waiting: the waveform layers (views).
+  Integer b = 0, r = 0;
   if (FSample) {
     if (FVisMode == 0) q = FDragMode == 6 ? 160 : 256;
     else b = 256;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,22 +92,10 @@ struct MouseEdit : ::testing::Test {
   void Hint_(TObject*, const String& S) { Hints.push_back(S); }
 
   static void Pump() { hl::ProcessMessages(); }
-  // The position cache as the paint leaves it: points where the mapping puts
-  // them, each handle at the middle of its segment on the curve.
+  // The view painted: the position cache holds every point and handle.
   void Coords() {
     Pump();
-    std::vector<Double>& C = E->PointCoords();
-    if (C.size() == size_t(4 * M.Count())) return;
-    C.assign(size_t(4 * M.Count()), -65536);
-    for (Integer i = 0; i < M.Count(); ++i) {
-      C[4 * i] = Double(E->TimeToPixel(M.GetPointTime(i)));
-      C[4 * i + 1] = Double(E->LevelToPixel(M.Points[i].Level));
-      if (i > 0) {
-        const Double T = (M.GetPointTime(i - 1) + M.GetPointTime(i)) / 2;
-        C[4 * i + 2] = Double(E->TimeToPixel(T));
-        C[4 * i + 3] = Double(E->LevelToPixel(M.GetValueAt(T) + M.Centre));
-      }
-    }
+    ASSERT_EQ(E->PointCoords().size(), size_t(4 * M.Count()));
   }
   TPoint PointAt(Integer I) const {
     return TPoint{Integer(E->TimeToPixel(M.GetPointTime(I))), Integer(E->LevelToPixel(M.Points[I].Level))};
@@ -213,7 +203,7 @@ TEST_F(MouseEdit, PressGestures) {
     E->ResetUndo();
     const String Initial = UndoCaption();
     Coords();
-    // Empty space: at time 0.75, far below the curve.
+    // Empty space: at time 0.75, far below the curve and its handle.
     const TPoint Far{Integer(E->TimeToPixel(0.75)), Integer(E->LevelToPixel(0.1))};
     const TPoint P = C.Target == Empty ? Far : C.Target == Point ? PointAt(1) : HandleAt(2);
     const Integer Count = M.Count();
@@ -253,7 +243,7 @@ namespace {
 
 TEST_F(MouseEdit, RightClickNearTheCurveAddsOnItWithoutADrag) {
   Coords();
-  const Integer X = Integer(E->TimeToPixel(0.75));
+  const Integer X = Integer(E->TimeToPixel(0.65));
   const Double Curve = M.GetValueAt(E->PixelToTime(X)) + M.Centre;
   const Integer Row = Integer(E->LevelToPixel(Curve));
   struct TCase {
@@ -542,7 +532,6 @@ TEST_F(MouseEdit, TheTensionDragGivesTheCursorBackOnTheHandle) {
   MoveBy(0, -20);
   MoveBy(0, -20);
   EXPECT_NE(M.Points[1].Tension, 0.0f);
-  E->PointCoords().clear();
   Coords();  // the handle where the new curve puts it
   const TPoint Moved = HandleAt(1);
   Up();
@@ -789,6 +778,12 @@ TEST_F(MouseEdit, AStepSweepPutsOnePointPerColumn) {
       EXPECT_NEAR(M.Points[i].Level, V0 + (V1 - V0) * (x - A) / (B - A), 1e-5) << x;
     }
     EXPECT_NEAR(M.GetPointTime(M.Count() - 1), 1, 1e-6);
+    if (const char* Out = std::getenv("ORBIT_EDITOR_PNG")) {
+      std::unique_ptr<TDIB> D(TDIB::CreateSized(E->Width(), E->Height(), 32, false));
+      Pump();
+      PaintWinControlToDIB(E, D.get(), 0, 0);
+      D->SavePNGFile(String(Out) + (Dir > 0 ? "/sweep-right.png" : "/sweep-left.png"), 0);
+    }
     Up();
   }
 }
@@ -819,6 +814,38 @@ TEST_F(MouseEdit, SelectPointReportsPressDragAndRelease) {
   EXPECT_EQ(Log.Calls[1], (std::vector<Integer>{1, E->Width() + Integer(E->ScrollPx()) - StepPx,
                                                 Integer(E->LevelToPixel(M.Points[1].Level))}));
   EXPECT_EQ(Log.Calls[2], (std::vector<Integer>{-1, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Shift with a double click: a zoom drag, each 100 pixels upward halving
+// the visible lengths around the press; the cursor comes back to the press.
+TEST_F(MouseView, ShiftDoubleClickDragZooms) {
+  Coords();
+  ShowTimes(0.25, 0.75);
+  const TPoint P{Integer(E->TimeToPixel(0.5)), Integer(E->LevelToPixel(0.1))};
+  const Double TimeLen = Len(), LevelLen = E->LevelScroller->SelLength, Under = E->PixelToTime(P.X);
+  SetKeys(kShift);
+  Down(P);
+  Up();
+  Down(P);
+  EXPECT_EQ(E->DragMode(), 12);
+  EXPECT_NE(EndlessDragStart.X, NoEndlessDrag);
+  Move(P.X, P.Y - 100);
+  E->TimeScroller->StopSmoothing(true);
+  E->LevelScroller->StopSmoothing(true);
+  EXPECT_NEAR(Len(), TimeLen / 2, 1e-9);
+  EXPECT_NEAR(E->LevelScroller->SelLength, LevelLen / 2, 1e-9);
+  EXPECT_NEAR(E->PixelToTime(P.X), Under, 2 * E->TimePerPixel());
+  Up();
+  SetKeys(0);
+  EXPECT_EQ(E->DragMode(), -1);
+  EXPECT_EQ(EndlessDragStart.X, NoEndlessDrag);
+  POINT C{};
+  GetCursorPos(&C);
+  EXPECT_EQ((TPoint{C.x, C.y}), E->EnvVisual->ClientToScreen(P));
 }
 
 }  // namespace
