@@ -62,6 +62,9 @@ struct EditorCurve : EditorTest {
     E->EnvVisual->SetBounds(0, 0, W, H);
     E->MarginLeft = E->MarginTop = E->MarginRight = E->MarginBottom = 0;
     E->SetEnvelope(&M);
+    // The layout gives the view the frame's room: back to W x H, remapped.
+    E->EnvVisual->SetBounds(0, 0, W, H);
+    E->UpdateScrollRanges();
     E->LevelScroller->SetRange(-1e9, 0, 0);
     E->LevelScroller->SetWindow(true, 0, (H - 1.0) / H, -1);
     D.reset(TDIB::CreateSized(W, H, 32, true));
