@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
@@ -73,6 +74,23 @@ void TMEnvEditor::WarpCursorToPoint(Double Level, Double Time) {
 Double TMEnvEditor::ClampLevel(Double V) const {
   if (!FEnvelope) return V;
   return std::clamp(V, FEnvelope->MinLevel, std::max(FEnvelope->MinLevel, FEnvelope->MaxLevel));
+}
+
+// A point's change shows between its neighbours (to the end of the view
+// when the followers moved along).
+void TMEnvEditor::InvalidatePointArea(Integer I, bool Followers) {
+  if (!EnvVisual || !FEnvelope || I < 0 || I >= FEnvelope->Count()) {
+    InvalidateView();
+    return;
+  }
+  ++ViewInvalidations;
+  const TDispMetrics* DM = GetControlDispMetrics(EnvVisual);
+  const Int64 Pad = DM ? DM->Scale(16) : 16;
+  const Int64 L = I > 0 ? TimeToPixel(FEnvelope->GetPointTime(I - 1)) : 0;
+  const Int64 R = Followers || I + 1 >= FEnvelope->Count() ? Int64(EnvVisual->Width())
+                                                        : TimeToPixel(FEnvelope->GetPointTime(I + 1));
+  EnvVisual->InvalidateRect(TRect{ClampToInt(L - Pad), 0, ClampToInt(R + Pad), EnvVisual->Height()});
+  if (FSample && TimeScroller) TimeScroller->Invalidate();
 }
 
 // ---- edge auto-scroll ----------------------------------------------------------------------
@@ -175,21 +193,22 @@ void TMEnvEditor::MoveStep(TShiftState Shift, Integer X, Integer Y) {
     if (Snap) SnapToGrid(1, Level);
   }
   if (DT == 0 && Single(Level) == P.Level) {
-    InvalidateView();
+    InvalidatePointArea(FHitIndex, false);
     ShowPointHint();
     return;
   }
   BeginUpdate(MEUpdate_Points);
   const Double Old = P.Delta;
   FEnvelope->SetPoint(FHitIndex, FSlide != 0, Old + DT, Level);
-  FDragTime += Double(FEnvelope->Points[size_t(FHitIndex)].Delta) - Old;
+  const Double Applied = Double(FEnvelope->Points[size_t(FHitIndex)].Delta) - Old;
+  FDragTime += Applied;
   EndUpdate(false);
   if (OnSelectPoint) {
     const Double Step = FEnvelope->Points[size_t(FHitIndex)].Delta;
     OnSelectPoint(this, FHitIndex, ClampToInt(Width() + FScrollPx - RoundInt64(TimeToPixelLength(Step))),
                   ClampToInt(LevelToPixel(FEnvelope->Points[size_t(FHitIndex)].Level)));
   }
-  InvalidateView();
+  InvalidatePointArea(FHitIndex, FSlide && Applied != 0);
   ShowPointHint();
 }
 
@@ -226,7 +245,7 @@ void TMEnvEditor::TensionStep(TShiftState Shift) {
     EndUpdate(false);
   }
   FLastCurveMode = FEnvelope->Points[size_t(FHitIndex)].Kind;
-  InvalidateView();
+  InvalidatePointArea(FHitIndex, false);
   ShowPointHint();
 }
 
@@ -270,6 +289,12 @@ void TMEnvEditor::StartStepEditing(TMouseButton Button, TShiftState Shift, Integ
   SetViewDragging(true);
 }
 
+// Every column from the previous step's to X, walking toward X: drawing
+// puts one point per column (an existing one exactly there, else a new
+// one), every other removable point inside the column is marked and packed
+// out once at the end. Columns are found by binary search over the points'
+// times and the new points merged in one pass, so a sweep costs the points
+// plus the columns, not their product.
 void TMEnvEditor::StepEditStep(TShiftState Shift, Integer X, Integer Y) {
   if (!FEnvelope || !StepBtn || !StepBtn->Down) return;
   const Single V = Single(ClampLevel(PixelToLevel(Y)));
@@ -283,7 +308,20 @@ void TMEnvEditor::StepEditStep(TShiftState Shift, Integer X, Integer Y) {
   const Double W = Drawing && Snap && FGrid[0].SnapPossible ? FGrid[0].FittedStep : FTimePerPixel;
   const Double Half = 0.50001526 * W;
   const bool Pulse = Snap && Shift.Contains(ssShift);
+  const Single Tension = Pulse ? 0.0f : FLastTension;
+  const Byte Mode = Pulse ? 2 : FLastCurveMode;
   TMEnvPoints& Pts = FEnvelope->Points;
+  const Integer N = FEnvelope->Count();
+  std::vector<Double> Abs(static_cast<size_t>(N));
+  Double Run = 0;
+  for (Integer i = 0; i < N; ++i) Abs[size_t(i)] = Run += Pts[size_t(i)].Delta;
+  struct TNew {
+    Double T;
+    Single L;
+  };
+  std::vector<TNew> New;
+  Integer Last = -1;  // the point the previous column took, or -1 a new one
+  Double LastT = NAN;
   BeginUpdate(MEUpdate_Points);
   const Integer Dir = X >= XP ? 1 : -1;
   for (Integer x = XP;; x += Dir) {
@@ -296,26 +334,68 @@ void TMEnvEditor::StepEditStep(TShiftState Shift, Integer X, Integer Y) {
       }
       Double L = X == XP ? V : V + Double(x - X) * (V - VP) / Double(X - XP);
       if (Snap) SnapToGrid(1, L);
-      Integer Taken = -1;
-      Double PT = 0;
-      for (Integer i = 0; i < FEnvelope->Count(); ++i) {
-        PT += Pts[size_t(i)].Delta;
-        if (PT >= T + Half) break;
-        if (PT <= T - Half || Pts[size_t(i)].Kind == EnvKindDeleted) continue;
-        if (FEnvelope->CanDeletePoint(i) && (!Drawing || Taken >= 0 || std::abs(PT - T) > 5.9604644775390625e-8))
-          Pts[size_t(i)].Kind = EnvKindDeleted;
-        else
-          Taken = i;
-      }
-      if (Drawing) {
-        Integer I = Taken;
-        if (I < 0) I = FEnvelope->InsertPoint(T, L, 0);
-        else FEnvelope->SetPoint(I, false, Pts[size_t(I)].Delta, L);
-        Pts[size_t(I)].Tension = Pulse ? 0.0f : FLastTension;
-        Pts[size_t(I)].Kind = Pulse ? 2 : FLastCurveMode;
+      if (Drawing && T == LastT) {
+        // A column snapped onto the previous one: its point takes the level.
+        if (Last < 0) New.back().L = Single(L);
+        else Pts[size_t(Last)].Level = Single(L);
+      } else {
+        const auto First = std::upper_bound(Abs.begin(), Abs.end(), T - Half);
+        const auto End = std::lower_bound(First, Abs.end(), T + Half);
+        Integer Taken = -1;
+        for (auto it = First; it != End; ++it) {
+          const Integer i = Integer(it - Abs.begin());
+          if (Pts[size_t(i)].Kind == EnvKindDeleted) continue;
+          if (FEnvelope->CanDeletePoint(i) && (!Drawing || Taken >= 0 || std::abs(*it - T) > 5.9604644775390625e-8))
+            Pts[size_t(i)].Kind = EnvKindDeleted;
+          else
+            Taken = i;
+        }
+        if (Drawing) {
+          if (Taken < 0) {
+            New.push_back(TNew{T, Single(L)});
+          } else {
+            Pts[size_t(Taken)].Level = Single(L);
+            Pts[size_t(Taken)].Tension = Tension;
+            Pts[size_t(Taken)].Kind = Mode;
+          }
+          Last = Taken;
+          LastT = T;
+        }
       }
     }
     if (x == X) break;
+  }
+  if (!New.empty()) {
+    // As InsertPoint puts them: after every point at or before their time,
+    // never before the first point.
+    if (Dir < 0) std::reverse(New.begin(), New.end());
+    TMEnvPoints Out;
+    Out.reserve(Pts.size() + New.size());
+    std::vector<Integer> Inserted;
+    Double At = 0;  // time of the last point put out
+    size_t k = 0;
+    auto PutNew = [&] {
+      TMEnvPoint P;
+      P.Delta = Single(std::max(0.0, New[k].T - At));
+      P.Level = New[k].L;
+      P.Tension = Tension;
+      P.Kind = Mode;
+      At += P.Delta;
+      Inserted.push_back(Integer(Out.size()));
+      Out.push_back(P);
+      ++k;
+    };
+    for (Integer i = 0; i < N; ++i) {
+      const bool Before = i > 0 && k < New.size() && New[k].T < Abs[size_t(i)];
+      while (i > 0 && k < New.size() && New[k].T < Abs[size_t(i)]) PutNew();
+      TMEnvPoint P = Pts[size_t(i)];
+      if (Before) P.Delta = Single(std::max(0.0, Abs[size_t(i)] - At));
+      At = Abs[size_t(i)];
+      Out.push_back(P);
+    }
+    while (k < New.size()) PutNew();
+    Pts.swap(Out);
+    for (Integer i : Inserted) FEnvelope->ShiftPointIndexes(i, 1);
   }
   FEnvelope->PackPoints();
   FHitIndex = -1;
@@ -543,7 +623,7 @@ void TMEnvEditor::ReleaseDrag(TShiftState Shift) {
   if (OnSelectPoint) OnSelectPoint(this, -1, 0, 0);
 }
 
-void TMEnvEditor::EnvVisualMouseUp(TObject*, TMouseButton B, TShiftState Shift, Integer, Integer) {
+void TMEnvEditor::EnvVisualMouseUp(TObject*, TMouseButton, TShiftState Shift, Integer, Integer) {
   ReleaseDrag(Shift);
 }
 

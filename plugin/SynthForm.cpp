@@ -1,6 +1,7 @@
 #include "plugin/SynthForm.h"
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "foundation/AllTools.h"
 #include "graphics/DIBmp_AGG.h"
@@ -15,9 +16,20 @@ const TColor JoyBtnFontColors[2] = {0x00C3BFB9, 0x006628FF};
 
 namespace {
 const char kAxisLetters[] = "XYZ";
+
+// The envelope editor's unit (its cursors, its shared module): started with
+// the first window, ended at unit shutdown.
+void NeedEditorUnit() {
+  static const bool started = [] {
+    InitMEnvEditorUnit();
+    return std::atexit(DoneMEnvEditorUnit) == 0;
+  }();
+  (void)started;
+}
 }  // namespace
 
 TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
+  NeedEditorUnit();
   LoadSynthForm(this);
   FormCreate();
 }

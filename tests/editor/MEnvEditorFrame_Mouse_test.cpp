@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AnimTimerClient.h"
 #include "foundation/SharedLibs.h"
+#include "foundation/SysTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickControls.h"
@@ -94,22 +97,10 @@ struct MouseEdit : ::testing::Test {
   void Hint_(TObject*, const String& S) { Hints.push_back(S); }
 
   static void Pump() { hl::ProcessMessages(); }
-  // The position cache as the paint leaves it: points where the mapping puts
-  // them, each handle at the middle of its segment on the curve.
+  // The view painted: the position cache holds every point and handle.
   void Coords() {
     Pump();
-    std::vector<Double>& C = E->PointCoords();
-    if (C.size() == size_t(4 * M.Count())) return;
-    C.assign(size_t(4 * M.Count()), -65536);
-    for (Integer i = 0; i < M.Count(); ++i) {
-      C[4 * i] = Double(E->TimeToPixel(M.GetPointTime(i)));
-      C[4 * i + 1] = Double(E->LevelToPixel(M.Points[i].Level));
-      if (i > 0) {
-        const Double T = (M.GetPointTime(i - 1) + M.GetPointTime(i)) / 2;
-        C[4 * i + 2] = Double(E->TimeToPixel(T));
-        C[4 * i + 3] = Double(E->LevelToPixel(M.GetValueAt(T) + M.Centre));
-      }
-    }
+    ASSERT_EQ(E->PointCoords().size(), size_t(4 * M.Count()));
   }
   TPoint PointAt(Integer I) const {
     return TPoint{Integer(E->TimeToPixel(M.GetPointTime(I))), Integer(E->LevelToPixel(M.Points[I].Level))};
@@ -217,7 +208,7 @@ TEST_F(MouseEdit, PressGestures) {
     E->ResetUndo();
     const String Initial = UndoCaption();
     Coords();
-    // Empty space: at time 0.75, far below the curve.
+    // Empty space: at time 0.75, far below the curve and its handle.
     const TPoint Far{Integer(E->TimeToPixel(0.75)), Integer(E->LevelToPixel(0.1))};
     const TPoint P = C.Target == Empty ? Far : C.Target == Point ? PointAt(1) : HandleAt(2);
     const Integer Count = M.Count();
@@ -257,7 +248,7 @@ namespace {
 
 TEST_F(MouseEdit, RightClickNearTheCurveAddsOnItWithoutADrag) {
   Coords();
-  const Integer X = Integer(E->TimeToPixel(0.75));
+  const Integer X = Integer(E->TimeToPixel(0.65));
   const Double Curve = M.GetValueAt(E->PixelToTime(X)) + M.Centre;
   const Integer Row = Integer(E->LevelToPixel(Curve));
   struct TCase {
@@ -271,6 +262,10 @@ TEST_F(MouseEdit, RightClickNearTheCurveAddsOnItWithoutADrag) {
     ASSERT_EQ(M.Count(), 5);
     const Integer New = 3;
     EXPECT_NEAR(M.GetPointTime(New), E->PixelToTime(X), 1e-6);
+    // The cursor sits on the new point.
+    POINT Cur{};
+    GetCursorPos(&Cur);
+    EXPECT_EQ((TPoint{Cur.x, Cur.y}), E->EnvVisual->ClientToScreen(PointAt(New)));
     if (C.OnCurve) {
       EXPECT_EQ(M.Points[New].Level, Single(Curve));
       EXPECT_FALSE(E->Dragging());
@@ -542,7 +537,6 @@ TEST_F(MouseEdit, TheTensionDragGivesTheCursorBackOnTheHandle) {
   MoveBy(0, -20);
   MoveBy(0, -20);
   EXPECT_NE(M.Points[1].Tension, 0.0f);
-  E->PointCoords().clear();
   Coords();  // the handle where the new curve puts it
   const TPoint Moved = HandleAt(1);
   Up();
@@ -552,6 +546,311 @@ TEST_F(MouseEdit, TheTensionDragGivesTheCursorBackOnTheHandle) {
   const TPoint S = E->EnvVisual->ClientToScreen(Moved);
   EXPECT_EQ(C.x, S.X);
   EXPECT_EQ(C.y, S.Y);
+}
+
+}  // namespace
+
+namespace {
+
+struct MouseView : MouseEdit {
+  // The time axis shows Start .. End, at once.
+  void ShowTimes(Double Start, Double End) {
+    E->SetTimeView(End, Start);
+    E->TimeScroller->StopSmoothing(true);
+    E->LevelScroller->StopSmoothing(true);
+    Pump();
+  }
+  Double Len() const { return E->TimeScroller->SelLength; }
+};
+
+TEST_F(MouseView, TouchGesturesZoomPanAndShowAll) {
+  Coords();
+  const Integer X = 200, Y = 100;
+  // Zoom: twice the finger distance, half the length, the time under the fingers kept.
+  const Double Before = Len(), Under = E->PixelToTime(X);
+  hl::Gesture(GID_ZOOM, GF_BEGIN, X, Y, 100);
+  Pump();
+  EXPECT_EQ(E->DragMode(), 31);
+  EXPECT_FALSE(E->ShowPoints());
+  EXPECT_TRUE(E->ViewDragging());
+  hl::Gesture(GID_ZOOM, 0, X, Y, 200);
+  Pump();
+  E->TimeScroller->StopSmoothing(true);
+  EXPECT_NEAR(Len(), Before / 2, 1e-9);
+  EXPECT_NEAR(E->PixelToTime(X), Under, 2 * E->TimePerPixel());
+  hl::Gesture(GID_ZOOM, GF_END, X, Y, 200);
+  Pump();
+  EXPECT_EQ(E->DragMode(), -1);
+  EXPECT_TRUE(E->ShowPoints());
+  EXPECT_FALSE(E->ViewDragging());
+  // Pan: the time under the finger follows it.
+  const Double Grabbed = E->PixelToTime(X);
+  hl::Gesture(GID_PAN, GF_BEGIN, X, Y, 0);
+  Pump();
+  EXPECT_EQ(E->DragMode(), 30);
+  hl::Gesture(GID_PAN, 0, X - 40, Y, 0);
+  Pump();
+  E->TimeScroller->StopSmoothing(true);
+  EXPECT_NEAR(E->PixelToTime(X - 40), Grabbed, 2 * E->TimePerPixel());
+  hl::Gesture(GID_PAN, GF_END, X - 40, Y, 0);
+  Pump();
+  EXPECT_EQ(E->DragMode(), -1);
+  // Two-finger tap: everything.
+  hl::Gesture(GID_TWOFINGERTAP, 0, X, Y, 30);
+  Pump();
+  E->TimeScroller->StopSmoothing(true);
+  EXPECT_NEAR(Len(), Before, 1e-9);
+}
+
+TEST_F(MouseView, PressAndTapZoomsOntoTheRectangle) {
+  Coords();
+  const TPoint L{300, 150}, Tap{200, 50};
+  const Double T0 = E->PixelToTime(Tap.X), T1 = E->PixelToTime(L.X);
+  const Double V0 = E->PixelToLevel(L.Y), V1 = E->PixelToLevel(Tap.Y);
+  const ULONGLONG Offset = ULONGLONG(uint16_t(Tap.X - L.X)) | (ULONGLONG(uint16_t(Tap.Y - L.Y)) << 16);
+  hl::Gesture(GID_PRESSANDTAP, GF_BEGIN, L.X, L.Y, Offset);
+  Pump();
+  EXPECT_EQ(E->DragMode(), 32);
+  hl::Gesture(GID_PRESSANDTAP, GF_END, L.X, L.Y, Offset);
+  Pump();
+  E->TimeScroller->StopSmoothing(true);
+  E->LevelScroller->StopSmoothing(true);
+  EXPECT_EQ(E->DragMode(), -1);
+  EXPECT_NEAR(E->TimeScroller->Position, T0, 1e-9);
+  EXPECT_NEAR(Len(), T1 - T0, 1e-9);
+  EXPECT_NEAR(E->LevelScroller->Position, -V1, 1e-9);
+  EXPECT_NEAR(E->LevelScroller->SelLength, V1 - V0, 1e-9);
+}
+
+// A point dragged onto the right edge scrolls the view on every frame of
+// the animation timer by min(16, |d| x elapsed x 0.0125) pixels.
+TEST_F(MouseView, EdgeAutoScrollOnTheVirtualClock) {
+  struct TCase {
+    Integer Beyond;  // pixels right of the last column
+    Double Step;     // pixels per 16 ms frame
+  };
+  for (const TCase C : {TCase{0, 0.6}, TCase{21, 4.8}, TCase{97, 16}}) {
+    SCOPED_TRACE(C.Beyond);
+    MakeFrame();
+    ShowTimes(0, 0.5);
+    Coords();
+    Down(PointAt(1));
+    const Integer W = E->EnvVisual->Width();
+    Move(W - 1 + C.Beyond, PointAt(1).Y);
+    EXPECT_EQ(E->AutoScrollX(), W - 1 + C.Beyond - (W - 3) + 1);
+    const Double Tpp = E->TimePerPixel();
+    Double Pos = E->TimeScroller->Position;
+    for (Integer f = 0; f < 4; ++f) {
+      orbit::AdvanceClock(16);
+      Pump();
+      const Double Now = E->TimeScroller->Position;
+      EXPECT_NEAR((Now - Pos) / Tpp, C.Step, 1e-6) << f;
+      Pos = Now;
+    }
+    Up();
+    EXPECT_EQ(E->AutoScrollX(), 0);
+    EXPECT_FALSE(AnimTimerRemove(AnimMethod<&TMEnvEditor::AutoScrollTick>(E)));
+    orbit::AdvanceClock(16);
+    Pump();
+    EXPECT_EQ(E->TimeScroller->Position, Pos);
+  }
+}
+
+TEST_F(MouseView, WheelZoomsAroundTheMouse) {
+  Coords();
+  ShowTimes(0.25, 0.75);
+  const Integer X = 100;
+  const Double Under = E->PixelToTime(X), Before = Len();
+  // The form hands the wheel to its focused control.
+  E->SetFocus();
+  Move(X, 100);
+  hl::Wheel(120);  // three lines, factor 2^-0.225
+  Pump();
+  E->TimeScroller->StopSmoothing(true);
+  EXPECT_NEAR(Len(), Before * std::exp2(-3 * 0.075), 1e-9);
+  EXPECT_NEAR(E->PixelToTime(X), Under, 2 * E->TimePerPixel());
+  // Alt: the level axis only.
+  const Double LevelLen = E->LevelScroller->SelLength, TimeLen = Len();
+  SetKeys(kAlt);
+  hl::Wheel(120);
+  Pump();
+  SetKeys(0);
+  E->LevelScroller->StopSmoothing(true);
+  E->TimeScroller->StopSmoothing(true);
+  EXPECT_EQ(Len(), TimeLen);
+  EXPECT_NEAR(E->LevelScroller->SelLength, LevelLen * std::exp2(-3 * 0.075), 1e-9);
+}
+
+TEST_F(MouseView, ShiftDragPansAndTheMiddleButtonToo) {
+  Coords();
+  ShowTimes(0.25, 0.75);
+  const TPoint P{Integer(E->TimeToPixel(0.6)), Integer(E->LevelToPixel(0.1))};
+  for (Integer Way = 0; Way < 2; ++Way) {
+    SCOPED_TRACE(Way);
+    const Double Grabbed = E->PixelToTime(P.X);
+    if (Way == 0) SetKeys(kShift);
+    Down(P, Way == 0 ? hl::Left : hl::Middle);
+    EXPECT_EQ(E->DragMode(), 2);
+    EXPECT_FALSE(E->ShowPoints());
+    Move(P.X - 30, P.Y);
+    E->TimeScroller->StopSmoothing(true);
+    EXPECT_NEAR(E->PixelToTime(P.X - 30), Grabbed, 2 * E->TimePerPixel());
+    Up(Way == 0 ? hl::Left : hl::Middle);
+    SetKeys(0);
+    EXPECT_EQ(E->DragMode(), -1);
+    EXPECT_TRUE(E->ShowPoints());
+  }
+}
+
+// A new envelope under a running drag ends the drag first: the next move
+// step cannot address a point of the new map by the old index.
+TEST_F(MouseEdit, ANewEnvelopeEndsTheDrag) {
+  for (Integer Kind = 0; Kind < 2; ++Kind) {
+    SCOPED_TRACE(Kind);
+    MakeFrame();
+    Coords();
+    Down(Kind == 0 ? PointAt(2) : HandleAt(2));
+    ASSERT_TRUE(E->Dragging());
+    TMMap N;
+    N.ClearPoints();
+    N.AppendPointAt(0, 0.5, 0);
+    N.AppendPointAt(1, 0.5, 0);
+    N.Recalculate();
+    const auto Old = Levels();
+    Begun.clear();
+    Ended.clear();
+    E->SetEnvelope(&N);
+    EXPECT_FALSE(E->Dragging());
+    EXPECT_FALSE(E->ViewDragging());
+    EXPECT_EQ(EndlessDragStart.X, NoEndlessDrag);
+    MoveBy(15, -25);
+    MoveBy(15, -25);
+    Up();
+    EXPECT_EQ(N.Count(), 2);
+    EXPECT_EQ(N.Points[0].Level, 0.5f);
+    EXPECT_EQ(N.Points[1].Level, 0.5f);
+    EXPECT_EQ(N.Points[1].Tension, 0.0f);
+    EXPECT_EQ(Levels(), Old);
+    EXPECT_EQ(Ended.size(), Begun.size());
+    E->SetEnvelope(&M);
+  }
+}
+
+TEST_F(MouseEdit, TheSnapMenuSetsTheKindAndPressesSnap) {
+  ASSERT_NE(E->SnapMenu, nullptr);
+  ASSERT_EQ(E->SnapMenu->Count(), 5);
+  const char* const Captions[5] = {"Snap to grid", "Snap to regions", "Snap to samples", "Snap to zero-crossing",
+                                   "Snap to pitch period"};
+  for (Integer k : {3, 1, 4, 0, 2}) {
+    SCOPED_TRACE(k);
+    TMenuItem* Item = E->SnapMenu->Items(k);
+    EXPECT_EQ(Item->Caption, Captions[k]);
+    EXPECT_EQ(Item->ShortCut, TShortCut('1' + k));
+    E->SnapBtn->SetDownAndClick(false, true);
+    Item->Click();
+    EXPECT_EQ(E->SnapKind(), k);
+    EXPECT_TRUE(E->SnapBtn->Down);
+    EXPECT_TRUE(E->IsSnapActive(TShiftState()));
+    EXPECT_EQ(E->SnapBtn->Hint(), String("|^d") + Captions[k]);
+    E->SnapMenu->Click();
+    for (Integer i = 0; i < 5; ++i) EXPECT_EQ(E->SnapMenu->Items(i)->Checked, i == k) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One move event draws a point on every column it sweeps, in either
+// direction, and removes the points that lay between the columns.
+TEST_F(MouseEdit, AStepSweepPutsOnePointPerColumn) {
+  for (Integer Dir : {1, -1}) {
+    SCOPED_TRACE(Dir);
+    MakeFrame();
+    E->StepBtn->SetDownAndClick(true, true);
+    Coords();
+    const Integer A = Integer(E->TimeToPixel(0.2)), B = Integer(E->TimeToPixel(0.6));
+    const Integer From = Dir > 0 ? A : B, To = Dir > 0 ? B : A;
+    const Integer Y0 = Integer(E->LevelToPixel(0.2)), Y1 = Integer(E->LevelToPixel(0.8));
+    Down(TPoint{From, Dir > 0 ? Y0 : Y1});
+    Move(To, Dir > 0 ? Y1 : Y0);
+    // The first point, one per column from A to B, then the end point.
+    ASSERT_EQ(M.Count(), 2 + (B - A + 1));
+    const Double V0 = E->PixelToLevel(Y0), V1 = E->PixelToLevel(Y1);
+    for (Integer x = A; x <= B; ++x) {
+      const Integer i = 1 + (x - A);
+      EXPECT_NEAR(M.GetPointTime(i), E->PixelToTime(x), 1e-6) << x;
+      EXPECT_NEAR(M.Points[i].Level, V0 + (V1 - V0) * (x - A) / (B - A), 1e-5) << x;
+    }
+    EXPECT_NEAR(M.GetPointTime(M.Count() - 1), 1, 1e-6);
+    if (const char* Out = std::getenv("ORBIT_EDITOR_PNG")) {
+      std::unique_ptr<TDIB> D(TDIB::CreateSized(E->Width(), E->Height(), 32, false));
+      Pump();
+      PaintWinControlToDIB(E, D.get(), 0, 0);
+      D->SavePNGFile(String(Out) + (Dir > 0 ? "/sweep-right.png" : "/sweep-left.png"), 0);
+    }
+    Up();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct TSelectLog {
+  std::vector<std::vector<Integer>> Calls;
+  void Select(TObject*, Integer I, Integer X, Integer Y) { Calls.push_back({I, X, Y}); }
+};
+
+// The press passes the mouse position, each move step the point's index,
+// the frame width plus the scroll offset less its step in pixels, and its
+// row; the release (-1, 0, 0).
+TEST_F(MouseEdit, SelectPointReportsPressDragAndRelease) {
+  TSelectLog Log;
+  E->OnSelectPoint = TMESelectPointEvent(&Log, &TSelectLog::Select);
+  Coords();
+  const TPoint P = PointAt(1);
+  Down(P);
+  Move(P.X, P.Y + 10);
+  Up();
+  ASSERT_EQ(Log.Calls.size(), 3u);
+  EXPECT_EQ(Log.Calls[0], (std::vector<Integer>{1, P.X, P.Y}));
+  const Integer StepPx = Integer(RoundInt64(E->TimeToPixelLength(M.Points[1].Delta)));
+  EXPECT_EQ(Log.Calls[1], (std::vector<Integer>{1, E->Width() + Integer(E->ScrollPx()) - StepPx,
+                                                Integer(E->LevelToPixel(M.Points[1].Level))}));
+  EXPECT_EQ(Log.Calls[2], (std::vector<Integer>{-1, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Shift with a double click: a zoom drag, each 100 pixels upward halving
+// the visible lengths around the press; the cursor comes back to the press.
+TEST_F(MouseView, ShiftDoubleClickDragZooms) {
+  Coords();
+  ShowTimes(0.25, 0.75);
+  const TPoint P{Integer(E->TimeToPixel(0.5)), Integer(E->LevelToPixel(0.1))};
+  const Double TimeLen = Len(), LevelLen = E->LevelScroller->SelLength, Under = E->PixelToTime(P.X);
+  SetKeys(kShift);
+  Down(P);
+  Up();
+  Down(P);
+  EXPECT_EQ(E->DragMode(), 12);
+  EXPECT_NE(EndlessDragStart.X, NoEndlessDrag);
+  Move(P.X, P.Y - 100);
+  E->TimeScroller->StopSmoothing(true);
+  E->LevelScroller->StopSmoothing(true);
+  EXPECT_NEAR(Len(), TimeLen / 2, 1e-9);
+  EXPECT_NEAR(E->LevelScroller->SelLength, LevelLen / 2, 1e-9);
+  EXPECT_NEAR(E->PixelToTime(P.X), Under, 2 * E->TimePerPixel());
+  Up();
+  SetKeys(0);
+  EXPECT_EQ(E->DragMode(), -1);
+  EXPECT_EQ(EndlessDragStart.X, NoEndlessDrag);
+  POINT C{};
+  GetCursorPos(&C);
+  EXPECT_EQ((TPoint{C.x, C.y}), E->EnvVisual->ClientToScreen(P));
 }
 
 }  // namespace

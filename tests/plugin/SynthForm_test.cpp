@@ -388,7 +388,8 @@ TEST(SynthForm, ResizeLaysOutTheRowThePadAndTheSelectors) {
     Integer RowTop, BtnLeft, Lefts[3], Widths[3], PadW, PadH, PageLeft, TabsW, BackH;
     // The mapping editor's margin (Scale(4)) and the left edges of its six
     // buttons: from the x label's left, each advanced by its margins (the
-    // menu button's 2, the others' 3, the undo button's right one 16).
+    // menu button's 2, the others' 3, both scaled; the undo button's right
+    // one 16, set after the scaling).
     Integer Margin, BtnLefts[6];
     Integer Page = 0;
   } cases[] = {
@@ -406,7 +407,7 @@ TEST(SynthForm, ResizeLaysOutTheRowThePadAndTheSelectors) {
        4, {4, 26, 62, 85, 108, 131}},
       // t = 834 - 50 - 240 - 2; q = (792 - 4) / 3 - 10 = 252.67
       {192, 850, 834, true, 542, 792, {20, 273, 525}, {243, 242, 243}, 818, 520, 570, 530, 594,
-       8, {8, 50, 114, 160, 206, 252}, 2},
+       8, {8, 52, 108, 154, 200, 246}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Ppi << " PPI, " << c.PanelW << " wide, settings " << c.Settings);
