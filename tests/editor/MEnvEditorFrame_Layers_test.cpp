@@ -232,9 +232,9 @@ struct EditorRegions : EditorLayers {
       E->ChangeScale(K, 1);
     }
     S = std::make_unique<TWAVSample>(1, sfFloat32, 44100, true);
+    E->SetSample(S.get());
     SetView(400 * K, 200 * K);
     E->MarginLeft = E->MarginTop = E->MarginRight = E->MarginBottom = 0;
-    E->SetSample(S.get());
     Zoom(E->FramesToTime(1), 0.01);
   }
   void TearDown() override {
