@@ -559,11 +559,16 @@ bool TMEnvEditor::InADSRSection(Integer Index, Integer Section) const {
 namespace {
 constexpr Double NoHandle = -65536;
 
+// A level held to the envelope's range (a NaN counts as its minimum).
+Double HeldLevel(const TCustomMEnvelope& E, Double V) {
+  const Double Lo = std::min(E.MinLevel, E.MaxLevel), Hi = std::max(E.MinLevel, E.MaxLevel);
+  return std::isnan(V) ? Lo : std::clamp(V, Lo, Hi);
+}
+
 // The curve's value on segment P (ending at point P) at position R, from
 // the levels A and B of its two points, held to the envelope's range.
 Double SegmentLevel(const TCustomMEnvelope& E, const TMEnvPoint& P, Double A, Double B, Double R) {
-  const Double V = B == A ? A : A + EnvSegmentShape(P, R) * (B - A);
-  return std::clamp(V, E.MinLevel, E.MaxLevel);
+  return HeldLevel(E, B == A ? A : A + EnvSegmentShape(P, R) * (B - A));
 }
 
 // Curve kinds whose handle sits midway between the two levels.
@@ -611,7 +616,7 @@ void TMEnvEditor::PaintEnvelope() {
   for (Integer i = 0; i < N; ++i) {
     const TMEnvPoint& P = Env.Points[size_t(i)];
     Time += P.Delta;
-    const Double Level = std::clamp(Double(P.Level), Env.MinLevel, Env.MaxLevel);
+    const Double Level = HeldLevel(Env, P.Level);
     FPointCoords[4 * size_t(i)] = Double(TimeToPixel(Time));
     FPointCoords[4 * size_t(i) + 1] = FLevelOriginPx - Level * FPixelsPerLevel;
   }
@@ -709,8 +714,7 @@ void TMEnvEditor::RenderSegment(Integer Index, TColor Colour, Single Outer, Sing
   C1[2] = C1[3] = NoHandle;
   const Double X0 = C0[0], X1 = C1[0];
   if (X1 < -32 || X0 > W + 32) return;
-  const Double L0 = std::clamp(Double(Env.Points[size_t(Index - 1)].Level), Env.MinLevel, Env.MaxLevel);
-  const Double L1 = std::clamp(Double(P.Level), Env.MinLevel, Env.MaxLevel);
+  const Double L0 = HeldLevel(Env, Env.Points[size_t(Index - 1)].Level), L1 = HeldLevel(Env, P.Level);
   auto Row = [this](Double Level) { return Single(FLevelOriginPx - Level * FPixelsPerLevel); };
   // 1. Columns: the segment within the clip widened by 3 and the view's 32-pixel rim.
   const TRect Clip = FDIB->GetClipRect();
@@ -767,8 +771,8 @@ void TMEnvEditor::RenderSegment(Integer Index, TColor Colour, Single Outer, Sing
     FCurve.Drawn = true;
   }
   // 6. The tension handle.
-  if (!FShowPoints || P.Kind == 2) return;
   const Double HX = (X0 + X1) / 2;
+  if (!FShowPoints || P.Kind == 2 || HX < -32 || HX > W + 32) return;
   const Double HL = HandleAtMiddleLevel(P.Kind) ? (L0 + L1) / 2 : SegmentLevel(Env, P, L0, L1, 0.5);
   const Double HY = FLevelOriginPx - HL * FPixelsPerLevel;
   const Double D = std::min(std::hypot(HX - X0, HY - C0[1]), std::hypot(HX - X1, HY - C1[1]));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ struct EditorCurve : EditorTest {
     E->EnvVisual->SetBounds(0, 0, W, H);
     E->MarginLeft = E->MarginTop = E->MarginRight = E->MarginBottom = 0;
     E->SetEnvelope(&M);
+    // The layout gives the view the frame's room: back to W x H, remapped.
+    E->EnvVisual->SetBounds(0, 0, W, H);
+    E->UpdateScrollRanges();
     E->LevelScroller->SetRange(-1e9, 0, 0);
     E->LevelScroller->SetWindow(true, 0, (H - 1.0) / H, -1);
     D.reset(TDIB::CreateSized(W, H, 32, true));
@@ -295,6 +299,28 @@ TEST_F(EditorCurve, GhostIsAPlainLine) {
   EXPECT_EQ(E->LineExtra(), Extra);
   E->PaintEnvelope();  // the frame's own curve is filled again
   EXPECT_NE(At(D.get(), 100, Row + 30), Rgb(Backdrop));
+}
+
+// Levels and times no pixel can show paint without a fault: a NaN level
+// sits at the range's foot, a NaN time puts the point far off the view.
+TEST_F(EditorCurve, BadPointsPaintSafely) {
+  const Single NaN = std::numeric_limits<Single>::quiet_NaN();
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(0.25, 0.5, 0);
+  M.AppendPointAt(0.5, 0.5, 0);
+  M.AppendPointAt(0.75, 0.5, 0);
+  M.Recalculate();
+  M.Points[1].Level = NaN;
+  M.Points[2].Delta = NaN;
+  M.Points[3].Level = 1e30f;
+  View(96);
+  Paint();
+  EXPECT_DOUBLE_EQ(PY(1), E->LevelToPixel(0));  // the map's minimum level
+  EXPECT_DOUBLE_EQ(PY(3), E->LevelToPixel(1));  // and its maximum
+  for (size_t i = 0; i < E->PointCoords().size(); ++i) EXPECT_FALSE(std::isnan(E->PointCoords()[i])) << i;
+  E->SetHotIndex(2);
+  Paint();
+  E->SetHotIndex(-1);
 }
 
 // The LFO's column renderer: from the start column to the right edge, one
