@@ -470,3 +470,31 @@ TEST_F(EditorLayers, SelectionIsTintedFullHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A locator lies under the curve unless its flag asks for it on top.
+TEST_F(EditorLayers, LocatorsUnderOrOverTheCurve) {
+  TMMap M;
+  M.ClearPoints();
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(1, 0.5, 0);
+  E->SetEnvelope(&M);
+  SetView(400, 200);
+  Zoom(1.0 / 400, 1.0 / 200);  // level 0.5 on the middle of row 100
+  const Integer X = Integer(E->TimeToPixel(0.25)), Y = Integer(E->LevelToPixel(0.5));
+  ASSERT_EQ(Y, 100);
+  std::unique_ptr<TDIB> Plain(TDIB::CreateCopy(PaintView(), true));
+  E->SetLocator(0, 7, 0.25, 0.25, -1, 0);
+  std::unique_ptr<TDIB> Under(TDIB::CreateCopy(PaintView(), true));
+  E->SetLocator(0, 7, 0.25, 0.25, -1, LocatorOverCurve);
+  TDIB* Over = PaintView();
+  // Beside the curve both lighten the background; on the curve only the one on top.
+  EXPECT_NE(At(Under.get(), X, Y - 20), At(Plain.get(), X, Y - 20));
+  EXPECT_EQ(At(Over, X, Y - 20), At(Under.get(), X, Y - 20));
+  EXPECT_EQ(At(Under.get(), X, Y), At(Plain.get(), X, Y));
+  EXPECT_NE(At(Over, X, Y), At(Plain.get(), X, Y));
+  E->SetEnvelope(nullptr);
+}
+
+}  // namespace
