@@ -215,9 +215,6 @@ TEST_F(EditorLayers, NoteGridLabelsEveryColumn) {
   E->SetEnvelope(nullptr);
 }
 
-}  // namespace
-
-namespace {
 
 // The view over a one-channel sample at Scale x 96 PPI, one frame per pixel.
 struct EditorRegions : EditorLayers {
@@ -401,9 +398,6 @@ TEST_F(EditorRegions, NameFadesWithItsRoom) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // The controller's case: no grid on either axis and no OnPaintGrid, over a
 // poisoned opaque backdrop. The view paints the curve and nothing else.
@@ -469,9 +463,6 @@ TEST_F(EditorLayers, SelectionIsTintedFullHeight) {
   E->SetEnvelope(nullptr);
 }
 
-}  // namespace
-
-namespace {
 
 // A locator lies under the curve unless its flag asks for it on top.
 TEST_F(EditorLayers, LocatorsUnderOrOverTheCurve) {
