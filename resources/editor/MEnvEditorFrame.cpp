@@ -144,6 +144,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   // them again).
   Frame->EnvVisual = b.Make<TQuickPaintBox>("EnvVisual", Frame, 0, 0, 664, 95);
   Frame->EnvVisual->Tag = 12;
+  Frame->EnvVisual->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::EnvVisualPaint);
   Frame->TimeScroller = b.Scroller("TimeScroller", trHorizontal, 0, 95, 664, 19);
   Frame->LevelScroller = b.Scroller("LevelScroller", trVertical, 664, 0, 19, 95);
   Frame->TimeScroller->OnChange = TNotifyEvent(Frame, &TMEnvEditor::TimeScrollerChange);
