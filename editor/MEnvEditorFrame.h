@@ -443,6 +443,34 @@ class TMEnvEditor : public TWPFrame {
   void FrameResize(TObject* Sender);
   void LockRegionsMenuClick(TObject* Sender);
 
+  // ---- mouse editing (MEnvEditorFrame_Mouse.cpp) ----
+  void EnvVisualMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+  void FreezeBtnClick(TObject* Sender);
+  // Opening of SnapMenu, and its five items (Tag = the snap kind).
+  void SnapMenuClick(TObject* Sender);
+  void SnapZCMenuClick(TObject* Sender);
+  TQuickMenuItem* SnapMenu = nullptr;  // "&Snap" of WAVOptionsMenu
+  // Bit 0: the mouse may pan and zoom the time axis; bit 1: the level axis.
+  Integer GetZoomAxes() const;
+  void CheckAutoScroll(Integer X, Integer Y);
+  void AutoScrollTick();
+  void StopAutoScroll();
+  void UpdateShowPoints();
+  // Puts the mouse cursor onto the view position of a point.
+  void WarpCursorToPoint(Double Level, Double Time);
+  bool Dragging() const { return FDragging != 0; }
+  Integer DragMode() const { return FDragMode; }
+  bool ShowPoints() const { return FShowPoints != 0; }
+  bool Frozen() const { return FFrozen != 0; }
+  Single LastTension() const { return FLastTension; }
+  Integer SnapKind() const { return FSnapKind; }
+  Integer MenuPoint() const { return FMenuPoint; }
+  Integer AutoScrollX() const { return FAutoScrollX; }
+  Integer AutoScrollY() const { return FAutoScrollY; }
+
   static constexpr UINT WM_MEPOPUPOPTIONS = 0x54D;
 
  protected:
@@ -539,6 +567,33 @@ class TMEnvEditor : public TWPFrame {
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
   TDIB* FDIB = nullptr;
+  // Mouse editing.
+  // The release's steps; also ends a drag whose envelope is replaced.
+  void ReleaseDrag(TShiftState Shift);
+  void AddPoint(TShiftState Shift, Integer X, Integer Y);
+  bool StartMove(TShiftState Shift);
+  void MoveStep(TShiftState Shift, Integer X, Integer Y);
+  bool StartTensionDrag(TShiftState Shift);
+  void TensionStep(TShiftState Shift);
+  void DeleteHitPoint();
+  void DefaultHitTension();
+  void StartStepEditing(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void StepEditStep(TShiftState Shift, Integer X, Integer Y);
+  void StartPan(TShiftState Shift, Integer X, Integer Y);
+  void PanMove(Integer X, Integer Y);
+  void ZoomMove(Integer Y);
+  void HoverHint(Integer X, Integer Y);
+  Double ClampLevel(Double V) const;
+  void InvalidatePointArea(Integer I, bool Followers);
+  TPoint FDragStart{0, 0};
+  Double FAnchorTime = 0, FAnchorLevel = 0, FDragTime = 0, FDragAnchor = 0, FSavedLevelPos = 0;
+  Double FSavedTimeLen = 0, FSavedLevelLen = 0;
+  Double FStepMin = 2147483647.0, FStepMax = -2147483647.0;
+  Double FDragAccum = 0;
+  Single FLastTension = 0;
+  Byte FLastCurveMode = 0;
+  Integer FAutoScrollX = 0, FAutoScrollY = 0;
+  Integer FMenuPoint = -1;
 };
 
 // The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).
