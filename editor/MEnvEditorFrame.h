@@ -158,8 +158,14 @@ class TMEnvEditor : public TWPFrame {
   // colours, one more region colour.
   static constexpr Integer MEColorCount = 19;
   const TColor* ColorBlock(Integer Disabled) const { return FColors[Disabled ? 1 : 0]; }
+  TColor* ColorBlock(Integer Disabled) { return FColors[Disabled ? 1 : 0]; }
   TColor BackColor() const { return FBackColor; }
   TColor BaseLineColor() const { return FBaseLineColor; }
+  // The inverted-grid view switch (the background shade's -101 or -112).
+  bool InvGrid() const { return FInvGrid; }
+  void SetInvGrid(bool Value) { FInvGrid = Value; }
+  // Registry key of the frame's settings; empty: they are neither read nor written.
+  String RegKey;
 
   // ---- the update bracket ----
   void BeginUpdate(TMEUpdate ID);
