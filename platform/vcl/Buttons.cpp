@@ -3,6 +3,8 @@
 #include "vcl/Graphics.h"
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(new TBitmap) {
+  // The button raises OnClick itself, on a release inside it.
+  ControlStyle >> csClickEvents;
   SetBounds(0, 0, 23, 22);
   FColor = clBtnFace;
   FParentColor = false;

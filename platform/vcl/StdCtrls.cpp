@@ -88,6 +88,8 @@ class TComboListWindow : public TCustomControl {
 };
 
 TComboBox::TComboBox(TComponent* AOwner) : TCustomControl(AOwner), FItems(new TStringList) {
+  // OnClick comes from a choice in the list, not from the mouse on the field.
+  ControlStyle >> csClickEvents;
   FColor = clWindow;
   FParentColor = false;
   FTabStop = true;
