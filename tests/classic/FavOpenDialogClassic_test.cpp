@@ -455,12 +455,11 @@ TEST_F(Classic, Pictures) {
     // Only the names below the scratch folder show, so the picture does not depend on it.
     Fill(d.Favorites(), {a, b});
     RunSteps steps({[&](TDialogRun& r) {
-                      r.SetFileName("take.wav");
-                      d.FCombo->SetItemIndex(0);
+                      const HWND dlg = orbit::win::ClassicDialogWindow();
+                      SetDlgItemText(dlg, edt1, "take.wav");
                       d.FAddBtn->SetEnabled(false);
                       orbit::headless::ProcessMessages();
                       // The folder row shows the scratch path: it is covered.
-                      const HWND dlg = orbit::win::ClassicDialogWindow();
                       auto pic = PictureOf(dlg);
                       const TRect f = RectIn(dlg, stc1);
                       for (int y = f.Top; y < f.Bottom; ++y) {
