@@ -165,6 +165,28 @@ TEST_F(ColorForm, CancelKeepsColourAndCustomColoursAndOkReturnsBoth) {
   EXPECT_EQ(dlg.CustomColors()->Strings(1).substr(0, 7), "ColorB=");
 }
 
+TEST_F(ColorForm, EnterTakesTheColourAndEscapeCancels) {
+  struct Case {
+    int vk;
+    bool accepted;
+  } cases[] = {{VK_RETURN, true}, {VK_ESCAPE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    TColorDialog dlg(nullptr);
+    dlg.Options << cdFullOpen;
+    dlg.Color = 0x123456;
+    Driver d{[&](TColorDialogForm* f) {
+      ClickCell(f->BasicGrid, 5);
+      Press(f->Fields[0]);  // a field has the focus: the form still takes the key
+      orbit::headless::KeyPress(c.vk);
+      orbit::headless::ProcessMessages();
+    }};
+    SetWaitHook(&Driver::Hook, &d);
+    EXPECT_EQ(dlg.Execute(), c.accepted);
+    EXPECT_EQ(dlg.Color, c.accepted ? (TColor)TColorDialogForm::BasicColors[5] : (TColor)0x123456);
+  }
+}
+
 TEST_F(ColorForm, WithoutFullOpenOnlyTheGridsShow) {
   TDialogRun run;
   run.Kind = drkColor;

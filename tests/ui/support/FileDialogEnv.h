@@ -1,0 +1,163 @@
+// The drawn file dialog's test environment: a scratch folder, a step driver
+// that runs one step each time a modal loop waits (the run engine's, or a
+// menu's opened from a step), and helpers that click rows and read menus.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/Headless.h"
+#include "foundation/SharedLibs.h"
+#include "ui/FileDialogForm.h"
+#include "ui/QuickDispMetrics.h"
+#include "ui/QuickPopup.h"
+#include "ui/support/DialogDriver.h"
+#include "ui/support/Rasteriser.h"
+#include "ui/support/UiTestEnv.h"
+#include "vcl/Forms.h"
+#include "win/WinClock.h"
+#include "win/WinMessages.h"
+
+struct FileScratch {
+  FileScratch() {
+    char t[] = "/tmp/orbit-filedlg-XXXXXX";
+    path = mkdtemp(t);
+  }
+  explicit FileScratch(std::string Fixed) : path(std::move(Fixed)) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~FileScratch() {
+    std::error_code e;
+    std::filesystem::remove_all(path, e);
+  }
+  std::string Dir(const std::string& Name) const {
+    std::filesystem::create_directories(path + "/" + Name);
+    return path + "/" + Name;
+  }
+  std::string File(const std::string& Name) const {
+    std::ofstream(path + "/" + Name) << "x";
+    return path + "/" + Name;
+  }
+  std::string path;
+};
+
+// Each wait of a modal loop runs the next step; with the steps done and a
+// dialog still open, the test fails and the run is cancelled.
+class FormSteps {
+ public:
+  explicit FormSteps(std::vector<std::function<void()>> Steps) : steps_(std::move(Steps)) {
+    SetWaitHook(&FormSteps::Hook, this);
+  }
+  ~FormSteps() { SetWaitHook(nullptr, nullptr); }
+  size_t Ran() const { return next_; }
+
+ private:
+  static void Hook(void* Data) {
+    auto* s = static_cast<FormSteps*>(Data);
+    if (++s->calls_ > 400) {
+      std::fprintf(stderr, "the dialog did not close\n");
+      std::abort();
+    }
+    if (s->next_ < s->steps_.size()) {
+      s->steps_[s->next_++]();
+    } else if (CloseCurrentPopupMenu()) {
+      ADD_FAILURE() << "a menu stayed open after the last step";
+    } else if (auto* f = OpenDialogForm<TFileDialogForm>()) {
+      ADD_FAILURE() << "the dialog stayed open after the last step";
+      f->Run().Cancel();
+    }
+    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
+  std::vector<std::function<void()>> steps_;
+  size_t next_ = 0;
+  int calls_ = 0;
+};
+
+inline TFileDialogForm* FileForm() { return OpenDialogForm<TFileDialogForm>(); }
+
+inline void Pump() { orbit::headless::ProcessMessages(); }
+
+inline Integer RowOf(TFileDialogForm* F, const std::string& Name) {
+  for (size_t i = 0; i < F->Entries().size(); ++i)
+    if (F->Entries()[i].Name == Name) return (Integer)i;
+  return -1;
+}
+
+// Clicks a listed entry (twice for a double click), with keys held.
+inline void ClickEntry(TFileDialogForm* F, const std::string& Name, bool Double = false, int HeldVk = 0) {
+  const Integer row = RowOf(F, Name);
+  ASSERT_GE(row, 0) << Name;
+  F->List->ScrollIntoView(row);
+  const Integer rh = F->List->RowHeight();
+  const TPoint p = F->List->ClientToScreen(TPoint{F->List->Width() / 2, (row - F->List->TopRow) * rh + rh / 2 + 1});
+  orbit::AdvanceClock(1000);  // a click of its own, not the second of a double click
+  if (HeldVk) orbit::headless::KeyDown(HeldVk);
+  orbit::headless::Click(p.X, p.Y);
+  if (Double) orbit::headless::Click(p.X, p.Y);
+  if (HeldVk) orbit::headless::KeyUp(HeldVk);
+  Pump();
+}
+
+inline void TypeName(TFileDialogForm* F, const std::string& Text) {
+  ClickOn(F->NameEdit);
+  Pump();
+  F->NameEdit->SelectAll();
+  orbit::headless::KeyPress(VK_DELETE);
+  orbit::headless::Text(Text);
+  Pump();
+}
+
+inline void Key(int Vk) {
+  orbit::headless::KeyPress(Vk);
+  Pump();
+}
+
+// The open menu's top level.
+inline TQuickPopupMenuWindow* MenuLevel() {
+  TQuickPopupMenu* m = GetCurrentPopupMenu();
+  return m ? m->TopWindow() : nullptr;
+}
+
+struct MenuLine {
+  std::string Caption;
+  bool Enabled;
+  bool operator==(const MenuLine&) const = default;
+};
+inline std::vector<MenuLine> MenuLines() {
+  std::vector<MenuLine> r;
+  if (TQuickPopupMenuWindow* w = MenuLevel())
+    for (Integer i = 0; i < w->Item->Count(); ++i)
+      if (w->Item->Items(i)->Visible) r.push_back({w->Item->Items(i)->Caption, w->Item->Items(i)->Enabled});
+  return r;
+}
+
+class FileDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+    ASSERT_TRUE(HaveRasteriser());
+    orbit::SetVirtualClock(true);
+    SetHeadlessScreen(1600, 1200, 96);
+    UpdateDesktopWorkArea();
+    FancyAnimations = 0;
+    SetFileDialogPresenter(PresentFileDialog);
+  }
+  void TearDown() override {
+    SetWaitHook(nullptr, nullptr);
+    SetFileDialogPresenter(nullptr);
+    Pump();
+    TDispMetrics().SetPPI(96);
+    FancyAnimations = 1;
+    orbit::SetVirtualClock(false);
+    FreeScratchDIBs();
+  }
+};
