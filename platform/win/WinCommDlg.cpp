@@ -36,6 +36,7 @@ const char* const kDialogClass = "OrbitClassicFileDialog";
 const char* const kItemClasses[] = {"Button", "Static", "Edit", "ComboBox", "ListBox"};
 const char* const kDialogProp = "OrbitClassicDialog";
 const char* const kStandardFont = "MS Sans Serif";
+const char* const kStandardProp = "OrbitClassicStandardSize";  // width << 16 | height
 
 std::string LastComponent(const std::string& P) {
   if (P == "/") return P;
@@ -144,6 +145,7 @@ class TClassicDialog final : public TDialogRunSite {
         if (LOWORD(W) == IDOK && HIWORD(W) == BN_CLICKED) {
           FRec.Accept();
           InvalidateRect(GetDlgItem(FDialog, edt1), nullptr, TRUE);
+          Changed();
         } else if (LOWORD(W) == IDCANCEL && HIWORD(W) == BN_CLICKED) {
           FRec.Cancel();
         }
@@ -165,12 +167,16 @@ class TClassicDialog final : public TDialogRunSite {
         return true;
       case CDM_SETCONTROLTEXT:
         Result = SetDlgItemText(FDialog, (int)W, L ? reinterpret_cast<LPCSTR>(L) : "");
+        Changed();
         return true;
     }
     return false;
   }
 
-  TDialogRun& Rec() { return FRec; }
+  // The presenter hears of changes made through the dialog's messages.
+  void Changed() {
+    if (FRec.OnChange && !FRec.Finished()) FRec.OnChange(FRec);
+  }
   TDialogUnits Units() const { return FUnits; }
 
  private:
@@ -272,6 +278,8 @@ class TClassicDialog final : public TDialogRunSite {
                              w, h, FRec.Owner && IsWindow(FRec.Owner) ? FRec.Owner : nullptr, nullptr, nullptr,
                              nullptr);
     SetProp(FDialog, kDialogProp, (HANDLE)this);
+    SetProp(FDialog, kStandardProp, (HANDLE)(INT_PTR)(stdW << 16 | stdH));
+    FRec.ClassicDialog = FDialog;
     // The child template window covers the client; the standard controls lie above it.
     const DWORD childStyle = T ? (T->Style & ~(DWORD)WS_POPUP) | WS_CHILD | WS_VISIBLE : WS_CHILD | WS_VISIBLE;
     FChild = CreateWindowEx(T ? T->ExStyle | WS_EX_CONTROLPARENT : WS_EX_CONTROLPARENT, kDialogClass, "",
@@ -597,3 +605,8 @@ BOOL GetSaveFileName(LPOPENFILENAME Ofn) {
 DWORD CommDlgExtendedError() { return t_lastError; }
 
 HWND orbit::win::ClassicDialogWindow() { return t_dialog; }
+
+RECT orbit::win::ClassicStandardRect(HWND Dialog) {
+  const auto v = (INT_PTR)GetProp(Dialog, kStandardProp);
+  return RECT{0, 0, (LONG)((v >> 16) & 0xFFFF), (LONG)(v & 0xFFFF)};
+}

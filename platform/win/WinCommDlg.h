@@ -160,4 +160,7 @@ namespace orbit::win {
 constexpr int kClassicWidth = 280, kClassicHeight = 164;
 // The classic dialog of the running classic run (nil when none runs).
 HWND ClassicDialogWindow();
+// The part of a classic dialog's client area that holds the standard
+// controls (the template's strip lies below it); empty for another window.
+RECT ClassicStandardRect(HWND Dialog);
 }  // namespace orbit::win

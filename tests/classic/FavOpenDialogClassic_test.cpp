@@ -19,6 +19,7 @@
 #include "ui/FavOpenDialog.h"
 #include "ui/QuickControls.h"
 #include "ui/support/FavDialogTestEnv.h"
+#include "ui/support/FileDialogEnv.h"
 #include "ui/support/Golden.h"
 #include "ui/support/UiTestEnv.h"
 #include "ui/WPControl.h"
@@ -91,7 +92,7 @@ bool ChildPasses(const std::vector<std::string>& Env, const std::vector<std::str
 
 TEST(ClassicStartUp, TheSettingComesFromTheEnvironmentOrTheMachineStore) {
   if (std::getenv(kExpectEnv)) GTEST_SKIP() << "a child run";
-  Scratch s;
+  FileScratch s;
   // The machine store's value, as the setting reads it without the environment.
   const std::string store = s.Dir("store");
   {
@@ -164,7 +165,7 @@ struct Classic : ::testing::Test {
     SetHeadlessScreen(1600, 1200, 96);
     orbit::headless::ProcessMessages();
   }
-  Scratch s;
+  FileScratch s;
 };
 
 TEST_F(Classic, TheRowLiesBelowTheStandardControlsByItsRules) {
@@ -478,3 +479,70 @@ TEST_F(Classic, Pictures) {
 }
 
 }  // namespace
+
+// ---- with the toolkit's presenter ------------------------------------------------
+
+namespace presented {
+
+class ClassicForm : public FileDialogTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(ClassicForm, TheDrawnDialogLiesOnTheStandardIdsAndTheRowWorksThroughIt) {
+  const unsigned ppi = GetParam();
+  SetHeadlessScreen(1600, 1200, ppi);
+  UpdateDesktopWorkArea();
+  // The toolkit's metrics at that PPI, as its start makes them.
+  TDispMetrics metrics;
+  metrics.SetPPI((Integer)ppi);
+  TDispMetrics* const oldRounded = RoundedDispMetrics;
+  RoundedDispMetrics = &metrics;
+  struct Restore {
+    TDispMetrics* old;
+    ~Restore() { RoundedDispMetrics = old; }
+  } restore{oldRounded};
+  FileScratch s("/tmp/orbit-classic-form");
+  const std::string loops = s.Dir("Loops");
+  s.Dir("Samples");
+  s.File("kick.wav");
+  s.File("notes.txt");
+  TFavSaveDialog d(nullptr);
+  d.Filter = "Wave (*.wav)|*.wav|All (*.*)|*.*";
+  d.DefaultExt = "wav";
+  d.InitialDir = s.path;
+  Fill(d.Favorites(), {loops});
+  std::unique_ptr<TDIB> pic;
+  FormSteps steps({[&] {
+                     auto* f = dynamic_cast<TClassicFileDialogForm*>(FileForm());
+                     ASSERT_TRUE(f);
+                     const HWND dlg = f->Run().ClassicDialog;
+                     ASSERT_TRUE(dlg);
+                     EXPECT_EQ(GetParent(f->Handle()), dlg);
+                     EXPECT_FALSE(f->NewCaption->Visible());
+                     const std::pair<TControl*, int> ids[] = {{f->NameEdit, edt1}, {f->OkBtn, IDOK},
+                                                              {f->CancelBtn, IDCANCEL}, {f->TypeLabel, stc2},
+                                                              {f->TypeCombo, cmb1}, {f->List, lst1}};
+                     for (const auto& [c, id] : ids) EXPECT_EQ(RectOf(dlg, c), RectIn(dlg, id)) << id;
+                     EXPECT_LE(RectOf(dlg, f).Bottom, RectOf(dlg, d.FPanel).Top) << "the row shows below the form";
+                     TypeName(f, "take");
+                   },
+                   [&] {
+                     Click(d.FCombo);
+                     Pump();
+                     const TRect e = d.FCombo->ListItemRect(0);
+                     orbit::headless::Click(e.Left + 4, e.Top + e.Height() / 2);
+                     Pump();
+                     TFileDialogForm* f = FileForm();
+                     EXPECT_EQ(f->Run().Folder, loops);
+                     EXPECT_EQ(f->NameEdit->Text(), "take") << "the typed name is back in the drawn field";
+                     EXPECT_EQ(RowOf(f, "kick.wav"), -1) << "the listing is the favourite's";
+                     pic = PictureOf(f->Run().ClassicDialog);
+                   },
+                   [&] { ClickOn(FileForm()->OkBtn); }});
+  ASSERT_TRUE(d.Execute());
+  EXPECT_EQ(d.FileName, loops + "/take.wav");
+  ASSERT_TRUE(pic);
+  EXPECT_TRUE(MatchesGolden(*pic, "classicdialog", "form-" + std::to_string(ppi)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ppi, ClassicForm, ::testing::Values(96u, 192u));
+
+}  // namespace presented

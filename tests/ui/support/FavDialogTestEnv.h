@@ -1,35 +1,14 @@
-// What the favourite-dialog tests share: a scratch folder, string-list
-// helpers and a run hook that takes one step per wait.
+// What the favourite-dialog tests share: string-list helpers and a run hook
+// that takes one step per wait.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "vcl/Classes.h"
 #include "win/WinShellDialogs.h"
-
-struct Scratch {
-  Scratch() {
-    char t[] = "/tmp/orbit-favdlg-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::string Dir(const std::string& Name) const {
-    std::filesystem::create_directories(path + "/" + Name);
-    return path + "/" + Name;
-  }
-  std::string File(const std::string& Name) const {
-    std::ofstream(path + "/" + Name) << "x";
-    return path + "/" + Name;
-  }
-  std::string path;
-};
 
 inline std::vector<String> Lines(TStrings* S) {
   std::vector<String> r;
