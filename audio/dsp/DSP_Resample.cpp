@@ -8,6 +8,7 @@
 #include "audio/WAV_Streaming.h"
 #include "audio/dsp/ElastiqueAPI.h"
 #include "audio/dsp/SoundProcs.h"
+#include "foundation/SysTools.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr Integer kBlockFrames = 4096;  // frames rendered per pass over the arr
 constexpr Double kPositionLimit = 1e9;
 
 enum TKernelKind { kkLinear, kkPoly6, kkSinc };
-
-const bool HasAVX = __builtin_cpu_supports("avx");
 
 // Index kind, channels - 1, format.
 const TResampleKernel KernelTable[3][2][2] = {
@@ -419,7 +418,7 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
   const Double ss = R->SincStep, ws = R->WindowStep;
   const Single* table = R->SincTable(padded);
   const Double cosS = std::cos(ss), sinS = std::sin(ss), cosW = std::cos(ws), sinW = std::sin(ws);
-  const bool wide = HasAVX && padded % 8 == 0;
+  const bool wide = CPUFeatures.HasAVX && padded % 8 == 0;
   alignas(32) Single w[2 * kVectorTaps];
   // Where the processor has AVX: the seeds a pass ahead, a chunk at a time.
   constexpr Integer chunk = 32;
@@ -462,7 +461,7 @@ void SincShort(TResampler* R, Single* Dest, Integer Count) {
 template <typename T, int C>
 void Sinc(TResampler* R, Single* Dest, Integer Count) {
   if (R->Taps <= kVectorTaps) SincShort<T, C>(R, Dest, Count);
-  else if (!HasAVX || Count < 4) SincLong<T, C>(R, Dest, Count);
+  else if (!CPUFeatures.HasAVX || Count < 4) SincLong<T, C>(R, Dest, Count);
   else if (R->SincRecurrence == -2) SincLong4<T, C, true>(R, Dest, Count);
   else SincLong4<T, C, false>(R, Dest, Count);
 }
