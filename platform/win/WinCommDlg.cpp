@@ -177,7 +177,6 @@ class TClassicDialog final : public TDialogRunSite {
   void Changed() {
     if (FRec.OnChange && !FRec.Finished()) FRec.OnChange(FRec);
   }
-  TDialogUnits Units() const { return FUnits; }
 
  private:
   void Prepare() {
@@ -390,7 +389,6 @@ LRESULT CALLBACK TClassicDialog::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) 
     return 0;
   }
   if (m == WM_ERASEBKGND) return 1;
-  // The template window passes commands of its controls on to the dialog's owner side: none here.
   return DefWindowProc(h, m, w, l);
 }
 
@@ -584,23 +582,20 @@ UINT GetDlgItemText(HWND hDlg, int Id, LPSTR Text, int MaxCount) {
   return (UINT)GetWindowText(c, Text, MaxCount);
 }
 
-BOOL GetOpenFileName(LPOPENFILENAME Ofn) {
+namespace {
+BOOL RunClassic(LPOPENFILENAME Ofn, bool Save) {
   if (!Ofn || Ofn->lStructSize < sizeof(OPENFILENAME)) {
     t_lastError = CDERR_STRUCTSIZE;
     return FALSE;
   }
-  TClassicDialog d(Ofn, false);
+  TClassicDialog d(Ofn, Save);
   return d.Run();
 }
+}  // namespace
 
-BOOL GetSaveFileName(LPOPENFILENAME Ofn) {
-  if (!Ofn || Ofn->lStructSize < sizeof(OPENFILENAME)) {
-    t_lastError = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  TClassicDialog d(Ofn, true);
-  return d.Run();
-}
+BOOL GetOpenFileName(LPOPENFILENAME Ofn) { return RunClassic(Ofn, false); }
+
+BOOL GetSaveFileName(LPOPENFILENAME Ofn) { return RunClassic(Ofn, true); }
 
 DWORD CommDlgExtendedError() { return t_lastError; }
 
