@@ -499,7 +499,8 @@ TEST_P(ClassicForm, TheDrawnDialogLiesOnTheStandardIdsAndTheRowWorksThroughIt) {
     TDispMetrics* old;
     ~Restore() { RoundedDispMetrics = old; }
   } restore{oldRounded};
-  FileScratch s("/tmp/orbit-classic-form");
+  // A fixed folder (its path shows), one per case: the cases may run at once.
+  FileScratch s("/tmp/orbit-classic-form-" + std::to_string(ppi));
   const std::string loops = s.Dir("Loops");
   s.Dir("Samples");
   s.File("kick.wav");
