@@ -45,22 +45,33 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// fontconfig's best match for a family; asked once per family and style,
+// in a configuration of our own that is freed afterwards (the shared default
+// one is never released).
 std::string MatchedFile(const std::string& Family, bool Bold, bool Italic) {
+  static std::mutex lock;
+  static auto* matches = new std::map<std::string, std::string>;
+  const std::string key = Family + (Bold ? "|b" : "|") + (Italic ? "i" : "");
+  std::lock_guard<std::mutex> g(lock);
+  if (auto it = matches->find(key); it != matches->end()) return it->second;
+  FcConfig* config = FcInitLoadConfigAndFonts();
   std::string r;
-  FcPattern* p = FcPatternCreate();
-  if (!p) return r;
-  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-  FcPatternAddInteger(p, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(p, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
-  FcResult res;
-  if (FcPattern* m = FcFontMatch(nullptr, p, &res)) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file) r = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(m);
+  FcPattern* p = config ? FcPatternCreate() : nullptr;
+  if (p) {
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+    FcPatternAddInteger(p, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(p, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, p, FcMatchPattern);
+    FcResult res;
+    if (FcPattern* m = FcFontMatch(config, p, &res)) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file) r = reinterpret_cast<const char*>(file);
+      FcPatternDestroy(m);
+    }
+    FcPatternDestroy(p);
   }
-  FcPatternDestroy(p);
+  if (config) FcConfigDestroy(config);
+  (*matches)[key] = r;
   return r;
 }
 
