@@ -297,14 +297,4 @@ void TColorDialogForm::FormClose(TObject*, TCloseAction& Action) {
   FRun.Cancel();
 }
 
-void PresentColorDialog(TDialogRun& Run) {
-  try {
-    auto* f = new TColorDialogForm(nullptr, Run);
-    PlaceDialogOver(f, Run.Owner);
-    Run.OnFinish = [f](TDialogRun&) { delete f; };
-    f->Show();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "colour dialog: %s\n", e.what());
-    Run.Cancel();
-  }
-}
+void PresentColorDialog(TDialogRun& Run) { PresentDialogForm<TColorDialogForm>(Run, "colour dialog"); }

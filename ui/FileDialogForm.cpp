@@ -1,7 +1,6 @@
 #include "ui/FileDialogForm.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "foundation/AllTools.h"
 #include "ui/QuickDispMetrics.h"
@@ -585,19 +584,10 @@ void TClassicFileDialogForm::LayoutControls() {
 }
 
 void PresentFileDialog(TDialogRun& Run) {
+  if (!Run.ClassicDialog) return PresentDialogForm<TFileDialogForm>(Run, "file dialog");
   try {
-    if (Run.ClassicDialog) {
-      auto* f = new TClassicFileDialogForm(nullptr, Run);
-      Run.OnChange = [f](TDialogRun&) { f->Sync(); };
-      Run.OnFinish = [f](TDialogRun& R) {
-        R.OnChange = nullptr;
-        delete f;
-      };
-      f->Show();
-      return;
-    }
-    auto* f = new TFileDialogForm(nullptr, Run);
-    PlaceDialogOver(f, Run.Owner);
+    auto* f = new TClassicFileDialogForm(nullptr, Run);
+    Run.OnChange = [f](TDialogRun&) { f->Sync(); };
     Run.OnFinish = [f](TDialogRun&) { delete f; };
     f->Show();
   } catch (const std::exception& e) {

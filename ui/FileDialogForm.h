@@ -6,6 +6,7 @@
 // refusals show in a small message form of the dialog's own.
 // PresentFileDialog is the file-dialog presenter the toolkit registers.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

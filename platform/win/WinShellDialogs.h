@@ -294,7 +294,7 @@ class TDialogRun {
 
   // Set by a presenter: a question became pending; the run has ended; the
   // record changed other than through a step (the classic dialog's
-  // messages).
+  // messages). All are cleared when the run ends (OnFinish is called once).
   std::function<void(TDialogRun&)> OnQuestion;
   std::function<void(TDialogRun&)> OnFinish;
   std::function<void(TDialogRun&)> OnChange;

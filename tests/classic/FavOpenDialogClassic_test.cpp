@@ -92,7 +92,7 @@ bool ChildPasses(const std::vector<std::string>& Env, const std::vector<std::str
 
 TEST(ClassicStartUp, TheSettingComesFromTheEnvironmentOrTheMachineStore) {
   if (std::getenv(kExpectEnv)) GTEST_SKIP() << "a child run";
-  FileScratch s;
+  ScratchFolder s;
   // The machine store's value, as the setting reads it without the environment.
   const std::string store = s.Dir("store");
   {
@@ -165,7 +165,7 @@ struct Classic : ::testing::Test {
     SetHeadlessScreen(1600, 1200, 96);
     orbit::headless::ProcessMessages();
   }
-  FileScratch s;
+  ScratchFolder s;
 };
 
 TEST_F(Classic, TheRowLiesBelowTheStandardControlsByItsRules) {
@@ -500,7 +500,7 @@ TEST_P(ClassicForm, TheDrawnDialogLiesOnTheStandardIdsAndTheRowWorksThroughIt) {
     ~Restore() { RoundedDispMetrics = old; }
   } restore{oldRounded};
   // A fixed folder (its path shows), one per case: the cases may run at once.
-  FileScratch s("/tmp/orbit-classic-form-" + std::to_string(ppi));
+  ScratchFolder s("/tmp/orbit-classic-form-" + std::to_string(ppi));
   const std::string loops = s.Dir("Loops");
   s.Dir("Samples");
   s.File("kick.wav");

@@ -26,27 +26,7 @@
 
 namespace {
 
-class ColorForm : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    ASSERT_TRUE(HaveRasteriser());
-    orbit::SetVirtualClock(true);
-    SetHeadlessScreen(1600, 1200, 96);
-    UpdateDesktopWorkArea();
-    FancyAnimations = 0;
-    SetColorDialogPresenter(PresentColorDialog);
-  }
-  void TearDown() override {
-    SetWaitHook(nullptr, nullptr);
-    SetColorDialogPresenter(nullptr);
-    orbit::headless::ProcessMessages();
-    TDispMetrics().SetPPI(96);
-    FancyAnimations = 1;
-    orbit::SetVirtualClock(false);
-    FreeScratchDIBs();
-  }
-};
+typedef DialogFormTest ColorForm;
 
 void ClickAt(TControl* C, Integer X, Integer Y) {
   const TPoint p = C->ClientToScreen(TPoint{X, Y});

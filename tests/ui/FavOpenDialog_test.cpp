@@ -13,7 +13,7 @@
 
 #include "ui/FavOpenDialog.h"
 #include "ui/support/FavDialogTestEnv.h"
-#include "ui/support/FileDialogEnv.h"
+#include "ui/support/ScratchFolder.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
@@ -94,7 +94,7 @@ TEST(FavOpenDialog, AFreedAssociatedDialogIsForgotten) {
 }
 
 TEST(FavOpenDialog, MenuLabels) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string folder = s.Dir("Samples");
   TFavOpenDialog d(nullptr);
   struct Case {
@@ -257,7 +257,7 @@ TEST(FavOpenDialog, FavoritesFromTheRegistry) {
 struct RunFixture : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(UseFileDialog); }
   void TearDown() override { Application->ProcessMessages(); }
-  FileScratch s;
+  ScratchFolder s;
 };
 
 TEST_F(RunFixture, OpenOptionsBecomeFileDialogOptions) {

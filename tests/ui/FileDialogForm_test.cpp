@@ -44,7 +44,7 @@ struct Counter {
 };
 
 TEST(FileDialogListing, FoldersFirstThenMatchingFilesWithoutRegardToCase) {
-  FileScratch s;
+  ScratchFolder s;
   for (const char* d : {"sub", "Alpha", ".hiddir"}) s.Dir(d);
   for (const char* f : {"b.WAV", "a.wav", "C.aif", ".hid.wav", "x.txt"}) s.File(f);
   struct Case {
@@ -81,7 +81,7 @@ TEST(FileDialogListing, NamesThatAreNotUtf8ShowReplacementCharacters) {
 }
 
 TEST_F(FileDialogTest, ASaveRunOfTheFavouritesDialogEndToEnd) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string alpha = s.Dir("Alpha"), fav = s.Dir("fav");
   for (const char* f : {"one.wav", "Two.WAV", "x.aif", "take.aif", "notes.txt"}) s.File(f);
   TFavSaveDialog d(nullptr);
@@ -140,24 +140,27 @@ TEST_F(FileDialogTest, ASaveRunOfTheFavouritesDialogEndToEnd) {
         EXPECT_EQ(MenuLines(), (std::vector<MenuLine>{{"fav", true},
                                                       {"________________________", false},
                                                       {"Add this folder to favorites", true}}));
-        orbit::headless::KeyPress(VK_END);  // the toggle; the menu's loop takes the key
+        const TPoint p = MenuLinePoint("Add this folder to favorites");
+        orbit::AdvanceClock(1000);  // no double click with the press that opened it
+        orbit::headless::MouseMove(p.X, p.Y);
       },
-      [] { orbit::headless::KeyPress(VK_RETURN); },
+      [] { orbit::headless::MouseDown(); },
+      [] { orbit::headless::MouseUp(); },
       [&] {
         EXPECT_EQ(MenuLines().back(), (MenuLine{"Remove this folder from favorites", true}));
-        orbit::headless::KeyPress(VK_HOME);  // the favourite
+        orbit::headless::KeyPress(VK_HOME);  // the favourite; the menu's loop takes the keys
       },
       [] { orbit::headless::KeyPress(VK_RETURN); },
   });
   ASSERT_TRUE(d.Execute());
-  EXPECT_EQ(steps.Ran(), 5u);
+  EXPECT_EQ(steps.Ran(), 6u);
   EXPECT_EQ(d.FileName, s.path + "/take.aif");
   EXPECT_EQ(question, "take.aif already exists.\nDo you want to replace it?");
   EXPECT_EQ(FileForm(), nullptr) << "the form went with the run";
 }
 
 TEST_F(FileDialogTest, AnOpenRunRefusesAMissingNameAndTakesSeveralFilesInListOrder) {
-  FileScratch s;
+  ScratchFolder s;
   for (const char* f : {"one.wav", "Two.WAV", "three.wav", "x.aif"}) s.File(f);
   TFavOpenDialog d(nullptr);
   d.Filter = kAudioFilter;
@@ -191,9 +194,11 @@ TEST_F(FileDialogTest, AnOpenRunRefusesAMissingNameAndTakesSeveralFilesInListOrd
     EXPECT_EQ(Names(f), std::vector<std::string>{"x.aif"});
     f->TypeCombo->SetValueEx(0, true);
     EXPECT_EQ(Names(f), (std::vector<std::string>{"one.wav", "three.wav", "Two.WAV"}));
-    ClickEntry(f, "Two.WAV");
-    ClickEntry(f, "one.wav", false, VK_CONTROL);
-    EXPECT_EQ(selections.Count, 2);
+    ClickEntry(f, "one.wav");
+    ClickEntry(f, "Two.WAV", false, VK_SHIFT);  // the range from one.wav
+    EXPECT_EQ(f->Run().Selection.size(), 3u);
+    ClickEntry(f, "three.wav", false, VK_CONTROL);  // out of it again
+    EXPECT_EQ(selections.Count, 3);
     EXPECT_EQ(selections.Names.back(), s.path + "/one.wav") << "the run's name is taken before the event";
     EXPECT_EQ(f->NameEdit->Text(), "\"one.wav\" \"Two.WAV\"");
     ClickOn(f->OkBtn);
@@ -203,8 +208,42 @@ TEST_F(FileDialogTest, AnOpenRunRefusesAMissingNameAndTakesSeveralFilesInListOrd
   EXPECT_EQ(Lines(d.Files()), (std::vector<std::string>{s.path + "/one.wav", s.path + "/Two.WAV"}));
 }
 
+struct EventLog {
+  std::vector<std::string> Events;
+  void Folder(TObject*) { Events.push_back("folder"); }
+  void Selection(TObject*) { Events.push_back("selection"); }
+  void Type(TObject*) { Events.push_back("type"); }
+};
+
+TEST_F(FileDialogTest, TheSinksEventsComeInTheOrderOfTheUsersSteps) {
+  ScratchFolder s;
+  s.Dir("sub");
+  s.File("a.wav");
+  TFavSaveDialog d(nullptr);
+  d.Filter = kAudioFilter;
+  d.DefaultExt = ".wav";
+  d.InitialDir = s.path;
+  EventLog log;
+  d.OnFolderChange = TNotifyEvent(&log, &EventLog::Folder);
+  d.OnSelectionChange = TNotifyEvent(&log, &EventLog::Selection);
+  d.OnTypeChange = TNotifyEvent(&log, &EventLog::Type);
+  FormSteps steps({[&] {
+    TFileDialogForm* f = FileForm();
+    ASSERT_NE(f, nullptr);
+    ClickEntry(f, "a.wav");
+    f->TypeCombo->SetValueEx(1, true);
+    EXPECT_EQ(f->NameEdit->Text(), "a.aif") << "the save dialog's sink fixes the name";
+    ClickEntry(f, "sub", true);
+    Key(VK_BACK);
+    Key(VK_RETURN);  // the list has the focus and no folder is picked: the name is taken
+  }});
+  ASSERT_TRUE(d.Execute());
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"folder", "selection", "type", "folder", "folder"}));
+  EXPECT_EQ(d.FileName, s.path + "/a.aif");
+}
+
 TEST_F(FileDialogTest, Keys) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string a = s.Dir("A");
   s.Dir("B");
   for (const char* f : {"a.wav", "b.wav", "c.wav"}) s.File(f);
@@ -247,7 +286,7 @@ TEST_F(FileDialogTest, Keys) {
 }
 
 TEST_F(FileDialogTest, AVanishedFolderFallsBackToItsNearestParentAndBadNamesGoBackAsBytes) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string deep = s.Dir("deep"), inner = s.Dir("deep/inner/most");
   const std::string bad = "b\xFF" "d.wav";
   s.File(bad);
@@ -279,7 +318,7 @@ TEST_F(FileDialogTest, AVanishedFolderFallsBackToItsNearestParentAndBadNamesGoBa
 }
 
 TEST_F(FileDialogTest, ATypedPathLeavingTheFolderIsTakenAsAPath) {
-  FileScratch s;
+  ScratchFolder s;
   const std::string sub = s.Dir("sub");
   s.Dir("other");
   TFavSaveDialog d(nullptr);
@@ -302,10 +341,11 @@ TEST_F(FileDialogTest, ATypedPathLeavingTheFolderIsTakenAsAPath) {
 
 TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
   // A folder of fixed name: the path shows in the picture.
-  FileScratch s(std::string("/tmp/orbit-filedialog-picture"));
+  ScratchFolder s(std::string("/tmp/orbit-filedialog-picture"));
   s.Dir("Drums");
   s.Dir("Loops");
   for (const char* f : {"kick.wav", "snare.wav", "Vocal take.wav", "notes.txt"}) s.File(f);
+  InitQuickPopup();  // the menus' globals exist before they are swapped
   for (Integer ppi : {96, 192}) {
     SCOPED_TRACE(ppi);
     TDispMetrics metrics;
@@ -322,7 +362,7 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
                       {1903, "________________________", CDCS_VISIBLE},
                       {1904, "Add this folder to favorites", CDCS_ENABLEDVISIBLE}}}};
     auto* f = new TFileDialogForm(nullptr, run, &metrics);
-    if (DefaultMenuStyle) ApplyDefaultMenuStyle(DefaultMenuStyle);
+    ApplyDefaultMenuStyle(DefaultMenuStyle);
     f->SetBounds(40, 40, f->Width(), f->Height());
     f->Show();
     Pump();
@@ -360,7 +400,7 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
     delete f;
     Pump();
     PopupDispMetrics = popup;
-    if (DefaultMenuStyle) ApplyDefaultMenuStyle(DefaultMenuStyle);
+    ApplyDefaultMenuStyle(DefaultMenuStyle);
     ASSERT_TRUE(pic);
     EXPECT_TRUE(MatchesGolden(*pic, "filedialog", "menu-" + std::to_string(ppi)));
   }

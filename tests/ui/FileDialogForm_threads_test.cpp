@@ -32,7 +32,7 @@ void ClickOwner(TForm* F) {
 
 TEST_F(FileDialogTest, TheOwnersTimerAndAProcessingThreadGoOnWhileTheOwnerTakesNoInput) {
   Watchdog dog("the file dialog's loop");
-  FileScratch s;
+  ScratchFolder s;
   s.File("take.wav");
   auto* owner = new TForm(nullptr);
   owner->SetBorderStyle(bsNone);
@@ -87,6 +87,7 @@ TEST_F(FileDialogTest, TheOwnersTimerAndAProcessingThreadGoOnWhileTheOwnerTakesN
   ASSERT_TRUE(d.Execute());
   EXPECT_EQ(d.FileName, s.path + "/take.wav");
   EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+  EXPECT_EQ(GetActiveWindow(), owner->Handle()) << "the owner is active again";
   ClickOwner(owner);
   EXPECT_EQ(log.Presses, 1);
   stop = true;

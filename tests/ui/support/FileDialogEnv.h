@@ -1,15 +1,11 @@
-// The drawn file dialog's test environment: a scratch folder, a step driver
+// The drawn file dialog's test environment: a step driver
 // that runs one step each time a modal loop waits (the run engine's, or a
 // menu's opened from a step), and helpers that click rows and read menus.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,35 +16,13 @@
 #include "ui/QuickDispMetrics.h"
 #include "ui/QuickPopup.h"
 #include "ui/support/DialogDriver.h"
+#include "ui/support/ScratchFolder.h"
 #include "ui/support/Rasteriser.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "win/WinClock.h"
 #include "win/WinMessages.h"
 
-struct FileScratch {
-  FileScratch() {
-    char t[] = "/tmp/orbit-filedlg-XXXXXX";
-    path = mkdtemp(t);
-  }
-  explicit FileScratch(std::string Fixed) : path(std::move(Fixed)) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~FileScratch() {
-    std::error_code e;
-    std::filesystem::remove_all(path, e);
-  }
-  std::string Dir(const std::string& Name) const {
-    std::filesystem::create_directories(path + "/" + Name);
-    return path + "/" + Name;
-  }
-  std::string File(const std::string& Name) const {
-    std::ofstream(path + "/" + Name) << "x";
-    return path + "/" + Name;
-  }
-  std::string path;
-};
 
 // Each wait of a modal loop runs the next step; with the steps done and a
 // dialog still open, the test fails and the run is cancelled.
@@ -140,24 +114,17 @@ inline std::vector<MenuLine> MenuLines() {
   return r;
 }
 
-class FileDialogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    ASSERT_TRUE(HaveRasteriser());
-    orbit::SetVirtualClock(true);
-    SetHeadlessScreen(1600, 1200, 96);
-    UpdateDesktopWorkArea();
-    FancyAnimations = 0;
-    SetFileDialogPresenter(PresentFileDialog);
-  }
-  void TearDown() override {
-    SetWaitHook(nullptr, nullptr);
-    SetFileDialogPresenter(nullptr);
-    Pump();
-    TDispMetrics().SetPPI(96);
-    FancyAnimations = 1;
-    orbit::SetVirtualClock(false);
-    FreeScratchDIBs();
-  }
-};
+// The screen point at the middle of the open menu's line with that caption;
+// a menu takes a press and a release as steps of their own.
+inline TPoint MenuLinePoint(const std::string& Caption) {
+  if (TQuickPopupMenuWindow* w = MenuLevel())
+    for (Integer i = 0; i < w->Item->Count(); ++i)
+      if (w->Item->Items(i)->Caption == Caption) {
+        const TRect r = w->ItemRect(i);
+        return w->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      }
+  ADD_FAILURE() << "no menu line " << Caption;
+  return TPoint{-1, -1};
+}
+
+typedef DialogFormTest FileDialogTest;
