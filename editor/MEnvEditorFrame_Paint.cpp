@@ -226,12 +226,12 @@ void TMEnvEditor::PaintGrid() {
                                ClampCoord(TimeToPixel((k + 1) * T.AccentSpan)), Clip.Bottom},
                          Shade, 256);
       }
-      const Double First = std::round((PixelToTime(Clip.Left - 2) - Off) / TStep);
+      const Double First = (PixelToTime(Clip.Left - 2) - Off) / TStep;
       const bool Notes = T.Mode == 3 && T.Accent == 12;
       const TDispMetrics* DM = GetControlDispMetrics(EnvVisual);
       const Integer LabelBottom = Clip.Bottom - (DM ? DM->Scale(2) : 2);
       if (std::fabs(First) < MaxGridIndex) {
-        Int64 n = Int64(First), x = Px(n);
+        Int64 n = RoundInt64(First), x = Px(n);
         while (x < Clip.Right + 1) {
           // Every index up to Next - 1 lies on column x.
           const Int64 Next = NextGridIndex(n, [&](Int64 m) { return Px(m) > x; });
@@ -258,9 +258,9 @@ void TMEnvEditor::PaintGrid() {
     if (LStep > 0 && std::isfinite(LStep) && (L.Mode == 0 || L.Mode == 3)) {
       const Double Off = L.Offset;
       auto Py = [&](Int64 n) { return LevelToPixel(Double(n) * LStep + Off); };
-      const Double First = std::round((PixelToLevel(Clip.Bottom + 2) - Off) / LStep);
+      const Double First = (PixelToLevel(Clip.Bottom + 2) - Off) / LStep;
       if (std::fabs(First) < MaxGridIndex) {
-        Int64 n = Int64(First), y = Py(n);
+        Int64 n = RoundInt64(First), y = Py(n);
         while (y > Clip.Top - 1) {
           const Int64 Next = NextGridIndex(n, [&](Int64 m) { return Py(m) < y; });
           const TLineKinds K = LineKinds(n, Next - 1, L.Major, L.Accent);

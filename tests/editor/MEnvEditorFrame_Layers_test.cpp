@@ -215,9 +215,6 @@ TEST_F(EditorLayers, NoteGridLabelsEveryColumn) {
   E->SetEnvelope(nullptr);
 }
 
-}  // namespace
-
-namespace {
 
 // The view over a one-channel sample at Scale x 96 PPI, one frame per pixel.
 struct EditorRegions : EditorLayers {
@@ -232,9 +229,9 @@ struct EditorRegions : EditorLayers {
       E->ChangeScale(K, 1);
     }
     S = std::make_unique<TWAVSample>(1, sfFloat32, 44100, true);
+    E->SetSample(S.get());
     SetView(400 * K, 200 * K);
     E->MarginLeft = E->MarginTop = E->MarginRight = E->MarginBottom = 0;
-    E->SetSample(S.get());
     Zoom(E->FramesToTime(1), 0.01);
   }
   void TearDown() override {
@@ -401,9 +398,6 @@ TEST_F(EditorRegions, NameFadesWithItsRoom) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // The controller's case: no grid on either axis and no OnPaintGrid, over a
 // poisoned opaque backdrop. The view paints the curve and nothing else.
@@ -466,6 +460,31 @@ TEST_F(EditorLayers, SelectionIsTintedFullHeight) {
   const uint32_t Before = At(Plain.get(), L + 10, 100), After = At(P, L + 10, 100);
   EXPECT_EQ(Integer((After >> 16) & 0xFF), std::min(255, Integer((Before >> 16) & 0xFF) + 48));
   EXPECT_EQ(Integer(After & 0xFF), std::max(0, Integer(Before & 0xFF) - 16));
+  E->SetEnvelope(nullptr);
+}
+
+
+// A locator lies under the curve unless its flag asks for it on top.
+TEST_F(EditorLayers, LocatorsUnderOrOverTheCurve) {
+  TMMap M;
+  M.ClearPoints();
+  M.AppendPointAt(0, 0.5, 0);
+  M.AppendPointAt(1, 0.5, 0);
+  E->SetEnvelope(&M);
+  SetView(400, 200);
+  Zoom(1.0 / 400, 1.0 / 200);  // level 0.5 on the middle of row 100
+  const Integer X = Integer(E->TimeToPixel(0.25)), Y = Integer(E->LevelToPixel(0.5));
+  ASSERT_EQ(Y, 100);
+  std::unique_ptr<TDIB> Plain(TDIB::CreateCopy(PaintView(), true));
+  E->SetLocator(0, 7, 0.25, 0.25, -1, 0);
+  std::unique_ptr<TDIB> Under(TDIB::CreateCopy(PaintView(), true));
+  E->SetLocator(0, 7, 0.25, 0.25, -1, LocatorOverCurve);
+  TDIB* Over = PaintView();
+  // Beside the curve both lighten the background; on the curve only the one on top.
+  EXPECT_NE(At(Under.get(), X, Y - 20), At(Plain.get(), X, Y - 20));
+  EXPECT_EQ(At(Over, X, Y - 20), At(Under.get(), X, Y - 20));
+  EXPECT_EQ(At(Under.get(), X, Y), At(Plain.get(), X, Y));
+  EXPECT_NE(At(Over, X, Y), At(Plain.get(), X, Y));
   E->SetEnvelope(nullptr);
 }
 

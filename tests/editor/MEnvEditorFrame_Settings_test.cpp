@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "../audio/support/TestStreams.h"
-#include "../ui/support/RunSteps.h"
+#include "../ui/support/FavDialogTestEnv.h"
 #include "support/FrameWithMap.h"
 #include "support/MapBytes.h"
 #include "ui/FavOpenDialog.h"

@@ -12,24 +12,13 @@
 #include <vector>
 
 #include "ui/FavOpenDialog.h"
-#include "ui/support/RunSteps.h"
+#include "ui/support/FavDialogTestEnv.h"
 #include "ui/support/ScratchFolder.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
 
 namespace {
-
-std::vector<String> Lines(TStrings* S) {
-  std::vector<String> r;
-  for (Integer i = 0; i < S->Count(); ++i) r.push_back(S->Strings(i));
-  return r;
-}
-
-void Fill(TStrings* S, const std::vector<String>& L) {
-  S->Clear();
-  for (const auto& s : L) S->Add(s);
-}
 
 std::vector<String> MenuLabels(const TDialogRun& R) {
   std::vector<String> r;
