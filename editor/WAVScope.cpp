@@ -8,6 +8,7 @@
 #include "audio/dsp/DSP_IPP.h"
 #include "foundation/AllTools.h"
 #include "foundation/SysTools.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win/WinMessages.h"
 #include "ui/QuickDispMetrics.h"
 
@@ -34,6 +35,24 @@ Byte ChannelMode(const TWAVSample* S, Integer Channel) {
 }
 
 }  // namespace
+
+std::vector<String> ListSpectrumGradients(const String& DataFolder) {
+  std::vector<String> names;
+  TSearchRec f;
+  const String dir = IncludeTrailingPathDelimiter(DataFolder) + "Spectrum gradients/";
+  for (int32_t r = FindFirst(dir + "*.bmp", faArchive, f); r == 0; r = FindNext(f))
+    if (!(f.Attr & faDirectory)) names.push_back(ChangeFileExt(f.Name, ""));
+  FindClose(f);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+String SpectrumGradientFile(const String& DataFolder, const String& Name) {
+  if (Name.empty() || Name == "." || Name == ".." || Name.find_first_of("/\\") != String::npos ||
+      Name.find('\0') != String::npos)
+    return String();
+  return IncludeTrailingPathDelimiter(DataFolder) + "Spectrum gradients/" + Name + ".bmp";
+}
 
 // ---- TCustomWAVScope ----------------------------------------------------------
 
@@ -351,7 +370,7 @@ void THQWAVScope::SetBandLayout(Integer Rows, const Single* Positions) {
     FFTBank->SetBinLimits(b.FirstBin, t - l);
     prev = t;
   }
-  if (Weighting && Sample) {
+  if (Weighting && Sample && IPPAvailable()) {
     WeightCurve = new Single[(size_t)h + 1];
     const Double w = Sample->SampleRate * 32 / (44100.0 * FFTSize);
     ippsVectorSlope_32f(WeightCurve, h + 1, w, w);
@@ -404,6 +423,15 @@ bool THQWAVScope::LoadGradient(const String& FileName, String* Error) {
   // A bitmap without columns is no gradient.
   Gradient = std::move(g);
   return true;
+}
+
+bool THQWAVScope::ChooseGradient(const String& DataFolder, const String& Name, String* Error) {
+  const String file = SpectrumGradientFile(DataFolder, Name);
+  if (file.empty() || !FileExists(file)) {
+    if (Error) *Error = "No spectrum gradient \"" + Name + "\"";
+    return false;
+  }
+  return LoadGradient(file, Error);
 }
 
 void THQWAVScope::ConfigureFFT(Integer WindowLength, Integer Longest) {
@@ -468,6 +496,8 @@ void THQWAVScope::DepositBin(Single* Rows, Single Power, Single Frac) {
 
 void THQWAVScope::DrawSpectrum(TDIB* Surface, Integer Top, Integer Rows, Double F, Integer X0) {
   if (!Surface || !FFTBank || !Sample || Sample->Length < 1 || Rows < 1 || !(F > 0) || !std::isfinite(F)) return;
+  // The spectrum's row operations are the vector-math library's.
+  if (!IPPAvailable()) return;
   if ((Integer)Bands.size() != Rows) SetBandLayout(Rows, nullptr);
   if (Bands.empty()) return;
   TBandSharedParams p;

@@ -13,6 +13,13 @@
 #include "graphics/DIBmp.h"
 #include "ui/QuickControls.h"
 
+// The spectrum gradients of a data folder: the names (without extension,
+// sorted) of the ".bmp" files in its "Spectrum gradients" folder.
+std::vector<String> ListSpectrumGradients(const String& DataFolder);
+// The file of gradient Name in DataFolder; empty when Name is no plain file
+// name (a folder part, "." or ".."), so that a setting cannot steer the path.
+String SpectrumGradientFile(const String& DataFolder, const String& Name);
+
 // Pixels of the region colours by colour index (0 is also the selection).
 extern const uint32_t WAVScopeRegionColors[8];
 
@@ -133,6 +140,9 @@ class THQWAVScope : public TCustomWAVScope {
   // False (the old gradient kept) when the file fails to load; Error then
   // holds the reason.
   bool LoadGradient(const String& FileName, String* Error = nullptr);
+  // Loads gradient Name of DataFolder when its file exists; false (the old
+  // gradient kept) when it does not or fails to load.
+  bool ChooseGradient(const String& DataFolder, const String& Name, String* Error = nullptr);
 
   Integer SpectrumWorker(TThreadBankSlot* Slot);
   void RenderSpectrumColumn(Integer Index, Integer Slot);
