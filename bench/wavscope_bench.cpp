@@ -86,7 +86,7 @@ TWAVSample* SpectrumSample() {
   static TWAVSample* s = [] {
     auto* w = new TWAVSample(1, sfInt16, kSpecFrames, false);
     auto* d = reinterpret_cast<int16_t*>(w->Data);
-    for (Integer i = 0; i < kSpecFrames; ++i) d[i] = (int16_t)(9000 * std::sin(i * 0.01 + i * 1e-7 * i) + (i * 7919 % 601) - 300);
+    for (Integer i = 0; i < kSpecFrames; ++i) d[i] = (int16_t)(9000 * std::sin(i * 0.01 + i * 1e-7 * i) + (Integer)((Int64)i * 7919 % 601) - 300);
     return w;
   }();
   return s;

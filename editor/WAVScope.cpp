@@ -586,7 +586,7 @@ void THQWAVScope::RenderSpectrumColumn(Integer Index, Integer Slot) {
     if (!silent) {
       if (WeightCurve) ippsMul_32f_I(WeightCurve, acc, h + 1);
       acc[h + 1] = acc[h + 2] = 0;
-      rowsBuf.resize((size_t)rows);
+      // The window buffer is free again: it takes the row powers.
       for (Integer r = 0; r < rows; ++r) {
         const TSpecLineProp& b = Bands[(size_t)r];
         Single v = acc[b.FirstBin] * b.FirstWeight + acc[b.LastBin] * b.LastWeight;
@@ -595,9 +595,9 @@ void THQWAVScope::RenderSpectrumColumn(Integer Index, Integer Slot) {
           ippsSum_32f(acc + b.FirstBin + 1, b.WholeBins, &s, ippAlgHintFast);
           v += s * b.MiddleWeight;
         }
-        rowsBuf[(size_t)r] = v;
+        spec[r] = v;
       }
-      rowPower = rowsBuf.data();
+      rowPower = spec;
     }
   } else {
     // Accumulator by row position from the bottom, with four rows of margin below and above.
