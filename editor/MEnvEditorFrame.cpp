@@ -228,9 +228,6 @@ void TMEnvEditor::InvalidateView() {
   if (FSample && TimeScroller) TimeScroller->Invalidate();
 }
 
-// Waiting: the pause steps of EnvDecWheel come with the panels.
-void TMEnvEditor::UpdateDecayPauses() {}
-
 // ---- assignment ----------------------------------------------------------------------
 
 void TMEnvEditor::SetEnvelope(TMMap* Map) {
@@ -250,12 +247,34 @@ void TMEnvEditor::AssignEnvelope(TCustomMEnvelope* Envelope) {
     FLevelScrollMode = (Envelope->Options & 0x40) ? 2 : 0;
     FFillBase = Single(Envelope->Centre);
   }
-  // Kinds 0 and 1 have no envelope class here; their panel set-up waits
-  // for one. Waiting: Relayout (layout); its closing range update runs here.
+  if (Envelope && (FKind == 0 || FKind == 1)) LoadPanel(Envelope);
   UpdateDecayPauses();
-  UpdateScrollRanges();
+  Relayout();
   ResetView();
-  InvalidateView();
+}
+
+void TMEnvEditor::LoadPanel(TCustomMEnvelope* Envelope) {
+  const bool Lfo = FKind == 1;
+  TQuickCheckBox* Enable = Lfo ? LFOEnableBtn : EnvEnableBtn;
+  TQuickCheckBox* Tempo = Lfo ? LFOTempoBtn : EnvTempoBtn;
+  TQuickCheckBox* Global = Lfo ? LFOGlobalBtn : EnvGlobalBtn;
+  TVectorWheel* const Wheels[2][4] = {{EnvAttWheel, EnvDecWheel, EnvSusWheel, EnvRelWheel},
+                                      {LFOSpeedWheel, LFOTensionWheel, LFOSkewWheel, LFOPWWheel}};
+  if (!Enable || !Tempo || !Global) return;
+  Enable->SetDown(FKnobs.Enabled != 0);
+  for (Integer i = 0; i < 4; ++i)
+    if (TVectorWheel* W = Wheels[Lfo][i]) W->SetValue(Lfo ? FKnobs.LFO[i] : FKnobs.ADSR.Knobs[i]);
+  const Byte Options = Envelope->Options;
+  const Integer State = Envelope->EnvFlags;
+  Tempo->SetVisible(Options & 1);
+  Tempo->SetDown(State & 1);
+  Global->SetVisible(Options & 2);
+  Global->SetDown(State & 2);
+  if (Lfo) return;
+  TControl* const Knobs[8] = {EnvAttWheel, EnvDecWheel, EnvSusWheel, EnvRelWheel,
+                              EnvAttLabel, EnvDecLabel, EnvSusLabel, EnvRelLabel};
+  for (TControl* C : Knobs)
+    if (C) C->SetVisible(Options & 8);
 }
 
 void TMEnvEditor::SetSample(TWAVSample* Sample) {
@@ -273,12 +292,13 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   FSample = Sample;
   FTimeScrollMode = 2;
   FLevelScrollMode = 0;
+  Relayout();
   ApplyRegionsLock();
   FHitRegion = 2147483647;
   FGradientRows.clear();
   FLength = 2.0;
-  // Waiting: Relayout, ApplyTimeFormat (layout); SelectEditedMap (volume
-  // maps); the display-mode refresh (views).
+  ApplyTimeFormat();
+  // Waiting: SelectEditedMap (volume maps); the display-mode refresh (views).
   UpdateGrid();
   ResetView();
   UpdateScrollRanges();
@@ -335,17 +355,13 @@ void TMEnvEditor::SetCFEditing(bool Flag) {
 
 void TMEnvEditor::SetShowControls(Byte Flag) {
   FShowControls = Flag != 0;
-  // Waiting: Relayout (layout); until then the panels and scrollers follow the flag.
-  for (TControl* C : {static_cast<TControl*>(EnvPanel), static_cast<TControl*>(LFOPanel),
-                      static_cast<TControl*>(GlobalPanel), static_cast<TControl*>(TimeScroller),
-                      static_cast<TControl*>(LevelScroller)})
-    if (C && !FShowControls) C->SetVisible(false);
+  Relayout();
 }
 
 void TMEnvEditor::SetStyle(TMEStyle Value) {
   FStyle = Value;
-  // Waiting: Relayout.
   UpdateOutsideMargin();
+  Relayout();
 }
 
 void TMEnvEditor::SetNoiseThreshold(Single Value) {
@@ -399,5 +415,19 @@ void TMEnvEditor::FrameMouseWheel(TObject*, TShiftState, Integer, TPoint, bool&)
 }
 
 void TMEnvEditor::FrameResize(TObject*) {
-  // Waiting: Relayout (layout).
+  UpdateScrollRanges();
+  Relayout();
+  // The view's client area reaches one pixel beyond its top and bottom;
+  // set after Relayout, whose resize of the view resets it.
+  if (EnvVisual) {
+    TRect& R = EnvVisual->ClientArea;
+    R.Top = -1;
+    R.Bottom = EnvVisual->Height() + 1;
+  }
+  ZoomToLength();
+  TimeScrollerChange(TimeScroller);
+  LevelScrollerChange(LevelScroller);
+  UpdateGridSteps();
+  InvalidateView();
+  // Waiting: UpdateSpectrumSettings(0) (views).
 }

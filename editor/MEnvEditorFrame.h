@@ -326,6 +326,59 @@ class TMEnvEditor : public TWPFrame {
   void UndoBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void NoAudioUndoMenuClick(TObject* Sender);
 
+  // ---- panels, value texts and layout (MEnvEditorFrame_Panels.cpp) ----
+  // The "Time format" items of the "&View" submenu (Tags 0, 1, 2, -1).
+  TQuickMenuItem *TFSMenu = nullptr, *TFMMenu = nullptr, *TFBMenu = nullptr, *TFAMenu = nullptr;
+  // Panel handlers (each works only while an envelope of its kind is edited).
+  void EnvAttWheelChange(TObject* Sender);
+  void EnvAttWheelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvRelWheelMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void LFOTensionWheelChange(TObject* Sender);
+  void EnvTempoBtnClick(TObject* Sender);
+  void LFOTempoBtnClick(TObject* Sender);
+  void LFOEnableBtnClick(TObject* Sender);
+  void LFOFrozenMenuClick(TObject* Sender);
+  void LFOBipolarTensionMenuClick(TObject* Sender);
+  void GlobalPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void GlobalPanelDblClick(TObject* Sender);
+  void MenuBtnBeforePopup(TObject* Sender, TPoint& P);
+  void VisModeBtnClick(TObject* Sender);
+  void TFSMenuClick(TObject* Sender);
+  // Value texts: Axis 0 time, 1 level; Flag set: a length (counted from 0).
+  void FormatValue(Integer Axis, Integer Flag, String& Text, Double Value);
+  void FormatBeats(Integer Flag, String& Text, Double Time);
+  void FormatPointHint(const String& Prefix, String& Text, Double Level, Double Time);
+  void ShowPointHint();
+  void ShowSelectionHint();
+  // -1 automatic, 0 samples, 1 minutes:seconds:milliseconds, 2 bars:beats:ticks.
+  void SetTimeFormat(Integer Format);
+  Integer GetTimeFormat() const;
+  void ApplyTimeFormat();
+  void Relayout();
+  void LayoutAudioView();
+  void ArrangeGlobalButtons();
+  Integer HotADSR() const { return FHotADSR; }
+  void SetScrollerHeight(Integer Value) { FScrollerHeight = Value; }
+  void SetViewScrollerAbove(bool Value) { FViewScrollerAbove = Value; }
+  void SetPanelMask(Byte Value) { FPanelMask = Value; }
+  // The ADSR and LFO integers and the enabled value of the kinds 0 and 1,
+  // which no envelope class carries: the frame keeps them.
+  struct TPanelKnobs {
+    TMEnvADSR ADSR{{128, 128, 0, 128}};  // attack, decay, sustain offset, release (Tags 0..3)
+    Integer LFO[4] = {40898, 0, 0, 0};  // speed, tension, skew, pulse width (Tags 4..7)
+    Integer Enabled = -1;               // -1 enabled, 0 disabled
+  };
+  TPanelKnobs& PanelKnobs() { return FKnobs; }
+  bool EnvelopeEnabled() const { return FKnobs.Enabled != 0; }
+
+ private:
+  TPanelKnobs FKnobs;
+  // Sets a panel's enable box down, running its click, when it is not.
+  static void PressEnableBox(TQuickCheckBox* Box);
+  // The kind's panel takes the envelope's knobs and flags (AssignEnvelope).
+  void LoadPanel(TCustomMEnvelope* Envelope);
+
+ public:
   // Handlers of the stored layout.
   void FrameMouseWheel(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled);
   void FrameResize(TObject* Sender);

@@ -292,7 +292,8 @@ class TDialogRun {
   bool Accepted() const { return FAccepted; }
   const TDialogControl* Control(DWORD Id) const;
 
-  // Set by a presenter: a question became pending; the run has ended.
+  // Set by a presenter: a question became pending; the run has ended. Both
+  // are cleared when the run ends (OnFinish is called once).
   std::function<void(TDialogRun&)> OnQuestion;
   std::function<void(TDialogRun&)> OnFinish;
 

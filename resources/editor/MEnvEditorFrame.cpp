@@ -27,25 +27,45 @@ struct TBuilder {
     return s;
   }
 
-  TVectorWheel* Wheel(const char* Name, Integer Tag, TWinControl* Panel, Integer L) {
-    TVectorWheel* w = Make<TVectorWheel>(Name, Panel, L, 1, 19, 19);
+  TVectorWheel* Wheel(const char* Name, Integer Tag, TWinControl* Panel, Integer L, Integer Min, Integer Max,
+                      Integer Value, const char* Hint) {
+    TVectorWheel* w = Make<TVectorWheel>(Name, Panel, L, 1, 20, 20);
     w->Tag = Tag;
+    w->SetMin(Min);
+    w->SetMax(Max);
+    w->SetValue(Value);
+    w->SetDefaultValue(Value);
+    w->MoveSpeed = 16;
+    w->SlowMotionDiv = 4;
+    w->SetHint(Hint);
     return w;
   }
 
   TQuickLabel* Label(const char* Name, const char* Caption, TWinControl* Panel, Integer L) {
-    TQuickLabel* l = Make<TQuickLabel>(Name, Panel, L, 21, 19, 11);
+    TQuickLabel* l = Make<TQuickLabel>(Name, Panel, L, 21, 20, 11);
+    l->SetOptions(TQuickLabelOptions{});  // fixed bounds, the text centred under its wheel
+    l->QuickFont()->SetName("P_Tiny");
+    l->SetAlignment(taCenter);
     l->SetCaption(Caption);
     return l;
   }
 
-  TQuickCheckBox* Check(const char* Name, const char* Caption, TWinControl* Panel, Integer L, Integer T_) {
-    TQuickCheckBox* b = Make<TVectorCheckBox>(Name, Panel, L, T_, 45, 15);
+  TQuickCheckBox* Check(const char* Name, const char* Caption, TWinControl* Panel, Integer L, Integer T_,
+                        const char* Hint) {
+    TVectorCheckBox* b = Make<TVectorCheckBox>(Name, Panel, L, T_, 50, 15);
+    b->CheckSize = Caption[0] ? 9 : 0;
+    b->UpdateCheckSize();
+    b->QuickFont()->SetName("P_Tiny");
     b->SetCaption(Caption);
+    b->SetHint(Hint);
     return b;
   }
 
-  TQuickBtn* Button(const char* Name, Integer L) { return Make<TQuickBtn>(Name, F->GlobalPanel, L, 0, 17, 17); }
+  TQuickBtn* Button(const char* Name, Integer L, const char* Hint) {
+    TQuickBtn* b = Make<TQuickBtn>(Name, F->GlobalPanel, L, 0, 17, 17);
+    b->SetHint(Hint);
+    return b;
+  }
 
   TQuickPopupMenu* Menu(const char* Name) {
     TQuickPopupMenu* m = new TQuickPopupMenu(F);
@@ -86,6 +106,29 @@ void AddEditMenu(TMEnvEditor* F) {
                           &TMEnvEditor::NoAudioUndoMenuClick, 'C');
   F->CFEditingMenu->AutoCheck = true;
 }
+
+// "&View" with the time formats under "-Time".
+void AddViewMenu(TMEnvEditor* F) {
+  TMenuItem* view = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
+  Item(view, nullptr, "-Time", F, nullptr, 0);
+  TQuickMenuItem* formats = Item(view, "TimeFormatMenu", "Time format", F, nullptr, 0);
+  struct {
+    TQuickMenuItem** Field;
+    const char *Name, *Caption;
+    Integer Tag;
+  } const Formats[] = {{&F->TFSMenu, "TFSMenu", "Samples", 0},
+                       {&F->TFMMenu, "TFMMenu", "Minute : Second : Millisecond", 1},
+                       {&F->TFBMenu, "TFBMenu", "Bar : Beat : Tick", 2},
+                       {&F->TFAMenu, "TFAMenu", "Auto", -1}};
+  for (const auto& T : Formats) {
+    TQuickMenuItem* m = Item(formats, T.Name, T.Caption, F, &TMEnvEditor::TFSMenuClick, 0);
+    m->Tag = T.Tag;
+    m->RadioItem = m->AutoCheck = true;
+    m->GroupIndex = 1;
+    *T.Field = m;
+  }
+  F->TFAMenu->Checked = true;
+}
 }  // namespace
 
 void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
@@ -109,48 +152,75 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
 
   Frame->EnvPanel = b.Make<TWPControl>("EnvPanel", Frame, 0, 98, 153, 33);
   Frame->EnvPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
-  Frame->EnvAttWheel = b.Wheel("EnvAttWheel", 0, Frame->EnvPanel, 1);
-  Frame->EnvDecWheel = b.Wheel("EnvDecWheel", 1, Frame->EnvPanel, 21);
-  Frame->EnvSusWheel = b.Wheel("EnvSusWheel", 2, Frame->EnvPanel, 41);
-  Frame->EnvRelWheel = b.Wheel("EnvRelWheel", 3, Frame->EnvPanel, 61);
-  Frame->EnvAttLabel = b.Label("EnvAttLabel", "ATT", Frame->EnvPanel, 1);
-  Frame->EnvDecLabel = b.Label("EnvDecLabel", "DEC", Frame->EnvPanel, 21);
-  Frame->EnvSusLabel = b.Label("EnvSusLabel", "SUS", Frame->EnvPanel, 41);
-  Frame->EnvRelLabel = b.Label("EnvRelLabel", "REL", Frame->EnvPanel, 61);
-  Frame->EnvGlobalBtn = b.Check("EnvGlobalBtn", "GLOBAL", Frame->EnvPanel, 82, 1);
-  Frame->EnvTempoBtn = b.Check("EnvTempoBtn", "TEMPO", Frame->EnvPanel, 82, 17);
-  Frame->EnvEnableBtn = b.Check("EnvEnableBtn", "", Frame->EnvPanel, 130, 1);
-  Frame->EnvEnableBtn->SetBounds(130, 1, 15, 15);
+  Frame->EnvAttWheel = b.Wheel("EnvAttWheel", 0, Frame->EnvPanel, 2, 0, 256, 128, "|^b^aAttack time scale");
+  Frame->EnvDecWheel = b.Wheel("EnvDecWheel", 1, Frame->EnvPanel, 22, 0, 256, 128, "|^b^aDecay time scale");
+  Frame->EnvSusWheel = b.Wheel("EnvSusWheel", 2, Frame->EnvPanel, 42, -128, 128, 0, "|^b^aSustain level offset");
+  Frame->EnvRelWheel = b.Wheel("EnvRelWheel", 3, Frame->EnvPanel, 62, 0, 256, 128, "|^b^aRelease time scale");
+  for (TVectorWheel* W : {Frame->EnvAttWheel, Frame->EnvDecWheel, Frame->EnvSusWheel, Frame->EnvRelWheel}) {
+    W->OnChange = TNotifyEvent(Frame, &TMEnvEditor::EnvAttWheelChange);
+    W->OnMouseDown = TMouseEvent(Frame, &TMEnvEditor::EnvAttWheelMouseDown);
+    W->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::EnvRelWheelMouseUp);
+  }
+  Frame->EnvAttLabel = b.Label("EnvAttLabel", "ATT", Frame->EnvPanel, 2);
+  Frame->EnvDecLabel = b.Label("EnvDecLabel", "DEC", Frame->EnvPanel, 22);
+  Frame->EnvSusLabel = b.Label("EnvSusLabel", "SUS", Frame->EnvPanel, 42);
+  Frame->EnvRelLabel = b.Label("EnvRelLabel", "REL", Frame->EnvPanel, 62);
+  Frame->EnvGlobalBtn = b.Check("EnvGlobalBtn", "GLOBAL", Frame->EnvPanel, 83, 1, "|Shared / retriggered envelope");
+  Frame->EnvTempoBtn = b.Check("EnvTempoBtn", "TEMPO", Frame->EnvPanel, 83, 17, "|Tempo-based time");
+  Frame->EnvEnableBtn = b.Check("EnvEnableBtn", "", Frame->EnvPanel, 136, 1, "|Enable envelope");
+  Frame->EnvEnableBtn->SetBounds(136, 1, 15, 15);
+  for (TQuickCheckBox* B : {Frame->EnvGlobalBtn, Frame->EnvTempoBtn})
+    B->OnClick = TNotifyEvent(Frame, &TMEnvEditor::EnvTempoBtnClick);
+  Frame->EnvEnableBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::LFOEnableBtnClick);
 
   Frame->LFOPanel = b.Make<TWPControl>("LFOPanel", Frame, 155, 98, 153, 33);
   Frame->LFOPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
-  Frame->LFOSpeedWheel = b.Wheel("LFOSpeedWheel", 4, Frame->LFOPanel, 1);
-  Frame->LFOTensionWheel = b.Wheel("LFOTensionWheel", 5, Frame->LFOPanel, 21);
-  Frame->LFOSkewWheel = b.Wheel("LFOSkewWheel", 6, Frame->LFOPanel, 41);
-  Frame->LFOPWWheel = b.Wheel("LFOPWWheel", 7, Frame->LFOPanel, 61);
-  Frame->LFOSpeedLabel = b.Label("LFOSpeedLabel", "SPD", Frame->LFOPanel, 1);
-  Frame->LFOTensionLabel = b.Label("LFOTensionLabel", "TNS", Frame->LFOPanel, 21);
-  Frame->LFOSkewLabel = b.Label("LFOSkewLabel", "SKEW", Frame->LFOPanel, 41);
-  Frame->LFOPWLabel = b.Label("LFOPWLabel", "PW", Frame->LFOPanel, 61);
-  Frame->LFOGlobalBtn = b.Check("LFOGlobalBtn", "GLOBAL", Frame->LFOPanel, 82, 1);
-  Frame->LFOTempoBtn = b.Check("LFOTempoBtn", "TEMPO", Frame->LFOPanel, 82, 17);
-  Frame->LFOEnableBtn = b.Check("LFOEnableBtn", "", Frame->LFOPanel, 130, 1);
-  Frame->LFOEnableBtn->SetBounds(130, 1, 15, 15);
+  Frame->LFOSpeedWheel = b.Wheel("LFOSpeedWheel", 4, Frame->LFOPanel, 2, 512, 65536, 40898, "|^b^aLFO speed");
+  Frame->LFOTensionWheel = b.Wheel("LFOTensionWheel", 5, Frame->LFOPanel, 22, -128, 128, 0, "|^b^aLFO tension");
+  Frame->LFOSkewWheel = b.Wheel("LFOSkewWheel", 6, Frame->LFOPanel, 42, -128, 128, 0, "|^b^aLFO skew");
+  Frame->LFOPWWheel = b.Wheel("LFOPWWheel", 7, Frame->LFOPanel, 62, -112, 112, 0, "|^b^aLFO pulse width");
+  for (TVectorWheel* W : {Frame->LFOSpeedWheel, Frame->LFOTensionWheel, Frame->LFOSkewWheel, Frame->LFOPWWheel})
+    W->OnChange = TNotifyEvent(Frame, &TMEnvEditor::LFOTensionWheelChange);
+  Frame->LFOSpeedLabel = b.Label("LFOSpeedLabel", "SPD", Frame->LFOPanel, 2);
+  Frame->LFOTensionLabel = b.Label("LFOTensionLabel", "TNS", Frame->LFOPanel, 22);
+  Frame->LFOSkewLabel = b.Label("LFOSkewLabel", "SKEW", Frame->LFOPanel, 42);
+  Frame->LFOPWLabel = b.Label("LFOPWLabel", "PW", Frame->LFOPanel, 62);
+  Frame->LFOGlobalBtn =
+      b.Check("LFOGlobalBtn", "GLOBAL", Frame->LFOPanel, 83, 1, "|Global / retriggered LFO phase");
+  Frame->LFOTempoBtn = b.Check("LFOTempoBtn", "TEMPO", Frame->LFOPanel, 83, 17, "|Tempo-based time");
+  Frame->LFOEnableBtn = b.Check("LFOEnableBtn", "", Frame->LFOPanel, 136, 1, "|Enable LFO");
+  Frame->LFOEnableBtn->SetBounds(136, 1, 15, 15);
+  for (TQuickCheckBox* B : {Frame->LFOGlobalBtn, Frame->LFOTempoBtn})
+    B->OnClick = TNotifyEvent(Frame, &TMEnvEditor::LFOTempoBtnClick);
+  Frame->LFOEnableBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::LFOEnableBtnClick);
 
   Frame->GlobalPanel = b.Make<TWPControl>("GlobalPanel", Frame, 310, 114, 373, 17);
   Frame->GlobalPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
-  Frame->MenuBtn = b.Button("MenuBtn", 0);
-  Frame->UndoBtn = b.Button("UndoBtn", 18);
+  Frame->GlobalPanel->OnMouseDown = TMouseEvent(Frame, &TMEnvEditor::GlobalPanelMouseDown);
+  Frame->GlobalPanel->OnDblClick = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelDblClick);
+  Frame->MenuBtn = b.Button("MenuBtn", 0, "|Options");
+  Frame->MenuBtn->BeforePopup = TBeforePopup(Frame, &TMEnvEditor::MenuBtnBeforePopup);
+  Frame->UndoBtn = b.Button("UndoBtn", 18, "|^dUndo / undo history");
   Frame->EditVolSel = b.Make<TPaintBoxSelector>("EditVolSel", Frame->GlobalPanel, 36, 0, 85, 17);
   Frame->EditVolSel->SetMinMax(0, 4);  // five cells
-  Frame->VisModeBtn = b.Button("VisModeBtn", 122);
-  Frame->ViewNoiseBtn = b.Button("ViewNoiseBtn", 140);
-  Frame->ViewPointsBtn = b.Button("ViewPointsBtn", 158);
-  Frame->FreezeBtn = b.Button("FreezeBtn", 176);
-  Frame->CFEditingBtn = b.Button("CFEditingBtn", 194);
-  Frame->StepBtn = b.Button("StepBtn", 212);
-  Frame->SnapBtn = b.Button("SnapBtn", 230);
-  Frame->SlideBtn = b.Button("SlideBtn", 248);
+  {
+    TStringList Hints;
+    for (const char* H : {"^dEdit waveform", "^dEdit panning envelope", "^dEdit volume envelope",
+                          "^dEdit stereo separation envelope", "^dEdit all-purpose envelope"})
+      Hints.Add(H);
+    Frame->EditVolSel->SetHints(&Hints);
+  }
+  // Placed from the right by ArrangeGlobalButtons.
+  Frame->VisModeBtn = b.Button("VisModeBtn", 122, "|^d^^S ^Display waveform / spectrum");
+  Frame->VisModeBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::VisModeBtnClick);
+  Frame->ViewNoiseBtn = b.Button("ViewNoiseBtn", 140, "|View noise threshold mark");
+  Frame->ViewPointsBtn = b.Button("ViewPointsBtn", 158, "|^dView regions / markers / loop");
+  Frame->ViewPointsBtn->SetDown(true);
+  Frame->FreezeBtn = b.Button("FreezeBtn", 176, "|Freeze editing / hide points");
+  Frame->CFEditingBtn = b.Button("CFEditingBtn", 194, "|^^C^Click-free (smooth) editing");
+  Frame->StepBtn = b.Button("StepBtn", 212, "|^^(hold shift for pulse mode)^Step editing");
+  Frame->SnapBtn = b.Button("SnapBtn", 230, "|^dSnap to grid");
+  Frame->SlideBtn = b.Button("SlideBtn", 248, "|Slide succeeding points / regions");
   for (TQuickBtn* B : {Frame->StepBtn, Frame->SnapBtn, Frame->SlideBtn})
     B->OnClick = TNotifyEvent(Frame, &TMEnvEditor::SlideBtnClick);
 
@@ -161,6 +231,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->RegionMenu = b.Menu("RegionMenu");
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
   AddEditMenu(Frame);
+  AddViewMenu(Frame);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
   Frame->RegionsMenu = AddQuickMenuItem(Frame->RegionMenu->Items(), -1, "&Regions", TNotifyEvent());

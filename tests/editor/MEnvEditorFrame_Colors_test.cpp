@@ -5,6 +5,7 @@
 
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/EditorForm.h"
 #include "editor/support/EditorTest.h"
 #include "foundation/AllTools.h"
 #include "display/Headless.h"
@@ -136,40 +137,6 @@ TEST_F(EditorLooks, UpdateColorsDerivesTheBlocks) {
   EXPECT_EQ(E->MenuBtn->QuickFont()->Color(), TColor(0xFF989898));
 }
 
-// The frame in a test form, painted headless.
-struct EditorForm : ::testing::Test {
-  TForm* Form = nullptr;
-  TMEnvEditor* E = nullptr;
-  void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    ASSERT_TRUE(HaveRasteriser());
-    InitQuickFonts();
-    orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
-    orbit::SetVirtualClock(true);
-    Form = new TForm(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 683, 131);
-    E = new TMEnvEditor(Form);
-    E->SetParent(Form);
-    SetPaintRoot(E, true);
-    Form->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    delete Form;
-    FreeMEResModule();
-    orbit::SetVirtualClock(false);
-    FreeScratchDIBs();
-  }
-  std::unique_ptr<TDIB> Shoot(TControl* C) {
-    std::unique_ptr<TDIB> D(TDIB::CreateSized(C->Width(), C->Height(), 32, false));
-    D->FillRect(TRect{0, 0, C->Width(), C->Height()}, 0xFF000000, 256);
-    Application->ProcessMessages();
-    PaintWinControlToDIB(C, D.get(), 0, 0);
-    return D;
-  }
-};
-
 // With a sample the knob painter adds the glowing locators and the
 // selection to the time scroller's thumb.
 TEST_F(EditorForm, TimeScrollerKnobShowsLocatorsAndSelection) {
@@ -177,9 +144,9 @@ TEST_F(EditorForm, TimeScrollerKnobShowsLocatorsAndSelection) {
   S.SetLength(88200, true);
   E->SetSample(&S);
   TQuickScroller* T = E->TimeScroller;
-  T->SetWindow(true, 0, 2.0, 0);
+  T->SetWindow(true, 0, 0.5, 0);  // the thumb, painted by the scroller, lies left of both
   auto Plain = Shoot(T);
-  E->SetSelection(1.0, 1.4);  // right of the side panels, which the stored layout lets overlap
+  E->SetSelection(1.0, 1.4);
   E->SetLocator(3, 1, 1.5, 1.5, 0x00FF3030, 0);
   auto D = Shoot(T);
   const Integer Mid = T->Height() / 2;
@@ -224,9 +191,11 @@ TEST_F(EditorForm, SelectionRepaintsOnlyWhereItChanged) {
   DeleteObject(Rgn);
 }
 
-// A glowing edge repaints its column on the time scroller too (rows 95..113
+// A glowing edge repaints its column on the time scroller too (its rows
 // of the frame); other kinds touch only the view.
 TEST_F(EditorForm, GlowingLocatorsAlsoRepaintTheScroller) {
+  TMMap Map;  // time scrolling: the scroller shows
+  E->SetEnvelope(&Map);
   TQuickScroller* T = E->TimeScroller;
   T->SetRange(0, 10, 0);
   T->SetWindow(true, 0, 1, 0);

@@ -134,8 +134,8 @@ TEST_F(EditorHit, SnapToRegionsWithinTwelvePixels) {
   R.End = 33074;    // its end + 1 at 1.5 units
   S.Regions.push_back(R);
   E->SetSample(&S);
-  E->TimeScroller->SetWindow(true, 0, 664 * 0.003, 0);  // 0.003 units per pixel
-  ASSERT_DOUBLE_EQ(E->TimePerPixel(), 0.003);
+  E->TimeScroller->SetWindow(true, 0, 2.0, 0);  // the whole view: about 0.003 units per pixel
+  ASSERT_NEAR(E->TimePerPixel(), 0.003, 0.0001);
   E->SnapBtn->SetDown(true);
   E->SlideBtnClick(E->SnapBtn);
   E->SetGrid(0, 0, 0, 0.0625, 4, 0, 0);

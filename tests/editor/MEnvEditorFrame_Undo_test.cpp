@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -269,8 +271,8 @@ TEST_F(Undo, Ring) {
          ASSERT_TRUE(T.E->SaveEnvelopeUndo("a", 0));
          ASSERT_TRUE(T.E->SaveEnvelopeUndo("b", 0x1000));
          EXPECT_EQ(T.Requests, std::vector<Integer>{3});
-         T.E->Undo();
-         EXPECT_EQ(T.Requests, (std::vector<Integer>{3, 3}));
+         T.E->Undo();  // the reload also asks for the grid (request 10)
+         EXPECT_EQ(std::count(T.Requests.begin(), T.Requests.end(), 3), 2);
        }},
   };
   for (const TCase& C : Cases) {

@@ -12,28 +12,12 @@
 #include <vector>
 
 #include "ui/FavOpenDialog.h"
+#include "ui/support/ScratchFolder.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
 
 namespace {
-
-struct Scratch {
-  Scratch() {
-    char t[] = "/tmp/orbit-favdlg-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::string Dir(const std::string& Name) const {
-    std::filesystem::create_directories(path + "/" + Name);
-    return path + "/" + Name;
-  }
-  std::string File(const std::string& Name) const {
-    std::ofstream(path + "/" + Name) << "x";
-    return path + "/" + Name;
-  }
-  std::string path;
-};
 
 std::vector<String> Lines(TStrings* S) {
   std::vector<String> r;
@@ -142,7 +126,7 @@ TEST(FavOpenDialog, AFreedAssociatedDialogIsForgotten) {
 }
 
 TEST(FavOpenDialog, MenuLabels) {
-  Scratch s;
+  ScratchFolder s;
   const std::string folder = s.Dir("Samples");
   TFavOpenDialog d(nullptr);
   struct Case {
@@ -305,7 +289,7 @@ TEST(FavOpenDialog, FavoritesFromTheRegistry) {
 struct RunFixture : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(UseFileDialog); }
   void TearDown() override { Application->ProcessMessages(); }
-  Scratch s;
+  ScratchFolder s;
 };
 
 TEST_F(RunFixture, OpenOptionsBecomeFileDialogOptions) {
