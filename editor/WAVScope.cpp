@@ -571,7 +571,7 @@ void THQWAVScope::RenderSpectrumColumn(Integer Index, Integer Slot) {
   Single* in = c.Buffer1;
   Single* spec = c.Buffer2;
   Single* acc = c.Buffer3;
-  void* work = c.Buffer3 + ColumnBufferFloats();
+  void* work = reinterpret_cast<Byte*>(c.Buffer3) + ((ColumnBufferFloats() * sizeof(Single) + 63) & ~(size_t)63);
   bool silent = true;
   // Row powers, from the top row; with reassignment at acc + 4.
   const Single* rowPower = acc;

@@ -341,6 +341,12 @@ Integer RowOf(const THQWAVScope& S, double Hz, double Rate) {
   return -1;
 }
 
+std::vector<uint32_t> GreyRamp() {
+  std::vector<uint32_t> g(256);
+  for (uint32_t i = 0; i < 256; ++i) g[i] = 0xFF000000u | i * 0x010101u;
+  return g;
+}
+
 Integer BrightestRow(TDIB* D, Integer X) {
   Integer best = -1;
   uint32_t v = 0;
@@ -363,9 +369,7 @@ TEST_F(ScopeTest, SineLightsItsBandRow) {
       S->SetFrequencyMap(64, &natural);
     else
       S->SetBandLayout(64, nullptr);
-    std::vector<uint32_t> grey(256);
-    for (uint32_t i = 0; i < 256; ++i) grey[i] = 0xFF000000u | i * 0x010101u;
-    S->Gradient = grey;
+    S->Gradient = GreyRamp();
     auto d = Surface(20, 64);
     S->DrawSpectrum(d.get(), 0, 64, 2000, 0);
     const Integer want = RowOf(*S, 1000, rate);
@@ -382,9 +386,7 @@ TEST_F(ScopeTest, ReassignedSineLandsOnItsRow) {
   S->Sample = w.get();
   S->SetFFTSize(1024, 0);
   S->SetBandLayout(200, nullptr);
-  std::vector<uint32_t> grey(256);
-  for (uint32_t i = 0; i < 256; ++i) grey[i] = 0xFF000000u | i * 0x010101u;
-  S->Gradient = grey;
+  S->Gradient = GreyRamp();
   auto d = Surface(10, 200);
   S->DrawSpectrum(d.get(), 0, 200, 2000, 0);
   // Rows count from the bottom in steps of (N/2) / (rows - 1) bins.
