@@ -249,8 +249,9 @@ void THQWAVScope::DrawPeaks(TDIB* Surface, uint32_t Colour, Integer X0, Double F
     Single pl = span.PrevLo, ph = span.PrevHi;
     if (Fancy) pl = ph = (Single)Centre;
     const Integer c = alpha * (Integer)(p - x * 4096) / 4096;
-    Surface->DrawWaveColumn((Integer)x + 1, Colour, pl, span.Lo, ph, span.Hi, curve, table[c]);
-    Surface->DrawWaveColumn((Integer)x, Colour, pl, span.Lo, ph, span.Hi, curve, table[alpha - c]);
+    if (table[c] > 0) Surface->DrawWaveColumn((Integer)x + 1, Colour, pl, span.Lo, ph, span.Hi, curve, table[c]);
+    if (table[alpha - c] > 0)
+      Surface->DrawWaveColumn((Integer)x, Colour, pl, span.Lo, ph, span.Hi, curve, table[alpha - c]);
   }
 }
 
