@@ -393,7 +393,8 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
   // the saturating add of its scaled bytes.
   const Integer aFull = (curve[256] * Alpha) >> 8;
   uint32_t addFull = 0;
-  for (int k = 0; k < 4; ++k) addFull |= (uint32_t)((((Colour >> (8 * k)) & 0xFF) * (uint32_t)std::max(aFull, 0)) >> 8) << (8 * k);
+  for (int k = 0; k < 4; ++k)
+    addFull |= ((((Colour >> (8 * k)) & 0xFF) * (uint32_t)std::max(aFull, 0)) >> 8) << (8 * k);
   const bool fastFull = direct && aFull > 0 && aFull <= 256 && (add || aFull == 256);
   for (Integer y = top; y <= bottom; ++y) {
     Integer index = 256;

@@ -222,8 +222,8 @@ TEST(DrawWaveColumn, NonFiniteExtentsDrawNothing) {
 TEST(DrawWaveColumn, DirectColumnEqualsTheBlendCallbacks) {
   // 32 bpp in modes 0 (normal) and 1 (additive) writes in place; 24 bpp
   // goes through BlendPixel.
-  for (int Mode : {0, 1})
-   for (int Alpha : {200, 256}) {
+  const int Cases[][2] = {{0, 200}, {0, 256}, {1, 200}, {1, 256}};  // mode, alpha
+  for (const auto& [Mode, Alpha] : Cases) {
     SCOPED_TRACE(Mode * 1000 + Alpha);
     std::mt19937 rng(7);
     std::uniform_real_distribution<Single> u(-3, 35);
