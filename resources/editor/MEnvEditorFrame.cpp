@@ -64,6 +64,7 @@ struct TBuilder {
   // A button of the global panel whose caption is one glyph of the icon font.
   TQuickBtn* Button(const char* Name, Integer L, const char* Glyph, const char* Hint) {
     TQuickBtn* b = Make<TQuickBtn>(Name, F->GlobalPanel, L, 0, 17, 17);
+    b->SetStyle(FS_VekFlat2);  // a vector look: the bitmap look draws no caption
     b->QuickFont()->SetName("P_CVGlyphs");
     b->SetCaption(Glyph);
     b->SetHint(Hint);
