@@ -66,6 +66,7 @@ struct TBuilder {
     TQuickBtn* b = Make<TQuickBtn>(Name, F->GlobalPanel, L, 0, 17, 17);
     b->SetStyle(FS_VekFlat2);  // a vector look: the bitmap look draws no caption
     b->QuickFont()->SetName("P_CVGlyphs");
+    b->QuickFont()->SetHeight(11);  // fits inside the 17-pixel face
     b->SetCaption(Glyph);
     b->SetHint(Hint);
     return b;
