@@ -319,14 +319,19 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
     Frame->EditVolSel->SetHints(&Hints);
   }
   // Placed from the right by ArrangeGlobalButtons.
-  Frame->VisModeBtn = b.Button("VisModeBtn", 122, "\xEF\x91\x8B" /* U+F44B, waveform */, "|^d^^S ^Display waveform / spectrum");
+  Frame->VisModeBtn = b.Button("VisModeBtn", 122, "\xEF\x91\x8B" /* U+F44B, waveform */,
+                               "|^d^^S ^Display waveform / spectrum");
   Frame->VisModeBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::VisModeBtnClick);
-  Frame->ViewNoiseBtn = b.Button("ViewNoiseBtn", 140, "\xEF\x91\xBA" /* U+F47A, wave under a threshold line */, "|View noise threshold mark");
-  Frame->ViewPointsBtn = b.Button("ViewPointsBtn", 158, "\xEF\x91\x89" /* U+F449, points on a line */, "|^dView regions / markers / loop");
+  Frame->ViewNoiseBtn = b.Button("ViewNoiseBtn", 140, "\xEF\x91\xBA" /* U+F47A, wave under a threshold line */,
+                                 "|View noise threshold mark");
+  Frame->ViewPointsBtn = b.Button("ViewPointsBtn", 158, "\xEF\x91\x89" /* U+F449, points on a line */,
+                                  "|^dView regions / markers / loop");
   Frame->ViewPointsBtn->SetDown(true);
   Frame->FreezeBtn = b.Button("FreezeBtn", 176, "\xEF\x91\x9C" /* U+F45C, padlock */, "|Freeze editing / hide points");
-  Frame->CFEditingBtn = b.Button("CFEditingBtn", 194, "\xEF\x91\x96" /* U+F456, smooth curve */, "|^^C^Click-free (smooth) editing");
-  Frame->StepBtn = b.Button("StepBtn", 212, "\xEF\x91\x88" /* U+F448, steps */, "|^^(hold shift for pulse mode)^Step editing");
+  Frame->CFEditingBtn = b.Button("CFEditingBtn", 194, "\xEF\x91\x96" /* U+F456, smooth curve */,
+                                 "|^^C^Click-free (smooth) editing");
+  Frame->StepBtn = b.Button("StepBtn", 212, "\xEF\x91\x88" /* U+F448, steps */,
+                            "|^^(hold shift for pulse mode)^Step editing");
   Frame->SnapBtn = b.Button("SnapBtn", 230, "\xEF\x91\xAB" /* U+F46B, magnet */, "|^dSnap to grid");
   Frame->SlideBtn = b.Button("SlideBtn", 248, "\xEF\x91\xB6" /* U+F476, arrow */, "|Slide succeeding points / regions");
   for (TQuickBtn* B : {Frame->StepBtn, Frame->SnapBtn, Frame->SlideBtn})
