@@ -7,6 +7,7 @@
 #include "ui/QuickDispMetrics.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
+#include "win/WinCommDlg.h"
 #include "win/WinFiles.h"
 #include "win/WinInput.h"
 
@@ -554,4 +555,52 @@ void TFileDialogForm::FormClose(TObject*, TCloseAction& Action) {
   FRun.Cancel();
 }
 
-void PresentFileDialog(TDialogRun& Run) { PresentDialogForm<TFileDialogForm>(Run, "file dialog"); }
+// ---- the classic layout ---------------------------------------------------------
+
+TClassicFileDialogForm::TClassicFileDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMetrics* Metrics)
+    : TFileDialogForm(AOwner, Run, Metrics) {
+  NewCaption->Hide();
+  SetParentWindow(Run.ClassicDialog);
+  SetMinMax(TRect{0, 0, 0x7FFF, 0x7FFF});
+  LayoutControls();
+  FixMinMaxToClient();
+}
+
+void TClassicFileDialogForm::LayoutControls() {
+  const HWND d = Run().ClassicDialog;
+  if (!d) return TFileDialogForm::LayoutControls();
+  auto at = [d](TControl* C, int Id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(d, Id), &r);
+    MapWindowPoints(nullptr, d, reinterpret_cast<LPPOINT>(&r), 2);
+    C->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  };
+  const RECT part = orbit::win::ClassicStandardRect(d);
+  SetBounds(0, 0, part.right, part.bottom);
+  at(FolderLabel, stc4);
+  at(FolderCombo, stc1);
+  // The up button takes the folder row's right end.
+  const Integer up = FolderCombo->Height() * 2;
+  FolderCombo->SetWidth(FolderCombo->Width() - up - 4);
+  UpBtn->SetBounds(FolderCombo->Left() + FolderCombo->Width() + 4, FolderCombo->Top(), up, FolderCombo->Height());
+  at(List, lst1);
+  at(NameLabel, stc3);
+  at(NameEdit, edt1);
+  at(OkBtn, IDOK);
+  at(TypeLabel, stc2);
+  at(TypeCombo, cmb1);
+  at(CancelBtn, IDCANCEL);
+}
+
+void PresentFileDialog(TDialogRun& Run) {
+  if (!Run.ClassicDialog) return PresentDialogForm<TFileDialogForm>(Run, "file dialog");
+  try {
+    auto* f = new TClassicFileDialogForm(nullptr, Run);
+    Run.OnChange = [f](TDialogRun&) { f->Sync(); };
+    Run.OnFinish = [f](TDialogRun&) { delete f; };
+    f->Show();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "file dialog: %s\n", e.what());
+    Run.Cancel();
+  }
+}

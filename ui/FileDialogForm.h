@@ -152,3 +152,15 @@ class TFileDialogForm : public TTWBaseVectorForm {
 // The presenter: shows the form for Run on the owner's monitor (the active
 // window's without one); the form goes when the run ends.
 void PresentFileDialog(TDialogRun& Run);
+
+// A classic run's standard controls: the form lies, without caption, over
+// the standard part of the run's classic dialog window, each control on the
+// window of its standard id, so the ids' rectangles are what the user sees.
+class TClassicFileDialogForm : public TFileDialogForm {
+ public:
+  TClassicFileDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMetrics* Metrics = nullptr);
+
+ protected:
+  // In the dialog's pixels: the rectangles of the standard ids.
+  void LayoutControls() override;
+};

@@ -765,5 +765,6 @@ void orbit::win::RunDialog(TDialogRun& Run) {
   std::function<void(TDialogRun&)> finish = std::move(Run.OnFinish);
   Run.OnFinish = nullptr;
   Run.OnQuestion = nullptr;
+  Run.OnChange = nullptr;
   if (finish) finish(Run);
 }

@@ -12,45 +12,13 @@
 #include <vector>
 
 #include "ui/FavOpenDialog.h"
+#include "ui/support/FavDialogTestEnv.h"
 #include "ui/support/ScratchFolder.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
 
 namespace {
-
-std::vector<String> Lines(TStrings* S) {
-  std::vector<String> r;
-  for (Integer i = 0; i < S->Count(); ++i) r.push_back(S->Strings(i));
-  return r;
-}
-
-void Fill(TStrings* S, const std::vector<String>& L) {
-  S->Clear();
-  for (const auto& s : L) S->Add(s);
-}
-
-// Sets a run hook for the scope: each wait runs the next step.
-class RunSteps {
- public:
-  explicit RunSteps(std::vector<std::function<void(TDialogRun&)>> Steps) : steps_(std::move(Steps)) {
-    SetDialogRunHook([this](TDialogRun& Run) {
-      if (next_ < steps_.size()) {
-        steps_[next_++](Run);
-      } else {
-        ADD_FAILURE() << "the run stayed open after the last step";
-        Run.Cancel();
-      }
-      return true;
-    });
-  }
-  ~RunSteps() { SetDialogRunHook(nullptr); }
-  size_t Ran() const { return next_; }
-
- private:
-  std::vector<std::function<void(TDialogRun&)>> steps_;
-  size_t next_ = 0;
-};
 
 std::vector<String> MenuLabels(const TDialogRun& R) {
   std::vector<String> r;
