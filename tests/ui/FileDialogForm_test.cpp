@@ -33,6 +33,17 @@ std::vector<std::string> Lines(TStrings* S) {
   return r;
 }
 
+// The screen's pixels from (Left, Top), opaque.
+std::unique_ptr<TDIB> ScreenPicture(Integer Left, Integer Top, Integer Width, Integer Height) {
+  const orbit::display::Image img = orbit::display::ComposeScreen();
+  auto pic = std::make_unique<TDIB>(Width, Height, 32, false);
+  for (Integer y = 0; y < Height; ++y) {
+    auto* row = static_cast<uint32_t*>(pic->GetScanLine(y));
+    for (Integer x = 0; x < Width; ++x) row[x] = img.At(Left + x, Top + y) | 0xFF000000u;
+  }
+  return pic;
+}
+
 struct Counter {
   int Count = 0;
   std::vector<std::string> Names;
@@ -385,12 +396,7 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
                         bottom = std::max(f->Top() + f->Height(), m.Bottom);
           UpdateWindow(f->Handle());
           UpdateWindow(w->Handle());
-          orbit::display::Image img = orbit::display::ComposeScreen();
-          pic = std::make_unique<TDIB>(right - 40, bottom - 40, 32, false);
-          for (Integer y = 0; y < pic->Height; ++y) {
-            auto* row = static_cast<uint32_t*>(pic->GetScanLine(y));
-            for (Integer x = 0; x < pic->Width; ++x) row[x] = img.At(40 + x, 40 + y) | 0xFF000000u;
-          }
+          pic = ScreenPicture(40, 40, right - 40, bottom - 40);
           orbit::headless::KeyPress(VK_ESCAPE);
         },
     });
@@ -436,12 +442,7 @@ TEST_F(FileDialogTest, AQuestionShowsItsWholeTextAboveItsButtons) {
       m.Show();
       Pump();
       UpdateWindow(m.Handle());
-      orbit::display::Image img = orbit::display::ComposeScreen();
-      auto pic = std::make_unique<TDIB>(m.Width(), m.Height(), 32, false);
-      for (Integer y = 0; y < pic->Height; ++y) {
-        auto* row = static_cast<uint32_t*>(pic->GetScanLine(y));
-        for (Integer x = 0; x < pic->Width; ++x) row[x] = img.At(20 + x, 20 + y) | 0xFF000000u;
-      }
+      auto pic = ScreenPicture(20, 20, m.Width(), m.Height());
       cells.push_back({std::to_string(ppi), pic.get()});
       pics.push_back(std::move(pic));
       m.Hide();
