@@ -10,7 +10,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"aiff", CheckAiff}, {"rex", CheckRex}, {"zgr", CheckZgr},
       {"host_script", CheckHostScript}, {"ini_file", CheckIniFile}, {"uri_list", CheckUriList},
       {"vst_state", CheckVstState}, {"fxb", CheckFxb}, {"vst3_preset", CheckVst3Preset},
-      {"undo", CheckUndo},
+      {"undo", CheckUndo}, {"vol_map_stream", CheckVolMapStream},
   };
   return targets;
 }
