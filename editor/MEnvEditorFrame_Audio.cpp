@@ -65,9 +65,14 @@ void TEditVol::Apply(TWAVSample* Sample) const {
     Single* d = reinterpret_cast<Single*>(Sample->Data);
     const Integer frames = d ? Sample->Length : 0;
     TStereoGainMatrix g{};
+    Single last[3] = {0, 0, 0};
     for (Integer i = 0; i < frames; ++i) {
       for (Integer k = 0; k < 3; ++k) FMaps[k]->AdvancePlain(C[k], step);
-      ComputePanGainsEx(g, false, 2 * C[vmPanning].Value, 2 * C[vmVolume].Value, 2 * C[vmSeparation].Value);
+      // The gains change only with the cursors' values.
+      if (i == 0 || C[0].Value != last[0] || C[1].Value != last[1] || C[2].Value != last[2]) {
+        for (Integer k = 0; k < 3; ++k) last[k] = C[k].Value;
+        ComputePanGainsEx(g, false, 2 * last[vmPanning], 2 * last[vmVolume], 2 * last[vmSeparation]);
+      }
       if (stereo) {
         Single* f = d + 2 * (intptr_t)i;
         const Single l = f[0], r = f[1];
