@@ -58,7 +58,7 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
     Temp += "Corvane/";
     if (DirectoryExists(Temp) || ForceDirectories(Temp)) FTempFolder = Temp;
   }
-  // 4. Waiting: TEditVol (volume maps).
+  // 4. FEditVol: made empty with the frame.
   SetUndoDepth(20);
   FInvGrid = true;
   FSmoothZoom = true;
@@ -278,7 +278,10 @@ void TMEnvEditor::LoadPanel(TCustomMEnvelope* Envelope) {
 }
 
 void TMEnvEditor::SetSample(TWAVSample* Sample) {
-  if (!Sample) return;  // Waiting: TEditVol.Clear (volume maps).
+  if (!Sample) {
+    FEditVol->Clear();
+    return;
+  }
   // Another sample's history cannot be undone; the same sample attached
   // again (a reload) keeps it.
   if (Sample != FSample) ResetUndo();
@@ -290,6 +293,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   }
   FKind = -1;
   FSample = Sample;
+  FitVolMaps();
   FTimeScrollMode = 2;
   FLevelScrollMode = 0;
   Relayout();

@@ -5,10 +5,12 @@
 // layout (LoadMEnvEditorFrame).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "editor/MEnvEditorFrame_Audio.h"
 #include "foundation/WinTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
@@ -480,6 +482,25 @@ class TMEnvEditor : public TWPFrame {
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
   TDIB* FDIB = nullptr;
+
+  // ---- volume maps (MEnvEditorFrame_Audio.cpp) ----
+ public:
+  TEditVol* EditVol() const { return FEditVol.get(); }
+  void CancelVolMaps();
+  void VolMapAddPointsMenuClick(TObject* Sender);
+  void VolMapAddPointsRMenuClick(TObject* Sender);
+  void MixVolMapMenuClick(TObject* Sender);
+  void CancelVolMapsMenuClick(TObject*) { CancelVolMaps(); }
+  // Mixes the amp maps into the sample and puts them back at rest.
+  void ApplyVolMaps(bool WithUndo);
+  void MixdownVolMaps() { ApplyVolMaps(true); }
+
+ private:
+  // The maps made for the attached sample, or fitted to its length.
+  void FitVolMaps();
+  Double VolMapLength() const;
+  void AddVolMapPoints(const std::vector<Double>& Times);
+  std::unique_ptr<TEditVol> FEditVol = std::make_unique<TEditVol>();
 };
 
 // The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).

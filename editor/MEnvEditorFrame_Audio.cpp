@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_Mixing.h"
+#include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
 
 const TVolMapInfo VolMapInfo[VolMapCount] = {
@@ -88,4 +89,84 @@ void TEditVol::Apply(TWAVSample* Sample) const {
   ReleaseMappedWindow(Sample->View);
   ClearMappedWindow(Sample->View);
   ThreadProgressText = "";
+}
+
+// ---- the frame's part ----------------------------------------------------
+
+Double TMEnvEditor::VolMapLength() const {
+  return FSample ? FramesToTime(std::max<Integer>(1, FSample->Length)) : FLength;
+}
+
+void TMEnvEditor::FitVolMaps() {
+  const Double L = VolMapLength();
+  if (!FEditVol->Active()) return FEditVol->Init(L);
+  if (FEditVol->GetState(15) == 2) {
+    const TMEUpdateScope Points(this, MEUpdate_Points, false);
+    FEditVol->ResetMaps(15, L);
+  } else {
+    for (Integer i = 0; i < VolMapCount; ++i) FEditVol->Map(i)->Length = L;
+  }
+}
+
+void TMEnvEditor::CancelVolMaps() {
+  if (!FEditVol->Active()) return;
+  SaveEnvelopeUndo("cancel envelope", 0);
+  {
+    const TMEUpdateScope Points(this, MEUpdate_Points);
+    FEditVol->ResetMaps(15, VolMapLength());
+  }
+  // Waiting: SelectEditedMap(-1) (the edited map's selection).
+  FEditedMap = -1;
+}
+
+void TMEnvEditor::AddVolMapPoints(const std::vector<Double>& Times) {
+  if (!FEnvelope) return;
+  const TMEUpdateScope Points(this, MEUpdate_Points);
+  for (Double T : Times) FEnvelope->InsertPointOnCurve(T);
+  FEnvelope->Recalculate();
+}
+
+void TMEnvEditor::VolMapAddPointsMenuClick(TObject*) {
+  if (!FEnvelope || FSelStart < 0 || FSelEnd < 0) return;
+  AddVolMapPoints({FSelStart, (FSelStart + FSelEnd) / 2, FSelEnd});
+}
+
+void TMEnvEditor::VolMapAddPointsRMenuClick(TObject*) {
+  if (!FEnvelope || !FSample) return;
+  std::vector<Double> Times;
+  for (const TWAVRegion& R : FSample->Regions) {
+    // A marker counts as a region of its one frame.
+    const Integer End = R.IsMarker() ? R.Start : R.End;
+    Times.push_back(FramesToTime(R.Start));
+    Times.push_back(FramesToTime((R.Start + (Double)End) / 2));
+    Times.push_back(FramesToTime(End + 1.0));
+  }
+  AddVolMapPoints(Times);
+}
+
+void TMEnvEditor::MixVolMapMenuClick(TObject*) { ApplyVolMaps(true); }
+
+void TMEnvEditor::ApplyVolMaps(bool WithUndo) {
+  if (!FSample || !FEditVol->Active()) return;
+  if (FEditVol->GetState(7) != 0) {
+    const TMEUpdateScope Points(this, MEUpdate_Points);
+    FEditVol->ResetMaps(7, VolMapLength());
+    return;
+  }
+  if (WithUndo) SaveUndo("mixdown amp envelopes", 0x7010);
+  BeginUpdate(MEUpdate_All);
+  BeginBusyCursor();
+  try {
+    FEditVol->Apply(FSample);
+  } catch (...) {
+    EndBusyCursor();
+    EndUpdate(true);
+    throw;
+  }
+  FEditVol->ResetMaps(7, VolMapLength());
+  DoShowHint("");
+  EndBusyCursor();
+  EndUpdate(true);
+  // Waiting: SelectEditedMap(-1) (the edited map's selection).
+  FEditedMap = -1;
 }
