@@ -107,6 +107,17 @@ void AddEditMenu(TMEnvEditor* F) {
   F->CFEditingMenu->AutoCheck = true;
 }
 
+// "&Tools" with the volume maps' items under "-Envelope" and "-Amp".
+void AddToolsMenu(TMEnvEditor* F) {
+  TMenuItem* tools = Item(F->WAVOptionsMenu->Items(), "ToolsMenu", "&Tools", F, nullptr, 0);
+  Item(tools, nullptr, "-Envelope", F, nullptr, 0);
+  Item(tools, "CancelVolMapsMenu", "Cancel all envelopes", F, &TMEnvEditor::CancelVolMapsMenuClick, 0x8000 | 'E');
+  Item(tools, "VolMapAddPointsMenu", "Add points at selection", F, &TMEnvEditor::VolMapAddPointsMenuClick, 'P');
+  Item(tools, "VolMapAddPointsRMenu", "Add points at regions", F, &TMEnvEditor::VolMapAddPointsRMenuClick, 0);
+  Item(tools, nullptr, "-Amp", F, nullptr, 0);
+  Item(tools, "MixVolMapMenu", "Mixdown amp envelopes", F, &TMEnvEditor::MixVolMapMenuClick, 0x4000 | 'E');
+}
+
 // "&View" with the time formats under "-Time".
 void AddViewMenu(TMEnvEditor* F) {
   TMenuItem* view = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
@@ -231,6 +242,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->RegionMenu = b.Menu("RegionMenu");
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
   AddEditMenu(Frame);
+  AddToolsMenu(Frame);
   AddViewMenu(Frame);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);

@@ -610,3 +610,35 @@ TEST_F(Undo, MixdownAndItsUndo) {
   E->Undo();
   EXPECT_EQ(StateOf(*S), Before);
 }
+
+TEST_F(Undo, ToolsMenuVolumeMapItems) {
+  TMenuItem* Root = E->WAVOptionsMenu->Items();
+  TMenuItem* Tools = nullptr;
+  for (Integer i = 0; i < Root->Count(); ++i)
+    if (Root->Items(i)->Caption == "&Tools") Tools = Root->Items(i);
+  ASSERT_NE(Tools, nullptr);
+  const std::pair<const char*, TShortCut> Want[] = {{"-Envelope", 0},
+                                                    {"Cancel all envelopes", 0x8000 | 'E'},
+                                                    {"Add points at selection", 'P'},
+                                                    {"Add points at regions", 0},
+                                                    {"-Amp", 0},
+                                                    {"Mixdown amp envelopes", 0x4000 | 'E'}};
+  ASSERT_EQ(Tools->Count(), 6);
+  for (Integer i = 0; i < 6; ++i) {
+    EXPECT_EQ(Tools->Items(i)->Caption, Want[i].first);
+    EXPECT_EQ(Tools->Items(i)->ShortCut, Want[i].second) << i;
+  }
+  AttachSample(100);
+  TVolMap* Pan = E->EditVol()->Map(0);
+  Pan->SetPoint(0, false, 0, 0.9);
+  Pan->Recalculate();
+  Tools->Items(1)->Click();  // cancel: back at rest, one envelope step
+  EXPECT_EQ(E->EditVol()->GetState(15), 2);
+  EXPECT_EQ(E->GetUndoItem(0)->Caption, "cancel envelope");
+  const TSampleState Before = StateOf(*S);
+  Pan->SetPoint(0, false, 0, 0.9);
+  Pan->Recalculate();
+  Tools->Items(5)->Click();
+  EXPECT_NE(StateOf(*S), Before);
+  EXPECT_EQ(E->EditVol()->GetState(7), 2);
+}
