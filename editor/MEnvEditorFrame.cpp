@@ -138,8 +138,8 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 }
 
 TMEnvEditor::~TMEnvEditor() {
-  // Waiting: stop the edge auto-scroll (mouse editing), free the scope,
-  // the click-free scratch sample and the volume maps.
+  StopAutoScroll();
+  // Waiting: free the scope, the click-free scratch sample and the volume maps.
   delete FScripts;
   SetUndoDepth(0);
   for (TQuickFont*& F : FFonts) {
@@ -231,6 +231,8 @@ void TMEnvEditor::InvalidateView() {
 // ---- assignment ----------------------------------------------------------------------
 
 void TMEnvEditor::SetEnvelope(TMMap* Map) {
+  // A drag must not go on with point indexes of the envelope replaced here.
+  if (FDragging || FDragMode >= 0) ReleaseDrag(KeyboardStateToShiftState());
   ResetUndo();
   AssignEnvelope(Map);
 }
@@ -412,10 +414,6 @@ void TMEnvEditor::ChangeScale(Integer M, Integer D) {
   UpdateOutsideMargin();
   SetupFonts();
   FLineExtra = Single((FLineExtra + 0.5) * M / D - 0.5);
-}
-
-void TMEnvEditor::FrameMouseWheel(TObject*, TShiftState, Integer, TPoint, bool&) {
-  // Waiting: wheel zoom and scroll (mouse editing).
 }
 
 void TMEnvEditor::FrameResize(TObject*) {

@@ -10,6 +10,7 @@
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "audio/dsp/DSP_Tension.h"
 #include "editor/MEnvEditorFrame_Audio.h"
 #include "foundation/WinTools.h"
 #include "graphics/QuickFont.h"
@@ -69,9 +70,13 @@ struct TLocator {
   Integer Kind = 0;           // low byte: 0 lightened, 1 tinted, 2 tinted one narrower, 3 glowing edge
   Integer Id = 0;             // replaces the locator of the same id (-2 the position locator)
   Integer Colour = -1;        // kinds 1..3; -1 the frame's locator colour
-  Integer Flag = 0;           // kind 3: 0 glow left of the edge, else right
+  Integer Flag = 0;           // kind 3: 0 glow left of the edge, else right (LocatorOverCurve aside)
   bool operator==(const TLocator&) const = default;
 };
+// A locator flag: the locator is drawn over the curve instead of under it.
+constexpr Integer LocatorOverCurve = 0x100;
+// Whether a kind-3 locator glows right of its edge.
+inline bool LocatorGlowsRight(const TLocator& L) { return (L.Flag & ~LocatorOverCurve) != 0; }
 
 class TMEnvEditor;
 class TUndoItem;
@@ -155,8 +160,14 @@ class TMEnvEditor : public TWPFrame {
   // colours, one more region colour.
   static constexpr Integer MEColorCount = 19;
   const TColor* ColorBlock(Integer Disabled) const { return FColors[Disabled ? 1 : 0]; }
+  TColor* ColorBlock(Integer Disabled) { return FColors[Disabled ? 1 : 0]; }
   TColor BackColor() const { return FBackColor; }
   TColor BaseLineColor() const { return FBaseLineColor; }
+  // The inverted-grid view switch (the background shade's -101 or -112).
+  bool InvGrid() const { return FInvGrid; }
+  void SetInvGrid(bool Value) { FInvGrid = Value; }
+  // Registry key of the frame's settings; empty: they are neither read nor written.
+  String RegKey;
 
   // ---- the update bracket ----
   void BeginUpdate(TMEUpdate ID);
@@ -216,9 +227,63 @@ class TMEnvEditor : public TWPFrame {
   const std::vector<Single>& GradientRows();
   // Adds the gradient to the surface being painted (when the gradient shows).
   void PaintGradient();
+  // ---- the view's layers ----
+  // OnPaint of EnvVisual: grid, gradient, ghosts, curve, selection, noise
+  // band, locators and regions into the view's surface.
+  void EnvVisualPaint(TObject* Sender);
+  // Background, grid lines, the hot point's cross, OnPaintGrid and the
+  // locators under the curve (with the time grid off only the last two).
+  void PaintGrid();
+  // The region, marker and loop flags of the audio view; refills FVisRegions.
+  void PaintRegions();
+  // The locators that lie over (or under) the curve.
+  void PaintLocators(bool OverCurve);
   // A point mark at (X, Y): a dark rim of radius Size + 0.5 and a disc of
   // Size - 0.5 (scaled), both at Opacity.
   void DrawPointMark(Double X, Double Y, TColor Colour, Single Size, Single Opacity);
+  // ---- the curve layers ----
+  // The edited envelope's curve (kinds 0 and 2) into the paint surface:
+  // point coordinates into PointCoords(), break and special-point flags, the
+  // loop tint, the segments with fill and tension handles, the point marks.
+  void PaintEnvelope();
+  // The segment that ends at point Index (1..count-1), from the coordinates
+  // PaintEnvelope wrote, in Colour (a pixel); its tension handle gets the
+  // radii Outer and Inner (0: a filled disc).
+  void RenderSegment(Integer Index, TColor Colour, Single Outer, Single Inner);
+  // Map drawn as a plain line in Colour (a pixel): no fill, marks or handles.
+  void PaintGhostEnvelope(TCustomMEnvelope* Map, TColor Colour);
+  // The LFO curve (kind 1): the points, then the wave from the last point to
+  // the right edge.
+  void PaintLFO();
+  // The wave of LFO (bent by Shape) from pixel column X0 to the right edge,
+  // in half-pixel steps split between neighbouring columns, in Colour.
+  void RenderLFOColumns(const TMEnvLFO& LFO, const TTensionShape& Shape, Double X0, TColor Colour);
+  // Whether point Index lies in ADSR section Section (0 attack, 1 decay,
+  // 2 sustain, 3 release; -1 none).
+  bool InADSRSection(Integer Index, Integer Section) const;
+  // The curve's hot point (hit kind 0) or segment (hit kind 1): the view's
+  // paint sets the hit index while dragging, else -1.
+  void SetHotIndex(Integer Index) { FHotIndex = Index; }
+  Integer HotIndex() const { return FHotIndex; }
+  // The mark opacity of point Index in the last paint (0..1).
+  Single PointOpacity(Integer Index) const {
+    return Index >= 0 && size_t(Index) < FPointOpacity.size() ? FPointOpacity[size_t(Index)] : 0.0f;
+  }
+
+ private:
+  struct TCurveRender {
+    TWaveSpan Span{};
+    Single BaseRow = 0;     // the row of FFillBase
+    bool Drawn = false;     // a segment of this paint drew a column
+    Integer LastX = 0;      // the column drawn last
+  };
+  Integer FHotIndex = -1;
+  std::vector<Single> FPointOpacity;
+  TCurveRender FCurve;
+  TMEnvLFO FLFO;
+  TTensionShape FLFOShape;
+
+ public:
   // The gradient switch: drops the cached rows and repaints the view.
   void SetViewGradient(bool Value);
   TQuickFont* Font(Integer Index) const { return Index >= 0 && Index < 3 ? FFonts[Index] : FBigFont; }
@@ -386,6 +451,34 @@ class TMEnvEditor : public TWPFrame {
   void FrameResize(TObject* Sender);
   void LockRegionsMenuClick(TObject* Sender);
 
+  // ---- mouse editing (MEnvEditorFrame_Mouse.cpp) ----
+  void EnvVisualMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EnvVisualGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+  void FreezeBtnClick(TObject* Sender);
+  // Opening of SnapMenu, and its five items (Tag = the snap kind).
+  void SnapMenuClick(TObject* Sender);
+  void SnapZCMenuClick(TObject* Sender);
+  TQuickMenuItem* SnapMenu = nullptr;  // "&Snap" of WAVOptionsMenu
+  // Bit 0: the mouse may pan and zoom the time axis; bit 1: the level axis.
+  Integer GetZoomAxes() const;
+  void CheckAutoScroll(Integer X, Integer Y);
+  void AutoScrollTick();
+  void StopAutoScroll();
+  void UpdateShowPoints();
+  // Puts the mouse cursor onto the view position of a point.
+  void WarpCursorToPoint(Double Level, Double Time);
+  bool Dragging() const { return FDragging != 0; }
+  Integer DragMode() const { return FDragMode; }
+  bool ShowPoints() const { return FShowPoints != 0; }
+  bool Frozen() const { return FFrozen != 0; }
+  Single LastTension() const { return FLastTension; }
+  Integer SnapKind() const { return FSnapKind; }
+  Integer MenuPoint() const { return FMenuPoint; }
+  Integer AutoScrollX() const { return FAutoScrollX; }
+  Integer AutoScrollY() const { return FAutoScrollY; }
+
   static constexpr UINT WM_MEPOPUPOPTIONS = 0x54D;
 
  protected:
@@ -482,6 +575,33 @@ class TMEnvEditor : public TWPFrame {
   Integer FFillStrength = 19;
   Single FHotGlowOpacity = 0.25f;
   TDIB* FDIB = nullptr;
+  // Mouse editing.
+  // The release's steps; also ends a drag whose envelope is replaced.
+  void ReleaseDrag(TShiftState Shift);
+  void AddPoint(TShiftState Shift, Integer X, Integer Y);
+  bool StartMove(TShiftState Shift);
+  void MoveStep(TShiftState Shift, Integer X, Integer Y);
+  bool StartTensionDrag(TShiftState Shift);
+  void TensionStep(TShiftState Shift);
+  void DeleteHitPoint();
+  void DefaultHitTension();
+  void StartStepEditing(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void StepEditStep(TShiftState Shift, Integer X, Integer Y);
+  void StartPan(TShiftState Shift, Integer X, Integer Y);
+  void PanMove(Integer X, Integer Y);
+  void ZoomMove(Integer Y);
+  void HoverHint(Integer X, Integer Y);
+  Double ClampLevel(Double V) const;
+  void InvalidatePointArea(Integer I, bool Followers);
+  TPoint FDragStart{0, 0};
+  Double FAnchorTime = 0, FAnchorLevel = 0, FDragTime = 0, FDragAnchor = 0, FSavedLevelPos = 0;
+  Double FSavedTimeLen = 0, FSavedLevelLen = 0;
+  Double FStepMin = 2147483647.0, FStepMax = -2147483647.0;
+  Double FDragAccum = 0;
+  Single FLastTension = 0;
+  Byte FLastCurveMode = 0;
+  Integer FAutoScrollX = 0, FAutoScrollY = 0;
+  Integer FMenuPoint = -1;
 
   // ---- volume maps (MEnvEditorFrame_Audio.cpp) ----
  public:

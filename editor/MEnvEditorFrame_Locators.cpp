@@ -47,15 +47,15 @@ void TMEnvEditor::RedrawLocator(Integer Index) {
   const TLocator& L = FLocators[Index];
   const Integer Fade = Integer(FFadeTable.size());
   if ((L.Kind & 0xFF) == 3) {
-    if (L.Flag == 0) R.Left -= Fade;
-    else R.Right += Fade;
+    if (LocatorGlowsRight(L)) R.Right += Fade;
+    else R.Left -= Fade;
   }
   EnvVisual->InvalidateRect(R);
   if ((L.Kind & 0xFF) == 3 && L.Kind < 256 && TimeScroller) {
     const Integer X = TimeScroller->ValueToPixel(L.Start);
     TRect C{X, 1, X + 1, TimeScroller->Height() - 1};
-    if (L.Flag == 0) C.Left -= Fade;
-    else C.Right += Fade;
+    if (LocatorGlowsRight(L)) C.Right += Fade;
+    else C.Left -= Fade;
     TimeScroller->InvalidateRect(C);
   }
 }
@@ -83,8 +83,8 @@ void TMEnvEditor::PaintLocator(Integer Index, TDIB* DIB, const TRect& Clip) {
     case 1: DIB->TintRect(R, Pixel, 0x808080); break;
     case 3: {
       // The strongest column at the edge, fading away on the glow side.
-      const Integer Edge = L.Flag == 0 ? R.Left - 1 : R.Right;
-      const Integer Dir = L.Flag == 0 ? -1 : 1;
+      const Integer Edge = LocatorGlowsRight(L) ? R.Right : R.Left - 1;
+      const Integer Dir = LocatorGlowsRight(L) ? 1 : -1;
       for (size_t i = 0; i < FFadeTable.size(); ++i) {
         const Integer X = Edge + Dir * Integer(i);
         DIB->TintRect(TRect{X, R.Top, X + 1, R.Bottom}, ScaleColor(Pixel, FFadeTable[i]), 0);

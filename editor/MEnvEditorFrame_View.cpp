@@ -337,11 +337,6 @@ Double TMEnvEditor::SnapTime(TShiftState Shift, Double T) {
   }
 }
 
-void TMEnvEditor::SetSnapKind(Integer Kind) {
-  // Waiting: SnapBtn's hint from the item of SnapMenu (mouse editing).
-  FSnapKind = Kind;
-}
-
 void TMEnvEditor::SlideBtnClick(TObject*) {
   FStepMode = StepBtn && StepBtn->Down;
   FSnap = SnapBtn && SnapBtn->Down;

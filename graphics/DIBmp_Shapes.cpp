@@ -358,14 +358,22 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
   const Integer top = std::max(clip.Top, RoundWithin(y0 - 0.49999997f, clip.Top - 1, clip.Bottom));
   const Integer bottom = std::min(clip.Bottom - 1, RoundWithin(e1 + 0.49999997f, clip.Top - 1, clip.Bottom));
   const Integer* curve = CoverageCurves[std::clamp<Integer>(CurveIndex, 0, 3)];
-  // 32-bpp pixels in blend mode 0 are written in place with the blend
-  // callback's own arithmetic, p + ((c - p) * a) / 256 per byte.
-  const bool direct = BitCount == 32 && BlendMode == 0 && Pixels;
+  // 32-bpp pixels in blend modes 0 and 1 are written in place with the
+  // blend callbacks' own arithmetic: p + ((c - p) * a) / 256 per byte, or
+  // p + c * a / 256 saturated.
+  const bool direct = BitCount == 32 && (BlendMode == 0 || BlendMode == 1) && Pixels;
+  const bool add = BlendMode == 1;
   if (direct && top <= bottom) BeginWrite();
+  // Rows a full pixel below the rising end and not below the falling start
+  // are fully covered.
+  const Single full0 = y1 + 1, full1 = e0;
   for (Integer y = top; y <= bottom; ++y) {
-    const Single rise = std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
-    const Single fall = std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
-    const Integer index = RoundWithin(rise * fall, 0, 256);
+    Integer index = 256;
+    if (!((Single)y >= full0 && (Single)y <= full1)) {
+      const Single rise = std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
+      const Single fall = std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
+      index = RoundWithin(rise * fall, 0, 256);
+    }
     const Integer a = (curve[index] * Alpha) >> 8;
     if (a <= 0) continue;
     if (!direct) {
@@ -374,7 +382,8 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
     }
     uint8_t* p = GetPixelAddress(X, y);
     for (int k = 0; k < 4; ++k) {
-      const int c = (int)((Colour >> (8 * k)) & 0xFF), v = p[k] + (((c - p[k]) * a) >> 8);
+      const int c = (int)((Colour >> (8 * k)) & 0xFF);
+      const int v = add ? p[k] + ((c * a) >> 8) : p[k] + (((c - p[k]) * a) >> 8);
       p[k] = (uint8_t)std::clamp(v, 0, 255);
     }
   }

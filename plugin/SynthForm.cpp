@@ -1,5 +1,7 @@
 #include "plugin/SynthForm.h"
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "foundation/AllTools.h"
 #include "graphics/DIBmp_AGG.h"
@@ -14,9 +16,20 @@ const TColor JoyBtnFontColors[2] = {0x00C3BFB9, 0x006628FF};
 
 namespace {
 const char kAxisLetters[] = "XYZ";
+
+// The envelope editor's unit (its cursors, its shared module): started with
+// the first window, ended at unit shutdown.
+void NeedEditorUnit() {
+  static const bool started = [] {
+    InitMEnvEditorUnit();
+    return std::atexit(DoneMEnvEditorUnit) == 0;
+  }();
+  (void)started;
+}
 }  // namespace
 
 TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
+  NeedEditorUnit();
   LoadSynthForm(this);
   FormCreate();
 }
@@ -47,6 +60,8 @@ void TSynthEditorForm::FormCreate() {
   ParamControls[7] = ParamControls[8] = ParamControls[6];
   ApplyRoundedDispMetrics(SynthPanel);
   if (SettingsBox->Height() & 1) SettingsBox->SetHeight(SettingsBox->Height() + 1);
+  const Integer margin = GetControlDispMetrics(SynthPanel)->Scale(4);
+  MEnvEditor->Margins()->SetBounds(margin, margin, margin, margin);
   CHWheelChange(CHWheel);
   if (TouchEngine) TouchEngine->EnableTouch(ModVisual, etTouch | etNoPressAndHold | etTouchUIForceOn);
   SetPadInputOptions(2);
@@ -90,6 +105,33 @@ void TSynthEditorForm::ApplyColors() {
   const TColor rail = LightenColor(ThemeColor, -10);
   for (TVectorSlider* s : {ModXWheel, ModYWheel, ModZWheel}) s->SetRailColor(rail);
   ModVisual->CursorColor = ThemeLight;
+  // The mapping editor's six buttons take its colours on its global panel,
+  // then come back to lie in the slider row.
+  TMEnvEditor* e = MEnvEditor;
+  for (TQuickBtn* b : EditorButtons()) b->SetParent(e->GlobalPanel);
+  e->BaseColor = LightenColor(ThemeColor, 112);
+  // Curve line and point mark, normal and hot.
+  TColor* block = e->ColorBlock(0);
+  block[0] = TColor(SwapRBOpaque(LightenColor(ThemeColor, 144)));
+  block[3] = TColor(0xFFFFB060);
+  block[1] = TColor(block[0] + 0x101010);
+  block[4] = TColor(block[3] + 0x1010);
+  // The view's shade is then the base colour lightened by -112: the theme colour.
+  e->SetInvGrid(false);
+  e->UpdateColors(0);
+  e->UndoBtn->Margins()->SetRight(16);
+  for (TQuickBtn* b : EditorButtons()) b->SetParent(SynthPanel);
+}
+
+std::array<TQuickBtn*, 6> TSynthEditorForm::EditorButtons() const {
+  const TMEnvEditor* e = MEnvEditor;
+  return {e->MenuBtn, e->UndoBtn, e->FreezeBtn, e->StepBtn, e->SnapBtn, e->SlideBtn};
+}
+
+TMMap* TSynthEditorForm::PageMap() const {
+  if (!Plug) return nullptr;
+  const TPlugAxis& a = Plug->Axes[CurrentAxis];
+  return PageSelect->Value == 2 ? a.OutputMap : a.InputMap;
 }
 
 void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
@@ -125,8 +167,11 @@ void TSynthEditorForm::XYZSelectChange(TObject* /*Sender*/) {
 void TSynthEditorForm::PageSelectChange(TObject* /*Sender*/) {
   // The mapping editor shows on the two mapping pages while the settings
   // show; the pad then fades behind it and takes no input, and the three
-  // sliders make room. (The editor's envelope follows the page.)
-  EnvEditorShown = PageSelect->Value > 0 && SettingsDown();
+  // sliders make room. It edits the current axis's output map on the
+  // output page, its input map otherwise.
+  const bool EnvEditorShown = PageSelect->Value > 0 && SettingsDown();
+  MEnvEditor->SetVisible(EnvEditorShown);
+  if (Plug) MEnvEditor->SetEnvelope(PageMap());
   SetPaintAlpha(ModVisual, EnvEditorShown ? 48 : 256);
   ModVisual->SetSolid(!EnvEditorShown);
   for (TControl* c : std::initializer_list<TControl*>{ModXWheel, ModYWheel, ModZWheel, ModXLabel, ModYLabel, ModZLabel})
@@ -229,12 +274,26 @@ void TSynthEditorForm::SynthPanelResize(TObject* /*Sender*/) {
   }
   const Integer l = ModVisual->Left();
   ModVisual->SetBounds(l, ModVisual->Top(), W - 2 * l, m->Scale(5) + t - 2 * l);
-  // The mapping editor over the pad and its six buttons in the slider row
-  // come with the embedded envelope editor.
+  // The mapping editor covers the pad and its margins; the pad's outside
+  // rectangle reaches as far.
+  const TMargins* em = MEnvEditor->Margins();
+  ModVisual->OutsideGrowth = TRect{em->Left(), em->Top(), em->Right(), em->Bottom()};
+  MEnvEditor->SetBounds(ModVisual->Left() - em->Left(), ModVisual->Top() - em->Top(),
+                        ModVisual->Width() + em->Left() + em->Right(), ModVisual->Height() + em->Top() + em->Bottom());
   PageSelect->SetBounds(W - XYZSelect->Left() - PageSelect->Width(), PageSelect->Top(),
                         PageSelect->Width(), PageSelect->Height());
   XYZSelect->SetBounds(XYZSelect->Left(), XYZSelect->Top(), PageSelect->Left() - 2 * XYZSelect->Left(),
                        XYZSelect->Height());
+  // The editor's six buttons take the sliders' place in the row.
+  Integer x = ModXLabel->Left();
+  for (TQuickBtn* b : EditorButtons()) {
+    const TMargins* bm = b->Margins();
+    b->SetAlign(alNone);
+    b->SetVisible(MEnvEditor->Visible());
+    x += bm->Left();
+    b->SetBounds(x, SettingsBtn->Top(), b->Width(), SettingsBtn->Height());
+    x += b->Width() + bm->Right();
+  }
   EnableAlignAndPaint(SynthPanel);
   DrawBackground();
   InResize = false;
@@ -286,7 +345,7 @@ void TSynthEditorForm::DrawBackground() {
   v->FillColor(0x20FFFFFFu);
   v->ResetPath();
   v->MoveTo(L, T), v->LineTo(L, B), v->LineTo(R, B), v->LineTo(R, T), v->ClosePolygon();
-  if (EnvEditorShown) {
+  if (MEnvEditor->Visible()) {
     v->MoveTo(L + s, T + s), v->LineTo(R - s, T + s), v->LineTo(R - s, B - s), v->LineTo(L + s, B - s);
     v->ClosePolygon();
   } else {

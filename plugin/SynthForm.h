@@ -4,6 +4,8 @@
 // controller. The controls come from the stored layout (LoadSynthForm); the
 // form owns them as components and has no window of its own.
 #pragma once
+#include <array>
+#include "editor/MEnvEditorFrame.h"
 #include "graphics/DIBmp.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/CommonQuickControls2.h"
@@ -43,6 +45,8 @@ class TSynthEditorForm : public TComponent {
   // The settings button (a glyph button, initially down) showing the
   // settings panel below the pad.
   TQuickBtn* SettingsBtn;
+  // The mapping editor over the pad (hidden but on the mapping pages).
+  TMEnvEditor* MEnvEditor;
   TVectorPanel* SettingsBox;
   TQuickCombo* PageSelect;
   TQuickTabSelector* XYZSelect;
@@ -80,7 +84,11 @@ class TSynthEditorForm : public TComponent {
   Integer PageSelectValue() const { return PageSelect->Value; }
   void SetPageSelectValue(Integer Value) { PageSelect->SetValueEx(Value, true); }
   // Whether the embedded mapping editor shows (set by PageSelectChange).
-  bool EnvEditorVisible() const { return EnvEditorShown; }
+  bool EnvEditorVisible() const { return MEnvEditor->Visible(); }
+  // The map the mapping editor edits on the current page and axis.
+  TMMap* PageMap() const;
+  // The editor's MenuBtn, UndoBtn, FreezeBtn, StepBtn, SnapBtn and SlideBtn.
+  std::array<TQuickBtn*, 6> EditorButtons() const;
   // The tab selector's index: a change fires XYZSelectChange.
   void SetXYZSelectIndex(Integer Index) { XYZSelect->SetTabIndex(Index); }
   // The settings button's SetDownAndClick.
@@ -114,6 +122,5 @@ class TSynthEditorForm : public TComponent {
   void RoundToSquare();
 
  private:
-  bool EnvEditorShown = false;
   bool InResize = false;
 };

@@ -64,8 +64,17 @@ TTestPlug::TTestPlug(int32_t ATag, TVantelHost* AHost) : TTestPlug(TBaseOnly{}, 
   TSynthEditorForm* form = new TSynthEditorForm(nullptr);
   EditorForm = form;
   form->Plug = this;
-  // The embedded envelope editor (its registry key, data folder, settings,
-  // hidden control panels, grids and the four events) is not built yet.
+  // The embedded envelope editor: its own panels and scrollers hidden, no
+  // grid on either axis. (Its data folder and the settings read wait for
+  // the editor's settings.)
+  TMEnvEditor* editor = form->MEnvEditor;
+  editor->RegKey = "Software\\Corvane\\Shared\\Plugins\\Vantel Orbit Controller";
+  editor->SetShowControls(0);
+  for (Integer axis = 0; axis < 2; ++axis) editor->SetGrid(axis, 2, 0, 0.0625, 4, 0, 0);
+  editor->OnBeginUpdate = TMEUpdateEvent(this, &TTestPlug::EditorBeginUpdate);
+  editor->OnEndUpdate = TMEUpdateEvent(this, &TTestPlug::EditorEndUpdate);
+  editor->OnShowHint = TMEHintEvent(this, &TTestPlug::EditorShowHint);
+  editor->OnGetValueHint = TMEValueHintEvent(this, &TTestPlug::EditorValueHint);
   for (int32_t i = 0; i < PlugParamCount; ++i)
     if (form->ParamControls[i]) Params[i] = form->ParamControls[i]->Value;
   ReapplyParameters();
@@ -238,7 +247,7 @@ void TTestPlug::Tick() {
 void TTestPlug::IdleUpdate() {
   if (RefreshNeeded) {
     RefreshNeeded = 0;
-    // The embedded editor's locators would be cleared here (ClearLocators).
+    Form()->MEnvEditor->ClearLocators();
     Form()->InvalidatePad();
   }
   TVantelPlugBase::IdleUpdate();
@@ -269,7 +278,7 @@ void TTestPlug::TimerClient() {}
 
 // --- editor events ----------------------------------------------------------
 
-void TTestPlug::EditorBeginUpdate(TObject* /*Sender*/) { Host->Lock(); }
+void TTestPlug::EditorBeginUpdate(TObject* /*Sender*/, Word /*ChangeFlags*/) { Host->Lock(); }
 
 void TTestPlug::EditorEndUpdate(TObject* /*Sender*/, Word ChangeFlags) {
   if (ChangeFlags & 3) {
@@ -282,7 +291,9 @@ void TTestPlug::EditorEndUpdate(TObject* /*Sender*/, Word ChangeFlags) {
 
 void TTestPlug::EditorShowHint(TObject* /*Sender*/, const String& Text) { ShowHint(Text); }
 
-void TTestPlug::EditorValueHint(String& Text, double Value) { Text = FloatToStrF(Value, ffFixed, 15, 2); }
+void TTestPlug::EditorValueHint(TObject* /*Sender*/, double Value, Integer /*Axis*/, String& Text) {
+  Text = FloatToStrF(Value, ffFixed, 15, 2);
+}
 
 // --- state ------------------------------------------------------------------
 
@@ -355,7 +366,7 @@ bool TTestPlug::LoadState(TStream* S) {
   {
     THostLock lock(Host);
     std::memcpy(Params, params, sizeof Params);
-    // The embedded editor's undo history would be reset here (ResetUndo).
+    form->MEnvEditor->ResetUndo();
     Fingertip = options & 1;
     AbsoluteMode = (options >> 1) & 1;
     form->SetPadInputOptions((Byte)((Fingertip ? 1 : 0) | (AbsoluteMode ? 2 : 0)));
@@ -376,6 +387,9 @@ bool TTestPlug::LoadState(TStream* S) {
       axes[i].InputMap.reset(oldInput);
       axes[i].OutputMap.reset(oldOutput);
     }
+    // The old maps are freed after the lock: the mapping editor lets go of
+    // them (ending a drag on them) here, before anything below can fail.
+    form->MEnvEditor->SetEnvelope(form->PageMap());
     ReapplyParameters();
     form->CHWheelChange(form->CHWheel);
     form->SetSettingsDownAndClick((options & 4) != 0);

@@ -84,10 +84,11 @@ class TTestPlug : public TVantelPlugBase {
   void TimerClient();
 
   // Events of the embedded envelope editor.
-  void EditorBeginUpdate(TObject* Sender);
+  void EditorBeginUpdate(TObject* Sender, Word ChangeFlags);
   void EditorEndUpdate(TObject* Sender, Word ChangeFlags);
   void EditorShowHint(TObject* Sender, const String& Text);
-  void EditorValueHint(String& Text, double Value);
+  // The value in fixed notation with two decimals, whatever the axis.
+  void EditorValueHint(TObject* Sender, double Value, Integer Axis, String& Text);
 
  protected:
   ~TTestPlug() override;

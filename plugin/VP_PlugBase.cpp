@@ -7,6 +7,7 @@
 #include "plugin/VP_Extra.h"
 #include "ui/ACMFormatChooser.h"
 #include "ui/ColorDialogForm.h"
+#include "ui/FileDialogForm.h"
 #include "ui/GenericAnim.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickCursors.h"
@@ -32,6 +33,7 @@ void StartToolkit() {
   InitGenericAnim();
   SetFormatChooseHook(ChooseACMFormat);
   SetColorDialogPresenter(PresentColorDialog);
+  SetFileDialogPresenter(PresentFileDialog);
   // Registered after the platform's handle tables came into use, so that it
   // runs before they go, at exit or when the library is unloaded.
   std::atexit(StopToolkit);
@@ -42,6 +44,7 @@ void StopToolkit() {
   gToolkitStarted = false;
   SetFormatChooseHook(nullptr);
   SetColorDialogPresenter(nullptr);
+  SetFileDialogPresenter(nullptr);
   DoneGenericAnim();  // the ring's thread ends before the library can go
   DoneQuickCursors();
   FreeDispMetrics();

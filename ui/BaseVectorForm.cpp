@@ -1,6 +1,7 @@
 #include "ui/BaseVectorForm.h"
 
 #include "resources/ui/BaseVectorFormForm.h"
+#include "win/WinScreen.h"
 
 TTWBaseVectorForm::TTWBaseVectorForm(TComponent* AOwner) : TVectorForm(AOwner) {
   LoadTWBaseVectorForm(this);
@@ -36,4 +37,15 @@ TQuickBtn* MakeDialogButton(TWinControl* Parent, const char* Caption, TRect R) {
   b->SetCaption(Caption);
   b->SetParent(Parent);
   return b;
+}
+
+void PlaceDialogOver(TCustomForm* F, HWND Owner) {
+  HWND top = Owner && IsWindow(Owner) ? GetAncestor(Owner, GA_ROOT) : GetActiveWindow();
+  if (top && top != F->Handle()) SetWindowLongPtr(F->Handle(), GWLP_HWNDPARENT, (LONG_PTR)top);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfo(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  const RECT& w = mi.rcWork;
+  F->SetBounds(w.left + (w.right - w.left - F->Width()) / 2, w.top + (w.bottom - w.top - F->Height()) / 2, F->Width(),
+               F->Height());
 }

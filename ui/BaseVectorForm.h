@@ -3,10 +3,14 @@
 // maximize and close at the right), built by its stored form. Custom-aligned
 // controls are laid out by their Tag.
 #pragma once
+#include <cstdio>
+#include <exception>
+
 #include "ui/CommonQuickControls.h"
 #include "ui/MyTransBtn.h"
 #include "ui/NewCaption.h"
 #include "ui/WPControl.h"
+#include "win/WinShellDialogs.h"
 
 class TTWBaseVectorForm : public TVectorForm {
  public:
@@ -31,3 +35,22 @@ class TTWBaseVectorForm : public TVectorForm {
 // push button, placed at R on Parent.
 TQuickLabel* MakeDialogLabel(TWinControl* Parent, const char* Caption, TRect R);
 TQuickBtn* MakeDialogButton(TWinControl* Parent, const char* Caption, TRect R);
+// Makes a dialog's window owned by Owner's top-level window (the active
+// window when Owner is nil) and centres it on that monitor's work area.
+void PlaceDialogOver(TCustomForm* F, HWND Owner);
+
+// The presenter of a dialog form F: shows a new one for Run over its owner;
+// the form goes when the run ends. A form that cannot be made cancels the
+// run with one line (What) on the error output.
+template <class F>
+void PresentDialogForm(TDialogRun& Run, const char* What) {
+  try {
+    auto* f = new F(nullptr, Run);
+    Run.OnFinish = [f](TDialogRun&) { delete f; };
+    PlaceDialogOver(f, Run.Owner);
+    f->Show();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", What, e.what());
+    Run.Cancel();
+  }
+}

@@ -8,7 +8,6 @@
 #include "foundation/AllTools.h"
 #include "ui/QuickDispMetrics.h"
 #include "vcl/Forms.h"
-#include "win/WinScreen.h"
 
 namespace {
 
@@ -179,6 +178,8 @@ TColorDialogForm::TColorDialogForm(TComponent* AOwner, TDialogRun& Run, TDispMet
   BasicGrid->OnChange = TNotifyEvent(this, &TColorDialogForm::BasicChange);
   CustomGrid->OnChange = TNotifyEvent(this, &TColorDialogForm::CustomChange);
   OnClose = TCloseEvent(this, &TColorDialogForm::FormClose);
+  KeyPreview = true;
+  OnKeyDown = TKeyEvent(this, &TColorDialogForm::FormKeyDown);
   SetDispMetricsTree(this, Metrics ? Metrics : RoundedDispMetrics ? RoundedDispMetrics : GetDispMetrics96());
   if (const TDispMetrics* m = GetControlDispMetrics(this); m->PPI != 96) ScaleBy(m->PPI, 96);
   FixMinMaxToClient();
@@ -283,27 +284,17 @@ void TColorDialogForm::OkClick(TObject*) {
 
 void TColorDialogForm::CancelClick(TObject*) { FRun.Cancel(); }
 
+void TColorDialogForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) OkClick(this);
+  else if (Key == VK_ESCAPE) CancelClick(this);
+  else return;
+  Key = 0;
+}
+
 void TColorDialogForm::FormClose(TObject*, TCloseAction& Action) {
   // Closing by the caption's button or Escape cancels; the run frees the form.
   Action = caHide;
   FRun.Cancel();
 }
 
-void PresentColorDialog(TDialogRun& Run) {
-  try {
-    auto* f = new TColorDialogForm(nullptr, Run);
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    HWND at = Run.Owner ? Run.Owner : GetActiveWindow();
-    if (GetMonitorInfo(MonitorFromWindow(at, MONITOR_DEFAULTTONEAREST), &mi)) {
-      const RECT& w = mi.rcWork;
-      f->SetBounds(w.left + (w.right - w.left - f->Width()) / 2, w.top + (w.bottom - w.top - f->Height()) / 2,
-                   f->Width(), f->Height());
-    }
-    Run.OnFinish = [f](TDialogRun&) { delete f; };
-    f->Show();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "colour dialog: %s\n", e.what());
-    Run.Cancel();
-  }
-}
+void PresentColorDialog(TDialogRun& Run) { PresentDialogForm<TColorDialogForm>(Run, "colour dialog"); }

@@ -74,6 +74,7 @@ class TColorDialogForm : public TTWBaseVectorForm {
   void OkClick(TObject* Sender);
   void CancelClick(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void ShowValues();
   TDialogRun& FRun;
   COLORREF FColor = 0;

@@ -553,6 +553,7 @@ class TQuickXYZ : public TQuickPaintBox {
   Double PinchStartDistance = -1;         // -1: no pinch
   Double PinchStartZ = 0;
   Single PressAmount = 0;                 // 0..1
+  TRect OutsideGrowth{0, 0, 0, 0};        // extra pixels of the outside rectangle, per side
 
   TCustomWheel* GetSelector(Integer Index) const { return Index >= 0 && Index < 3 ? Selectors[Index] : nullptr; }
   void SetSelector(Integer Index, TCustomWheel* Selector);
@@ -563,6 +564,7 @@ class TQuickXYZ : public TQuickPaintBox {
   void ProjectPoint(Single& PX, Single& PY, Single X, Single Y, Single Z, Single& Depth);
 
   void Paint() override;
+  void GetRect_Outside(TRect& R) override;
   void DoTouch() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;

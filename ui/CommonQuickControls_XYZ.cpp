@@ -51,6 +51,12 @@ void TQuickPaintBox::GetRect_Outside(TRect& R) {
   R = TRect{-w, -w, Width() + w, Height() + w};
 }
 
+void TQuickXYZ::GetRect_Outside(TRect& R) {
+  TQuickPaintBox::GetRect_Outside(R);
+  const TRect& g = OutsideGrowth;
+  R = TRect{R.Left - g.Left, R.Top - g.Top, R.Right + g.Right, R.Bottom + g.Bottom};
+}
+
 void TQuickPaintBox::GetRect_Opacity(TRect& R) {
   if (ControlStyle.Contains(csOpaque) && FPaintAlpha >= 256 && (Int64)Width() * Height() > 0) {
     const Integer w = GetControlDispMetrics(this)->ThinLineWidth * PaintBoxBorderLines(BorderStyle);

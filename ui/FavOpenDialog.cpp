@@ -1,7 +1,12 @@
 #include "ui/FavOpenDialog.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "foundation/WinTools.h"
+#include "resources/ui/FavOpenDialogRes.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
 #include "vcl/SysUtils.h"
@@ -18,8 +23,28 @@ String gCurrentFolder;
 DWORD gFirstFavItem = kFirstItemId, gLastFavItem = 0, gSeparatorItem = 0, gToggleItem = 0, gLastUsedItem = 0;
 
 struct TClearFolder {
+  TClearFolder() { RegisterDialogTemplate("MYDLGO", &MyDlgoTemplate); }
   ~TClearFolder() { gCurrentFolder.clear(); }
 } gClearFolder;
+
+// A dialog text of any length: Msg answers the size it needs first.
+String DialogText(HWND Dialog, UINT Msg) {
+  const LRESULT need = SendMessage(Dialog, Msg, 0, 0);
+  if (need <= 0) return {};
+  std::vector<char> buf((size_t)need + 1, '\0');
+  if (SendMessage(Dialog, Msg, (WPARAM)buf.size(), (LPARAM)buf.data()) <= 0) return {};
+  return String(buf.data());
+}
+
+// A control's rectangle in the client coordinates of its dialog.
+TRect ItemRect(HWND Dialog, int Id) {
+  RECT r{};
+  if (HWND c = GetDlgItem(Dialog, Id)) {
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, Dialog, reinterpret_cast<LPPOINT>(&r), 2);
+  }
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
 
 Integer IndexOfText(TStrings* List, const String& S) {
   for (Integer i = 0; i < List->Count(); ++i)
@@ -243,7 +268,7 @@ bool TFavOpenDialog::Execute() {
 
 bool TFavSaveDialog::Execute() {
   Template = "MYDLGO";
-  if (!UseFileDialog) return TOpenDialog::Execute();
+  if (!UseFileDialog) return DoExecute(true);
   return RunFileDialog(new TFileSaveDialog(nullptr), false);
 }
 
@@ -315,6 +340,12 @@ void TFavOpenDialog::SetupFavorites() {
     if (InternalDialogIntf->Advise(Events, &EventsCookie) != S_OK) EventsCookie = 0;
   }
   if (FAssociated) SetFavorites(0, FAssociated->Favorites());
+  if (!UseFileDialog) {
+    CreateFavPanel();
+    FCombo->Items()->Assign(FFavorites.get());
+    FCombo->SetItemIndex(FCombo->Items()->Count() > 0 ? 0 : -1);
+    FRemoveBtn->SetEnabled(FCombo->Items()->Count() > 0);
+  }
 }
 
 void TFavSaveDialog::SetupFavorites() {
@@ -324,6 +355,7 @@ void TFavSaveDialog::SetupFavorites() {
 
 void TFavOpenDialog::FinishFavorites() {
   if (Application) Application->CancelHint();
+  if (FCombo) FFavorites->Assign(FCombo->Items());
   if (FAssociated) FAssociated->SetFavorites(0, FFavorites.get());
   if (EventsCookie && InternalDialogIntf) InternalDialogIntf->Unadvise(EventsCookie);
   if (Events) Events->Release();
@@ -331,6 +363,140 @@ void TFavOpenDialog::FinishFavorites() {
   EventsCookie = 0;
   if (InternalDialogIntf) InternalDialogIntf->Release();
   InternalDialogIntf = nullptr;
+  FreeFavPanel();
+}
+
+void TFavOpenDialog::FreeFavPanel() {
+  FreeAndNil(FLabel);
+  FreeAndNil(FAddBtn);
+  FreeAndNil(FRemoveBtn);
+  FreeAndNil(FCombo);
+  FreeAndNil(FPanel);
+}
+
+// ---- classic mode -------------------------------------------------------------
+
+void TFavOpenDialog::DoShow() {
+  if (!UseFileDialog) SetupFavorites();
+  TOpenDialog::DoShow();
+}
+
+void TFavOpenDialog::DoClose() {
+  TOpenDialog::DoClose();
+  if (!UseFileDialog) FinishFavorites();
+}
+
+HWND TFavOpenDialog::DialogWindow() const { return Handle() ? GetParent(Handle()) : nullptr; }
+
+void TFavOpenDialog::CreateFavPanel() {
+  FreeFavPanel();
+  FPanel = new TPanel(nullptr);
+  FPanel->BevelOuter = bvNone;
+  FPanel->BevelInner = bvNone;
+  FPanel->SetTabOrder(1);
+  FPanel->SetCaption("");
+  FPanel->SetParentWindow(Handle());
+  FCombo = new TComboBox(nullptr);
+  FCombo->Style = csOwnerDrawFixed;
+  FCombo->Font()->SetName("Microsoft Sans Serif");
+  FCombo->SetShowHint(true);
+  FCombo->OnDrawItem = TDrawItemEvent(this, &TFavOpenDialog::ComboDrawItem);
+  FCombo->OnClick = TNotifyEvent(this, &TFavOpenDialog::ComboClick);
+  FCombo->SetParent(FPanel);
+  auto button = [this](const char* Hint, const char* Glyphs, void (TFavOpenDialog::*Click)(TObject*)) {
+    auto* b = new TSpeedButton(nullptr);
+    b->SetHint(Hint);
+    LoadFavGlyphs(b->Glyph(), Glyphs);
+    b->NumGlyphs = 2;
+    b->OnClick = TNotifyEvent(this, Click);
+    b->SetParent(FPanel);
+    return b;
+  };
+  FAddBtn = button("Set as favorite|", "FAVFOLD", &TFavOpenDialog::AddBtnClick);
+  FRemoveBtn = button("Remove from favorites|", "FAVREMOV", &TFavOpenDialog::RemoveBtnClick);
+  FLabel = new TLabel(nullptr);
+  FLabel->SetName("FavLabel");
+  FLabel->Font()->SetName("Microsoft Sans Serif");
+  FLabel->SetCaption("Favorites :");
+  FLabel->SetParent(FPanel);
+  LayoutFavPanel();
+}
+
+void TFavOpenDialog::LayoutFavPanel() {
+  const HWND dlg = DialogWindow();
+  if (!FPanel || !dlg) return;
+  RECT client{};
+  GetClientRect(dlg, &client);
+  const TRect type = ItemRect(dlg, cmb1), typeLabel = ItemRect(dlg, stc2), ok = ItemRect(dlg, IDOK);
+  FPanel->SetBounds(0, client.bottom - 38, 30000, FPanel->Height());
+  const Integer ph = FPanel->ClientHeight();
+  const Integer top = (ph - FCombo->Height()) / 2;
+  FCombo->SetBounds(type.Left, top, type.Width(), FCombo->Height());
+  FAddBtn->SetBounds(ok.Left, top, 29, FAddBtn->Height());
+  FRemoveBtn->SetBounds(ok.Left + 32, top, 29, FRemoveBtn->Height());
+  FLabel->SetBounds(typeLabel.Left, (ph - FLabel->Height()) / 2 - 1, FLabel->Width(), FLabel->Height());
+}
+
+void TFavOpenDialog::ComboDrawItem(TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState) {
+  auto* combo = dynamic_cast<TComboBox*>(Control);
+  if (!combo || Index < 0 || Index >= combo->Items()->Count()) return;
+  TCanvas* c = combo->Canvas();
+  c->FillRect(Rect);
+  const String text = FavLabel(combo->Items()->Strings(Index));
+  c->TextOut(Rect.Left + 1, (Rect.Top + Rect.Bottom - c->TextHeight(text)) >> 1, text);
+}
+
+void TFavOpenDialog::AddBtnClick(TObject*) {
+  const HWND dlg = DialogWindow();
+  if (!dlg || !FCombo) return;
+  String folder = DialogText(dlg, CDM_GETFOLDERPATH);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!FileExistsQuiet(folder) && !DirectoryExists(folder) && !DirectoryExists(folder + "/")) return;
+  AddFavorite(FCombo->Items(), folder, true);
+  FCombo->SetItemIndex(0);
+  FAddBtn->SetEnabled(false);
+  FRemoveBtn->SetEnabled(FCombo->Items()->Count() > 0);
+}
+
+void TFavOpenDialog::ComboClick(TObject*) {
+  const HWND dlg = DialogWindow();
+  if (!dlg || !FCombo) return;
+  const Integer i = FCombo->ItemIndex();
+  if (i < 0) return;
+  const String folder = FCombo->Items()->Strings(i);
+  if (!DirectoryExists(folder)) return;
+  const String typed = DialogText(dlg, CDM_GETSPEC);
+  const String target = IncludeTrailingPathDelimiter(folder);
+  SendMessage(dlg, CDM_SETCONTROLTEXT, edt1, (LPARAM)target.c_str());
+  SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  // The click may have ended the run and freed the row.
+  if (!FCombo) return;
+  SendMessage(dlg, CDM_SETCONTROLTEXT, edt1, (LPARAM)typed.c_str());
+  AddFavorite(FCombo->Items(), folder, true);
+  FCombo->SetItemIndex(0);
+}
+
+void TFavOpenDialog::RemoveBtnClick(TObject*) {
+  if (!FCombo) return;
+  const Integer i = FCombo->ItemIndex();
+  if (i >= 0) FCombo->Items()->Delete(i);
+  FCombo->SetItemIndex(FCombo->Items()->Count() > 0 ? 0 : -1);
+  FRemoveBtn->SetEnabled(FCombo->Items()->Count() > 0);
+  DoFolderChange();
+}
+
+void TFavSaveDialog::DoTypeChange() {
+  const HWND dlg = DialogWindow();
+  if (!UseFileDialog && dlg) {
+    const String x = GetFilter(FilterIndex);
+    const String name = DialogText(dlg, CDM_GETSPEC);
+    // "*.*" names no extension to give a file.
+    if (!x.empty() && x != ".*" && !name.empty()) {
+      const String fixed = ChangeFileExt(name, x);
+      SendMessage(dlg, CDM_SETCONTROLTEXT, edt1, (LPARAM)fixed.c_str());
+    }
+  }
+  TFavOpenDialog::DoTypeChange();
 }
 
 // ---- TFileDialogEvents ------------------------------------------------------

@@ -1,13 +1,19 @@
 // Open and save dialogs with a list of favourite folders. In file-dialog mode
 // (UseFileDialog) each run is the shell's item-based dialog with a drop-down
 // menu "Favorites" (id 1900) that jumps to a favourite and adds or removes
-// the current folder. Folders are kept without a trailing "/" (the root keeps
-// its own).
+// the current folder. In classic mode the classic dialog shows the template
+// "MYDLGO" with a row below the standard controls: a label, an owner-drawn
+// combo box of the favourites, an add and a remove button. Folders are kept
+// without a trailing "/" (the root keeps its own).
 #pragma once
 #include <memory>
 
 #include "vcl/Dialogs.h"
+#include "vcl/StdCtrls.h"
 #include "win/WinRegistry.h"
+
+class TPanel;
+class TSpeedButton;
 
 // Set once at start: the item-based dialogs where the reported system has them.
 extern bool UseFileDialog;
@@ -65,12 +71,30 @@ class TFavOpenDialog : public TOpenDialog {
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+  // Classic mode: the row while the dialog shows; nil otherwise.
+  TPanel* FPanel = nullptr;
+  TSpeedButton* FAddBtn = nullptr;
+  TSpeedButton* FRemoveBtn = nullptr;
+  TComboBox* FCombo = nullptr;
+  TLabel* FLabel = nullptr;
+  void CreateFavPanel();
+  void LayoutFavPanel();
+  void ComboDrawItem(TWinControl* Control, Integer Index, const TRect& Rect, TOwnerDrawState State);
+  void AddBtnClick(TObject* Sender);
+  void ComboClick(TObject* Sender);
+  void RemoveBtnClick(TObject* Sender);
+
  protected:
+  void DoShow() override;
+  void DoClose() override;
+  // The classic dialog (the template window's parent).
+  HWND DialogWindow() const;
   // Runs Dialog (owned) as this dialog's run.
   bool RunFileDialog(TCustomFileDialog* Dialog, bool IsOpen);
 
  private:
   void FileDialogExecute(TObject* Sender);
+  void FreeFavPanel();
   std::unique_ptr<TStringList> FFavorites;
   TFavOpenDialog* FAssociated = nullptr;
 };
@@ -80,6 +104,8 @@ class TFavSaveDialog : public TFavOpenDialog {
   using TFavOpenDialog::TFavOpenDialog;
   bool Execute() override;
   void SetupFavorites() override;
+  // Classic mode: the name box takes the new filter's extension first.
+  void DoTypeChange() override;
 };
 
 // The event sink of a run (this unit's own, not the class library's).

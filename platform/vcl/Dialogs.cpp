@@ -1,6 +1,7 @@
 #include "vcl/Dialogs.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "vcl/Graphics.h"
 #include "win/WinInput.h"
@@ -65,9 +66,106 @@ TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(new
 
 TOpenDialog::~TOpenDialog() = default;
 
-bool TOpenDialog::Execute() {
-  std::fprintf(stderr, "file dialog \"%s\": the classic file dialog is not built; cancelled\n", Title.c_str());
-  return false;
+namespace {
+// The dialog whose classic run is going on, for its hook (one per thread).
+thread_local TOpenDialog* t_running = nullptr;
+}  // namespace
+
+bool TOpenDialog::Execute() { return DoExecute(false); }
+
+bool TSaveDialog::Execute() { return DoExecute(true); }
+
+bool TOpenDialog::DoExecute(bool Save) {
+  if (t_running == this) return false;
+  // "name|pattern|..." as "name\0pattern\0...\0\0".
+  std::string filter = Filter;
+  for (char& c : filter)
+    if (c == '|') c = '\0';
+  filter.append(2, '\0');
+  static const std::pair<TOpenOption, DWORD> Flags[] = {
+      {ofReadOnly, OFN_READONLY},           {ofOverwritePrompt, OFN_OVERWRITEPROMPT},
+      {ofHideReadOnly, OFN_HIDEREADONLY},   {ofNoChangeDir, OFN_NOCHANGEDIR},
+      {ofNoValidate, OFN_NOVALIDATE},       {ofAllowMultiSelect, OFN_ALLOWMULTISELECT},
+      {ofExtensionDifferent, OFN_EXTENSIONDIFFERENT}, {ofPathMustExist, OFN_PATHMUSTEXIST},
+      {ofFileMustExist, OFN_FILEMUSTEXIST}, {ofCreatePrompt, OFN_CREATEPROMPT},
+      {ofShareAware, OFN_SHAREAWARE},       {ofNoReadOnlyReturn, OFN_NOREADONLYRETURN},
+      {ofNoTestFileCreate, OFN_NOTESTFILECREATE}, {ofNoDereferenceLinks, OFN_NODEREFERENCELINKS},
+      {ofEnableSizing, OFN_ENABLESIZING},   {ofDontAddToRecent, OFN_DONTADDTORECENT},
+      {ofForceShowHidden, OFN_FORCESHOWHIDDEN}};
+  std::vector<char> file(65536, '\0');
+  std::snprintf(file.data(), file.size(), "%s", FileName.c_str());
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetActiveWindow();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = FilterIndex > 0 ? (DWORD)FilterIndex : 0;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = (DWORD)file.size();
+  ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
+  ofn.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
+  ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK;
+  for (const auto& [o, f] : Flags)
+    if (Options.Contains(o)) ofn.Flags |= f;
+  if (!Template.empty()) {
+    ofn.Flags |= OFN_ENABLETEMPLATE;
+    ofn.lpTemplateName = Template.c_str();
+  }
+  ofn.lpfnHook = &TOpenDialog::Hook;
+  TOpenDialog* prev = t_running;
+  t_running = this;
+  struct Restore {
+    TOpenDialog* prev;
+    ~Restore() { t_running = prev; }
+  } restore{prev};
+  const BOOL ok = Save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+  FHandle = nullptr;
+  if (!ok) {
+    if (const DWORD e = CommDlgExtendedError())
+      std::fprintf(stderr, "file dialog \"%s\": the dialog failed (error 0x%X)\n", Title.c_str(), (unsigned)e);
+    return false;
+  }
+  FFiles->Clear();
+  const std::string first(file.data());
+  if (ofn.nFileOffset > 0 && ofn.nFileOffset == first.size() + 1) {
+    // Several names after their folder.
+    for (const char* p = file.data() + ofn.nFileOffset; *p; p += std::strlen(p) + 1)
+      FFiles->Add(first == "/" ? "/" + std::string(p) : first + "/" + p);
+  } else {
+    FFiles->Add(first);
+  }
+  FileName = FFiles->Strings(0);
+  FilterIndex = (Integer)ofn.nFilterIndex;
+  return true;
+}
+
+UINT_PTR CALLBACK TOpenDialog::Hook(HWND Wnd, UINT Msg, WPARAM, LPARAM LParam) {
+  TOpenDialog* d = t_running;
+  if (!d) return 0;
+  switch (Msg) {
+    case WM_INITDIALOG:
+      d->FHandle = Wnd;
+      break;
+    case WM_DESTROY:
+      d->DoClose();
+      d->FHandle = nullptr;
+      break;
+    case WM_NOTIFY: {
+      const auto* n = reinterpret_cast<const OFNOTIFY*>(LParam);
+      if (!n) break;
+      switch (n->hdr.code) {
+        case CDN_INITDONE: d->DoShow(); break;
+        case CDN_FOLDERCHANGE: d->DoFolderChange(); break;
+        case CDN_SELCHANGE: d->DoSelectionChange(); break;
+        case CDN_TYPECHANGE:
+          d->FilterIndex = (Integer)n->lpOFN->nFilterIndex;
+          d->DoTypeChange();
+          break;
+      }
+      break;
+    }
+  }
+  return 0;
 }
 
 void TOpenDialog::DoFolderChange() {

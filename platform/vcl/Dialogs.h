@@ -8,6 +8,7 @@
 #include "vcl/Classes.h"
 #include "vcl/Components.h"
 #include "vcl/Types.h"
+#include "win/WinCommDlg.h"
 #include "win/WinShellDialogs.h"
 
 class TCommonDialog : public TComponent {
@@ -15,10 +16,14 @@ class TCommonDialog : public TComponent {
   explicit TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
   virtual bool Execute() = 0;
   TNotifyEvent OnShow, OnClose;
+  // The classic dialog's template window while it runs (its parent is the
+  // dialog); nil otherwise.
+  HWND Handle() const { return FHandle; }
 
  protected:
   virtual void DoShow();
   virtual void DoClose();
+  HWND FHandle = nullptr;
 };
 
 // ---- colour dialog ----------------------------------------------------------
@@ -64,12 +69,15 @@ class TOpenDialog : public TCommonDialog {
   String FileName;
   String InitialDir;
   String Title;
-  // The dialog template the classic dialog shows.
+  // The dialog template the classic dialog shows (win/WinCommDlg's
+  // registered templates); empty: none.
   String Template;
   TStrings* Files() { return FFiles.get(); }
   TNotifyEvent OnFolderChange, OnSelectionChange, OnTypeChange;
-  // The classic common dialog (not built: says so on the error output and
-  // answers false).
+  // The classic common dialog: DoShow once its template window exists,
+  // DoClose when it closes, DoFolderChange after every move, DoTypeChange
+  // (FilterIndex updated) after a type change. True when a name was
+  // accepted: FileName, Files and FilterIndex hold it.
   bool Execute() override;
 
   virtual void DoFolderChange();
@@ -77,12 +85,17 @@ class TOpenDialog : public TCommonDialog {
   virtual void DoTypeChange();
 
  protected:
+  bool DoExecute(bool Save);
   std::unique_ptr<TStringList> FFiles;
+
+ private:
+  static UINT_PTR CALLBACK Hook(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 };
 
 class TSaveDialog : public TOpenDialog {
  public:
   explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+  bool Execute() override;
 };
 
 // ---- item-based file dialogs ------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "vcl/ExtCtrls.h"
 
+#include "vcl/Graphics.h"
+
 namespace {
 const char* kTimerClass = "TOrbitTimerWindow";
 const char* kTimerProp = "OrbitTimer";
@@ -57,4 +59,42 @@ void TTimer::SetOnTimer(const TNotifyEvent& Value) {
 
 void TTimer::Timer() {
   if (FEnabled && OnTimer) OnTimer(this);
+}
+
+// ---- TPanel -------------------------------------------------------------------
+
+TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+  ControlStyle << csAcceptsControls << csSetCaption << csOpaque;
+  FColor = clBtnFace;
+  FParentColor = false;
+  SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::Dispatch(TMessage& M) {
+  TCustomControl::Dispatch(M);
+  if (M.Msg == CM_TEXTCHANGED || M.Msg == CM_FONTCHANGED || M.Msg == CM_ENABLEDCHANGED) Invalidate();
+}
+
+void TPanel::Paint() {
+  TCanvas* c = FCanvas;
+  TRect r{0, 0, FWidth, FHeight};
+  c->Brush()->SetColor(Color());
+  c->FillRect(r);
+  for (TPanelBevel b : {BevelOuter, BevelInner}) {
+    if (b == bvNone) continue;
+    if (b != bvSpace) {
+      const bool raised = b == bvRaised;
+      c->Pen()->SetColor(raised ? clBtnHighlight : clBtnShadow);
+      c->MoveTo(r.Left, r.Bottom - 1);
+      c->LineTo(r.Left, r.Top);
+      c->LineTo(r.Right - 1, r.Top);
+      c->Pen()->SetColor(raised ? clBtnShadow : clBtnHighlight);
+      c->LineTo(r.Right - 1, r.Bottom - 1);
+      c->LineTo(r.Left - 1, r.Bottom - 1);
+    }
+    r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+  }
+  if (FText.empty()) return;
+  c->Font()->Assign(Font());
+  c->TextOut((FWidth - c->TextWidth(FText)) / 2, (FHeight - c->TextHeight(FText)) / 2, FText);
 }

@@ -1,6 +1,19 @@
-// TTimer: WM_TIMER ticks on a hidden window of the creating thread.
+// TTimer: WM_TIMER ticks on a hidden window of the creating thread. TPanel:
+// a container in the button face colour with optional bevels and a centred
+// caption.
 #pragma once
 #include "vcl/Controls.h"
+
+enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+
+class TPanel : public TCustomControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  TPanelBevel BevelOuter = bvRaised;
+  TPanelBevel BevelInner = bvNone;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+};
 
 class TTimer : public TComponent {
  public:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "win/WinFontRaster.h"
+
 TColor ColorToRGB(TColor Color) {
   if (Color == clNone || Color == clDefault) return clBlack;
   if (((uint32_t)Color & 0xFF000000u) == 0xFF000000u) return (TColor)GetSysColor(Color & 0xFF);
@@ -130,3 +132,24 @@ TRect TCanvas::ClipRect() {
   if (HDC dc = GetHandle()) GetClipBox(dc, &r);
   return TRect{r.left, r.top, r.right, r.bottom};
 }
+
+namespace {
+orbit::fonts::TextFont TextFontOf(TFont* F) {
+  orbit::fonts::TextFont t;
+  t.Family = F->Name();
+  t.CellHeight = F->Height() > 0;
+  t.PixelHeight = F->Height() < 0 ? -F->Height() : F->Height();
+  t.Bold = F->Style().Contains(fsBold);
+  t.Italic = F->Style().Contains(fsItalic);
+  return t;
+}
+}  // namespace
+
+void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
+  if (Text.empty()) return;
+  orbit::fonts::DrawText(GetHandle(), X, Y, TextFontOf(&FFont), Text, (COLORREF)ColorToRGB(FFont.Color()));
+}
+
+Integer TCanvas::TextWidth(const String& Text) { return orbit::fonts::MeasureText(TextFontOf(&FFont), Text).Width; }
+
+Integer TCanvas::TextHeight(const String& Text) { return orbit::fonts::MeasureText(TextFontOf(&FFont), Text).Height; }

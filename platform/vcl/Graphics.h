@@ -1,6 +1,7 @@
 // Fonts, brushes, pens, a minimal canvas over a device context, and the
 // colour constants of the class library. The toolkit paints through its own
-// raster surface; this canvas only carries a DC and fills rectangles.
+// raster surface; this canvas carries a DC, fills rectangles, draws lines
+// and one-line text.
 #pragma once
 #include <mutex>
 
@@ -157,6 +158,12 @@ class TCanvas : public TPersistent {
   void MoveTo(Integer X, Integer Y);
   void LineTo(Integer X, Integer Y);
   TRect ClipRect();
+  // One line of UTF-8 text in the font's colour, its top-left corner at
+  // (X, Y), over the layer's font rasteriser; the background is left alone.
+  void TextOut(Integer X, Integer Y, const String& Text);
+  Integer TextWidth(const String& Text);
+  // The font's line height (0 when no face can draw it).
+  Integer TextHeight(const String& Text);
   void Lock() { FLock.lock(); }
   void Unlock() { FLock.unlock(); }
   TNotifyEvent OnChange, OnChanging;

@@ -23,7 +23,7 @@ String ShortCutToText(TShortCut ShortCut);
 // The short cut of a key with the modifier keys held now.
 TShortCut ShortCutOfKey(WORD Key);
 
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
 typedef TSet<TOwnerDrawStateItem> TOwnerDrawState;
 typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)> TMenuMeasureItemEvent;
 typedef TDelegate<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)> TMenuDrawItemEvent;

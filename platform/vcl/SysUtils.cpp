@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "win/WinSysInfo.h"
+
 TFormatSettings FormatSettings;
 
 // ---- integers ---------------------------------------------------------------
@@ -665,3 +667,6 @@ Integer CurrentYear() {
   localtime_r(&now, &t);
   return t.tm_year + 1900;
 }
+
+Integer ReportedMajorVersion() { return (Integer)orbit::win::ReportedVersion().Major; }
+Integer ReportedMinorVersion() { return (Integer)orbit::win::ReportedVersion().Minor; }

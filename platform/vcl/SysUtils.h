@@ -124,10 +124,12 @@ String ChangeFileExt(const String& FileName, const String& Extension);
 
 // ---- the system ---------------------------------------------------------------
 
-// The Windows version the layer reports: 10.0.
-constexpr Integer Win32MajorVersion = 10;
-constexpr Integer Win32MinorVersion = 0;
+// The Windows version the layer reports (win/WinSysInfo.h), read at start-up.
+Integer ReportedMajorVersion();
+Integer ReportedMinorVersion();
+inline const Integer Win32MajorVersion = ReportedMajorVersion();
+inline const Integer Win32MinorVersion = ReportedMinorVersion();
 // The reported version is AMajor.AMinor or later.
-constexpr bool CheckWin32Version(Integer AMajor, Integer AMinor = 0) {
+inline bool CheckWin32Version(Integer AMajor, Integer AMinor = 0) {
   return Win32MajorVersion > AMajor || (Win32MajorVersion == AMajor && Win32MinorVersion >= AMinor);
 }

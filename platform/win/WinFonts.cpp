@@ -70,7 +70,10 @@ std::vector<FontValue> ReadFontconfig() {
   // The aliases the program's presets and form fonts name.
   std::vector<Face> aliases;
   for (const Face& f : faces) {
-    if (f.Family == "Liberation Sans") aliases.push_back(Face{"Arial", f.Bold, f.Italic, f.File});
+    if (f.Family == "Liberation Sans") {
+      aliases.push_back(Face{"Arial", f.Bold, f.Italic, f.File});
+      aliases.push_back(Face{"MS Sans Serif", f.Bold, f.Italic, f.File});
+    }
     if (f.Family == "DejaVu Sans Condensed") aliases.push_back(Face{"Tahoma", f.Bold, f.Italic, f.File});
   }
   faces.insert(faces.end(), aliases.begin(), aliases.end());

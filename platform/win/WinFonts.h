@@ -1,8 +1,8 @@
 // The installed fonts as the system's Fonts key lists them: one value per
 // face, named "Family[ Bold][ Italic] (TrueType)" (".ttf", ".ttc") or
 // "... (OpenType)" (".otf"), whose data is the file's full path. The faces
-// come from fontconfig, plus the aliases "Arial" (Liberation Sans) and
-// "Tahoma" (DejaVu Sans Condensed). The registry shows them as the values of
+// come from fontconfig, plus the aliases "Arial" and "MS Sans Serif"
+// (Liberation Sans) and "Tahoma" (DejaVu Sans Condensed). The registry shows them as the values of
 // HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts.
 #pragma once
 #include <string>

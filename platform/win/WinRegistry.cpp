@@ -389,7 +389,11 @@ class StoreLock {
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 };
-std::set<std::string> g_warned;
+// Built on first use, so the store can be read during static initialisation.
+std::set<std::string>& Warned() {
+  static auto* s = new std::set<std::string>;
+  return *s;
+}
 
 // The last text read from each store and what it parsed to. The file is
 // read at every access (file times are too coarse to tell two quick writes
@@ -399,7 +403,10 @@ struct CacheEntry {
   std::shared_ptr<Store> store;
   bool damaged = false;
 };
-std::map<std::string, CacheEntry> g_cache;
+std::map<std::string, CacheEntry>& Cache() {
+  static auto* m = new std::map<std::string, CacheEntry>;
+  return *m;
+}
 
 // The store as it is on disk now; damaged reports a file that did not parse.
 std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullptr) {
@@ -408,14 +415,14 @@ std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullp
   bool missing = true;
   if (path.empty() || !ReadAll(path, text, missing)) {
     if (!path.empty() && !missing) {
-      if (g_warned.insert(path).second)
+      if (Warned().insert(path).second)
         Warn("warning: registry store " + path + " is unreadable; reading it as empty");
       if (damaged) *damaged = true;
     }
-    g_cache.erase(path);
+    Cache().erase(path);
     return std::make_shared<Store>();
   }
-  CacheEntry& c = g_cache[path];
+  CacheEntry& c = Cache()[path];
   if (c.store && c.text == text) {
     if (damaged) *damaged = c.damaged;
     return c.store;
@@ -423,8 +430,8 @@ std::shared_ptr<const Store> Load(const std::string& path, bool* damaged = nullp
   auto s = std::make_shared<Store>();
   bool bad = !text.empty() && !Parse(text, *s);
   if (bad) s = std::make_shared<Store>();
-  if (!bad) g_warned.erase(path);  // warn again should it break once more
-  if (bad && g_warned.insert(path).second)
+  if (!bad) Warned().erase(path);  // warn again should it break once more
+  if (bad && Warned().insert(path).second)
     Warn("warning: registry store " + path + " is damaged; reading it as empty");
   c = CacheEntry{std::move(text), s, bad};
   if (damaged) *damaged = bad;
@@ -470,7 +477,10 @@ struct OpenKey {
   std::string path;
   bool writable;
 };
-std::set<OpenKey*> g_open;
+std::set<OpenKey*>& OpenKeys() {
+  static auto* s = new std::set<OpenKey*>;
+  return *s;
+}
 
 bool IsRoot(HKEY k) { return k == HKEY_CURRENT_USER || k == HKEY_LOCAL_MACHINE; }
 
@@ -483,7 +493,7 @@ bool Resolve(HKEY hKey, const char* sub, HKEY& root, std::string& path, bool* wr
     return true;
   }
   auto* k = reinterpret_cast<OpenKey*>(hKey);
-  if (!g_open.count(k)) return false;
+  if (!OpenKeys().count(k)) return false;
   root = k->root;
   path = Join(k->path, Normalize(sub));
   if (writable) *writable = k->writable;
@@ -492,7 +502,7 @@ bool Resolve(HKEY hKey, const char* sub, HKEY& root, std::string& path, bool* wr
 
 HKEY NewHandle(HKEY root, const std::string& path, REGSAM sam) {
   auto* k = new OpenKey{root, path, (sam & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) != 0};
-  g_open.insert(k);
+  OpenKeys().insert(k);
   return reinterpret_cast<HKEY>(k);
 }
 
@@ -599,7 +609,7 @@ LONG RegCloseKey(HKEY hKey) {
   if (IsRoot(hKey)) return ERROR_SUCCESS;
   StoreLock g;
   auto* k = reinterpret_cast<OpenKey*>(hKey);
-  if (!g_open.erase(k)) return ERROR_INVALID_HANDLE;
+  if (!OpenKeys().erase(k)) return ERROR_INVALID_HANDLE;
   delete k;
   return ERROR_SUCCESS;
 }

@@ -757,5 +757,14 @@ void orbit::win::RunDialog(TDialogRun& Run) {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  if (Run.OnFinish) Run.OnFinish(Run);
+  // The owner comes back before the presenter's form goes, so that it is
+  // activated again. A presenter's callbacks belong to this run only: a
+  // record shown again must not call them for a form that is gone.
+  if (restore.owner && IsWindow(restore.owner)) EnableWindow(restore.owner, TRUE);
+  restore.owner = nullptr;
+  std::function<void(TDialogRun&)> finish = std::move(Run.OnFinish);
+  Run.OnFinish = nullptr;
+  Run.OnQuestion = nullptr;
+  Run.OnChange = nullptr;
+  if (finish) finish(Run);
 }

@@ -292,9 +292,15 @@ class TDialogRun {
   bool Accepted() const { return FAccepted; }
   const TDialogControl* Control(DWORD Id) const;
 
-  // Set by a presenter: a question became pending; the run has ended.
+  // Set by a presenter: a question became pending; the run has ended; the
+  // record changed other than through a step (the classic dialog's
+  // messages). All are cleared when the run ends (OnFinish is called once).
   std::function<void(TDialogRun&)> OnQuestion;
   std::function<void(TDialogRun&)> OnFinish;
+  std::function<void(TDialogRun&)> OnChange;
+  // A classic run: the dialog window whose standard controls carry the
+  // standard ids (win/WinCommDlg.h); a presenter shows the run inside it.
+  HWND ClassicDialog = nullptr;
 
   // The engine's side.
   explicit TDialogRun(TDialogRunSite* Site = nullptr) : FSite(Site) {}

@@ -1,12 +1,16 @@
 #include "win/WinSysInfo.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "display/Display.h"
 #include "win/WinClock.h"
 #include "win/WinCursor.h"
 #include "win/WinDC.h"
 #include "win/WinLibrary.h"
+#include "win/WinRegistry.h"
 #include "win/WinScreen.h"
 #include "win/WinState.h"
 
@@ -63,10 +67,68 @@ extern "C" BOOL GetVersionEx(OSVERSIONINFO* Info) {
     return FALSE;
   }
   std::memset(reinterpret_cast<BYTE*>(Info) + sizeof(DWORD), 0, sizeof(OSVERSIONINFO) - sizeof(DWORD));
-  Info->dwMajorVersion = 10;
-  Info->dwMinorVersion = 0;
+  const orbit::win::TReportedVersion v = orbit::win::ReportedVersion();
+  Info->dwMajorVersion = v.Major;
+  Info->dwMinorVersion = v.Minor;
   Info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   return TRUE;
+}
+
+const char* const orbit::win::kVersionKey = "Software\\Orbit\\Platform";
+
+bool orbit::win::ParseVersion(const char* Text, TReportedVersion* Out) {
+  if (!Text || !Out) return false;
+  DWORD part[2] = {0, 0};
+  int k = 0, digits = 0;
+  for (const char* c = Text; *c; ++c) {
+    if (*c == '.' && k == 0 && digits > 0) {
+      k = 1;
+      digits = 0;
+    } else if (*c >= '0' && *c <= '9' && digits < 3) {
+      part[k] = part[k] * 10 + (DWORD)(*c - '0');
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  *Out = TReportedVersion{part[0], part[1]};
+  return true;
+}
+
+namespace {
+orbit::win::TReportedVersion ReadReportedVersion() {
+  using orbit::win::ParseVersion;
+  orbit::win::TReportedVersion v{10, 0};
+  std::string text, from;
+  if (const char* env = std::getenv("ORBIT_WINDOWS_VERSION"); env && *env) {
+    text = env;
+    from = "ORBIT_WINDOWS_VERSION";
+  } else {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, orbit::win::kVersionKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      char buf[32] = {};
+      DWORD type = 0, size = sizeof buf - 1;
+      if (RegQueryValueEx(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS &&
+          type == REG_SZ) {
+        text.assign(buf, strnlen(buf, sizeof buf));
+        from = "the machine store's Version";
+      }
+      RegCloseKey(key);
+    }
+  }
+  if (!from.empty() && !ParseVersion(text.c_str(), &v)) {
+    std::fprintf(stderr, "orbit: %s \"%s\" is not a version such as 5.1; reporting 10.0\n", from.c_str(),
+                 text.c_str());
+    v = {10, 0};
+  }
+  return v;
+}
+}  // namespace
+
+orbit::win::TReportedVersion orbit::win::ReportedVersion() {
+  static const TReportedVersion v = ReadReportedVersion();
+  return v;
 }
 
 namespace {

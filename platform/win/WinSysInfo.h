@@ -51,8 +51,9 @@ struct MARGINS {
   int cyBottomHeight;
 };
 
-// The system version: Windows 10.0 (as the class library's Win32MajorVersion
-// and Win32MinorVersion report it too).
+// The system version the layer reports (the class library's
+// Win32MajorVersion and Win32MinorVersion report it too): Windows NT, 10.0
+// unless set otherwise (orbit::win::ReportedVersion).
 #define VER_PLATFORM_WIN32s 0
 #define VER_PLATFORM_WIN32_WINDOWS 1
 #define VER_PLATFORM_WIN32_NT 2
@@ -69,6 +70,20 @@ typedef OSVERSIONINFO OSVERSIONINFOA;
 // record's size.
 extern "C" BOOL GetVersionEx(OSVERSIONINFO* Info);
 inline BOOL GetVersionExA(OSVERSIONINFO* Info) { return GetVersionEx(Info); }
+
+namespace orbit::win {
+struct TReportedVersion {
+  DWORD Major, Minor;
+};
+// Read once: the environment's ORBIT_WINDOWS_VERSION ("major.minor", for
+// tests), else the machine store's value "Version" under kVersionKey, else
+// 10.0. A setting that does not read as a version is reported on the error
+// output and gives 10.0.
+TReportedVersion ReportedVersion();
+extern const char* const kVersionKey;
+// "6.2" gives {6, 2}, "5" {5, 0}; false for anything else.
+bool ParseVersion(const char* Text, TReportedVersion* Out);
+}  // namespace orbit::win
 
 // Entries the layer registers (signatures for binding by name):
 //   dwmapi:  DwmIsCompositionEnabled, DwmGetCompositionTimingInfo,

@@ -155,6 +155,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   // them again).
   Frame->EnvVisual = b.Make<TQuickPaintBox>("EnvVisual", Frame, 0, 0, 664, 95);
   Frame->EnvVisual->Tag = 12;
+  Frame->EnvVisual->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::EnvVisualPaint);
   Frame->TimeScroller = b.Scroller("TimeScroller", trHorizontal, 0, 95, 664, 19);
   Frame->LevelScroller = b.Scroller("LevelScroller", trVertical, 664, 0, 19, 95);
   Frame->TimeScroller->OnChange = TNotifyEvent(Frame, &TMEnvEditor::TimeScrollerChange);
@@ -251,4 +252,26 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
                                             TNotifyEvent(Frame, &TMEnvEditor::LockRegionsMenuClick));
   Frame->LockRegionsMenu->SetName("LockRegionsMenu");
   Frame->LockRegionsMenu->AutoCheck = true;
+
+  // Mouse editing: the view's mouse and gesture events, the Freeze button
+  // and the "&Snap" submenu with its five kinds (keys 1 to 5).
+  TQuickPaintBox* V = Frame->EnvVisual;
+  V->OnMouseDown = TMouseEvent(Frame, &TMEnvEditor::EnvVisualMouseDown);
+  V->OnMouseMove = TMouseMoveEvent(Frame, &TMEnvEditor::EnvVisualMouseMove);
+  V->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::EnvVisualMouseUp);
+  V->OnGesture = TGestureEvent(Frame, &TMEnvEditor::EnvVisualGesture);
+  V->Touch()->InteractiveGestures = TInteractiveGestures{igZoom, igPan, igTwoFingerTap, igPressAndTap};
+  Frame->FreezeBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::FreezeBtnClick);
+  Frame->SnapMenu = Item(Frame->WAVOptionsMenu->Items(), "SnapMenu", "&Snap", Frame, &TMEnvEditor::SnapMenuClick, 0);
+  const char* const SnapItems[5][2] = {{"SnapGridMenu", "Snap to grid"},
+                                       {"SnapRegionsMenu", "Snap to regions"},
+                                       {"SnapSamplesMenu", "Snap to samples"},
+                                       {"SnapZCMenu", "Snap to zero-crossing"},
+                                       {"SnapPeriodMenu", "Snap to pitch period"}};
+  for (Integer k = 0; k < 5; ++k) {
+    TQuickMenuItem* m =
+        Item(Frame->SnapMenu, SnapItems[k][0], SnapItems[k][1], Frame, &TMEnvEditor::SnapZCMenuClick, TShortCut('1' + k));
+    m->Tag = k;
+    m->RadioItem = true;
+  }
 }

@@ -171,6 +171,15 @@ void LoadSynthForm(TSynthEditorForm* F) {
   settings->OnMouseDown = TMouseEvent(F, &TSynthEditorForm::SettingsBtnMouseDown);
   settings->SetParent(panel);
 
+  // The mapping editor, shown over the pad on the two mapping pages.
+  TMEnvEditor* editor = new TMEnvEditor(F);
+  F->MEnvEditor = editor;
+  editor->SetName("MEnvEditor");
+  editor->SetBounds(0, 0, 241, 241);
+  editor->SetColor(6510919);
+  editor->SetVisible(false);
+  editor->SetParent(panel);
+
   // The settings panel: the axis tabs and the page combo on top, the four
   // smoothing sliders under their captions, the colour wheel and the two
   // menu buttons in the bottom row, a separator line at the bottom.

@@ -194,22 +194,46 @@ TEST(DrawWaveColumn, NonFiniteExtentsDrawNothing) {
 }
 
 TEST(DrawWaveColumn, DirectColumnEqualsTheBlendCallbacks) {
-  // 32 bpp in mode 0 writes in place; 24 bpp goes through BlendPixel.
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<Single> u(-3, 35);
-  auto a = Sized(64, 32, 32), b = Sized(64, 32, 24);
-  for (int y = 0; y < 32; ++y)
+  // 32 bpp in modes 0 (normal) and 1 (additive) writes in place; 24 bpp
+  // goes through BlendPixel.
+  for (int Mode : {0, 1}) {
+    SCOPED_TRACE(Mode);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<Single> u(-3, 35);
+    auto a = Sized(64, 32, 32), b = Sized(64, 32, 24);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        std::memset(a->GetPixelAddress(x, y), (x * 7 + y * 3) & 0xFF, 3);
+        std::memset(b->GetPixelAddress(x, y), (x * 7 + y * 3) & 0xFF, 3);
+      }
+    a->SetBlendMode(uint8_t(Mode));
+    b->SetBlendMode(uint8_t(Mode));
     for (int x = 0; x < 64; ++x) {
-      std::memset(a->GetPixelAddress(x, y), (x * 7 + y * 3) & 0xFF, 3);
-      std::memset(b->GetPixelAddress(x, y), (x * 7 + y * 3) & 0xFF, 3);
+      const Single v[4] = {u(rng), u(rng), u(rng), u(rng)};
+      a->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, 200);
+      b->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, 200);
     }
-  for (int x = 0; x < 64; ++x) {
-    const Single v[4] = {u(rng), u(rng), u(rng), u(rng)};
-    a->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, 200);
-    b->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, 200);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(std::memcmp(a->GetPixelAddress(x, y), b->GetPixelAddress(x, y), 3), 0) << x << " " << y;
   }
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 64; ++x) ASSERT_EQ(std::memcmp(a->GetPixelAddress(x, y), b->GetPixelAddress(x, y), 3), 0);
+}
+
+// A tall span by hand: rows 2..3 ramp in (coverage 1/3, 2/3), rows 4..14
+// are full, rows 15..16 ramp out; additive over 0x10 grey.
+TEST(DrawWaveColumn, TallAdditiveSpanByHand) {
+  auto d = Sized(2, 20);
+  for (int y = 0; y < 20; ++y) std::memset(d->GetPixelAddress(0, y), 0x10, 4);
+  d->SetBlendMode(1);
+  d->DrawWaveColumn(0, 0x00302010, 2, 4, 14, 16, 0, 256);
+  const int Cover[20] = {0, 0, 85, 171, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 171, 85, 0, 0, 0};
+  for (int y = 0; y < 20; ++y) {
+    const int a = Cover[y];
+    const uint8_t* p = d->GetPixelAddress(0, y);
+    EXPECT_EQ(p[0], 0x10 + ((0x10 * a) >> 8)) << y;
+    EXPECT_EQ(p[1], 0x10 + ((0x20 * a) >> 8)) << y;
+    EXPECT_EQ(p[2], 0x10 + ((0x30 * a) >> 8)) << y;
+  }
 }
 
 TEST(CoverageCurves, EntriesFollowTheirPowers) {

@@ -172,6 +172,38 @@ TEST_F(DialogFixture, WhileARunWaitsTheOwnerRepaintsFromItsTimerAndTakesNoInput)
 
 // The run hook is the thread's wait hook during a run; the one before it
 // comes back afterwards.
+TEST_F(DialogFixture, APresentersCallbacksEndWithItsRun) {
+  int finished = 0;
+  SetColorDialogPresenter([&](TDialogRun& Run) {
+    Run.OnQuestion = [](TDialogRun&) {};
+    Run.OnFinish = [&](TDialogRun& R) {
+      ++finished;
+      EXPECT_FALSE(R.OnQuestion) << "cleared before the call";
+    };
+    Run.Cancel();
+  });
+  TColorDialog dlg(nullptr);
+  EXPECT_FALSE(dlg.Execute());
+  SetColorDialogPresenter(nullptr);
+  EXPECT_EQ(finished, 1);
+  // The same record answered by a hook next: the presenter's callback is gone.
+  TDialogRun run;
+  run.Kind = drkColor;
+  run.OnFinish = [&](TDialogRun&) { ++finished; };
+  auto cancel = [](TDialogRun& r) {
+    r.Cancel();
+    return true;
+  };
+  {
+    HookScope hook({cancel, cancel});
+    orbit::win::RunDialog(run);
+    EXPECT_FALSE(run.OnFinish);
+    run.Reset();
+    orbit::win::RunDialog(run);
+  }
+  EXPECT_EQ(finished, 2) << "once for its own run";
+}
+
 TEST_F(DialogFixture, ARunRestoresTheThreadsWaitHook) {
   static int calls = 0;
   auto mine = [](void*) { ++calls; };

@@ -21,6 +21,24 @@ TEST(WinVersion, SystemVersionIsNT10) {
   EXPECT_EQ(v.dwMinorVersion, 0u);
 }
 
+TEST(WinVersion, ParseVersion) {
+  struct Case {
+    const char* text;
+    bool ok;
+    DWORD major, minor;
+  } cases[] = {{"5.1", true, 5, 1}, {"6", true, 6, 0},     {"10.0", true, 10, 0}, {"6.2", true, 6, 2},
+               {"", false, 0, 0},   {"x", false, 0, 0},    {"5.", false, 0, 0},   {".1", false, 0, 0},
+               {"5.1.2", false, 0, 0}, {"1234", false, 0, 0}, {"-5", false, 0, 0}, {"5 .1", false, 0, 0}};
+  for (const auto& c : cases) {
+    orbit::win::TReportedVersion v{99, 99};
+    EXPECT_EQ(orbit::win::ParseVersion(c.text, &v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v.Major, c.major) << c.text;
+      EXPECT_EQ(v.Minor, c.minor) << c.text;
+    }
+  }
+}
+
 TEST(WinVersion, FileVersionRecords) {
   const std::string lib = kLibs + "rex_200/REX Shared Library.so";
   DWORD handle = 7;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/Headless.h"
+#include "graphics/DIBmp.h"
 #include "foundation/SharedLibs.h"
 #include "foundation/WinTools.h"
 #include "platform/support/Watchdog.h"
@@ -18,8 +19,12 @@
 #include "ui/QuickCursors.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/TouchTools.h"
+#include "ui/ColorDialogForm.h"
+#include "ui/FileDialogForm.h"
+#include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
+#include "win/WinMessages.h"
 
 namespace {
 
@@ -74,6 +79,56 @@ TEST(PlugBaseStartUp, CursorsFollowTheSettingsAndTheBusyCursorShowsTheRing) {
   orbit::headless::ProcessMessages();
   unsetenv("ORBIT_REGISTRY_DIR");
   std::filesystem::remove_all(dir);
+}
+
+// Cancels the first shown dialog form of type F through its Cancel button.
+template <class F>
+struct CancelShown {
+  int Seen = 0;
+  static void Hook(void* Data) {
+    auto* c = static_cast<CancelShown*>(Data);
+    for (Integer i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<F*>(Screen->Forms(i)))
+        if (f->Visible()) {
+          ++c->Seen;
+          f->CancelBtn->Click();
+        }
+    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
+};
+
+// Runs a dialog D; the forms F that showed (each cancelled).
+template <class F, class D>
+int FormsShownBy() {
+  CancelShown<F> c;
+  SetWaitHook(&CancelShown<F>::Hook, &c);
+  D d(nullptr);
+  EXPECT_FALSE(d.Execute());
+  SetWaitHook(nullptr, nullptr);
+  return c.Seen;
+}
+
+TEST(PlugBaseStartUp, TheToolkitPresentsTheFileAndColourDialogsAndARunHookStillWins) {
+  Watchdog dog("the dialogs' presenters");
+  if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+  FakeHost host;
+  TVantelPlug* plug = CreatePlugInstance(&host, 1);
+  ASSERT_NE(plug, nullptr);
+  EXPECT_EQ((FormsShownBy<TFileDialogForm, TFileOpenDialog>()), 1);
+  EXPECT_EQ((FormsShownBy<TColorDialogForm, TColorDialog>()), 1);
+  // A test's run hook answers instead: no form shows.
+  int answered = 0;
+  SetDialogRunHook([&](TDialogRun& Run) {
+    ++answered;
+    Run.Cancel();
+    return true;
+  });
+  EXPECT_EQ((FormsShownBy<TFileDialogForm, TFileOpenDialog>()), 0);
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(answered, 1);
+  plug->DestroyInstance();
+  orbit::headless::ProcessMessages();
+  FreeScratchDIBs();  // the forms painted through the pool
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TEST(SynthForm, SizeLimitsFollowTheRoundedScale) {
 }
 
 // The mapping editor shows only on a mapping page with the settings shown;
-// then the pad fades, takes no input, and the three sliders hide.
+// then the pad fades, takes no input, the three sliders hide and the
+// editor's six buttons show. Whether shown or not, it edits the current
+// axis's output map on the output page, its input map otherwise.
 TEST(SynthForm, MappingPagesShowTheEditorOnlyWithTheSettings) {
   FakeHost h;
   std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
@@ -121,6 +123,16 @@ TEST(SynthForm, MappingPagesShowTheEditorOnlyWithTheSettings) {
                                                          f->ModYLabel, f->ModZLabel}) {
       EXPECT_EQ(s->Visible(), !c.Editor);
     }
+    for (TQuickBtn* b : f->EditorButtons()) {
+      EXPECT_EQ(b->Parent(), f->SynthPanel);
+      EXPECT_EQ(b->Visible(), c.Editor);
+    }
+    for (Integer axis = 0; axis < 3; ++axis) {
+      f->SetXYZSelectIndex(axis);
+      const TPlugAxis& a = p->Axes[axis];
+      EXPECT_EQ(f->MEnvEditor->Envelope(), c.Page == 2 ? a.OutputMap : a.InputMap) << c.Page << axis;
+    }
+    f->SetXYZSelectIndex(0);
   }
 }
 
@@ -374,15 +386,28 @@ TEST(SynthForm, ResizeLaysOutTheRowThePadAndTheSelectors) {
     Integer Ppi, PanelW, PanelH;
     bool Settings;
     Integer RowTop, BtnLeft, Lefts[3], Widths[3], PadW, PadH, PageLeft, TabsW, BackH;
+    // The mapping editor's margin (Scale(4)) and the left edges of its six
+    // buttons: from the x label's left, each advanced by its margins (the
+    // menu button's 2, the others' 3, both scaled; the undo button's right
+    // one 16, set after the scaling).
+    Integer Margin, BtnLefts[6];
+    Integer Page = 0;
   } cases[] = {
       // t = 417 - 25 - 120 - 2; q = (396 - 2) / 3 - 5 = 126.33
-      {96, 425, 417, true, 270, 396, {10, 136, 263}, {121, 122, 121}, 409, 259, 285, 265, 297},
+      {96, 425, 417, true, 270, 396, {10, 136, 263}, {121, 122, 121}, 409, 259, 285, 265, 297,
+       4, {4, 26, 62, 85, 108, 131}},
+      // the input mapping page: the same layout, the editor and its buttons show
+      {96, 425, 417, true, 270, 396, {10, 136, 263}, {121, 122, 121}, 409, 259, 285, 265, 297,
+       4, {4, 26, 62, 85, 108, 131}, 1},
       // t = 417 - 25; the same row
-      {96, 425, 417, false, 392, 396, {10, 136, 263}, {121, 122, 121}, 409, 381, 285, 265, 417},
+      {96, 425, 417, false, 392, 396, {10, 136, 263}, {121, 122, 121}, 409, 381, 285, 265, 417,
+       4, {4, 26, 62, 85, 108, 131}, 2},
       // a wider panel while the settings are hidden: q = (571 - 2) / 3 - 5 = 184.67
-      {96, 600, 417, false, 392, 571, {10, 195, 379}, {180, 179, 180}, 584, 381, 460, 440, 417},
+      {96, 600, 417, false, 392, 571, {10, 195, 379}, {180, 179, 180}, 584, 381, 460, 440, 417,
+       4, {4, 26, 62, 85, 108, 131}},
       // t = 834 - 50 - 240 - 2; q = (792 - 4) / 3 - 10 = 252.67
-      {192, 850, 834, true, 542, 792, {20, 273, 525}, {243, 242, 243}, 818, 520, 570, 530, 594},
+      {192, 850, 834, true, 542, 792, {20, 273, 525}, {243, 242, 243}, 818, 520, 570, 530, 594,
+       8, {8, 52, 108, 154, 200, 246}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Ppi << " PPI, " << c.PanelW << " wide, settings " << c.Settings);
@@ -393,6 +418,8 @@ TEST(SynthForm, ResizeLaysOutTheRowThePadAndTheSelectors) {
     TSynthEditorForm* f = p->Form();
     const Integer k = c.Ppi / 96;
     f->SetSettingsDownAndClick(c.Settings);
+    f->SetPageSelectValue(c.Page);
+    const bool editor = c.Settings && c.Page > 0;
     TQuickLabel* labels[3] = {f->ModXLabel, f->ModYLabel, f->ModZLabel};
     for (TQuickLabel* l : labels) {
       l->SetOptions(TQuickLabelOptions{loVCenter, loTransparent, loNoClicks, loNoMoveUp});
@@ -418,6 +445,30 @@ TEST(SynthForm, ResizeLaysOutTheRowThePadAndTheSelectors) {
       EXPECT_EQ(f->ModVisual->Top(), 8 * k);
       EXPECT_EQ(f->ModVisual->Width(), c.PadW);
       EXPECT_EQ(f->ModVisual->Height(), c.PadH);
+      // The editor covers the pad and its margins; the pad's outside
+      // rectangle reaches as far.
+      const Integer pad = 8 * k, e = c.Margin;
+      const TMargins* em = f->MEnvEditor->Margins();
+      EXPECT_EQ((std::vector<Integer>{em->Left(), em->Top(), em->Right(), em->Bottom()}),
+                (std::vector<Integer>{e, e, e, e}));
+      EXPECT_EQ(f->MEnvEditor->Visible(), editor);
+      EXPECT_EQ(f->MEnvEditor->Left(), pad - e);
+      EXPECT_EQ(f->MEnvEditor->Top(), pad - e);
+      EXPECT_EQ(f->MEnvEditor->Width(), c.PadW + 2 * e);
+      EXPECT_EQ(f->MEnvEditor->Height(), c.PadH + 2 * e);
+      TRect outside;
+      f->ModVisual->GetRect_Outside(outside);
+      EXPECT_EQ(outside, (TRect{-e, -e, c.PadW + e, c.PadH + e}));
+      // The six buttons in the slider row, at the settings button's height.
+      const std::array<TQuickBtn*, 6> buttons = f->EditorButtons();
+      for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(buttons[i]->Left(), c.BtnLefts[i]) << i;
+        EXPECT_EQ(buttons[i]->Top(), c.RowTop) << i;
+        EXPECT_EQ(buttons[i]->Width(), 17 * k) << i;
+        EXPECT_EQ(buttons[i]->Height(), f->SettingsBtn->Height()) << i;
+        EXPECT_EQ(buttons[i]->Align(), alNone) << i;
+        EXPECT_EQ(buttons[i]->Visible(), editor) << i;
+      }
       EXPECT_EQ(f->PageSelect->Left() + f->PageSelect->Width(), c.PanelW - 10 * k);
       EXPECT_EQ(f->PageSelect->Left(), c.PageLeft);
       EXPECT_EQ(f->XYZSelect->Width(), c.TabsW);
@@ -601,19 +652,28 @@ TEST(SynthForm, BackgroundScalesWithTheRoundedMetrics) {
 // (+130) marks the settings button and the pad's cursor, the value sliders'
 // rail is the theme darkened by 10, and the wheel's pressed fill is hue h
 // at lightness 0.6 and saturation 0.8 scaled to the luminance of 0xA8A8A8.
+// The mapping editor's base colour is the theme lightened by 112, with the
+// inverted grid off so that its view's shade (base - 112) is the theme; its
+// curve line is the theme lightened by 144 as a pixel, its point mark
+// 0xFFFFB060, each 0x10 per channel lighter when hot.
 TEST(SynthForm, TheColourWheelSetsTheTheme) {
   FakeHost h;
   std::unique_ptr<TTestPlug, PlugDeleter> p(static_cast<TTestPlug*>(CreatePlugInstance(&h, 1)));
   TSynthEditorForm* f = p->Form();
   struct Case {
     Integer Value;
-    TColor Theme, Light, Rail, Pressed;
+    TColor Theme, Light, Rail, Pressed, EditorBase;
+    uint32_t Line, HotLine;
+    TColor ButtonFont;  // the base + 8 + 4: recoloured on the editor's global panel
   } cases[] = {
       // (57, 75, 86) x 242 / 256; pressed (71, 173, 235) x 287 / 256
-      {144, 0x00514635, 0x00D3C8B7, 0x00473C2B, 0x00FFC14F},
+      {144, 0x00514635, 0x00D3C8B7, 0x00473C2B, 0x00FFC14F, TColor(0xFFC1B6A5), 0xFFC5D6E1, 0xFFD5E6F1,
+       0x00CDC2B1},
       // (86, 57, 57) x 261 / 256; pressed (235, 71, 71) x 358 / 256
-      {0, 0x003A3A57, 0x00BCBCD9, 0x0030304D, 0x006363FF},
+      {0, 0x003A3A57, 0x00BCBCD9, 0x0030304D, 0x006363FF, TColor(0xFFAAAAC7), 0xFFE7CACA, 0xFFF7DADA,
+       0x00B6B6D3},
   };
+  TMEnvEditor* e = f->MEnvEditor;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Value);
     f->CHWheel->SetValueEx(c.Value, true);
@@ -623,5 +683,16 @@ TEST(SynthForm, TheColourWheelSetsTheTheme) {
     EXPECT_EQ(f->ModVisual->CursorColor, c.Light);
     for (TVectorSlider* s : {f->ModXWheel, f->ModYWheel, f->ModZWheel}) EXPECT_EQ(s->RailColor, c.Rail);
     EXPECT_EQ(f->CHWheel->FillPressedColor, c.Pressed);
+    EXPECT_EQ(e->BaseColor, c.EditorBase);
+    EXPECT_FALSE(e->InvGrid());
+    EXPECT_EQ(e->BackColor() & 0xFFFFFF, c.Theme);
+    const TColor* block = e->ColorBlock(0);
+    EXPECT_EQ((uint32_t)block[0], c.Line);
+    EXPECT_EQ((uint32_t)block[1], c.HotLine);
+    EXPECT_EQ((uint32_t)block[3], 0xFFFFB060u);
+    EXPECT_EQ((uint32_t)block[4], 0xFFFFC070u);
+    EXPECT_EQ(e->UndoBtn->Margins()->Right(), 16);
+    for (TQuickBtn* b : f->EditorButtons()) EXPECT_EQ(b->Parent(), f->SynthPanel);
+    EXPECT_EQ(e->FreezeBtn->QuickFont()->Color() & 0xFFFFFF, c.ButtonFont);
   }
 }

@@ -291,12 +291,18 @@ TEST(TestPlug, RefreshIsMarkedOnlyWhileTheEditorIsShownAndRefreshing) {
   EXPECT_EQ(p->EditorHidden, 0);
   p->Tick();
   EXPECT_EQ(p->RefreshNeeded, 1);
+  // The refresh clears the mapping editor's locators; without one they stay.
+  TMEnvEditor* e = p->Form()->MEnvEditor;
+  e->SetPosLocator(0.5);
   int pad = p->Form()->PadRepaints;
   p->IdleUpdate();
   EXPECT_EQ(p->RefreshNeeded, 0);
   EXPECT_EQ(p->Form()->PadRepaints, pad + 1);
+  EXPECT_EQ(e->LocatorCount(), 0);
+  e->SetPosLocator(0.5);
   p->IdleUpdate();
   EXPECT_EQ(p->Form()->PadRepaints, pad + 1);
+  EXPECT_EQ(e->LocatorCount(), 1);
   p->HostDispatch(1, 0, 0x10);
   EXPECT_EQ(p->NoRefresh, 1);
   p->Tick();
@@ -422,27 +428,37 @@ TEST(TestPlug, EditorEventsBracketAndReapplyTheCurrentAxis) {
   FakeHost h;
   PlugPtr p = MakePlug(h);
   p->Form()->SetXYZSelectIndex(1);
+  // The embedded editor's brackets reach the controller through its events.
+  TMEnvEditor* e = p->Form()->MEnvEditor;
   // An edited input map (a constant 0.25) takes effect when the edit ends.
   TMMap* m = p->Axes[1].InputMap;
-  p->EditorBeginUpdate(nullptr);
+  h.Calls.clear();
+  e->BeginUpdate(MEUpdate_TempoBased);
+  ASSERT_EQ(h.Calls.size(), 1u);
+  EXPECT_EQ(h.Calls[0].Op, "lock");
   for (TMEnvPoint& pt : m->Points) pt.Level = 0.25f;
   m->Recalculate();
   h.Calls.clear();
-  p->EditorEndUpdate(nullptr, 0x4);
+  e->EndUpdate(false);
   EXPECT_FLOAT_EQ(p->Axes[1].Target, 0.5f);
   ASSERT_EQ(h.Calls.size(), 1u);
   EXPECT_EQ(h.Calls[0].Op, "unlock");
-  p->EditorBeginUpdate(nullptr);
-  p->EditorEndUpdate(nullptr, 0x2);
-  EXPECT_FLOAT_EQ(p->Axes[1].Target, 0.25f);
-  EXPECT_FLOAT_EQ(p->Axes[0].Target, 0.5f);
+  for (TMEUpdate flags : {MEUpdate_Points, MEUpdate_Tensions}) {
+    SCOPED_TRACE(flags);
+    p->Axes[1].Target = 0.5f;
+    e->BeginUpdate(flags);
+    e->EndUpdate(false);
+    EXPECT_FLOAT_EQ(p->Axes[1].Target, 0.25f);
+    EXPECT_FLOAT_EQ(p->Axes[0].Target, 0.5f);
+  }
+  EXPECT_EQ(e->OpenBrackets(), 0);
   std::string text = "x";
-  p->EditorValueHint(text, 0.25);
+  e->OnGetValueHint(e, 0.25, 1, text);
   EXPECT_EQ(text, "0.25");
-  p->EditorValueHint(text, 1.0 / 3);
+  e->OnGetValueHint(e, 1.0 / 3, 0, text);
   EXPECT_EQ(text, "0.33");
   h.Calls.clear();
-  p->EditorShowHint(nullptr, "a hint");
+  e->DoShowHint("a hint");
   ASSERT_EQ(h.Calls.size(), 1u);
   EXPECT_EQ(h.Calls[0].Text, "a hint");
 }
@@ -510,6 +526,37 @@ TEST(TestPlug, LoadRestoresEverythingWithAThreePointOutputMap) {
   EXPECT_FLOAT_EQ(p->Axes[1].Output, 0.5f);
   // Saving gives back what was loaded.
   EXPECT_EQ(SaveState(p.get()), s.Build());
+}
+
+// A load replaces the maps: the mapping editor then edits the new map of
+// its page and axis (the old ones are freed), and its undo history is gone.
+TEST(TestPlug, LoadRepointsTheMappingEditorAndResetsItsUndo) {
+  for (Integer page = 0; page < 3; ++page)
+    for (Integer axis = 0; axis < 3; ++axis) {
+      SCOPED_TRACE(testing::Message() << "page " << page << ", axis " << axis);
+      FakeHost h;
+      PlugPtr p = MakePlug(h);
+      TSynthEditorForm* f = p->Form();
+      TMEnvEditor* e = f->MEnvEditor;
+      f->SetPageSelectValue(page);
+      f->SetXYZSelectIndex(axis);
+      const TMMap* old = page == 2 ? p->Axes[axis].OutputMap : p->Axes[axis].InputMap;
+      ASSERT_EQ(e->Envelope(), old);
+      const Integer fresh = e->UndoCount();
+      ASSERT_TRUE(e->SaveEnvelopeUndo("move point", 0));
+      ASSERT_EQ(e->UndoCount(), fresh + 1);
+      StateRecord s;
+      s.Options = 6;  // absolute mode, settings shown
+      LoadState(p.get(), s.Build());
+      ASSERT_TRUE(p->StateLoaded);
+      const TPlugAxis& a = p->Axes[axis];
+      const TMMap* now = page == 2 ? a.OutputMap : a.InputMap;
+      EXPECT_NE(now, old);
+      EXPECT_EQ(e->Envelope(), now);
+      EXPECT_EQ(e->Envelope()->Count(), 2);
+      EXPECT_EQ(e->UndoCount(), fresh);
+      EXPECT_EQ(e->Visible(), page > 0);
+    }
 }
 
 TEST(TestPlug, OlderVersionWordsReadTheSameLayoutNewerOnesAreIgnored) {

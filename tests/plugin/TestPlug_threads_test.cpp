@@ -73,6 +73,30 @@ class Watchdog {
   bool FFinished = false;
   std::thread FThread;
 };
+// The processing thread at 100 Hz: each tick under the host's lock.
+class TickThread {
+ public:
+  TickThread(LockingHost& Host, TTestPlug* Plug)
+      : FThread([this, &Host, Plug] {
+          while (!FStop) {
+            Host.Lock();
+            Plug->Tick();
+            Host.Unlock();
+            ++Ticks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }) {}
+  ~TickThread() { Stop(); }
+  void Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  std::atomic<int> Ticks{0};
+
+ private:
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
 }  // namespace
 
 TEST(TestPlugThreads, StatesLoadWhileTheProcessingThreadTicks) {
@@ -124,19 +148,9 @@ TEST(SynthFormThreads, PadRepaintsWhileTheProcessingThreadTicks) {
   int hostWindow = 0;
   plug->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&hostWindow));
   TSynthEditorForm* f = plug->Form();
-  std::atomic<bool> stop{false};
-  std::atomic<int> ticks{0};
-  std::thread processing([&] {
-    while (!stop) {
-      host.Lock();
-      plug->Tick();
-      host.Unlock();
-      ++ticks;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  });
+  TickThread processing(host, plug);
   TDIB pic(f->ModVisual->Width(), f->ModVisual->Height(), 32, true);
-  for (int n = 0; ticks < 20 || n < 40; ++n) {
+  for (int n = 0; processing.Ticks < 20 || n < 40; ++n) {
     // The user drags the pad's sliders: new targets for the smoothers.
     f->ModXWheel->SetValue((n * 4099) % 65537);
     f->CutoffWheelChange(f->ModXWheel);
@@ -146,8 +160,7 @@ TEST(SynthFormThreads, PadRepaintsWhileTheProcessingThreadTicks) {
     pic.FillRect(TRect{0, 0, pic.Width, pic.Height}, 0, 256);
     PaintControlToDIB(f->ModVisual, &pic, 0, 0);
   }
-  stop = true;
-  processing.join();
+  processing.Stop();
   EXPECT_GT(host.Outputs, 0);
   // The last paint drew the markers.
   int painted = 0;
@@ -158,4 +171,48 @@ TEST(SynthFormThreads, PadRepaintsWhileTheProcessingThreadTicks) {
   EXPECT_GT(painted, 0);
   plug->DestroyInstance();
   FreeScratchDIBs();
+}
+
+// A point drag in the mapping editor on the user-interface thread while the
+// processing thread ticks at 100 Hz: each drag step changes the input map
+// inside the editor's bracket, that is under the host's lock.
+TEST(SynthFormThreads, MappingEditorDragsWhileTheProcessingThreadTicks) {
+  Watchdog dog;
+  LockingHost host;
+  TTestPlug* plug = static_cast<TTestPlug*>(CreatePlugInstance(&host, 1));
+  int hostWindow = 0;
+  plug->HostDispatch(0, 0, reinterpret_cast<intptr_t>(&hostWindow));
+  TSynthEditorForm* f = plug->Form();
+  f->SetPageSelectValue(1);  // "Input mapping" of axis X
+  TMEnvEditor* e = f->MEnvEditor;
+  TMMap* map = plug->Axes[0].InputMap;
+  ASSERT_EQ(e->Envelope(), map);
+  // The point positions the view's paint would leave: the end point (1, 1).
+  const Integer x = (Integer)e->TimeToPixel(1), y0 = (Integer)e->LevelToPixel(1);
+  std::vector<Double>& coords = e->PointCoords();
+  coords = {(Double)e->TimeToPixel(0), (Double)e->LevelToPixel(0), -65536, -65536, (Double)x, (Double)y0,
+            -65536, -65536};
+  TickThread processing(host, plug);
+  const TShiftState ctrl = TShiftState{ssLeft, ssCtrl};
+  e->EnvVisualMouseDown(e->EnvVisual, mbLeft, ctrl, x, y0);
+  ASSERT_TRUE(e->Dragging());
+  const Integer rows = (Integer)e->LevelToPixel(0) - y0;
+  int n = 0;
+  for (; processing.Ticks < 20 || n < 40; ++n) {
+    e->EnvVisualMouseMove(e->EnvVisual, ctrl, x, y0 + (n * 7) % (rows / 2 + 1));
+    plug->IdleUpdate();
+  }
+  const Integer yEnd = y0 + rows / 2;
+  e->EnvVisualMouseMove(e->EnvVisual, ctrl, x, yEnd);
+  e->EnvVisualMouseUp(e->EnvVisual, mbLeft, ctrl, x, yEnd);
+  processing.Stop();
+  EXPECT_FALSE(e->Dragging());
+  EXPECT_EQ(e->OpenBrackets(), 0);
+  // The end point kept its time and came down to about half; the X target
+  // followed it.
+  ASSERT_EQ(map->Count(), 2);
+  EXPECT_NEAR(map->Points[1].Level, 0.5, 0.02);
+  EXPECT_FLOAT_EQ(plug->Axes[0].Target, map->MapValue(0.5f));
+  EXPECT_EQ(host.BadOutputs, 0);
+  plug->DestroyInstance();
 }

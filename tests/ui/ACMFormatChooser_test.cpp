@@ -49,25 +49,15 @@ std::vector<String> Lines(TQuickCombo* C) {
   return r;
 }
 
-class Chooser : public ::testing::Test {
+class Chooser : public DialogFormTest {
  protected:
   void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    ASSERT_TRUE(HaveRasteriser());
-    orbit::SetVirtualClock(true);
-    SetHeadlessScreen(1600, 1200, 96);
-    UpdateDesktopWorkArea();
-    FancyAnimations = 0;
+    DialogFormTest::SetUp();
     block.assign(50, 0);
   }
   void TearDown() override {
-    SetWaitHook(nullptr, nullptr);
     SetFormatChooseHook(nullptr);
-    orbit::headless::ProcessMessages();
-    TDispMetrics().SetPPI(96);
-    FancyAnimations = 1;
-    orbit::SetVirtualClock(false);
-    FreeScratchDIBs();
+    DialogFormTest::TearDown();
   }
   std::vector<uint8_t> block;
 };

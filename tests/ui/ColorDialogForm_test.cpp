@@ -26,27 +26,7 @@
 
 namespace {
 
-class ColorForm : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    ASSERT_TRUE(HaveRasteriser());
-    orbit::SetVirtualClock(true);
-    SetHeadlessScreen(1600, 1200, 96);
-    UpdateDesktopWorkArea();
-    FancyAnimations = 0;
-    SetColorDialogPresenter(PresentColorDialog);
-  }
-  void TearDown() override {
-    SetWaitHook(nullptr, nullptr);
-    SetColorDialogPresenter(nullptr);
-    orbit::headless::ProcessMessages();
-    TDispMetrics().SetPPI(96);
-    FancyAnimations = 1;
-    orbit::SetVirtualClock(false);
-    FreeScratchDIBs();
-  }
-};
+typedef DialogFormTest ColorForm;
 
 void ClickAt(TControl* C, Integer X, Integer Y) {
   const TPoint p = C->ClientToScreen(TPoint{X, Y});
@@ -163,6 +143,28 @@ TEST_F(ColorForm, CancelKeepsColourAndCustomColoursAndOkReturnsBoth) {
   std::snprintf(first, sizeof first, "ColorA=%06X", (unsigned)TColorDialogForm::BasicColors[3]);
   EXPECT_EQ(dlg.CustomColors()->Strings(0), first);
   EXPECT_EQ(dlg.CustomColors()->Strings(1).substr(0, 7), "ColorB=");
+}
+
+TEST_F(ColorForm, EnterTakesTheColourAndEscapeCancels) {
+  struct Case {
+    int vk;
+    bool accepted;
+  } cases[] = {{VK_RETURN, true}, {VK_ESCAPE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    TColorDialog dlg(nullptr);
+    dlg.Options << cdFullOpen;
+    dlg.Color = 0x123456;
+    Driver d{[&](TColorDialogForm* f) {
+      ClickCell(f->BasicGrid, 5);
+      Press(f->Fields[0]);  // a field has the focus: the form still takes the key
+      orbit::headless::KeyPress(c.vk);
+      orbit::headless::ProcessMessages();
+    }};
+    SetWaitHook(&Driver::Hook, &d);
+    EXPECT_EQ(dlg.Execute(), c.accepted);
+    EXPECT_EQ(dlg.Color, c.accepted ? (TColor)TColorDialogForm::BasicColors[5] : (TColor)0x123456);
+  }
 }
 
 TEST_F(ColorForm, WithoutFullOpenOnlyTheGridsShow) {

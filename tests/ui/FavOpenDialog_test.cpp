@@ -12,61 +12,13 @@
 #include <vector>
 
 #include "ui/FavOpenDialog.h"
+#include "ui/support/FavDialogTestEnv.h"
+#include "ui/support/ScratchFolder.h"
 #include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
 #include "vcl/Registry.h"
 
 namespace {
-
-struct Scratch {
-  Scratch() {
-    char t[] = "/tmp/orbit-favdlg-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::string Dir(const std::string& Name) const {
-    std::filesystem::create_directories(path + "/" + Name);
-    return path + "/" + Name;
-  }
-  std::string File(const std::string& Name) const {
-    std::ofstream(path + "/" + Name) << "x";
-    return path + "/" + Name;
-  }
-  std::string path;
-};
-
-std::vector<String> Lines(TStrings* S) {
-  std::vector<String> r;
-  for (Integer i = 0; i < S->Count(); ++i) r.push_back(S->Strings(i));
-  return r;
-}
-
-void Fill(TStrings* S, const std::vector<String>& L) {
-  S->Clear();
-  for (const auto& s : L) S->Add(s);
-}
-
-// Sets a run hook for the scope: each wait runs the next step.
-class RunSteps {
- public:
-  explicit RunSteps(std::vector<std::function<void(TDialogRun&)>> Steps) : steps_(std::move(Steps)) {
-    SetDialogRunHook([this](TDialogRun& Run) {
-      if (next_ < steps_.size()) {
-        steps_[next_++](Run);
-      } else {
-        ADD_FAILURE() << "the run stayed open after the last step";
-        Run.Cancel();
-      }
-      return true;
-    });
-  }
-  ~RunSteps() { SetDialogRunHook(nullptr); }
-  size_t Ran() const { return next_; }
-
- private:
-  std::vector<std::function<void(TDialogRun&)>> steps_;
-  size_t next_ = 0;
-};
 
 std::vector<String> MenuLabels(const TDialogRun& R) {
   std::vector<String> r;
@@ -142,7 +94,7 @@ TEST(FavOpenDialog, AFreedAssociatedDialogIsForgotten) {
 }
 
 TEST(FavOpenDialog, MenuLabels) {
-  Scratch s;
+  ScratchFolder s;
   const std::string folder = s.Dir("Samples");
   TFavOpenDialog d(nullptr);
   struct Case {
@@ -305,7 +257,7 @@ TEST(FavOpenDialog, FavoritesFromTheRegistry) {
 struct RunFixture : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(UseFileDialog); }
   void TearDown() override { Application->ProcessMessages(); }
-  Scratch s;
+  ScratchFolder s;
 };
 
 TEST_F(RunFixture, OpenOptionsBecomeFileDialogOptions) {

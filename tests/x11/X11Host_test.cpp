@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 using x11test::Child;
@@ -249,6 +252,93 @@ TEST(X11Host, EveryOutsideResizeRelaysTheEditor) {
   }
   host.CloseInput();
   EXPECT_EQ(host.Wait(), 0);
+  std::system(("rm -rf '" + d + "'").c_str());
+}
+// The mapping page's drag sent through XTEST: a wheel notch on the page
+// combo picks "Input mapping", Ctrl + drag takes X's input map's end point
+// from 1 down to 0.5, so X's output settles at 0.25. The window then shows
+// what the headless host shows after the same steps.
+TEST(X11Host, MappingDragThroughXTestChangesTheOutputs) {
+  char dir[] = "/tmp/orbit-x11-mappingXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir;
+  Display* dpy = x11test::Dpy();
+  Child host(kHost + " --script - 2>/dev/null");
+  std::string line;
+  // Runs the host's commands and waits for them (the colour line ends them).
+  auto run = [&](const std::string& Commands, std::vector<std::string>* Lines = nullptr) {
+    host.Write(Commands + "colour\n");
+    while (host.ReadLine(&line) && line.rfind("colour ", 0) != 0)
+      if (Lines) Lines->push_back(line);
+  };
+  run("create\nshow\nwait 300\n");
+  std::vector<Window> shown;
+  for (int i = 0; i < 100 && (shown = ViewableWindowsOf(host.Pid())).size() != 1; ++i) usleep(50000);
+  ASSERT_EQ(shown.size(), 1u);
+  const RECT r = x11test::ScreenRectOf(shown[0]);
+  auto move = [&](int X, int Y) {
+    x11test::FakeMotion(r.left + X, r.top + Y);
+    run("wait 100\n");
+  };
+  auto button = [&](bool Down) {
+    x11test::FakeButton(1, Down);
+    run("wait 100\n");
+  };
+  auto key = [&](KeySym Sym, bool Down) {
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, Sym), Down, 0);
+    XFlush(dpy);
+    run("wait 100\n");
+  };
+  // A wheel notch down over the page combo: "Input mapping".
+  move(350, 318);
+  run("wait 600\n");
+  x11test::FakeButton(5, true);
+  x11test::FakeButton(5, false);
+  run("wait 300\n");
+  move(420, 4);
+  run("wait 600\n");
+  key(XK_Control_L, true);
+  button(true);
+  move(420, 60);
+  move(420, 137);
+  button(false);
+  key(XK_Control_L, false);
+  move(200, 400);
+  std::vector<std::string> lines;
+  run("get 0\ntick 400\nwait 1000\nscreenshot " + d + "/server.png\n", &lines);
+  host.CloseInput();
+  EXPECT_EQ(host.Wait(), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "get 0 32768");
+  // X's last output sent is 0.25; Y's and Z's stay at 0.5.
+  int sent[3] = {-1, -1, -1};
+  for (const std::string& l : lines) {
+    int tick, axis, value;
+    if (std::sscanf(l.c_str(), "out %d %d %d", &tick, &axis, &value) == 3 && axis >= 0 && axis < 3) sent[axis] = value;
+  }
+  EXPECT_EQ(sent[0], 16384);
+  EXPECT_EQ(sent[1], 32768);
+  EXPECT_EQ(sent[2], 32768);
+
+  std::ofstream(d + "/headless.script")
+      << "create\nshow\nwait 300\nmouse move 350 318\nwait 600\nwheel 350 318 -1\nwait 300\n"
+         "mouse move 420 4\nwait 600\nmouse down 420 4 left ctrl\n"
+         "mouse move 420 60 left ctrl\nmouse move 420 137 left ctrl\nmouse up 420 137 left ctrl\n"
+         "mouse move 200 400\ntick 400\nwait 1000\nscreenshot "
+      << d << "/headless.png\n";
+  const std::string cmd = "cd '" + d + "' && " + kHost + " --headless --virtual-clock --quiet-locks --script '" + d +
+                          "/headless.script' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  TDIB server, headless;
+  server.LoadPNGFile(d + "/server.png");
+  headless.LoadPNGFile(d + "/headless.png");
+  ASSERT_EQ(server.Width, headless.Width);
+  ASSERT_EQ(server.Height, headless.Height);
+  int differ = 0;
+  for (int y = 0; y < server.Height; ++y)
+    for (int x = 0; x < server.Width; ++x)
+      differ += (server.ReadPixel(x, y) & 0xFFFFFF) != (headless.ReadPixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(differ, 0);
   std::system(("rm -rf '" + d + "'").c_str());
 }
 }  // namespace

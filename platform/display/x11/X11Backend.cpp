@@ -54,6 +54,9 @@ struct Want {
   bool acceptFiles;
   bool glass;
   Image img;
+  // The owners up the chain, nearest first (the first with an X window
+  // becomes the transient-for hint).
+  std::vector<HWND> owners;
 };
 
 // The child's place within its top-level window's rectangle and whether it
@@ -304,8 +307,10 @@ void X11::Sync() {
       if (!visible && !wins.count(h) && std::find(hosts.begin(), hosts.end(), h) == hosts.end()) continue;
       Want x{h, w->thread, w->rect, w->style, w->exstyle, w->text, visible, w->hasWindowRgn, w->windowRgn.rects,
              w->acceptFiles || (w->exstyle & WS_EX_ACCEPTFILES) || win::DropTargetInTree_L(h), w->glassSheet,
-             Image()};
+             Image(), {}};
       if (visible) x.img = ComposeWindow_L(w, composited);
+      for (win::Window* o = win::W_L(w->owner); o && x.owners.size() < 16; o = win::W_L(o->owner))
+        x.owners.push_back(o->h);
       want.push_back(std::move(x));
     }
   }
@@ -342,6 +347,20 @@ void X11::Sync() {
       XStoreName(dpy, w.xid, w.title.c_str());
       XChangeProperty(dpy, w.xid, A("_NET_WM_NAME"), A("UTF8_STRING"), 8, PropModeReplace,
                       (const unsigned char*)w.title.data(), (int)w.title.size());
+    }
+    // An owned window stays above its owner and on its desktop.
+    ::Window transientFor = 0;
+    for (HWND o : x.owners) {
+      auto ow = wins.find(o);
+      if (ow != wins.end() && !ow->second.gone && ow->second.xid) {
+        transientFor = ow->second.xid;
+        break;
+      }
+    }
+    if (transientFor != w.transientFor) {
+      w.transientFor = transientFor;
+      if (transientFor) XSetTransientForHint(dpy, w.xid, transientFor);
+      else XDeleteProperty(dpy, w.xid, XA_WM_TRANSIENT_FOR);
     }
     if (!x.visible) {
       if (w.mapped) {

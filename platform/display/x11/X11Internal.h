@@ -45,6 +45,7 @@ struct XWin {
   bool shaped = false;
   bool inputEmpty = false;
   bool dndAware = false;
+  ::Window transientFor = 0;  // the WM_TRANSIENT_FOR hint as set
   // MIT-SHM image of the window's size.
   XShmSegmentInfo shm{};
   XImage* image = nullptr;

@@ -1,16 +1,26 @@
 // Drives a dialog form of type F while a modal loop waits: Step runs once
-// the form is visible; the thread's wait hook is the driver's.
+// the form is visible; the thread's wait hook is the driver's. The fixture
+// of the dialog forms' tests.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "display/Headless.h"
+#include "foundation/SharedLibs.h"
 #include "graphics/DIBmp.h"
+#include "ui/ColorDialogForm.h"
+#include "ui/FileDialogForm.h"
 #include "ui/QuickControls.h"
+#include "ui/QuickDispMetrics.h"
 #include "ui/WPControl.h"
+#include "ui/support/Rasteriser.h"
+#include "ui/support/UiTestEnv.h"
 #include "vcl/Forms.h"
+#include "win/WinClock.h"
 #include "win/WinMessages.h"
 
 // Clicks at the centre of a control of an open form.
@@ -56,5 +66,31 @@ struct DialogDriver {
       d->Step(f);
     }
     PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
+};
+
+// Dialog forms on a 1600 x 1200 headless screen at 96 PPI, on the virtual
+// clock without fancy animations, with the toolkit's dialog presenters.
+class DialogFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+    ASSERT_TRUE(HaveRasteriser());
+    orbit::SetVirtualClock(true);
+    SetHeadlessScreen(1600, 1200, 96);
+    UpdateDesktopWorkArea();
+    FancyAnimations = 0;
+    SetColorDialogPresenter(PresentColorDialog);
+    SetFileDialogPresenter(PresentFileDialog);
+  }
+  void TearDown() override {
+    SetWaitHook(nullptr, nullptr);
+    SetColorDialogPresenter(nullptr);
+    SetFileDialogPresenter(nullptr);
+    orbit::headless::ProcessMessages();
+    TDispMetrics().SetPPI(96);
+    FancyAnimations = 1;
+    orbit::SetVirtualClock(false);
+    FreeScratchDIBs();
   }
 };

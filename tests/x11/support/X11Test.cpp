@@ -3,6 +3,7 @@
 #include "win/Windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <dlfcn.h>
@@ -61,6 +62,16 @@ void FakeMotion(int X, int Y) {
 void FakeButton(unsigned Button, bool Down) {
   XTestFakeButtonEvent(Dpy(), Button, Down, 0);
   XFlush(Dpy());
+}
+
+void FakeKey(unsigned long KeySym, bool Down) {
+  XTestFakeKeyEvent(Dpy(), XKeysymToKeycode(Dpy(), KeySym), Down, 0);
+  XFlush(Dpy());
+}
+
+unsigned long TransientFor(unsigned long Window) {
+  ::Window w = 0;
+  return XGetTransientForHint(Dpy(), Window, &w) ? w : 0;
 }
 
 Display* Dpy() {

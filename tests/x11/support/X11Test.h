@@ -40,6 +40,10 @@ bool Viewable(unsigned long Window);
 // XTEST pointer input: a move to a screen point, a press or release of a button.
 void FakeMotion(int X, int Y);
 void FakeButton(unsigned Button, bool Down);
+// XTEST key input: a press or release of the key of an X key symbol.
+void FakeKey(unsigned long KeySym, bool Down);
+// The window the X window's WM_TRANSIENT_FOR hint names (0: none).
+unsigned long TransientFor(unsigned long Window);
 // Debian's Dragonfly room reverb: the real VST 2 plug-in of the editor tests.
 extern const char kReverb[];
 // Takes a reference on every library now loaded (a plug-in and the OpenGL
