@@ -139,7 +139,7 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 
 TMEnvEditor::~TMEnvEditor() {
   StopAutoScroll();
-  // Waiting: free the scope, the click-free scratch sample and the volume maps.
+  // Waiting: free the scope and the click-free scratch sample (FEditVol goes by itself).
   delete FScripts;
   SetUndoDepth(0);
   for (TQuickFont*& F : FFonts) {
@@ -287,7 +287,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   // Another sample's history cannot be undone; the same sample attached
   // again (a reload) keeps it.
   if (Sample != FSample) ResetUndo();
-  // Waiting: TEditVol.Init and the scope with the first sample (views).
+  // Waiting: the scope with the first sample (views); the maps follow below.
   const TRedrawLock Lock(this);
   {
     TMEUpdateScope Sel(this, MEUpdate_Selection);
