@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "editor/MERes.h"
+#include "editor/METoolLauncher.h"
 #include "foundation/AllTools.h"
 #include "foundation/WinTools.h"
 #include "resources/editor/MEnvEditorFrame.h"
@@ -30,6 +31,7 @@ void LoadEditorCursors() {
 void InitMEnvEditorUnit() {
   LoadEditorCursors();
   if (!StateClipboard) StateClipboard = new TMemoryStream();
+  RegisterMEToolOpeners();
 }
 
 void DoneMEnvEditorUnit() {
@@ -49,8 +51,9 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
   FCanZoom = true;
   SetNoFlicker(true);
   SetFlags(Flags | 0x04);
-  // 2.
+  // 2. The first frame also starts the unit (state clipboard, tool openers).
   GetMEResModule();
+  if (!MEStateClipboard()) InitMEnvEditorUnit();
   // 3. No per-user temporary folder, or one that cannot be made: no
   // folder at all (undo keeps audio steps in memory).
   String Temp = GetTempFolder();

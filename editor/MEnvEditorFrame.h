@@ -107,6 +107,19 @@ void DoneMEnvEditorUnit();
 // The stream all frames share as the clipboard of envelope states (nil
 // outside the unit's life).
 TMemoryStream* MEStateClipboard();
+// The process-wide folders of every frame: the data folder (with a trailing
+// separator, or empty), the folder of each kind (0 "Samples", 1 "Envelopes",
+// 2 "LFO", 3 "Maps"; a file dialog's chosen folder replaces its kind's) and
+// the impulse folder.
+void SetEditorDataFolder(const String& Folder);
+const String& EditorDataFolder();
+String& EditorKindFolder(Integer Index);
+const String& EditorImpulseFolder();
+// The recent files, most recent first: empty until the first frame reads
+// its settings, then 10 entries (some may be empty).
+std::vector<String>& MERecentFiles();
+// A file loaded: it moves (or comes) to entry 0; nothing while the list is empty.
+void UpdateMERecentFiles(const String& FileName);
 
 class TMEnvEditor : public TWPFrame {
  public:
@@ -393,6 +406,78 @@ class TMEnvEditor : public TWPFrame {
   void UndoBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void NoAudioUndoMenuClick(TObject* Sender);
 
+  // ---- point menu, options menu, settings and state files ----
+  // (MEnvEditorFrame_Menus.cpp, MEnvEditorFrame_Settings.cpp)
+  TQuickMenuItem *PointSepMenu = nullptr, *PtDeleteMenu = nullptr, *PtSepModeMenu = nullptr,
+                 *PtSepArpMenu = nullptr, *PtSep2Menu = nullptr, *PtDecMenu = nullptr, *PtSusLoopMenu = nullptr,
+                 *PtSusMenu = nullptr, *PtCopyValueMenu = nullptr, *PtPasteValueMenu = nullptr,
+                 *PtTypeInValueMenu = nullptr;
+  TQuickMenuItem* PtCurveMenus[13] = {};  // in the menu's order; Tag the curve mode
+  TQuickMenuItem* PtArpMenus[4] = {};     // Tag the arpeggiator break
+  TQuickMenuItem *OpenMenu = nullptr, *SaveMenu = nullptr, *N14 = nullptr, *EnvResetMenu = nullptr,
+                 *EnvSmoothResetMenu = nullptr, *CopyMenu = nullptr, *PasteMenu = nullptr, *UndoSepMenu = nullptr,
+                 *N5 = nullptr, *LFOBipolarTensionMenu = nullptr, *LFOFrozenMenu = nullptr, *ToolsSepMenu = nullptr,
+                 *MakeAllLoopMenu = nullptr, *InsPointAtMarkerMenu = nullptr, *FlipMenu = nullptr,
+                 *ScaleLevelsMenu = nullptr, *NormLevelsMenu = nullptr, *DecimateMenu = nullptr,
+                 *EnvFilterMenu = nullptr, *SmoothUpMenu = nullptr, *SmoothUpAMenu = nullptr,
+                 *MakePointsSmoothMenu = nullptr, *CreateSeqMenu = nullptr, *AnalyzeMenu = nullptr,
+                 *ToolsEndSepMenu = nullptr;
+  // The "&View" submenu of WAVOptionsMenu and its "-Misc" switches.
+  TQuickMenuItem *ViewMenu = nullptr, *ViewGradientMenu = nullptr, *InvGridMenu = nullptr;
+  void PointMenuPopup(TObject* Sender);
+  void PointMenuOpenWindow(TObject* Sender, TQuickPopupMenuWindow* Window);
+  void PtDeleteMenuClick(TObject* Sender);
+  void PtCurve0MenuClick(TObject* Sender);
+  void PtArpNextMenuClick(TObject* Sender);
+  void PtSusMenuClick(TObject* Sender);
+  void PtCopyValueMenuClick(TObject* Sender);
+  void PtPasteValueMenuClick(TObject* Sender);
+  void PtTypeInValueMenuClick(TObject* Sender);
+  void EnvOptionsMenuPopup(TObject* Sender);
+  void UpdateUndoItems();
+  bool HasEnvelope() const { return FEnvelope != nullptr; }
+  void EnvResetMenuClick(TObject* Sender);
+  void EnvSmoothResetMenuClick(TObject* Sender);
+  void NormLevelsMenuClick(TObject* Sender);
+  void MakeAllLoopMenuClick(TObject* Sender);
+  void MakePointsSmoothMenuClick(TObject* Sender);
+  void InsPointAtMarkerMenuClick(TObject* Sender);
+  void FlipMenuClick(TObject* Sender);
+  void SmoothUpAMenuClick(TObject* Sender);
+  void ScaleLevelsMenuClick(TObject* Sender);
+  void DecimateMenuClick(TObject* Sender);
+  void SmoothUpMenuClick(TObject* Sender);
+  void EnvFilterMenuClick(TObject* Sender);
+  void CreateSeqMenuClick(TObject* Sender);
+  void AnalyzeMenuClick(TObject* Sender);
+  void AnalyzeAudio();
+  void AnalyzeAudioFile(const String& FileName);
+  void ViewGradientMenuClick(TObject* Sender);
+  // The point the point menu works on (set by the press that opens it).
+  void SetMenuPoint(Integer Index) { FMenuPoint = Index; }
+  Byte LastCurveMode() const { return FLastCurveMode; }
+  void GetKindFolder(String& Folder) const;
+  void LoadSaveSettings(bool Save);
+  void OpenOrSaveState(bool Save);
+  void OpenMenuClick(TObject* Sender);
+  void SaveMenuClick(TObject* Sender);
+  // The open dialog's selection change (the dialog is the sender).
+  void PreviewStateFile(TObject* Dialog);
+  void CopyMenuClick(TObject* Sender);
+  void PasteMenuClick(TObject* Sender);
+
+ private:
+  // Point menu and settings.
+  bool ValidMenuPoint() const { return FEnvelope && FMenuPoint >= 0 && FMenuPoint < FEnvelope->Count(); }
+  // The common frame of the whole-envelope commands: the undo step, then
+  // (with an envelope) Change inside a bracket with all flags.
+  template <class F>
+  void EnvelopeCommand(const String& Caption, F Change);
+  // A bracket with all flags in which the envelope reads Stream from its
+  // start; ReloadEnvelope closes it.
+  void LoadStateFrom(TStream* Stream);
+
+ public:
   // ---- panels, value texts and layout (MEnvEditorFrame_Panels.cpp) ----
   // The "Time format" items of the "&View" submenu (Tags 0, 1, 2, -1).
   TQuickMenuItem *TFSMenu = nullptr, *TFMMenu = nullptr, *TFBMenu = nullptr, *TFAMenu = nullptr;

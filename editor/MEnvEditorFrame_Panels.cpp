@@ -179,9 +179,7 @@ void TMEnvEditor::GlobalPanelMouseDown(TObject* Sender, TMouseButton Button, TSh
 }
 
 void TMEnvEditor::GlobalPanelDblClick(TObject*) {
-  if (FSample) return;
-  // Waiting: the dialog that loads an envelope state file (settings and
-  // state files).
+  if (!FSample) OpenMenuClick(nullptr);
 }
 
 void TMEnvEditor::MenuBtnBeforePopup(TObject*, TPoint& P) {

@@ -21,6 +21,7 @@ std::string CheckVstState(const uint8_t* Data, size_t Size);
 std::string CheckFxb(const uint8_t* Data, size_t Size);
 std::string CheckVst3Preset(const uint8_t* Data, size_t Size);
 std::string CheckUndo(const uint8_t* Data, size_t Size);
+std::string CheckEditorState(const uint8_t* Data, size_t Size);
 #include "fuzz/CodecChecks.h"
 #include "fuzz/ImageChecks.h"
 #include "fuzz/LoaderChecks.h"

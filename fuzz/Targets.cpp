@@ -10,7 +10,8 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"aiff", CheckAiff}, {"rex", CheckRex}, {"zgr", CheckZgr},
       {"host_script", CheckHostScript}, {"ini_file", CheckIniFile}, {"uri_list", CheckUriList},
       {"vst_state", CheckVstState}, {"fxb", CheckFxb}, {"vst3_preset", CheckVst3Preset},
-      {"undo", CheckUndo}, {"vol_map_stream", CheckVolMapStream},
+      {"undo", CheckUndo}, {"editor_state", CheckEditorState},
+      {"vol_map_stream", CheckVolMapStream},
   };
   return targets;
 }

@@ -35,9 +35,10 @@ TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TSynthEditorForm::~TSynthEditorForm() {
+  // The embedded editor saves its settings before the controls go with the
+  // owned components.
+  if (MEnvEditor) MEnvEditor->LoadSaveSettings(true);
   delete Background;
-  // The embedded editor's settings would be saved here (LoadSaveSettings 1);
-  // the controls go with the owned components.
 }
 
 void TSynthEditorForm::FormCreate() {

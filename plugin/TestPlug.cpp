@@ -64,11 +64,12 @@ TTestPlug::TTestPlug(int32_t ATag, TVantelHost* AHost) : TTestPlug(TBaseOnly{}, 
   TSynthEditorForm* form = new TSynthEditorForm(nullptr);
   EditorForm = form;
   form->Plug = this;
-  // The embedded envelope editor: its own panels and scrollers hidden, no
-  // grid on either axis. (Its data folder and the settings read wait for
-  // the editor's settings.)
+  // The embedded envelope editor: its data folder and settings, its own
+  // panels and scrollers hidden, no grid on either axis.
   TMEnvEditor* editor = form->MEnvEditor;
   editor->RegKey = "Software\\Corvane\\Shared\\Plugins\\Vantel Orbit Controller";
+  SetEditorDataFolder(ModuleFolder() + "Data/");
+  editor->LoadSaveSettings(false);
   editor->SetShowControls(0);
   for (Integer axis = 0; axis < 2; ++axis) editor->SetGrid(axis, 2, 0, 0.0625, 4, 0, 0);
   editor->OnBeginUpdate = TMEUpdateEvent(this, &TTestPlug::EditorBeginUpdate);

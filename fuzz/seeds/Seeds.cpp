@@ -367,6 +367,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "uri_list") return UriListSeeds();
   if (Target == "undo") return UndoSeeds();
   if (Target == "state_stream") return StateSeeds();
+  if (Target == "envelope_stream" || Target == "editor_state") return EnvelopeSeeds();
   if (Target == "envelope_stream") return EnvelopeSeeds();
   if (Target == "vol_map_stream") return VolMapSeeds();
   if (Target == "wav") {

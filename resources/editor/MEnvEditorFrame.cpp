@@ -118,9 +118,105 @@ void AddToolsMenu(TMEnvEditor* F) {
   Item(tools, "MixVolMapMenu", "Mixdown amp envelopes", F, &TMEnvEditor::MixVolMapMenuClick, 0x4000 | 'E');
 }
 
+// The point menu (opened by code for the point under the mouse).
+void AddPointMenu(TMEnvEditor* F) {
+  TMenuItem* root = F->PointMenu->Items();
+  F->PointSepMenu = Item(root, "PointSepMenu", "-", F, nullptr, 0);
+  F->PtDeleteMenu = Item(root, "PtDeleteMenu", "&Delete", F, &TMEnvEditor::PtDeleteMenuClick, 0);
+  F->PtSepModeMenu = Item(root, "PtSepModeMenu", "-Mode", F, nullptr, 0);
+  static const struct {
+    Integer Tag;
+    const char* Caption;
+    const char* Name;
+  } Curves[13] = {{2, "Hold", "PtCurve2Menu"},          {10, "Smooth", "PtCurve10Menu"},
+                  {0, "Single curve", "PtCurve0Menu"},  {7, "Single curve 2", "PtCurve7Menu"},
+                  {11, "Single curve 3", "PtCurve11Menu"}, {1, "Double curve", "PtCurve1Menu"},
+                  {8, "Double curve 2", "PtCurve8Menu"},  {12, "Double curve 3", "PtCurve12Menu"},
+                  {9, "Half sine", "PtCurve9Menu"},     {3, "Stairs", "PtCurve3Menu"},
+                  {4, "Smooth stairs", "PtCurve4Menu"}, {5, "Pulse", "PtCurve5Menu"},
+                  {6, "Wave", "PtCurve6Menu"}};
+  for (Integer i = 0; i < 13; ++i) {
+    TQuickMenuItem* m = Item(root, Curves[i].Name, Curves[i].Caption, F, &TMEnvEditor::PtCurve0MenuClick, 0);
+    m->Tag = Curves[i].Tag;
+    m->RadioItem = m->AutoCheck = true;
+    m->GroupIndex = 1;
+    F->PtCurveMenus[i] = m;
+  }
+  F->PtSepArpMenu = Item(root, "PtSepArpMenu", "-Arpeggiator break", F, nullptr, 0);
+  F->PtSepArpMenu->Break = mbBreak;
+  static const char* const Arps[4][2] = {
+      {"None", "PtArpNoneMenu"}, {"Previous", "PtArpPrevMenu"}, {"Same", "PtArpSusMenu"}, {"Next", "PtArpNextMenu"}};
+  for (Integer i = 0; i < 4; ++i) {
+    TQuickMenuItem* m = Item(root, Arps[i][1], Arps[i][0], F, &TMEnvEditor::PtArpNextMenuClick, 0);
+    m->Tag = i;
+    m->RadioItem = m->AutoCheck = true;
+    m->GroupIndex = 2;
+    F->PtArpMenus[i] = m;
+  }
+  F->PtSep2Menu = Item(root, "PtSep2Menu", "-ADSR section", F, nullptr, 0);
+  F->PtDecMenu = Item(root, "PtDecMenu", "Decay", F, &TMEnvEditor::PtSusMenuClick, 0);
+  F->PtSusLoopMenu = Item(root, "PtSusLoopMenu", "Loop start", F, &TMEnvEditor::PtSusMenuClick, 0);
+  F->PtSusMenu = Item(root, "PtSusMenu", "Sustain / loop end", F, &TMEnvEditor::PtSusMenuClick, 0);
+  for (Integer i = 0; i < 3; ++i) {
+    TQuickMenuItem* m = i == 0 ? F->PtDecMenu : i == 1 ? F->PtSusLoopMenu : F->PtSusMenu;
+    m->Tag = i;
+    m->AutoCheck = true;
+  }
+  Item(root, "PtSep3Menu", "-", F, nullptr, 0);
+  F->PtCopyValueMenu = Item(root, "PtCopyValueMenu", "&Copy value", F, &TMEnvEditor::PtCopyValueMenuClick, 0);
+  F->PtPasteValueMenu = Item(root, "PtPasteValueMenu", "&Paste value", F, &TMEnvEditor::PtPasteValueMenuClick, 0);
+  F->PtTypeInValueMenu =
+      Item(root, "PtTypeInValueMenu", "&Type in value...", F, &TMEnvEditor::PtTypeInValueMenuClick, 0);
+  F->PointMenu->OnPopup = TNotifyEvent(F, &TMEnvEditor::PointMenuPopup);
+  F->PointMenu->OnOpenWindow = TOnOpenWindow(F, &TMEnvEditor::PointMenuOpenWindow);
+}
+
+// The envelope options menu (MenuBtn).
+void AddEnvOptionsMenu(TMEnvEditor* F) {
+  TMenuItem* root = F->EnvOptionsMenu->Items();
+  Item(root, "N13", "-State", F, nullptr, 0);
+  F->OpenMenu = Item(root, "OpenMenu", "&Open state file...", F, &TMEnvEditor::OpenMenuClick, 0);
+  F->SaveMenu = Item(root, "SaveMenu", "&Save state file...", F, &TMEnvEditor::SaveMenuClick, 0);
+  F->N14 = Item(root, "N14", "-", F, nullptr, 0);
+  F->EnvResetMenu = Item(root, "EnvResetMenu", "Reset", F, &TMEnvEditor::EnvResetMenuClick, 0);
+  F->EnvResetMenu->AutoCheck = true;
+  F->EnvSmoothResetMenu =
+      Item(root, "EnvSmoothResetMenu", "Prepare for smooth editing", F, &TMEnvEditor::EnvSmoothResetMenuClick, 0);
+  Item(root, "N2", "-", F, nullptr, 0);
+  F->CopyMenu = Item(root, "CopyMenu", "&Copy state", F, &TMEnvEditor::CopyMenuClick, 0);
+  F->PasteMenu = Item(root, "PasteMenu", "&Paste state", F, &TMEnvEditor::PasteMenuClick, 0);
+  F->UndoSepMenu = Item(root, "UndoSepMenu", "-Undo", F, nullptr, 0);
+  F->N5 = Item(root, "N5", "-Flags", F, nullptr, 0);
+  F->LFOBipolarTensionMenu = Item(root, "LFOBipolarTensionMenu", "Bipolar LFO tension", F,
+                                  &TMEnvEditor::LFOBipolarTensionMenuClick, 0);
+  F->LFOBipolarTensionMenu->AutoCheck = true;
+  F->LFOFrozenMenu = Item(root, "LFOFrozenMenu", "Frozen LFO", F, &TMEnvEditor::LFOFrozenMenuClick, 0);
+  F->LFOFrozenMenu->AutoCheck = true;
+  F->ToolsSepMenu = Item(root, "ToolsSepMenu", "-Tools", F, nullptr, 0);
+  F->ToolsSepMenu->Break = mbBreak;
+  F->MakeAllLoopMenu = Item(root, "MakeAllLoopMenu", "Make all loop", F, &TMEnvEditor::MakeAllLoopMenuClick, 0);
+  F->InsPointAtMarkerMenu = Item(root, "InsPointAtMarkerMenu", "&Insert point(s) at marker(s)", F,
+                                 &TMEnvEditor::InsPointAtMarkerMenuClick, 0);
+  F->FlipMenu = Item(root, "FlipMenu", "&Flip vertically", F, &TMEnvEditor::FlipMenuClick, 0);
+  F->ScaleLevelsMenu = Item(root, "ScaleLevelsMenu", "Scale &levels...", F, &TMEnvEditor::ScaleLevelsMenuClick, 0);
+  F->NormLevelsMenu = Item(root, "NormLevelsMenu", "&Normalize levels", F, &TMEnvEditor::NormLevelsMenuClick, 0);
+  F->DecimateMenu = Item(root, "DecimateMenu", "&Decimate points...", F, &TMEnvEditor::DecimateMenuClick, 0);
+  F->EnvFilterMenu = Item(root, "EnvFilterMenu", "Filte&r...", F, &TMEnvEditor::EnvFilterMenuClick, 0);
+  F->SmoothUpMenu = Item(root, "SmoothUpMenu", "S&mooth up...", F, &TMEnvEditor::SmoothUpMenuClick, 0);
+  F->SmoothUpAMenu =
+      Item(root, "SmoothUpAMenu", "Smoo&th up abrupt changes", F, &TMEnvEditor::SmoothUpAMenuClick, 0);
+  F->MakePointsSmoothMenu = Item(root, "MakePointsSmoothMenu", "Turn all points smoot&h", F,
+                                 &TMEnvEditor::MakePointsSmoothMenuClick, 0);
+  F->CreateSeqMenu = Item(root, "CreateSeqMenu", "Create se&quence...", F, &TMEnvEditor::CreateSeqMenuClick, 0);
+  F->AnalyzeMenu = Item(root, "AnalyzeMenu", "&Analyze audio file...", F, &TMEnvEditor::AnalyzeMenuClick, 0);
+  F->ToolsEndSepMenu = Item(root, "ToolsEndSepMenu", "-View", F, nullptr, 0);
+  F->ToolsEndSepMenu->SetVisible(false);
+  F->EnvOptionsMenu->OnPopup = TNotifyEvent(F, &TMEnvEditor::EnvOptionsMenuPopup);
+}
+
 // "&View" with the time formats under "-Time".
 void AddViewMenu(TMEnvEditor* F) {
-  TMenuItem* view = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
+  TQuickMenuItem* view = F->ViewMenu = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
   Item(view, nullptr, "-Time", F, nullptr, 0);
   TQuickMenuItem* formats = Item(view, "TimeFormatMenu", "Time format", F, nullptr, 0);
   struct {
@@ -139,6 +235,12 @@ void AddViewMenu(TMEnvEditor* F) {
     *T.Field = m;
   }
   F->TFAMenu->Checked = true;
+  // "-Misc": the two switches the envelope menu borrows.
+  Item(view, nullptr, "-Misc", F, nullptr, 0);
+  F->ViewGradientMenu =
+      Item(view, "ViewGradientMenu", "Background gradient", F, &TMEnvEditor::ViewGradientMenuClick, 0);
+  F->InvGridMenu = Item(view, "InvGridMenu", "Invert grid", F, &TMEnvEditor::ViewGradientMenuClick, 0);
+  F->ViewGradientMenu->AutoCheck = F->InvGridMenu->AutoCheck = true;
 }
 }  // namespace
 
@@ -245,6 +347,8 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   AddEditMenu(Frame);
   AddToolsMenu(Frame);
   AddViewMenu(Frame);
+  AddPointMenu(Frame);
+  AddEnvOptionsMenu(Frame);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
   Frame->RegionsMenu = AddQuickMenuItem(Frame->RegionMenu->Items(), -1, "&Regions", TNotifyEvent());

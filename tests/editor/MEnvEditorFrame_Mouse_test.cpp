@@ -19,12 +19,14 @@
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickControls.h"
+#include "ui/QuickPopup.h"
 #include "ui/TouchTools.h"
 #include "vcl/Forms.h"
 #include "win/WinClock.h"
 #include "win/WinCursor.h"
 #include "win/WinInput.h"
 #include "win/WinPaint.h"
+#include "win/WinMessages.h"
 
 namespace {
 namespace hl = orbit::headless;
@@ -51,6 +53,8 @@ struct MouseEdit : ::testing::Test {
     Form->SetBounds(0, 0, 683, 331);
     Form->Show();
     MakeFrame();
+    // The point menu a right-click opens closes at once.
+    SetWaitHook([](void*) { CloseCurrentPopupMenu(); }, nullptr);
   }
   // The four test points: (0, 0), (0.25, 0.5), (0.5, 0.25), (1, 1).
   void ResetMap() {
@@ -79,6 +83,7 @@ struct MouseEdit : ::testing::Test {
     Hints.clear();
   }
   void TearDown() override {
+    SetWaitHook(nullptr, nullptr);
     SetKeys(0);
     EndEndlessDrag();
     delete Form;

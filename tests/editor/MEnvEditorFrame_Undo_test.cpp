@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../audio/support/TestStreams.h"
+#include "support/MapBytes.h"
 #include "audio/WAV.h"
 #include "editor/MERes.h"
 #include "foundation/AllTools.h"
@@ -43,12 +44,6 @@ void MakeThreePoints(TMMap& M) {
 }
 
 // Written by hand from the stream layout.
-const std::vector<uint8_t> IdentityBytes = TByteBuilder()
-                                               .I32(3).I32(3).I32(2)
-                                               .F64(0).F64(0).F32(0).Bytes({0, 0, 0, 0})
-                                               .F64(1).F64(1).F32(0).Bytes({0, 0, 0, 2})
-                                               .I32(0).I32(-1).I32(-1).I32(-1).I32(-1)
-                                               .B;
 const std::vector<uint8_t> ThreePointBytes = TByteBuilder()
                                                  .I32(3).I32(3).I32(3)
                                                  .F64(0).F64(0).F32(0).Bytes({0, 0, 0, 0})

@@ -1,0 +1,39 @@
+#include "editor/METoolLauncher.h"
+
+#include <map>
+
+const char* const MEScaleToolClass = "TMEScaleToolForm";
+const char* const MEDecimateToolClass = "TMEDecimateToolForm";
+const char* const MESmoothToolClass = "TMESmoothToolForm";
+const char* const MEEnvFilterToolClass = "TMEEnvFilterToolForm";
+const char* const MEArpToolClass = "TMEArpToolForm";
+
+namespace {
+// Filled at start-up and used on the UI thread only.
+std::map<String, TMEToolOpener>& Openers() {
+  static std::map<String, TMEToolOpener> M;
+  return M;
+}
+
+TMEToolOpener FindOpener(const String& ClassName) {
+  auto It = Openers().find(ClassName);
+  return It == Openers().end() ? TMEToolOpener() : It->second;
+}
+}  // namespace
+
+void RegisterMEToolOpener(const String& ClassName, TMEToolOpener Opener) {
+  if (Opener) Openers()[ClassName] = std::move(Opener);
+  else Openers().erase(ClassName);
+}
+
+bool HasMEToolOpener(const String& ClassName) { return bool(FindOpener(ClassName)); }
+
+bool OpenMETool(const String& ClassName, TMEnvEditor* Editor, const TMEToolRequest& Request) {
+  // A copy runs: the dialog's modal loop may change the table.
+  const TMEToolOpener Opener = FindOpener(ClassName);
+  return Opener && Opener(Editor, Request);
+}
+
+void RegisterMEToolOpeners() {
+  // No tool dialog is built yet; each one adds its line here.
+}
