@@ -231,6 +231,8 @@ class TWAVSample : public TObject {
   bool PingPong = false;
   bool LoopOn = true;
   bool RegionsFixed = true;
+  // Selection shown by the views (start -1: none; end MarkerEnd: a point).
+  Integer SelStart = -1, SelEnd = -1;
   Double FineTune = 0;
   Integer RootNote = 60;
   Integer KeyLow = 0, KeyHigh = 127;

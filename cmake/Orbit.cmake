@@ -101,3 +101,32 @@ function(orbit_resources target folder)
     target_sources(${target} PRIVATE ${_src})
   endif()
 endfunction()
+
+# orbit_data_folder(TARGET FOLDER): fills the plug-in's data folder
+# (ORBIT_BIN_DIR/Data) from FOLDER: *.ramp colour stops become one-row BMP
+# gradients of the same name, every other file is copied as it is.
+function(orbit_data_folder target folder)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(_root ${CMAKE_SOURCE_DIR}/${folder})
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${_root}/*)
+  set(_outs)
+  foreach(_f ${_files})
+    file(RELATIVE_PATH _rel ${_root} ${_f})
+    get_filename_component(_dir ${_rel} DIRECTORY)
+    get_filename_component(_ext ${_f} EXT)
+    if(_ext STREQUAL ".ramp")
+      get_filename_component(_name ${_f} NAME_WE)
+      set(_out "${ORBIT_BIN_DIR}/Data/${_dir}/${_name}.bmp")
+      add_custom_command(OUTPUT "${_out}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBIT_BIN_DIR}/Data/${_dir}"
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/make_gradient.py "${_f}" "${_out}"
+        DEPENDS "${_f}" ${CMAKE_SOURCE_DIR}/cmake/make_gradient.py VERBATIM)
+    else()
+      set(_out "${ORBIT_BIN_DIR}/Data/${_rel}")
+      add_custom_command(OUTPUT "${_out}" COMMAND ${CMAKE_COMMAND} -E copy "${_f}" "${_out}" DEPENDS "${_f}" VERBATIM)
+    endif()
+    list(APPEND _outs "${_out}")
+  endforeach()
+  add_custom_target(${target}_data ALL DEPENDS ${_outs})
+  add_dependencies(${target} ${target}_data)
+endfunction()

@@ -684,9 +684,14 @@ void TMEnvEditor::PaintEnvelope() {
   if (FKind == 1 && N > 0) RenderLFOColumns(FLFO, FLFOShape, X(N - 1), FCurveColor);
   // 7. Marks.
   if (!FShowPoints) return;
+  // Marks whose widest disc (the hot glow) misses the clip are skipped.
+  const TRect Clip = FDIB->GetClipRect();
+  const Double Reach = 12.0 * s + 4;
   for (Integer i = 0; i < N; ++i) {
     const Double PX = X(i);
     if (PX < -32 || PX > W + 32) continue;
+    if (PX < Clip.Left - Reach || PX > Clip.Right + Reach || Y(i) < Clip.Top - Reach || Y(i) > Clip.Bottom + Reach)
+      continue;
     const bool Section = InADSRSection(i, FHotADSR) || (i + 1 < N && InADSRSection(i + 1, FHotADSR));
     const bool Hot = FHotIndex == i && FHitKind == 0;
     const TColor C = Block[3 + (Section ? 2 : Hot ? 1 : 0)];
@@ -779,7 +784,9 @@ void TMEnvEditor::RenderSegment(Integer Index, TColor Colour, Single Outer, Sing
   Single Opacity = FPointOpacity.size() > size_t(Index) ? FPointOpacity[size_t(Index)] : 1.0f;
   if (D < 11) Opacity *= Single(std::max(0.0, 1 - (11 - D) * 0.2));
   if (!(Opacity > 0)) return;
-  FDIB->DrawDisc(Cardinal(Colour), Single(HX), Single(HY), Inner, Outer, Opacity);
+  const Double Reach = Double(Outer) + 2;
+  if (HX >= Clip.Left - Reach && HX <= Clip.Right + Reach && HY >= Clip.Top - Reach && HY <= Clip.Bottom + Reach)
+    FDIB->DrawDisc(Cardinal(Colour), Single(HX), Single(HY), Inner, Outer, Opacity);
   C1[2] = std::round(HX);
   C1[3] = std::round(HY);
 }

@@ -110,9 +110,16 @@ void TDIB::FillRect(const TRect& Rect, uint32_t Colour, Integer Alpha) {
         const uint16_t off[4] = {(uint16_t)(cb[0] * Alpha), (uint16_t)(cb[1] * Alpha), (uint16_t)(cb[2] * Alpha),
                                  (uint16_t)(cb[3] * Alpha)};
         const uint16_t sc[4] = {(uint16_t)inv, (uint16_t)inv, (uint16_t)inv, (uint16_t)inv};
-        for (Integer y = r.Top; y < r.Bottom; ++y) {
-          uint8_t* p = GetPixelAddress(r.Left, y);
-          MapPixels32(p, p, w, off, sc);
+        if (w == 1) {
+          // A one-pixel column: the same arithmetic down the rows.
+          uint8_t* p = GetPixelAddress(r.Left, r.Top);
+          for (Integer y = r.Top; y < r.Bottom; ++y, p += Stride)
+            for (int k = 0; k < 4; ++k) p[k] = (uint8_t)((uint16_t)(p[k] * sc[k] + off[k]) >> 8);
+        } else {
+          for (Integer y = r.Top; y < r.Bottom; ++y) {
+            uint8_t* p = GetPixelAddress(r.Left, y);
+            MapPixels32(p, p, w, off, sc);
+          }
         }
       } else if (w == 1) {
         FillStrided(GetPixelAddress(r.Left, r.Top), Colour, r.Bottom - r.Top, Stride);

@@ -4,6 +4,7 @@
 // follow the blend mode; nothing is written outside clip and bitmap.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/DIBmp_Internal.h"
 
@@ -32,6 +33,13 @@ void WithinSquare(TDIB* D, const TRect& Square, F Draw) {
   D->ClipRect = Intersect(saved, Square);
   Draw();
   D->ClipRect = saved;
+}
+
+// Per-byte saturating add of two packed pixels.
+inline uint32_t AddSaturated8x4(uint32_t A, uint32_t B) {
+  const uint32_t sum = ((A & 0x7F7F7F7Fu) + (B & 0x7F7F7F7Fu)) ^ ((A ^ B) & 0x80808080u);
+  const uint32_t carry = ((A & B) | ((A | B) & ~sum)) & 0x80808080u;
+  return sum | ((carry >> 7) * 0xFFu);
 }
 
 struct TCorners {
@@ -65,6 +73,20 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
   };
   // Held to a range whose products convert to Integer safely.
   const Single alpha256 = std::clamp(Alpha * 256, -65536.0f, 65536.0f);
+  // 32-bpp pixels in blend mode 0 are blended in place with the callback's
+  // arithmetic (the box lies inside clip and bitmap).
+  const bool direct = BitCount == 32 && BlendMode == 0 && Pixels;
+  if (direct) BeginWrite();
+  const int cb[4] = {(int)(Colour & 0xFF), (int)((Colour >> 8) & 0xFF), (int)((Colour >> 16) & 0xFF),
+                     (int)(Colour >> 24)};
+  auto blend = [&](Integer x, Integer y, Integer a) {
+    if (!direct) {
+      BlendPixel(x, y, Colour, a);
+      return;
+    }
+    uint8_t* q = GetPixelAddress(x, y);
+    for (int k = 0; k < 4; ++k) q[k] = (uint8_t)std::clamp(q[k] + (((cb[k] - q[k]) * a) >> 8), 0, 255);
+  };
 
   if (!((Inner == 0) || 1.25f * Inner > Outer)) {
     // Over the whole box, truncated alphas.
@@ -75,7 +97,7 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
         const Single c = coverage(dx * dx + dy2);
         if (c <= 0) continue;
         const Integer a = (Integer)(c * alpha256);
-        if (a > 0) BlendPixel(x, y, Colour, a);
+        if (a > 0) blend(x, y, a);
       }
     }
     return;
@@ -113,7 +135,7 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
         const Single c = cov(x);
         if (c <= 0) continue;
         const Integer a = (Integer)Round(c * alpha256);
-        if (a > 0) BlendPixel(x, y, Colour, a);
+        if (a > 0) blend(x, y, a);
       }
     };
     edge(x0, std::min(f0 - 1, x1));
@@ -367,12 +389,28 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
   // Rows a full pixel below the rising end and not below the falling start
   // are fully covered.
   const Single full0 = y1 + 1, full1 = e0;
+  // The fully covered rows' write, worked out once: the colour itself, or
+  // the saturating add of its scaled bytes.
+  const Integer aFull = (curve[256] * Alpha) >> 8;
+  uint32_t addFull = 0;
+  for (int k = 0; k < 4; ++k)
+    addFull |= ((((Colour >> (8 * k)) & 0xFF) * (uint32_t)std::max(aFull, 0)) >> 8) << (8 * k);
+  const bool fastFull = direct && aFull > 0 && aFull <= 256 && (add || aFull == 256);
   for (Integer y = top; y <= bottom; ++y) {
     Integer index = 256;
     if (!((Single)y >= full0 && (Single)y <= full1)) {
       const Single rise = std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
       const Single fall = std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
       index = RoundWithin(rise * fall, 0, 256);
+    } else if (fastFull) {
+      uint8_t* p = GetPixelAddress(X, y);
+      uint32_t v = Colour;
+      if (add) {
+        std::memcpy(&v, p, 4);
+        v = AddSaturated8x4(v, addFull);
+      }
+      std::memcpy(p, &v, 4);
+      continue;
     }
     const Integer a = (curve[index] * Alpha) >> 8;
     if (a <= 0) continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -104,6 +105,41 @@ TEST_F(EditorCurve, EveryKindMatchesTheGolden) {
     View(PPI);
     Paint();
     EXPECT_TRUE(MatchesGolden(*D, "editor", "curve-kinds-" + std::to_string(PPI)));
+  }
+}
+
+// A paint clipped to part of the view gives the full paint's pixels there,
+// leaves the rest alone and still places every handle.
+TEST_F(EditorCurve, ClippedPaintMatchesTheFullPaintInsideTheClip) {
+  M.AppendPointAt(0, 0.5, 0);
+  for (Integer n = 1; n <= 39; ++n) {
+    const Integer i = M.AppendPointAt(n / 39.0, n % 2 ? 0.85 : 0.15, (n % 3 - 1) * 0.7f);
+    M.Points[size_t(i)].Kind = Byte(n % 13);
+  }
+  M.Recalculate();
+  View(96);
+  Paint();
+  const std::unique_ptr<TDIB> Full(TDIB::CreateSized(W, H, 32, true));
+  D->CopyRectTo(Full.get(), 0, 0, TRect{0, 0, W, H});
+  std::vector<Double> Handles(E->PointCoords().begin(), E->PointCoords().end());
+  const TRect Clips[] = {{37, 0, 91, H}, {150, 40, 260, 120}, {0, 0, 5, H}, {W - 7, 0, W, H}, {200, 0, 201, 3}};
+  for (const TRect& C : Clips) {
+    SCOPED_TRACE(C.Left * 1000 + C.Top);
+    D->FillRect(TRect{0, 0, W, H}, Backdrop, 256);
+    const TRect Saved = D->GetClipRect();
+    ASSERT_TRUE(D->IntersectClipRect(C));
+    E->SetPaintDIB(D.get());
+    E->PaintEnvelope();
+    D->RestoreClipRect(Saved);
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) {
+        const bool In = x >= C.Left && x < C.Right && y >= C.Top && y < C.Bottom;
+        uint32_t Got = 0, Want = Backdrop;
+        std::memcpy(&Got, D->GetPixelAddress(x, y), 4);
+        if (In) std::memcpy(&Want, Full->GetPixelAddress(x, y), 4);
+        ASSERT_EQ(Got, Want) << x << " " << y;
+      }
+    for (size_t k = 2; k < Handles.size(); k += 4) ASSERT_EQ(E->PointCoords()[k], Handles[k]) << k;
   }
 }
 

@@ -62,6 +62,31 @@ TEST(DIBFill, EveryModeAndDepthMatchesFormula) {
     }
 }
 
+// A one-pixel column takes the same arithmetic as a row, down a ramp of
+// byte values; the columns beside it are untouched.
+TEST(DIBFill, OnePixelColumnMatchesFormula) {
+  for (int mode = 0; mode <= 2; ++mode)
+    for (int a : {1, 77, 128, 255, 256}) {
+      auto d = Sized(3, 256, 32);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 3; ++x) {
+          uint8_t* p = d->GetPixelAddress(x, y);
+          p[0] = p[1] = p[2] = (uint8_t)y;
+          p[3] = 0x40;
+        }
+      d->SetBlendMode((Byte)mode);
+      d->FillRect(TRect{1, 0, 2, 256}, 0x80C04010u, a);
+      for (int y = 0; y < 256; ++y) {
+        const uint8_t* p = d->GetPixelAddress(1, y);
+        const int c[4] = {0x10, 0x40, 0xC0, 0x80};
+        for (int k = 0; k < 4; ++k)
+          ASSERT_EQ(p[k], FillExpect(32, mode, k == 3 ? 0x40 : y, c[k], a)) << "mode " << mode << " a " << a << " y " << y;
+        ASSERT_EQ(d->GetPixelAddress(0, y)[0], y);
+        ASSERT_EQ(d->GetPixelAddress(2, y)[0], y);
+      }
+    }
+}
+
 TEST(DIBFill, SingleChannelModeWritesOnlyItsByte) {
   for (int bpp : {24, 32}) {
     auto d = Sized(256, 1, bpp);

@@ -91,6 +91,32 @@ TEST(DrawDisc, SubpixelLeavesBlendModeZeroAndBadInputDrawsNothing) {
   EXPECT_EQ(Byte(Px(*e, 0, 0), 0), 255);
 }
 
+// 32 bpp in mode 0 blends in place; 24 bpp goes through BlendPixel. Discs
+// and rings at fractional centres, over a patterned ground, agree.
+TEST(DrawDisc, DirectPixelsEqualTheBlendCallbacks) {
+  struct TCase {
+    Single X, Y, Inner, Outer, Alpha;
+  };
+  // Solid discs at full opacity (a translucent solid run is filled by
+  // FillRect, whose arithmetic differs between the depths).
+  const TCase Cases[] = {{10.3f, 9.7f, 0, 3.15f, 1}, {20, 12.25f, 0, 4.05f, 1}, {31.5f, 10, 2.5f, 4, 0.6f},
+                         {44.2f, 15.9f, 0, 12, 1},   {55, 5, 6, 14, 0.8f},        {52, 24, 10, 11, 0.45f},
+                         {-2.4f, 30.1f, 0, 6, 1}};
+  auto a = Sized(64, 32, 32), b = Sized(64, 32, 24);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      std::memset(a->GetPixelAddress(x, y), (x * 7 + y * 3) & 0xFF, 3);
+      std::memset(b->GetPixelAddress(x, y), (x * 7 + y * 3) & 0xFF, 3);
+    }
+  for (const TCase& c : Cases) {
+    a->DrawDisc(0x00C08040, c.X, c.Y, c.Inner, c.Outer, c.Alpha);
+    b->DrawDisc(0x00C08040, c.X, c.Y, c.Inner, c.Outer, c.Alpha);
+  }
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x)
+      ASSERT_EQ(std::memcmp(a->GetPixelAddress(x, y), b->GetPixelAddress(x, y), 3), 0) << x << " " << y;
+}
+
 TEST(DrawDisc, KeepsToTheClip) {
   auto d = Sized(40, 40);
   d->SetClipRect(TRect{10, 12, 25, 30});
@@ -196,8 +222,9 @@ TEST(DrawWaveColumn, NonFiniteExtentsDrawNothing) {
 TEST(DrawWaveColumn, DirectColumnEqualsTheBlendCallbacks) {
   // 32 bpp in modes 0 (normal) and 1 (additive) writes in place; 24 bpp
   // goes through BlendPixel.
-  for (int Mode : {0, 1}) {
-    SCOPED_TRACE(Mode);
+  const int Cases[][2] = {{0, 200}, {0, 256}, {1, 200}, {1, 256}};  // mode, alpha
+  for (const auto& [Mode, Alpha] : Cases) {
+    SCOPED_TRACE(Mode * 1000 + Alpha);
     std::mt19937 rng(7);
     std::uniform_real_distribution<Single> u(-3, 35);
     auto a = Sized(64, 32, 32), b = Sized(64, 32, 24);
@@ -210,8 +237,8 @@ TEST(DrawWaveColumn, DirectColumnEqualsTheBlendCallbacks) {
     b->SetBlendMode(uint8_t(Mode));
     for (int x = 0; x < 64; ++x) {
       const Single v[4] = {u(rng), u(rng), u(rng), u(rng)};
-      a->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, 200);
-      b->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, 200);
+      a->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, Alpha);
+      b->DrawWaveColumn(x, 0x00C08040, v[0], v[1], v[2], v[3], x & 3, Alpha);
     }
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 64; ++x)
