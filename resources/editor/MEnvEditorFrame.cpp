@@ -112,6 +112,17 @@ void AddEditMenu(TMEnvEditor* F) {
   F->CFEditingMenu->AutoCheck = true;
 }
 
+// "&Tools" with the volume maps' items under "-Envelope" and "-Amp".
+void AddToolsMenu(TMEnvEditor* F) {
+  TMenuItem* tools = Item(F->WAVOptionsMenu->Items(), "ToolsMenu", "&Tools", F, nullptr, 0);
+  Item(tools, nullptr, "-Envelope", F, nullptr, 0);
+  Item(tools, "CancelVolMapsMenu", "Cancel all envelopes", F, &TMEnvEditor::CancelVolMapsMenuClick, 0x8000 | 'E');
+  Item(tools, "VolMapAddPointsMenu", "Add points at selection", F, &TMEnvEditor::VolMapAddPointsMenuClick, 'P');
+  Item(tools, "VolMapAddPointsRMenu", "Add points at regions", F, &TMEnvEditor::VolMapAddPointsRMenuClick, 0);
+  Item(tools, nullptr, "-Amp", F, nullptr, 0);
+  Item(tools, "MixVolMapMenu", "Mixdown amp envelopes", F, &TMEnvEditor::MixVolMapMenuClick, 0x4000 | 'E');
+}
+
 // The point menu (opened by code for the point under the mouse).
 void AddPointMenu(TMEnvEditor* F) {
   TMenuItem* root = F->PointMenu->Items();
@@ -344,6 +355,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->RegionMenu = b.Menu("RegionMenu");
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
   AddEditMenu(Frame);
+  AddToolsMenu(Frame);
   AddViewMenu(Frame);
   AddPointMenu(Frame);
   AddEnvOptionsMenu(Frame);
