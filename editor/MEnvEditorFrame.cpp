@@ -61,7 +61,7 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
     Temp += "Corvane/";
     if (DirectoryExists(Temp) || ForceDirectories(Temp)) FTempFolder = Temp;
   }
-  // 4. Waiting: TEditVol (volume maps).
+  // 4. FEditVol: made empty with the frame.
   SetUndoDepth(20);
   FInvGrid = true;
   FSmoothZoom = true;
@@ -142,7 +142,7 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 
 TMEnvEditor::~TMEnvEditor() {
   StopAutoScroll();
-  // Waiting: free the scope, the click-free scratch sample and the volume maps.
+  // Waiting: free the scope and the click-free scratch sample (FEditVol goes by itself).
   delete FScripts;
   SetUndoDepth(0);
   for (TQuickFont*& F : FFonts) {
@@ -283,11 +283,14 @@ void TMEnvEditor::LoadPanel(TCustomMEnvelope* Envelope) {
 }
 
 void TMEnvEditor::SetSample(TWAVSample* Sample) {
-  if (!Sample) return;  // Waiting: TEditVol.Clear (volume maps).
+  if (!Sample) {
+    FEditVol->Clear();
+    return;
+  }
   // Another sample's history cannot be undone; the same sample attached
   // again (a reload) keeps it.
   if (Sample != FSample) ResetUndo();
-  // Waiting: TEditVol.Init and the scope with the first sample (views).
+  // Waiting: the scope with the first sample (views); the maps follow below.
   const TRedrawLock Lock(this);
   {
     TMEUpdateScope Sel(this, MEUpdate_Selection);
@@ -295,6 +298,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   }
   FKind = -1;
   FSample = Sample;
+  FitVolMaps();
   FTimeScrollMode = 2;
   FLevelScrollMode = 0;
   Relayout();

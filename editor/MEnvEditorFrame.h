@@ -5,11 +5,13 @@
 // layout (LoadMEnvEditorFrame).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "audio/dsp/DSP_Tension.h"
+#include "editor/MEnvEditorFrame_Audio.h"
 #include "foundation/WinTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
@@ -685,6 +687,25 @@ class TMEnvEditor : public TWPFrame {
   Byte FLastCurveMode = 0;
   Integer FAutoScrollX = 0, FAutoScrollY = 0;
   Integer FMenuPoint = -1;
+
+  // ---- volume maps (MEnvEditorFrame_Audio.cpp) ----
+ public:
+  TEditVol* EditVol() const { return FEditVol.get(); }
+  void CancelVolMaps();
+  void VolMapAddPointsMenuClick(TObject* Sender);
+  void VolMapAddPointsRMenuClick(TObject* Sender);
+  void MixVolMapMenuClick(TObject* Sender);
+  void CancelVolMapsMenuClick(TObject*) { CancelVolMaps(); }
+  // Mixes the amp maps into the sample and puts them back at rest.
+  void ApplyVolMaps(bool WithUndo);
+  void MixdownVolMaps() { ApplyVolMaps(true); }
+
+ private:
+  // The maps made for the attached sample, or fitted to its length.
+  void FitVolMaps();
+  Double VolMapLength() const;
+  void AddVolMapPoints(const std::vector<Double>& Times);
+  std::unique_ptr<TEditVol> FEditVol = std::make_unique<TEditVol>();
 };
 
 // The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).

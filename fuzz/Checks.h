@@ -9,6 +9,7 @@
 
 std::string CheckStateStream(const uint8_t* Data, size_t Size);
 std::string CheckEnvelopeStream(const uint8_t* Data, size_t Size);
+std::string CheckVolMapStream(const uint8_t* Data, size_t Size);
 std::string CheckWav(const uint8_t* Data, size_t Size);
 std::string CheckRegistryStore(const uint8_t* Data, size_t Size);
 std::string CheckDib(const uint8_t* Data, size_t Size);

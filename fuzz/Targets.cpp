@@ -11,6 +11,7 @@ const std::vector<TFuzzTarget>& FuzzTargets() {
       {"host_script", CheckHostScript}, {"ini_file", CheckIniFile}, {"uri_list", CheckUriList},
       {"vst_state", CheckVstState}, {"fxb", CheckFxb}, {"vst3_preset", CheckVst3Preset},
       {"undo", CheckUndo}, {"editor_state", CheckEditorState},
+      {"vol_map_stream", CheckVolMapStream},
   };
   return targets;
 }

@@ -231,9 +231,11 @@ void TColorDialogForm::FieldChange(TObject* Sender) {
     if (c < '0' || c > '9') break;
     n = std::min<long>(n * 10 + (c - '0'), 1000);
   }
-  v[which] = (int)std::min<long>(n, which < 3 ? 255 : which == 3 ? 239 : 240);
-  // The typed field is not rewritten under the caret.
-  FTyping = which;
+  const long limit = which < 3 ? 255 : which == 3 ? 239 : 240;
+  v[which] = (int)std::min<long>(n, limit);
+  // The typed field is not rewritten under the caret, unless it went past
+  // its range: then it shows the value taken.
+  FTyping = n > limit ? -1 : which;
   if (which < 3) SetRGB((COLORREF)(v[0] | (v[1] << 8) | (v[2] << 16)));
   else SetHSL(v[3], v[4], v[5]);
   FTyping = -1;

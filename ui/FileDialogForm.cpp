@@ -1,6 +1,7 @@
 #include "ui/FileDialogForm.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/AllTools.h"
 #include "ui/QuickDispMetrics.h"
@@ -169,24 +170,32 @@ TFileDialogMessageForm::TFileDialogMessageForm(TComponent* AOwner, const std::st
                                                TDispMetrics* Metrics)
     : TTWBaseVectorForm(AOwner), FAnswer(std::move(Answer)) {
   SetCaption(Title);
-  const Integer lines = 1 + (Integer)std::count(Text.begin(), Text.end(), '\n');
-  const Integer textH = std::max<Integer>(40, 20 * lines);
-  SetClientSize(340, 40 + textH + 46);
-  TextLabel = MakeDialogLabel(this, "", TRect{16, 40, 324, 40 + textH});
+  TextLabel = MakeDialogLabel(this, "", TRect{16, 40, 324, 80});
   TextLabel->TextFlags = 0x8000 | 0x800;  // as is, wrapped at blanks
   TextLabel->SetCaption(DisplayFileName(Text));
-  const Integer by = 40 + textH + 12;
   if (Question) {
-    YesBtn = MakeDialogButton(this, "Yes", TRect{136, by, 226, by + 24});
-    NoBtn = MakeDialogButton(this, "No", TRect{234, by, 324, by + 24});
+    YesBtn = MakeDialogButton(this, "Yes", TRect{136, 0, 226, 24});
+    NoBtn = MakeDialogButton(this, "No", TRect{234, 0, 324, 24});
     NoBtn->OnClick = TNotifyEvent(this, &TFileDialogMessageForm::NoClick);
   } else {
-    YesBtn = MakeDialogButton(this, "OK", TRect{234, by, 324, by + 24});
+    YesBtn = MakeDialogButton(this, "OK", TRect{234, 0, 324, 24});
   }
   YesBtn->OnClick = TNotifyEvent(this, &TFileDialogMessageForm::YesClick);
   KeyPreview = true;
   OnKeyDown = TKeyEvent(this, &TFileDialogMessageForm::FormKeyDown);
   OnClose = TCloseEvent(this, &TFileDialogMessageForm::FormClose);
+  // The label is as high as its text wrapped in its width (a long name takes
+  // lines); measured before scaling, as the layout is.
+  TDIB probe;
+  TQFRect box{0, 0, (Double)TextLabel->Width(), 100000};
+  probe.DrawTextF(TextLabel->QuickFont(), TextLabel->Caption(), box, TextLabel->TextFlags | 0x80000 | 0x100000, 0,
+                  256);
+  const Integer textH = std::max<Integer>(40, (Integer)std::ceil(box.Bottom) + 4);
+  SetClientSize(340, 40 + textH + 46);
+  TextLabel->SetBounds(16, 40, 308, textH);
+  const Integer by = 40 + textH + 12;
+  YesBtn->SetTop(by);
+  if (NoBtn) NoBtn->SetTop(by);
   SetDispMetricsTree(this, Metrics ? Metrics : RoundedDispMetrics ? RoundedDispMetrics : GetDispMetrics96());
   if (const TDispMetrics* m = GetControlDispMetrics(this); m->PPI != 96) ScaleBy(m->PPI, 96);
   FixMinMaxToClient();

@@ -85,6 +85,17 @@ Inputs EnvelopeSeeds() {
   return r;
 }
 
+// The volume maps' streams as the editor tests write them: a map at rest over
+// 2.0, the volume raised, and a panning sweep with a curved middle point.
+Inputs VolMapSeeds() {
+  Inputs r;
+  r.push_back(EnvStream(6, 3, {{0, 0.5, 0}, {2, 0.5, 0}}));
+  r.push_back(EnvStream(6, 3, {{0, 0.75, 0}, {2, 0.5, 0}}));
+  r.push_back(EnvStream(6, 3, {{0, 0, 0}, {500, 0.3, 0}, {500, 1, 0}}));
+  r.push_back(EnvStream(6, 1, {{0, 0.2, 0}, {64, 0.9, 1}}));
+  return r;
+}
+
 // ---- WAV images -------------------------------------------------------------
 
 Blob Written(TWAVSample& S, Byte Flags = 0, bool Use24 = false) {
@@ -357,6 +368,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "undo") return UndoSeeds();
   if (Target == "state_stream") return StateSeeds();
   if (Target == "envelope_stream" || Target == "editor_state") return EnvelopeSeeds();
+  if (Target == "envelope_stream") return EnvelopeSeeds();
+  if (Target == "vol_map_stream") return VolMapSeeds();
   if (Target == "wav") {
     std::vector<std::vector<uint8_t>> seeds = WavSeeds();
     for (auto& s : WavCodecSeeds()) seeds.push_back(std::move(s));

@@ -7,13 +7,15 @@
 #include "win/WinRegions.h"
 
 namespace {
+// Never destroyed: surfaces freed by other units' exit code (the scratch
+// pool's) still delete their DCs and bitmaps through the registry.
 std::mutex& RegLock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::unordered_set<const void*>& Live() {
-  static std::unordered_set<const void*> s;
-  return s;
+  static auto* s = new std::unordered_set<const void*>;
+  return *s;
 }
 }  // namespace
 

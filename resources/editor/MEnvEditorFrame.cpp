@@ -61,8 +61,13 @@ struct TBuilder {
     return b;
   }
 
-  TQuickBtn* Button(const char* Name, Integer L, const char* Hint) {
+  // A button of the global panel whose caption is one glyph of the icon font.
+  TQuickBtn* Button(const char* Name, Integer L, const char* Glyph, const char* Hint) {
     TQuickBtn* b = Make<TQuickBtn>(Name, F->GlobalPanel, L, 0, 17, 17);
+    b->SetStyle(FS_VekFlat2);  // a vector look: the bitmap look draws no caption
+    b->QuickFont()->SetName("P_CVGlyphs");
+    b->QuickFont()->SetHeight(11);  // fits inside the 17-pixel face
+    b->SetCaption(Glyph);
     b->SetHint(Hint);
     return b;
   }
@@ -105,6 +110,17 @@ void AddEditMenu(TMEnvEditor* F) {
   F->CFEditingMenu = Item(F->EditMenu, "CFEditingMenu", "Click-free (smooth) editing", F,
                           &TMEnvEditor::NoAudioUndoMenuClick, 'C');
   F->CFEditingMenu->AutoCheck = true;
+}
+
+// "&Tools" with the volume maps' items under "-Envelope" and "-Amp".
+void AddToolsMenu(TMEnvEditor* F) {
+  TMenuItem* tools = Item(F->WAVOptionsMenu->Items(), "ToolsMenu", "&Tools", F, nullptr, 0);
+  Item(tools, nullptr, "-Envelope", F, nullptr, 0);
+  Item(tools, "CancelVolMapsMenu", "Cancel all envelopes", F, &TMEnvEditor::CancelVolMapsMenuClick, 0x8000 | 'E');
+  Item(tools, "VolMapAddPointsMenu", "Add points at selection", F, &TMEnvEditor::VolMapAddPointsMenuClick, 'P');
+  Item(tools, "VolMapAddPointsRMenu", "Add points at regions", F, &TMEnvEditor::VolMapAddPointsRMenuClick, 0);
+  Item(tools, nullptr, "-Amp", F, nullptr, 0);
+  Item(tools, "MixVolMapMenu", "Mixdown amp envelopes", F, &TMEnvEditor::MixVolMapMenuClick, 0x4000 | 'E');
 }
 
 // The point menu (opened by code for the point under the mouse).
@@ -301,9 +317,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->GlobalPanel->OnPaint = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelPaint);
   Frame->GlobalPanel->OnMouseDown = TMouseEvent(Frame, &TMEnvEditor::GlobalPanelMouseDown);
   Frame->GlobalPanel->OnDblClick = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelDblClick);
-  Frame->MenuBtn = b.Button("MenuBtn", 0, "|Options");
+  Frame->MenuBtn = b.Button("MenuBtn", 0, "\xEF\x82\xB2" /* U+F0B2, extra options */, "|Options");
   Frame->MenuBtn->BeforePopup = TBeforePopup(Frame, &TMEnvEditor::MenuBtnBeforePopup);
-  Frame->UndoBtn = b.Button("UndoBtn", 18, "|^dUndo / undo history");
+  Frame->UndoBtn = b.Button("UndoBtn", 18, "\xEF\x91\xA3" /* U+F463, clock */, "|^dUndo / undo history");
   Frame->EditVolSel = b.Make<TPaintBoxSelector>("EditVolSel", Frame->GlobalPanel, 36, 0, 85, 17);
   Frame->EditVolSel->SetMinMax(0, 4);  // five cells
   {
@@ -314,16 +330,21 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
     Frame->EditVolSel->SetHints(&Hints);
   }
   // Placed from the right by ArrangeGlobalButtons.
-  Frame->VisModeBtn = b.Button("VisModeBtn", 122, "|^d^^S ^Display waveform / spectrum");
+  Frame->VisModeBtn = b.Button("VisModeBtn", 122, "\xEF\x91\x8B" /* U+F44B, waveform */,
+                               "|^d^^S ^Display waveform / spectrum");
   Frame->VisModeBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::VisModeBtnClick);
-  Frame->ViewNoiseBtn = b.Button("ViewNoiseBtn", 140, "|View noise threshold mark");
-  Frame->ViewPointsBtn = b.Button("ViewPointsBtn", 158, "|^dView regions / markers / loop");
+  Frame->ViewNoiseBtn = b.Button("ViewNoiseBtn", 140, "\xEF\x91\xBA" /* U+F47A, wave under a threshold line */,
+                                 "|View noise threshold mark");
+  Frame->ViewPointsBtn = b.Button("ViewPointsBtn", 158, "\xEF\x91\x89" /* U+F449, points on a line */,
+                                  "|^dView regions / markers / loop");
   Frame->ViewPointsBtn->SetDown(true);
-  Frame->FreezeBtn = b.Button("FreezeBtn", 176, "|Freeze editing / hide points");
-  Frame->CFEditingBtn = b.Button("CFEditingBtn", 194, "|^^C^Click-free (smooth) editing");
-  Frame->StepBtn = b.Button("StepBtn", 212, "|^^(hold shift for pulse mode)^Step editing");
-  Frame->SnapBtn = b.Button("SnapBtn", 230, "|^dSnap to grid");
-  Frame->SlideBtn = b.Button("SlideBtn", 248, "|Slide succeeding points / regions");
+  Frame->FreezeBtn = b.Button("FreezeBtn", 176, "\xEF\x91\x9C" /* U+F45C, padlock */, "|Freeze editing / hide points");
+  Frame->CFEditingBtn = b.Button("CFEditingBtn", 194, "\xEF\x91\x96" /* U+F456, smooth curve */,
+                                 "|^^C^Click-free (smooth) editing");
+  Frame->StepBtn = b.Button("StepBtn", 212, "\xEF\x91\x88" /* U+F448, steps */,
+                            "|^^(hold shift for pulse mode)^Step editing");
+  Frame->SnapBtn = b.Button("SnapBtn", 230, "\xEF\x91\xAB" /* U+F46B, magnet */, "|^dSnap to grid");
+  Frame->SlideBtn = b.Button("SlideBtn", 248, "\xEF\x91\xB6" /* U+F476, arrow */, "|Slide succeeding points / regions");
   for (TQuickBtn* B : {Frame->StepBtn, Frame->SnapBtn, Frame->SlideBtn})
     B->OnClick = TNotifyEvent(Frame, &TMEnvEditor::SlideBtnClick);
 
@@ -334,6 +355,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->RegionMenu = b.Menu("RegionMenu");
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
   AddEditMenu(Frame);
+  AddToolsMenu(Frame);
   AddViewMenu(Frame);
   AddPointMenu(Frame);
   AddEnvOptionsMenu(Frame);

@@ -546,3 +546,94 @@ TEST_F(Undo, AnotherSampleResetsTheHistory) {
 }
 
 }  // namespace
+
+TEST_F(Undo, VolumeMapsFollowTheSample) {
+  EXPECT_FALSE(E->EditVol()->Active());
+  AttachSample(200);
+  ASSERT_TRUE(E->EditVol()->Active());
+  const Double L = E->FramesToTime(200);
+  for (Integer i = 0; i < VolMapCount; ++i) EXPECT_EQ(E->EditVol()->Map(i)->Length, L);
+  EXPECT_EQ(E->EditVol()->GetState(15), 2);
+  E->SetSample(nullptr);
+  EXPECT_FALSE(E->EditVol()->Active());
+}
+
+// The new points keep the curve: its values at 100 times stay as they were.
+TEST_F(Undo, AddPointsAtSelectionAndRegions) {
+  AttachSample(200);
+  TVolMap* M = E->EditVol()->Map(1);
+  M->InsertPoint(M->Length / 3, 0.8, 0);
+  M->SetPoint(2, false, M->Length, 0.1);
+  M->Recalculate();
+  E->AssignEnvelope(M);
+  std::vector<Single> Before;
+  for (Integer k = 0; k < 100; ++k) Before.push_back(M->GetValueAt(M->Length * k / 99));
+  auto Kept = [&] {
+    for (Integer k = 0; k < 100; ++k) EXPECT_NEAR(M->GetValueAt(M->Length * k / 99), Before[k], 1e-5) << k;
+  };
+  E->SetSelection(-1, -1);
+  E->VolMapAddPointsMenuClick(nullptr);
+  EXPECT_EQ(M->Count(), 3);
+  E->SetSelection(E->FramesToTime(30), E->FramesToTime(70));
+  E->VolMapAddPointsMenuClick(nullptr);
+  ASSERT_EQ(M->Count(), 6);
+  Kept();
+  E->VolMapAddPointsRMenuClick(nullptr);  // regions 10..40 and 50..90
+  // 50 and 70 already hold points; the map's own point lies at 200 / 3.
+  const Double Frames[] = {0, 10, 25, 30, 41, 50, 200.0 / 3, 70, 91, 200};
+  ASSERT_EQ(M->Count(), 10);
+  for (Integer k = 0; k < 10; ++k) EXPECT_NEAR(M->GetPointTime(k), E->FramesToTime(Frames[k]), 1e-5) << k;
+  Kept();
+  EXPECT_EQ(E->UndoCount(), 1);  // no undo steps
+}
+
+TEST_F(Undo, MixdownAndItsUndo) {
+  AttachSample(200);
+  const TSampleState Before = StateOf(*S);
+  const size_t Steps = E->UndoCount();
+  E->ApplyVolMaps(true);  // all at rest: nothing
+  EXPECT_EQ(StateOf(*S), Before);
+  EXPECT_EQ(E->UndoCount(), Steps);
+  TVolMap* Vol = E->EditVol()->Map(1);
+  Vol->SetPoint(0, false, 0, 0.25);  // half volume at the start
+  Vol->Recalculate();
+  E->MixVolMapMenuClick(nullptr);
+  EXPECT_EQ(E->EditVol()->GetState(15), 2);
+  EXPECT_EQ(E->GetUndoItem(0)->Caption, "mixdown amp envelopes");
+  EXPECT_NE(StateOf(*S), Before);
+  EXPECT_NEAR(S->GetValue(0, 0), 0.5 * -50 / 64.0, 1e-2);  // frame 0 at about half volume
+  E->Undo();
+  EXPECT_EQ(StateOf(*S), Before);
+}
+
+TEST_F(Undo, ToolsMenuVolumeMapItems) {
+  TMenuItem* Root = E->WAVOptionsMenu->Items();
+  TMenuItem* Tools = nullptr;
+  for (Integer i = 0; i < Root->Count(); ++i)
+    if (Root->Items(i)->Caption == "&Tools") Tools = Root->Items(i);
+  ASSERT_NE(Tools, nullptr);
+  const std::pair<const char*, TShortCut> Want[] = {{"-Envelope", 0},
+                                                    {"Cancel all envelopes", 0x8000 | 'E'},
+                                                    {"Add points at selection", 'P'},
+                                                    {"Add points at regions", 0},
+                                                    {"-Amp", 0},
+                                                    {"Mixdown amp envelopes", 0x4000 | 'E'}};
+  ASSERT_EQ(Tools->Count(), 6);
+  for (Integer i = 0; i < 6; ++i) {
+    EXPECT_EQ(Tools->Items(i)->Caption, Want[i].first);
+    EXPECT_EQ(Tools->Items(i)->ShortCut, Want[i].second) << i;
+  }
+  AttachSample(100);
+  TVolMap* Pan = E->EditVol()->Map(0);
+  Pan->SetPoint(0, false, 0, 0.9);
+  Pan->Recalculate();
+  Tools->Items(1)->Click();  // cancel: back at rest, one envelope step
+  EXPECT_EQ(E->EditVol()->GetState(15), 2);
+  EXPECT_EQ(E->GetUndoItem(0)->Caption, "cancel envelope");
+  const TSampleState Before = StateOf(*S);
+  Pan->SetPoint(0, false, 0, 0.9);
+  Pan->Recalculate();
+  Tools->Items(5)->Click();
+  EXPECT_NE(StateOf(*S), Before);
+  EXPECT_EQ(E->EditVol()->GetState(7), 2);
+}

@@ -105,6 +105,33 @@ TEST_F(ColorForm, RedTypedUpdatesHueSaturationAndLuminance) {
   EXPECT_EQ(dlg.Color, (TColor)0x00FF00);
 }
 
+TEST_F(ColorForm, AValuePastItsRangeShowsTheValueTaken) {
+  struct Case {
+    int field;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{0, "300", "255"}, {3, "250", "239"}, {5, "999", "240"}, {4, "120", "120"}};
+  TColorDialog dlg(nullptr);
+  dlg.Options << cdFullOpen;
+  dlg.Color = 0x3080C0;
+  Driver d{[&](TColorDialogForm* f) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      Press(f->Fields[c.field]);
+      orbit::headless::KeyPress(VK_END);
+      for (int i = 0; i < 4; ++i) orbit::headless::KeyPress(VK_BACK);
+      orbit::headless::Text(c.typed);
+      orbit::headless::ProcessMessages();
+      EXPECT_EQ(f->Fields[c.field]->Text(), c.shown);
+    }
+    EXPECT_EQ(f->Color() & 0xFF, 0xFFu) << "red at its most";
+    EXPECT_EQ(f->Lum(), 240);
+    Press(f->CancelBtn);
+  }};
+  SetWaitHook(&Driver::Hook, &d);
+  EXPECT_FALSE(dlg.Execute());
+}
+
 TEST_F(ColorForm, CancelKeepsColourAndCustomColoursAndOkReturnsBoth) {
   TColorDialog dlg(nullptr);
   dlg.Options << cdFullOpen;

@@ -33,6 +33,17 @@ std::vector<std::string> Lines(TStrings* S) {
   return r;
 }
 
+// The screen's pixels from (Left, Top), opaque.
+std::unique_ptr<TDIB> ScreenPicture(Integer Left, Integer Top, Integer Width, Integer Height) {
+  const orbit::display::Image img = orbit::display::ComposeScreen();
+  auto pic = std::make_unique<TDIB>(Width, Height, 32, false);
+  for (Integer y = 0; y < Height; ++y) {
+    auto* row = static_cast<uint32_t*>(pic->GetScanLine(y));
+    for (Integer x = 0; x < Width; ++x) row[x] = img.At(Left + x, Top + y) | 0xFF000000u;
+  }
+  return pic;
+}
+
 struct Counter {
   int Count = 0;
   std::vector<std::string> Names;
@@ -385,12 +396,7 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
                         bottom = std::max(f->Top() + f->Height(), m.Bottom);
           UpdateWindow(f->Handle());
           UpdateWindow(w->Handle());
-          orbit::display::Image img = orbit::display::ComposeScreen();
-          pic = std::make_unique<TDIB>(right - 40, bottom - 40, 32, false);
-          for (Integer y = 0; y < pic->Height; ++y) {
-            auto* row = static_cast<uint32_t*>(pic->GetScanLine(y));
-            for (Integer x = 0; x < pic->Width; ++x) row[x] = img.At(40 + x, 40 + y) | 0xFF000000u;
-          }
+          pic = ScreenPicture(40, 40, right - 40, bottom - 40);
           orbit::headless::KeyPress(VK_ESCAPE);
         },
     });
@@ -407,3 +413,39 @@ TEST_F(FileDialogTest, PicturesWithTheMenuOpen) {
 }
 
 }  // namespace
+
+TEST_F(FileDialogTest, AQuestionShowsItsWholeTextAboveItsButtons) {
+  const std::string longName(70, 'n');
+  const std::string cases[] = {
+      "take.aif already exists.\nDo you want to replace it?",
+      "Vocal take, final mix, second version with the new chorus.wav already exists.\nDo you want to replace it?",
+      longName + ".wav does not exist.\nDo you want to create it?",
+  };
+  std::vector<std::unique_ptr<TDIB>> pics;
+  std::vector<TContactCell> cells;
+  for (Integer ppi : {96, 192})
+    for (const std::string& text : cases) {
+      SCOPED_TRACE(text);
+      TDispMetrics metrics;
+      metrics.SetPPI(ppi, ppi);
+      TFileDialogMessageForm m(nullptr, "Save As", text, true, nullptr, &metrics);
+      TQuickLabel* l = m.TextLabel;
+      // The text as the label lays it out in its width.
+      TDIB probe;
+      TQFRect box{0, 0, (Double)l->Width(), 100000};
+      probe.DrawTextF(l->QuickFont(), l->Caption(), box, l->TextFlags | 0x80000 | 0x100000, 0, 256);
+      EXPECT_GT(box.Bottom, 0);
+      EXPECT_LE(box.Bottom, l->Height() + 1) << "the text fits its label";
+      EXPECT_LE(l->Top() + l->Height(), m.YesBtn->Top()) << "the buttons are below the text";
+      EXPECT_LE(m.NoBtn->Left() + m.NoBtn->Width(), m.ClientWidth());
+      m.SetBounds(20, 20, m.Width(), m.Height());
+      m.Show();
+      Pump();
+      UpdateWindow(m.Handle());
+      auto pic = ScreenPicture(20, 20, m.Width(), m.Height());
+      cells.push_back({std::to_string(ppi), pic.get()});
+      pics.push_back(std::move(pic));
+      m.Hide();
+    }
+  SaveContactSheet("filedialog", "messages", cells, 3);
+}

@@ -204,9 +204,9 @@ TEST_F(NameDialog, ComboBoxEditsTheLineOfItsValueThroughTheDialog) {
 
 TEST_F(NameDialog, ColourButtonsKeysAndMouse) {
   RecentColors[0].Color = 0x00ABCDEF;
-  // The palette, the recent colours, and button 1's colours at each pick
-  // (empty recent slots take it).
-  std::set<TColor> candidates{0x00ABCDEF, 0x00445566, 0x00010203};
+  // The palette, the recent colours, and button 1's colours when each run's
+  // menu is built (empty recent slots take it: 0x112233 in the first run).
+  std::set<TColor> candidates{0x00ABCDEF, 0x00112233, 0x00445566, 0x00010203};
   for (Integer j = 0; j < 525; ++j) candidates.insert(NameDialogPaletteColor(j));
   Integer color = 0x00112233, color2 = 0x00445566, icon = 74;
   String name = "Track";
