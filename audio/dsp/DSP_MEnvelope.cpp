@@ -1158,6 +1158,10 @@ TEnvStreamStatus TCustomMEnvelope::LoadStream(TStream* S) {
 
   if (!(Options & envKeepFlags))
     for (TMEnvPoint& p : pts) p.PointFlag = 0;
+  // Fitting to the length needs times that only go forward: a negative
+  // delta there leaves a duration that a reload fits again differently.
+  if (Length != EnvNoLength && std::any_of(pts.begin(), pts.end(), [](const TMEnvPoint& p) { return p.Delta < 0; }))
+    return esBadRecord;
   if (!(Options & envLoopAllowed)) idx[2] = idx[3] = idx[4] = -1;
   if (!(Options & envKeepMark)) idx[2] = -1;
   // Fitting to the length can take a delta past the single range: such a

@@ -22,7 +22,7 @@ double PickDouble(std::mt19937& rng) {
 }  // namespace
 
 // Loaded records of any content: a delta or level that is not a finite
-// single refuses the record (the envelope unchanged); what loads evaluates
+// single, or a delta below 0, refuses the record (the envelope unchanged); what loads evaluates
 // without NaN, and cursors and edits stay inside the points and never fault
 // (the sanitizer build checks the memory and the conversions).
 TEST(EnvelopeStreamRobustness, AnyLoadedRecordEvaluatesAndEditsSafely) {
@@ -36,7 +36,8 @@ TEST(EnvelopeStreamRobustness, AnyLoadedRecordEvaluatesAndEditsSafely) {
     bool finite = true;
     for (int i = 0; i < n; ++i) {
       const double delta = rng() % 2 ? std::fabs(PickDouble(rng)) : PickDouble(rng), level = PickDouble(rng);
-      finite = finite && finiteSingle(delta) && finiteSingle(level);
+      // A map is fitted to its length, so a delta below 0 refuses it too.
+      finite = finite && finiteSingle(delta) && finiteSingle(level) && !(delta < 0);
       w.F64(delta).F64(level);
       w.F32((float)PickDouble(rng));
       const uint8_t kind = rng() % 8 == 0 ? 255 : (uint8_t)(rng() % 14);

@@ -385,3 +385,54 @@ TEST(EnvelopeStream, NonFiniteValuesAreRefused) {
       }
     }
 }
+
+// A delta below 0 in a record that is fitted to a length refuses it and
+// keeps the envelope: the fit cannot make such times reach the length, and
+// what it made loaded back differently (or not at all). Without a length
+// the record loads as stored.
+TEST(EnvelopeStream, BackwardDeltasRefuseAFittedRecord) {
+  // Version 0, three points (delta, level, tension as singles): 0, a
+  // denormal and -1.0763e8; flags 0xceff0000, indexes 0x01ffffff, 0,
+  // 0x02000000, 0x00260000.
+  const std::vector<uint8_t> found = {
+      0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x3f, 0xcd, 0xcc, 0x4c, 0x3e, 0x00, 0x00, 0x80, 0x3e, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00,
+      0x00, 0x3e, 0x00, 0xf6, 0x00, 0x3f, 0xcd, 0xcc, 0x4c, 0x3e, 0x00, 0x00, 0x80, 0x3e, 0x00, 0x00,
+      0x00, 0x00, 0xff, 0xce, 0xff, 0xff, 0xff, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02,
+      0x00, 0x00, 0x26, 0x00};
+  TByteBuilder w;
+  w.I32(3).I32(3).I32(3);
+  w.F64(0).F64(0.0).F32(0).Bytes({0, 0, 0, 0});
+  w.F64(0.5).F64(0.5).F32(0).Bytes({0, 0, 0, 0});
+  w.F64(-1).F64(0.2).F32(0).Bytes({0, 0, 0, 0});
+  w.I32(0).I32(-1).I32(-1).I32(-1).I32(-1);
+  for (const auto& bytes : {found, w.B}) {
+    std::unique_ptr<TMMap> m(IdentityMap());
+    m->InsertPoint(0.5, 0.9, 0);
+    const auto before = Saved(*m);
+    TBytesStream s(bytes);
+    EXPECT_EQ(m->LoadOrSaveStream(&s, 0), esBadRecord) << bytes.size();
+    EXPECT_EQ(Saved(*m), before) << bytes.size();
+
+    TCustomMEnvelope e;
+    e.HeaderWord = 3;
+    TBytesStream t(bytes);
+    ASSERT_EQ(e.LoadOrSaveStream(&t, 0), esOk) << bytes.size();
+    EXPECT_EQ(e.Count(), 3);
+    const auto once = Saved(e);
+    TCustomMEnvelope f;
+    f.HeaderWord = 3;
+    TBytesStream u(once);
+    ASSERT_EQ(f.LoadOrSaveStream(&u, 0), esOk);
+    EXPECT_EQ(Saved(f), once);
+  }
+  // A stored -0 is no backward step.
+  TByteBuilder z;
+  z.I32(3).I32(3).I32(2);
+  z.F64(-0.0).F64(0.0).F32(0).Bytes({0, 0, 0, 0});
+  z.F64(1).F64(1.0).F32(0).Bytes({0, 0, 0, 0});
+  z.I32(0).I32(-1).I32(-1).I32(-1).I32(-1);
+  TMMap m;
+  TBytesStream s(z.B);
+  EXPECT_EQ(m.LoadOrSaveStream(&s, 0), esOk);
+}
