@@ -347,7 +347,8 @@ void TMEnvEditor::TFSMenuClick(TObject* Sender) {
 
 void TMEnvEditor::Relayout() {
   if (!EnvVisual || !TimeScroller || !LevelScroller || !EnvPanel || !LFOPanel || !GlobalPanel) return;
-  // 1. Waiting: stop the edge auto-scroll (mouse editing).
+  // 1.
+  StopAutoScroll();
   DisableAlign();
   const TRedrawLock Lock(this);
   // 2.
