@@ -319,6 +319,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->GlobalPanel->OnDblClick = TNotifyEvent(Frame, &TMEnvEditor::GlobalPanelDblClick);
   Frame->MenuBtn = b.Button("MenuBtn", 0, "\xEF\x82\xB2" /* U+F0B2, extra options */, "|Options");
   Frame->MenuBtn->BeforePopup = TBeforePopup(Frame, &TMEnvEditor::MenuBtnBeforePopup);
+  // A drop-down button: the left press opens the menu below it.
+  Frame->MenuBtn->PopupButton = mbLeft;
+  Frame->MenuBtn->PopupAlign = Popup_Bottom;
   Frame->UndoBtn = b.Button("UndoBtn", 18, "\xEF\x91\xA3" /* U+F463, clock */, "|^dUndo / undo history");
   Frame->EditVolSel = b.Make<TPaintBoxSelector>("EditVolSel", Frame->GlobalPanel, 36, 0, 85, 17);
   Frame->EditVolSel->SetMinMax(0, 4);  // five cells

@@ -5,10 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "display/Headless.h"
 #include "editor/MEUndo.h"
 #include "editor/support/EditorForm.h"
 #include "editor/support/EditorTest.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/QuickPopup.h"
+#include "win/WinMessages.h"
+
+namespace hl = orbit::headless;
 
 namespace {
 
@@ -528,6 +533,31 @@ TEST_F(EditorPanels, OptionsMenuOpensHigherByTheMenuFrame) {
   E->MenuBtn->BeforePopup(E->MenuBtn, P);
   DefaultMenuStyle = Saved;
   EXPECT_EQ(P, (TPoint{40, 97}));
+}
+
+// The menu button is a drop-down: a left press opens the options menu below it.
+TEST_F(EditorForm, MenuButtonOpensTheOptionsMenuOnALeftPress) {
+  TCustomMEnvelope Plain;
+  Plain.ClearPoints();
+  Plain.AppendPoint(0, 0, 0);
+  Plain.AppendPoint(1, 1, 0);
+  Plain.Recalculate();
+  E->AssignEnvelope(&Plain);
+  Application->ProcessMessages();
+  static TQuickPopupMenu* Opened;
+  Opened = nullptr;
+  SetWaitHook(
+      [](void*) {
+        if (!Opened) Opened = GetCurrentPopupMenu();
+        CloseCurrentPopupMenu();
+      },
+      nullptr);
+  const TPoint P = E->MenuBtn->ClientToScreen(TPoint{E->MenuBtn->Width() / 2, E->MenuBtn->Height() / 2});
+  hl::Click(P.X, P.Y, hl::Left);
+  hl::ProcessMessages();
+  SetWaitHook(nullptr, nullptr);
+  EXPECT_EQ(Opened, E->EnvOptionsMenu);
+  E->AssignEnvelope(nullptr);
 }
 
 // The frame with its panels, shown in a form (look at it with ORBIT_EDITOR_PNG).
