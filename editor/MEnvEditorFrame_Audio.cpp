@@ -1,5 +1,8 @@
 #include "editor/MEnvEditorFrame_Audio.h"
+
 #include <algorithm>
+#include <cmath>
+
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_Mixing.h"
 #include "editor/MEnvEditorFrame.h"
@@ -71,8 +74,14 @@ void TEditVol::Apply(TWAVSample* Sample) const {
       for (Integer k = 0; k < 3; ++k) FMaps[k]->AdvancePlain(C[k], step);
       // The gains change only with the cursors' values.
       if (i == 0 || C[0].Value != last[0] || C[1].Value != last[1] || C[2].Value != last[2]) {
-        for (Integer k = 0; k < 3; ++k) last[k] = C[k].Value;
-        ComputePanGainsEx(g, false, 2 * last[vmPanning], 2 * last[vmVolume], 2 * last[vmSeparation]);
+        Single v[3];
+        for (Integer k = 0; k < 3; ++k) {
+          last[k] = C[k].Value;
+          // A value no map can hold (from a damaged stream) mixes as the rest.
+          const Single rest = Single(FMaps[k]->DefaultLevel() - FMaps[k]->Centre);
+          v[k] = std::isfinite(last[k]) ? std::clamp(last[k], -1.0f, 1.0f) : rest;
+        }
+        ComputePanGainsEx(g, false, 2 * v[vmPanning], 2 * v[vmVolume], 2 * v[vmSeparation]);
       }
       if (stereo) {
         Single* f = d + 2 * (intptr_t)i;
