@@ -16,6 +16,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "ui/FavOpenDialog.h"
 #include "vcl/Forms.h"
+#include "win/WinSafeSave.h"
 #include "win/WinShellDialogs.h"
 
 namespace {
@@ -97,11 +98,6 @@ void RunDialog(TMEnvEditor* E, bool Save, const fs::path& File) {
   SetDialogRunHook(nullptr);
 }
 
-void WriteBlob(const fs::path& P, const uint8_t* Data, size_t Size) {
-  std::ofstream f(P, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(Data), std::streamsize(Size));
-}
-
 // What the envelope's own reader makes of the input, or nothing when it refuses it.
 bool Expected(bool Map, const uint8_t* Data, size_t Size, Blob& Out) {
   std::unique_ptr<TCustomMEnvelope> Fresh(MakeEnvelope(Map));
@@ -125,7 +121,7 @@ std::string CheckOne(bool Map, bool AsFile, const uint8_t* Data, size_t Size) {
   Errors().clear();
   if (AsFile) {
     const fs::path In = Folder() / "in.fnv";
-    WriteBlob(In, Data, Size);
+    if (!orbit::win::SaveFileWhole(In.string(), Data, Size)) return Kind + ": cannot write the input";
     RunDialog(R.E, false, In);
   } else {
     TMemoryStream* Clip = MEStateClipboard();
