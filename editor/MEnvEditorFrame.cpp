@@ -1,10 +1,12 @@
 #include "editor/MEnvEditorFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "editor/MERes.h"
 #include "editor/METoolLauncher.h"
+#include "editor/WAVScope.h"
 #include "foundation/AllTools.h"
 #include "foundation/WinTools.h"
 #include "resources/editor/MEnvEditorFrame.h"
@@ -142,7 +144,9 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 
 TMEnvEditor::~TMEnvEditor() {
   StopAutoScroll();
-  // Waiting: free the scope and the click-free scratch sample (FEditVol goes by itself).
+  // Waiting: free the click-free scratch sample (FEditVol goes by itself).
+  delete FScope;
+  FScope = nullptr;
   delete FScripts;
   SetUndoDepth(0);
   for (TQuickFont*& F : FFonts) {
@@ -290,7 +294,18 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   // Another sample's history cannot be undone; the same sample attached
   // again (a reload) keeps it.
   if (Sample != FSample) ResetUndo();
-  // Waiting: the scope with the first sample (views); the maps follow below.
+  // 2.
+  FEditVol->Init(FLength);
+  // 3.
+  if (!FScope) {
+    FScope = new THQWAVScope(nullptr);
+    // Threaded spectrum; the thread bank is taken when a spectrum is first drawn.
+    FScope->ScopeFlags |= 1;
+    FScope->LevelRange = 120;
+    FScope->OverviewBlock = std::abs(FScope->OverviewBlock);
+    FScope->Fancy = FScopeFancy;
+    // Waiting: the spectrum gradient menu and the scripts menu (sample commands).
+  }
   const TRedrawLock Lock(this);
   {
     TMEUpdateScope Sel(this, MEUpdate_Selection);
@@ -298,7 +313,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   }
   FKind = -1;
   FSample = Sample;
-  FitVolMaps();
+  FScope->Sample = Sample;
   FTimeScrollMode = 2;
   FLevelScrollMode = 0;
   Relayout();
@@ -314,8 +329,19 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
 }
 
 void TMEnvEditor::UpdateDerived() {
-  // Waiting: step 1, with a sample (views and volume maps).
-  if (!FSample && FEnvelope) {
+  if (FSample) {
+    // A tempo outside 10..999 BPM (0: none) keeps the time in seconds.
+    FTempoBased = FSample->Tempo >= 10 && FSample->Tempo <= 999;
+    FLength = FramesToTime(std::max<Integer>(1, FSample->Length));
+    FFramesPerPixel = FTimePerPixel / FramesToTime(1);
+    if (FEditVol->GetState(15) == 2) {
+      const TMEUpdateScope Points(this, MEUpdate_Points, false);
+      FEditVol->ResetMaps(15, FLength);
+    } else {
+      for (Integer i = 0; i < VolMapCount; ++i)
+        if (TVolMap* M = FEditVol->Map(i)) M->Length = FLength;
+    }
+  } else if (FEnvelope) {
     FBipolar = FEnvelope->IsBipolar();
     FTempoBased = (FEnvelope->EnvFlags & 1) != 0;
     FLength = FEnvelope->Length;
