@@ -235,7 +235,7 @@ bool TUndoItem::Swap(String& Error) {
     if (S) {
       const Integer Map = EditedMap;
       EditedMap = E->FEditedMap;
-      E->FEditedMap = Map;  // Waiting: SelectEditedMap (the edited map's selection).
+      E->SelectEditedMap(Map);
     }
   }
   // 10.

@@ -6,7 +6,6 @@
 
 #include "editor/MERes.h"
 #include "editor/METoolLauncher.h"
-#include "editor/WAVScope.h"
 #include "foundation/AllTools.h"
 #include "foundation/WinTools.h"
 #include "resources/editor/MEnvEditorFrame.h"
@@ -144,9 +143,7 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 
 TMEnvEditor::~TMEnvEditor() {
   StopAutoScroll();
-  // Waiting: free the click-free scratch sample (FEditVol goes by itself).
-  delete FScope;
-  FScope = nullptr;
+  // Waiting: free the click-free scratch sample (FEditVol and FScope go by themselves).
   delete FScripts;
   SetUndoDepth(0);
   for (TQuickFont*& F : FFonts) {
@@ -186,7 +183,7 @@ void TMEnvEditor::DoEndUpdate(bool Refresh, bool Unwinding) {
   // While an exception unwinds, the owner's lock is still released even
   // when one of the frame's own refreshes fails.
   try {
-    // Waiting: MEUpdate_Format re-applies SetVisMode(FVisMode) (display modes).
+    if (ID & MEUpdate_Format) SetVisMode(FVisMode);
     if (ID & MEUpdate_Points) UpdateDecayPauses();
     if (ID & MEUpdate_Regions) UpdateDownbeatOffset();
     ApplyRegionsLock();
@@ -298,13 +295,13 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   FEditVol->Init(FLength);
   // 3.
   if (!FScope) {
-    FScope = new THQWAVScope(nullptr);
+    FScope = std::make_unique<THQWAVScope>(nullptr);
     // Threaded spectrum; the thread bank is taken when a spectrum is first drawn.
     FScope->ScopeFlags |= 1;
     FScope->LevelRange = 120;
     FScope->OverviewBlock = std::abs(FScope->OverviewBlock);
-    FScope->Fancy = FScopeFancy;
-    // Waiting: the spectrum gradient menu and the scripts menu (sample commands).
+    ApplyScopeFancy();
+    FillGradientMenu();
   }
   const TRedrawLock Lock(this);
   {
@@ -322,9 +319,10 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   FGradientRows.clear();
   FLength = 2.0;
   ApplyTimeFormat();
-  // Waiting: SelectEditedMap (volume maps); the display-mode refresh (views).
+  SelectEditedMap(FEditedMap);
   UpdateGrid();
   ResetView();
+  SetVisMode(FVisMode);
   UpdateScrollRanges();
 }
 
@@ -361,7 +359,7 @@ void TMEnvEditor::ReloadEnvelope() {
 void TMEnvEditor::EndEnvelopeEdit() {
   if (!FEnvelope) return;
   EndUpdate(false);
-  // Waiting: with a sample, SelectEditedMap(FEditedMap) (volume maps).
+  if (FSample) SelectEditedMap(FEditedMap);
   InvalidateView();
 }
 
@@ -460,5 +458,5 @@ void TMEnvEditor::FrameResize(TObject*) {
   LevelScrollerChange(LevelScroller);
   UpdateGridSteps();
   InvalidateView();
-  // Waiting: UpdateSpectrumSettings(0) (views).
+  UpdateSpectrumSettings(0);
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "editor/MEnvEditorFrame.h"
-#include "editor/WAVScope.h"
 #include "foundation/AllTools.h"
 #include "ui/QuickControls.h"
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "editor/MEnvEditorFrame.h"
-#include "editor/WAVScope.h"
 #include "foundation/AllTools.h"
 #include "foundation/SysTools.h"
 #include "graphics/DIBmp_AGG.h"
