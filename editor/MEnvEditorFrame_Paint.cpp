@@ -440,12 +440,11 @@ void TMEnvEditor::PaintWaveformLayers(const TAudioMix& Mix) {
   }
   const bool Both = First != Last;
   for (Integer Ch = First; Ch <= Last; ++Ch) {
-    const TColor Tint = Ch >= 0 ? Tints[Ch] : TColor(0x808080);
-    auto Colour = [&](TColor C) { return Cardinal(Ch >= 0 ? MulColors(C, Tint) : C) | 0xFF000000u; };
+    auto Colour = [&](TColor C) { return Cardinal(Ch >= 0 ? MulColors(C, Tints[Ch]) : C) | 0xFF000000u; };
     if (PeakAlpha > 0)
       FScope->DrawPeaks(FDIB, Colour(Wave), X0, f, Centre, Half, Both ? PeakAlpha * 144 / 256 : PeakAlpha,
                         Ch >= 0 ? Ch : 255);
-    if (f < 0.4 && LineAlpha > 0)
+    if (LineAlpha > 0)
       FScope->DrawWaveLine(FDIB, Colour(Audio), X0, f, Centre, Half, Both ? LineAlpha * 180 / 256 : LineAlpha, Ch);
     if (k > 0 && DotAlpha > 0) FScope->DrawSampleDots(FDIB, Colour(Wave), X0, f, Centre, Half, Radius, Single(DotAlpha), Ch);
   }
