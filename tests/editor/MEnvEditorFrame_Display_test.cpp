@@ -12,6 +12,10 @@
 #include "editor/MERes.h"
 #include "editor/MEUndo.h"
 #include "editor/MEnvEditorFrame.h"
+#include "foundation/AllTools.h"
+#include "foundation/SharedLibs.h"
+#include "graphics/QuickFont.h"
+#include "ui/support/Golden.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "win/WinInput.h"
@@ -53,6 +57,9 @@ struct Display : ::testing::Test {
     }
     setenv("TMPDIR", d, 1);
     MessageBoxHook = [](const String&, const String&, Integer) { return IDOK; };
+    // The font engine of the build (the selector's cells are glyphs).
+    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+    InitQuickFonts();
     E = new TMEnvEditor(nullptr);
     E->OnDispatcher = TMEDispatchEvent(&Sink, &TSink::Dispatch);
     Map.ClearPoints();
@@ -328,6 +335,34 @@ TEST_F(Display, ChoosingTheEditedMap) {
   E->SelectEditedMap(7);
   EXPECT_EQ(E->EditedMap(), -1);
   EXPECT_EQ(E->EditVolSel->Value, 0);
+}
+
+// Each cell is one glyph: the lit cell in its map's colour, the others in
+// the selector's font colour.
+TEST_F(Display, SelectorCells) {
+  AttachSample();
+  TPaintBoxSelector* V = E->EditVolSel;
+  V->SetVisible(true);
+  V->SetBounds(0, 0, 85, 17);
+  E->SelectEditedMap(1);
+  std::unique_ptr<TDIB> Pic(TDIB::CreateSized(85, 17, 32, true));
+  const uint32_t Back = 0xFF000000;
+  for (Integer y = 0; y < 17; ++y)
+    for (Integer x = 0; x < 85; ++x) Pic->PutPixel(x, y, Back);
+  PaintControlToDIB(V, Pic.get(), 0, 0);
+  const uint32_t Unlit = SwapRBOpaque(V->QuickFont()->Color()) & 0xFFFFFF;
+  for (Integer Cell = 0; Cell < 5; ++Cell) {
+    Integer Lit = 0, Plain = 0;
+    for (Integer y = 0; y < 17; ++y)
+      for (Integer x = 17 * Cell; x < 17 * Cell + 17; ++x) {
+        const uint32_t P = Pic->ReadPixel(x, y) & 0xFFFFFF;
+        Lit += P == (VolMapInfo[1].GhostColour & 0xFFFFFF);
+        Plain += P == Unlit;
+      }
+    EXPECT_EQ(Lit > 0, Cell == 2) << Cell;
+    EXPECT_EQ(Plain > 0, Cell != 2) << Cell;
+  }
+  SaveContactSheet("editor-display", "selector-cells", {{"cells", Pic.get()}}, 1);
 }
 
 TEST_F(Display, SelectionTintFollowsTheDisplayMode) {
