@@ -57,9 +57,7 @@ struct Display : ::testing::Test {
     }
     setenv("TMPDIR", d, 1);
     MessageBoxHook = [](const String&, const String&, Integer) { return IDOK; };
-    // The font engine of the build (the selector's cells are glyphs).
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    InitQuickFonts();
+    FancyAnimations = 0;  // the scrollers jump: no animation timer
     E = new TMEnvEditor(nullptr);
     E->OnDispatcher = TMEDispatchEvent(&Sink, &TSink::Dispatch);
     Map.ClearPoints();
@@ -69,6 +67,7 @@ struct Display : ::testing::Test {
   }
   void TearDown() override {
     delete E;
+    FancyAnimations = 1;
     FreeMEResModule();
     MessageBoxHook = nullptr;
     if (HadTmp) setenv("TMPDIR", OldTmp.c_str(), 1);
@@ -339,12 +338,18 @@ TEST_F(Display, ChoosingTheEditedMap) {
 
 // Each cell is one glyph: the lit cell in its map's colour, the others in
 // the selector's font colour.
-TEST_F(Display, SelectorCells) {
-  AttachSample();
-  TPaintBoxSelector* V = E->EditVolSel;
+TEST(DisplaySelector, CellsAreGlyphs) {
+  // The font engine of the build. (Its library also holds the thread bank,
+  // which a sample's renderer would start: no sample here.)
+  if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
+  InitQuickFonts();
+  FancyAnimations = 0;
+  // A frame made after the fonts, so that its selector's font is bound.
+  std::unique_ptr<TMEnvEditor> F(new TMEnvEditor(nullptr));
+  TPaintBoxSelector* V = F->EditVolSel;
   V->SetVisible(true);
   V->SetBounds(0, 0, 85, 17);
-  E->SelectEditedMap(1);
+  V->SetValue(2);
   std::unique_ptr<TDIB> Pic(TDIB::CreateSized(85, 17, 32, true));
   const uint32_t Back = 0xFF000000;
   for (Integer y = 0; y < 17; ++y)
@@ -363,6 +368,9 @@ TEST_F(Display, SelectorCells) {
     EXPECT_EQ(Plain > 0, Cell != 2) << Cell;
   }
   SaveContactSheet("editor-display", "selector-cells", {{"cells", Pic.get()}}, 1);
+  F.reset();
+  FancyAnimations = 1;
+  FreeMEResModule();
 }
 
 TEST_F(Display, SelectionTintFollowsTheDisplayMode) {
