@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "editor/MERes.h"
 #include "editor/MEUndo.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/ScratchTmpDir.h"
 #include "foundation/AllTools.h"
 #include "foundation/SharedLibs.h"
 #include "graphics/QuickFont.h"
@@ -21,8 +19,6 @@
 #include "win/WinInput.h"
 
 namespace {
-namespace fs = std::filesystem;
-
 TMenuItem* Child(TMenuItem* Parent, const String& Caption) {
   if (!Parent) return nullptr;
   for (Integer i = 0; i < Parent->Count(); ++i)
@@ -31,8 +27,7 @@ TMenuItem* Child(TMenuItem* Parent, const String& Caption) {
 }
 
 struct Display : ::testing::Test {
-  std::string Scratch, OldTmp;
-  bool HadTmp = false;
+  TScratchTmpDir Tmp;
   TMEnvEditor* E = nullptr;
   TMMap Map;
   std::unique_ptr<TWAVSample> S;
@@ -48,14 +43,7 @@ struct Display : ::testing::Test {
   } Sink{this};
 
   void SetUp() override {
-    char d[] = "/tmp/orbit-display-XXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    Scratch = d;
-    if (const char* t = getenv("TMPDIR")) {
-      HadTmp = true;
-      OldTmp = t;
-    }
-    setenv("TMPDIR", d, 1);
+    ASSERT_FALSE(Tmp.Path.empty());
     MessageBoxHook = [](const String&, const String&, Integer) { return IDOK; };
     FancyAnimations = 0;  // the scrollers jump: no animation timer
     E = new TMEnvEditor(nullptr);
@@ -70,9 +58,6 @@ struct Display : ::testing::Test {
     FancyAnimations = 1;
     FreeMEResModule();
     MessageBoxHook = nullptr;
-    if (HadTmp) setenv("TMPDIR", OldTmp.c_str(), 1);
-    else unsetenv("TMPDIR");
-    fs::remove_all(Scratch);
   }
 
   // One second of a stereo float ramp at 44.1 kHz.
