@@ -109,8 +109,7 @@ void TMEnvEditor::CancelVolMaps() {
     const TMEUpdateScope Points(this, MEUpdate_Points);
     FEditVol->ResetMaps(15, FLength);
   }
-  // Waiting: SelectEditedMap(-1) (the edited map's selection).
-  FEditedMap = -1;
+  SelectEditedMap(-1);
 }
 
 void TMEnvEditor::AddVolMapPoints(const std::vector<Double>& Times) {
@@ -161,6 +160,5 @@ void TMEnvEditor::ApplyVolMaps(bool WithUndo) {
   DoShowHint("");
   EndBusyCursor();
   EndUpdate(true);
-  // Waiting: SelectEditedMap(-1) (the edited map's selection).
-  FEditedMap = -1;
+  SelectEditedMap(-1);
 }

@@ -406,7 +406,6 @@ void TMEnvEditor::PaintSpectrumLayer(Integer b) {
   const Integer H = EnvVisual->Height();
   // The view's rows end at the row of level 0.
   const Int64 Bottom = LevelToPixel(0);
-  if ((FScope->ScopeFlags & 1) && !FScope->Job) FScope->SetThreaded(FScope->ScopeFlags);
   const auto Start = std::chrono::steady_clock::now();
   FScope->DrawSpectrum(FDIB, ClampCoord(Bottom - H + 1), H, FFramesPerPixel, ClampCoord(TimeToPixel(0)));
   const Double Seconds = std::chrono::duration<Double>(std::chrono::steady_clock::now() - Start).count();
