@@ -105,7 +105,9 @@ TRig& Rig(TKind Kind) {
       } else {
         r[i].Env.reset(MakeEnvelope(TKind(i)));
       }
-      r[i].E->AssignEnvelope(r[i].Edited());
+      // With a sample the frame edits what SelectEditedMap chose; a reload chooses it again.
+      if (i == kVolMap) r[i].E->SelectEditedMap(vmVolume);
+      else r[i].E->AssignEnvelope(r[i].Edited());
     }
     return r;
   }();
@@ -157,7 +159,8 @@ std::string CheckOne(TKind EnvKind, bool AsFile, const uint8_t* Data, size_t Siz
   TRig& R = Rig(EnvKind);
   TCustomMEnvelope& Env = *R.Edited();
   Prepare(Env);
-  R.E->AssignEnvelope(&Env);
+  if (EnvKind == kVolMap) R.E->SelectEditedMap(vmVolume);
+  else R.E->AssignEnvelope(&Env);
   const Blob Before = Saved(Env);
   Blob Want;
   const bool Accepted = Expected(EnvKind, Data, Size, Want);
