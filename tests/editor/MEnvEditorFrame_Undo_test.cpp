@@ -633,8 +633,10 @@ TEST_F(Undo, AudioStepMixesTheAmpMapsAndResetsTheAllPurposeMap) {
     Integer Flags;
     bool Mixed, Reset;
   } Cases[] = {{0, true, true}, {0x2000, false, true}, {0x4000, true, false}, {0x6000, false, false}};
+  std::vector<std::unique_ptr<TWAVSample>> Old;  // the frame keeps its last sample
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Flags);
+    if (S) Old.push_back(std::move(S));
     AttachSample(200);
     const TSampleState Before = StateOf(*S);
     TVolMap* Vol = E->EditVol()->Map(1);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "audio/WAV.h"
 #include "editor/MEnvEditorFrame.h"
@@ -18,6 +19,7 @@ constexpr Double kPi = 3.14159265358979323846;
 
 struct EditorAudioView : EditorTest {
   std::unique_ptr<TWAVSample> S;
+  std::vector<std::unique_ptr<TWAVSample>> Old;
   std::unique_ptr<TDIB> D;
   Integer W = 400, H = 200;
 
@@ -35,6 +37,8 @@ struct EditorAudioView : EditorTest {
   // A sample of Frames frames whose channel c holds Wave(c, i).
   template <typename F>
   void Attach(Integer Channels, Integer Frames, F Wave) {
+    // The frame keeps its last sample after SetSample(nullptr): the old one stays alive.
+    if (S) Old.push_back(std::move(S));
     S = std::make_unique<TWAVSample>(Channels, sfFloat32, Frames, true);
     for (Integer i = 0; i < Frames; ++i)
       for (Integer c = 0; c < Channels; ++c) S->SetValue(i, c, Single(Wave(c, i)));
