@@ -396,20 +396,31 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
   for (int k = 0; k < 4; ++k)
     addFull |= ((((Colour >> (8 * k)) & 0xFF) * (uint32_t)std::max(aFull, 0)) >> 8) << (8 * k);
   const bool fastFull = direct && aFull > 0 && aFull <= 256 && (add || aFull == 256);
+  // The fully covered rows as a range of whole rows (empty when none).
+  const Integer fullTop = (Integer)std::clamp(std::ceil((double)full0), (double)top, (double)bottom + 1);
+  const Integer fullBottom = (Integer)std::clamp(std::floor((double)full1), (double)top - 1, (double)bottom);
   for (Integer y = top; y <= bottom; ++y) {
     Integer index = 256;
-    if (!((Single)y >= full0 && (Single)y <= full1)) {
-      const Single rise = std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
-      const Single fall = std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
+    if (y < fullTop || y > fullBottom) {
+      // From y1 on the rise is held at 256, up to e0 the fall at 1: their
+      // divisions are only worked out outside those rows.
+      const Single rise = (Single)y >= y1 ? 256.0f : std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
+      const Single fall = (Single)y <= e0 ? 1.0f : std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
       index = RoundWithin(rise * fall, 0, 256);
     } else if (fastFull) {
+      // The whole run at once.
       uint8_t* p = GetPixelAddress(X, y);
-      uint32_t v = Colour;
       if (add) {
-        std::memcpy(&v, p, 4);
-        v = AddSaturated8x4(v, addFull);
+        for (; y <= fullBottom; ++y, p += Stride) {
+          uint32_t v;
+          std::memcpy(&v, p, 4);
+          v = AddSaturated8x4(v, addFull);
+          std::memcpy(p, &v, 4);
+        }
+      } else {
+        for (; y <= fullBottom; ++y, p += Stride) std::memcpy(p, &Colour, 4);
       }
-      std::memcpy(p, &v, 4);
+      --y;
       continue;
     }
     const Integer a = (curve[index] * Alpha) >> 8;

@@ -263,6 +263,38 @@ TEST(DrawWaveColumn, TallAdditiveSpanByHand) {
   }
 }
 
+// Every row of random columns (fractional, equal and crossed extents) gets
+// the coverage of the rise-and-fall formula, worked out here in full.
+TEST(DrawWaveColumn, RowsFollowTheRiseAndFall) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<Single> u(-2, 30);
+  auto d = Sized(1, 28);
+  for (int n = 0; n < 3000; ++n) {
+    Single v[4] = {u(rng), u(rng), u(rng), u(rng)};
+    if (n % 7 == 0) v[1] = v[0];
+    if (n % 11 == 0) v[3] = v[2];
+    if (n % 5 == 0) v[0] = std::round(v[0]);
+    std::memset(d->GetPixels(), 0, 28 * 4);
+    d->DrawWaveColumn(0, 0xFFFFFFFF, v[0], v[1], v[2], v[3], 0, 256);
+    const Single y0 = std::min(v[0], v[1]), y1 = std::max(v[0], v[1]);
+    const Single e0 = std::min(v[2], v[3]), e1 = std::max(v[2], v[3]);
+    const int top = std::max(0, (int)std::nearbyint(std::clamp(y0 - 0.49999997f, -1.0f, 28.0f)));
+    const int bottom = std::min(27, (int)std::nearbyint(std::clamp(e1 + 0.49999997f, -1.0f, 28.0f)));
+    for (int y = 0; y < 28; ++y) {
+      int a = 0;
+      if (y >= top && y <= bottom) {
+        a = 256;
+        if (!((Single)y >= y1 + 1 && (Single)y <= e0)) {
+          const Single rise = std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
+          const Single fall = std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
+          a = (int)std::nearbyint(std::clamp((double)(rise * fall), 0.0, 256.0));
+        }
+      }
+      ASSERT_EQ(Byte(Px(*d, 0, y), 0), (255 * a) >> 8) << n << " " << y;
+    }
+  }
+}
+
 TEST(CoverageCurves, EntriesFollowTheirPowers) {
   struct Case {
     int table, j, value;
