@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/DIBmp_Internal.h"
+#include "graphics/RGBAlphaColorFillDIBRect.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
   // Span by span, rounded alphas; a solid disc fills its fully covered run.
   const bool solid = Inner == 0;
   const Integer fullAlpha = (Integer)Round(alpha256);
+  const uint16_t runOff[4] = {(uint16_t)(cb[0] * fullAlpha), (uint16_t)(cb[1] * fullAlpha),
+                              (uint16_t)(cb[2] * fullAlpha), (uint16_t)(cb[3] * fullAlpha)};
+  const uint16_t runScale[4] = {(uint16_t)(256 - fullAlpha), (uint16_t)(256 - fullAlpha), (uint16_t)(256 - fullAlpha),
+                                (uint16_t)(256 - fullAlpha)};
   for (Integer y = box.Top; y < box.Bottom; ++y) {
     const Single dy = (Single)y - CY, dy2 = dy * dy;
     if (dy2 >= o2) continue;
@@ -139,7 +144,12 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
       }
     };
     edge(x0, std::min(f0 - 1, x1));
-    if (f0 <= f1) FillRect(TRect{f0, y, f1 + 1, y + 1}, Colour, fullAlpha);
+    if (f0 <= f1) {
+      // The run in place with FillRect's arithmetic (it lies inside clip and bitmap).
+      if (!direct) FillRect(TRect{f0, y, f1 + 1, y + 1}, Colour, fullAlpha);
+      else if (fullAlpha >= 256) FillDwords(GetPixelAddress(f0, y), Colour, f1 - f0 + 1);
+      else if (fullAlpha > 0) MapPixels32(GetPixelAddress(f0, y), GetPixelAddress(f0, y), f1 - f0 + 1, runOff, runScale);
+    }
     edge(f1 + 1, x1);
   }
 }

@@ -91,6 +91,38 @@ TEST(DrawDisc, SubpixelLeavesBlendModeZeroAndBadInputDrawsNothing) {
   EXPECT_EQ(Byte(Px(*e, 0, 0), 0), 255);
 }
 
+// A translucent solid disc over a patterned ground: every pixel at least
+// a pixel inside the rim is p + (c - p) x a / 256 with a = Round(256 x
+// alpha), the same for the run and its edges; outside the box nothing moves.
+TEST(DrawDisc, TranslucentSolidRunsBlendByTheFormula) {
+  for (Single Alpha : {0.6f, 0.3f, 1.0f}) {
+    SCOPED_TRACE(Alpha);
+    auto d = Sized(48, 48), ground = Sized(48, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const uint32_t v = 0xFF000000u | uint32_t((x * 37 + y * 11) & 0xFF) << 16 | uint32_t((x * 5 + y * 29) & 0xFF);
+        std::memcpy(d->GetPixelAddress(x, y), &v, 4);
+        std::memcpy(ground->GetPixelAddress(x, y), &v, 4);
+      }
+    const Single CX = 20.3f, CY = 19.6f, R = 12;
+    d->DrawDisc(0x80C08040, CX, CY, 0, R, Alpha);
+    const int a = (int)std::nearbyint(Alpha * 256);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const double r = std::hypot(x - CX, y - CY);
+        const uint32_t p = Px(*ground, x, y), got = Px(*d, x, y);
+        if (r < R - 2) {
+          for (int k = 0; k < 4; ++k) {
+            const int c = Byte(0x80C08040, k), q = Byte(p, k);
+            ASSERT_EQ(Byte(got, k), q + (((c - q) * a) >> 8)) << x << " " << y << " " << k;
+          }
+        } else if (r > R + 2) {
+          ASSERT_EQ(got, p) << x << " " << y;
+        }
+      }
+  }
+}
+
 // 32 bpp in mode 0 blends in place; 24 bpp goes through BlendPixel. Discs
 // and rings at fractional centres, over a patterned ground, agree.
 TEST(DrawDisc, DirectPixelsEqualTheBlendCallbacks) {
