@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "graphics/DIBmp_Internal.h"
 #include "graphics/RGBAlphaColorFillDIBRect.h"
 
@@ -379,6 +381,28 @@ void UpdateWaveSpanMargin(TWaveSpan& S, Integer Flags, Single Margin, Single A, 
   S.LastB = b0;
 }
 
+namespace {
+// Coverage indexes (0..256) of Count rows (at most 64) from row First on:
+// Round(rise x fall), the rise from y0 to y1 = ((y - y0 + 1) x 256 / (y1 -
+// y0 + 1)) held to 0..256, the fall from e0 to e1 = ((y - e0) / (e0 - e1 -
+// 1) + 1) held to 0..1. Four rows at a time with the same float operations
+// as one by one. Out has room for Count rounded up to 4.
+static_assert(sizeof(Integer) == 4, "four indexes per vector");
+void RiseFallIndexes(Integer First, Integer Count, Single y0, Single y1, Single e0, Single e1, Integer* Out) {
+  const __m128 vy0 = _mm_set1_ps(y0), ve0 = _mm_set1_ps(e0);
+  const __m128 one = _mm_set1_ps(1), zero = _mm_setzero_ps(), full = _mm_set1_ps(256);
+  const __m128 riseSpan = _mm_set1_ps(y1 - y0 + 1), fallSpan = _mm_set1_ps(e0 - e1 - 1);
+  for (Integer i = 0; i < Count; i += 4) {
+    const __m128 y = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(First + i), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128 rise = _mm_div_ps(_mm_mul_ps(_mm_add_ps(_mm_sub_ps(y, vy0), one), full), riseSpan);
+    const __m128 fall = _mm_add_ps(_mm_div_ps(_mm_sub_ps(y, ve0), fallSpan), one);
+    const __m128 product = _mm_mul_ps(_mm_min_ps(_mm_max_ps(rise, zero), full), _mm_min_ps(_mm_max_ps(fall, zero), one));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), _mm_cvtps_epi32(product));
+  }
+}
+
+}  // namespace
+
 void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, Single PrevHi, Single Hi,
                           Integer CurveIndex, Integer Alpha) {
   const TRect clip = GetSafeClip();
@@ -409,35 +433,12 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
   // The fully covered rows as a range of whole rows (empty when none).
   const Integer fullTop = (Integer)std::clamp(std::ceil((double)full0), (double)top, (double)bottom + 1);
   const Integer fullBottom = (Integer)std::clamp(std::floor((double)full1), (double)top - 1, (double)bottom);
-  for (Integer y = top; y <= bottom; ++y) {
-    Integer index = 256;
-    if (y < fullTop || y > fullBottom) {
-      // From y1 on the rise is held at 256, up to e0 the fall at 1: their
-      // divisions are only worked out outside those rows.
-      const Single rise = (Single)y >= y1 ? 256.0f : std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
-      const Single fall = (Single)y <= e0 ? 1.0f : std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
-      index = RoundWithin(rise * fall, 0, 256);
-    } else if (fastFull) {
-      // The whole run at once.
-      uint8_t* p = GetPixelAddress(X, y);
-      if (add) {
-        for (; y <= fullBottom; ++y, p += Stride) {
-          uint32_t v;
-          std::memcpy(&v, p, 4);
-          v = AddSaturated8x4(v, addFull);
-          std::memcpy(p, &v, 4);
-        }
-      } else {
-        for (; y <= fullBottom; ++y, p += Stride) std::memcpy(p, &Colour, 4);
-      }
-      --y;
-      continue;
-    }
+  auto blendRow = [&](Integer y, Integer index) {
     const Integer a = (curve[index] * Alpha) >> 8;
-    if (a <= 0) continue;
+    if (a <= 0) return;
     if (!direct) {
       BlendPixel(X, y, Colour, a);
-      continue;
+      return;
     }
     uint8_t* p = GetPixelAddress(X, y);
     for (int k = 0; k < 4; ++k) {
@@ -445,5 +446,34 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
       const int v = add ? p[k] + ((c * a) >> 8) : p[k] + (((c - p[k]) * a) >> 8);
       p[k] = (uint8_t)std::clamp(v, 0, 255);
     }
+  };
+  auto partialRows = [&](Integer from, Integer to) {
+    Integer index[64];
+    for (Integer y = from; y <= to; y += 64) {
+      const Integer n = std::min<Integer>(64, to - y + 1);
+      RiseFallIndexes(y, n, y0, y1, e0, e1, index);
+      for (Integer i = 0; i < n; ++i) blendRow(y + i, index[i]);
+    }
+  };
+  if (fullTop > fullBottom) {
+    partialRows(top, bottom);
+    return;
   }
+  partialRows(top, fullTop - 1);
+  if (fastFull) {
+    uint8_t* p = GetPixelAddress(X, fullTop);
+    if (add) {
+      for (Integer y = fullTop; y <= fullBottom; ++y, p += Stride) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = AddSaturated8x4(v, addFull);
+        std::memcpy(p, &v, 4);
+      }
+    } else {
+      for (Integer y = fullTop; y <= fullBottom; ++y, p += Stride) std::memcpy(p, &Colour, 4);
+    }
+  } else {
+    for (Integer y = fullTop; y <= fullBottom; ++y) blendRow(y, 256);
+  }
+  partialRows(fullBottom + 1, bottom);
 }
