@@ -38,6 +38,29 @@ void WithinSquare(TDIB* D, const TRect& Square, F Draw) {
   D->ClipRect = saved;
 }
 
+// The four bytes of a pixel in the four 16-bit lanes of a 64-bit word, and back.
+inline uint64_t SpreadBytes(uint32_t V) {
+  uint64_t x = V;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+inline uint32_t PackBytes(uint64_t X) {
+  X &= 0x00FF00FF00FF00FFull;
+  X = (X | (X >> 8)) & 0x0000FFFF0000FFFFull;
+  return (uint32_t)(X | (X >> 16));
+}
+
+// The blend callbacks' per-byte arithmetic for 0 <= A <= 256, all bytes at
+// once: P + ((C - P) x A) >> 8 (which is (P x (256 - A) + C x A) >> 8, no
+// lane above 65280), and the saturated P + (C x A) >> 8.
+inline uint32_t BlendBytes(uint32_t P, uint32_t C, Integer A) {
+  return PackBytes((SpreadBytes(P) * (uint64_t)(256 - A) + SpreadBytes(C) * (uint64_t)A) >> 8);
+}
+inline uint32_t AddScaledBytes(uint32_t P, uint32_t C, Integer A) {
+  const uint64_t sum = SpreadBytes(P) + (((SpreadBytes(C) * (uint64_t)A) >> 8) & 0x00FF00FF00FF00FFull);
+  return PackBytes(sum | (((sum & 0x0100010001000100ull) >> 8) * 0xFF));
+}
+
 // Per-byte saturating add of two packed pixels.
 inline uint32_t AddSaturated8x4(uint32_t A, uint32_t B) {
   const uint32_t sum = ((A & 0x7F7F7F7Fu) + (B & 0x7F7F7F7Fu)) ^ ((A ^ B) & 0x80808080u);
@@ -88,6 +111,13 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
       return;
     }
     uint8_t* q = GetPixelAddress(x, y);
+    if (a <= 256) {
+      uint32_t v;
+      std::memcpy(&v, q, 4);
+      v = BlendBytes(v, Colour, a);
+      std::memcpy(q, &v, 4);
+      return;
+    }
     for (int k = 0; k < 4; ++k) q[k] = (uint8_t)std::clamp(q[k] + (((cb[k] - q[k]) * a) >> 8), 0, 255);
   };
 
@@ -441,6 +471,13 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
       return;
     }
     uint8_t* p = GetPixelAddress(X, y);
+    if (a <= 256) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      v = add ? AddScaledBytes(v, Colour, a) : BlendBytes(v, Colour, a);
+      std::memcpy(p, &v, 4);
+      return;
+    }
     for (int k = 0; k < 4; ++k) {
       const int c = (int)((Colour >> (8 * k)) & 0xFF);
       const int v = add ? p[k] + ((c * a) >> 8) : p[k] + (((c - p[k]) * a) >> 8);

@@ -278,6 +278,33 @@ TEST(DrawWaveColumn, DirectColumnEqualsTheBlendCallbacks) {
   }
 }
 
+// Ramps over a ground holding every byte value, in both modes, for many
+// colours and alphas: the direct 32-bpp writes equal the 24-bpp callbacks.
+TEST(DrawWaveColumn, RampsOverEveryByteEqualTheBlendCallbacks) {
+  const uint32_t Colours[] = {0x00000000, 0x00FFFFFF, 0x007F80FF, 0x0001FE40, 0x00C08040};
+  for (int Mode : {0, 1})
+    for (uint32_t Colour : Colours) {
+      SCOPED_TRACE(Mode * 0x1000000 + Colour);
+      auto a = Sized(52, 256, 32), b = Sized(52, 256, 24);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 52; ++x) {
+          const uint8_t v[3] = {(uint8_t)y, (uint8_t)(255 - y), (uint8_t)(y * 7 + x)};
+          std::memcpy(a->GetPixelAddress(x, y), v, 3);
+          std::memcpy(b->GetPixelAddress(x, y), v, 3);
+        }
+      a->SetBlendMode(uint8_t(Mode));
+      b->SetBlendMode(uint8_t(Mode));
+      for (int x = 0; x < 52; ++x) {
+        const int Alpha = x * 5 + 1;  // 1..256
+        a->DrawWaveColumn(x, Colour, 0, 255, 0, 255, x & 3, Alpha);
+        b->DrawWaveColumn(x, Colour, 0, 255, 0, 255, x & 3, Alpha);
+      }
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 52; ++x)
+          ASSERT_EQ(std::memcmp(a->GetPixelAddress(x, y), b->GetPixelAddress(x, y), 3), 0) << x << " " << y;
+    }
+}
+
 // A tall span by hand: rows 2..3 ramp in (coverage 1/3, 2/3), rows 4..14
 // are full, rows 15..16 ramp out; additive over 0x10 grey.
 TEST(DrawWaveColumn, TallAdditiveSpanByHand) {
