@@ -617,9 +617,13 @@ TEST_F(Undo, ToolsMenuVolumeMapItems) {
                                                     {"Add points at selection", 'P'},
                                                     {"Add points at regions", 0},
                                                     {"-Amp", 0},
-                                                    {"Mixdown amp envelopes", 0x4000 | 'E'}};
-  ASSERT_EQ(Tools->Count(), 6);
-  for (Integer i = 0; i < 6; ++i) {
+                                                    {"Mixdown amp envelopes", 0x4000 | 'E'},
+                                                    {"-Regions", 0},
+                                                    {"Declick in all regions", 0},
+                                                    {"Declick out all regions", 0},
+                                                    {"Perfect all regions", 0}};
+  ASSERT_EQ(Tools->Count(), Integer(std::size(Want)));
+  for (Integer i = 0; i < Integer(std::size(Want)); ++i) {
     EXPECT_EQ(Tools->Items(i)->Caption, Want[i].first);
     EXPECT_EQ(Tools->Items(i)->ShortCut, Want[i].second) << i;
   }
