@@ -18,7 +18,7 @@
 namespace {
 constexpr Integer NoRegion = 2147483647;
 
-Integer ClampInt(Int64 V, Int64 Lo, Int64 Hi) { return Integer(std::max(Lo, std::min(V, Hi))); }
+Integer Bounded(Int64 V, Int64 Lo, Int64 Hi) { return Integer(std::max(Lo, std::min(V, Hi))); }
 
 Int64 RoundFrames(Double F) {
   if (!(F == F)) return 0;
@@ -40,8 +40,8 @@ bool TMEnvEditor::GetSelectionRange(Integer& First, Integer& Last) const {
     Last = Integer(N - 1);
     return false;
   }
-  First = ClampInt(RoundFrames(TimeToFrames(FSelStart)), 0, N - 1);
-  Last = ClampInt(RoundFrames(TimeToFrames(FSelEnd)) - 1, First, N - 1);
+  First = Bounded(RoundFrames(TimeToFrames(FSelStart)), 0, N - 1);
+  Last = Bounded(RoundFrames(TimeToFrames(FSelEnd)) - 1, First, N - 1);
   return true;
 }
 
@@ -112,7 +112,7 @@ void TMEnvEditor::StartTempoTuning(TShiftState Shift, Integer X, Integer Y) {
   SetTempo(0, Bpm);
   // 3. The first press places the downbeat and drags it.
   if (FSample->GetDownbeatIndex() == NoRegion) {
-    const Integer Pos = ClampInt(RoundFrames(TimeToFrames(PixelToTime(X))), 0, FSample->Length - 1);
+    const Integer Pos = Bounded(RoundFrames(TimeToFrames(PixelToTime(X))), 0, FSample->Length - 1);
     {
       TMEUpdateScope Scope(this, MEUpdate_Selection | MEUpdate_Regions, false);
       FSample->SetDownbeat(Pos);
@@ -252,7 +252,7 @@ void TMEnvEditor::RegionMarkStep(TShiftState Shift, Integer X) {
     R->Start = Integer(NewStart);
     R->End = Integer(NewEnd);
     MoveOthers(l, false);
-    CheckAutoScroll(ClampInt(TimeToPixel(FramesToTime(Double(NewEnd) + 1)), -1000000000, 1000000000), INT_MAX);
+    CheckAutoScroll(Bounded(TimeToPixel(FramesToTime(Double(NewEnd) + 1)), -1000000000, 1000000000), INT_MAX);
   } else {
     // 5. The start mark.
     Int64 h = std::min(Length - 1, f);
@@ -276,7 +276,7 @@ void TMEnvEditor::RegionMarkStep(TShiftState Shift, Integer X) {
     R->Start = Integer(NewStart);
     if (!Marker) R->End = Integer(NewEnd);
     MoveOthers(l, true);
-    CheckAutoScroll(ClampInt(TimeToPixel(FramesToTime(Double(NewStart))), -1000000000, 1000000000), INT_MAX);
+    CheckAutoScroll(Bounded(TimeToPixel(FramesToTime(Double(NewStart))), -1000000000, 1000000000), INT_MAX);
   }
   // 6. Any step of the drag that moved the mark is heard at the release.
   if (Change != 0) FRegionsMoved = true;

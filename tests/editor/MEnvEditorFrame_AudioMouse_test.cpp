@@ -176,7 +176,7 @@ struct AudioMouse : ::testing::Test {
 };
 
 TEST_F(AudioMouse, PressesOnTheAudioView) {
-  enum TPress { Left, Right, Middle, Double, DoubleTap };
+  enum TPress { Left, Right, Middle, DoubleClick, DoubleTap };
   enum TTarget { Off, StartMark };
   struct TCase {
     TPress Press;
@@ -192,7 +192,7 @@ TEST_F(AudioMouse, PressesOnTheAudioView) {
       {Left, kNone, Off, false, 1, "Undo select", "select"},
       {Left, kNone, Off, true, 1, "Undo select", "extend"},
       {Left, kCtrl, Off, true, 1, "Undo select", "select"},
-      {Double, kNone, Off, true, 1, "Undo select", "select"},
+      {DoubleClick, kNone, Off, true, 1, "Undo select", "select"},
       {DoubleTap, kNone, Off, true, -1, "Undo select", "clear"},
       {Left, kShift, Off, true, 2, "", "keep"},
       {Left, kShift | kCtrl, Off, true, 3, "Undo shift selection", "shifted"},
@@ -206,7 +206,7 @@ TEST_F(AudioMouse, PressesOnTheAudioView) {
       {Left, kShift, StartMark, true, 4, "Undo move Kick", "whole"},
       {Left, kRShift, StartMark, true, 5, "Undo move Kick", "zoomed"},
       {Left, kCtrl, StartMark, false, -1, "Undo select Kick", "region"},
-      {Double, kNone, StartMark, false, -1, "Undo select Kick", "region"},
+      {DoubleClick, kNone, StartMark, false, -1, "Undo select Kick", "region"},
       {Left, kAlt, StartMark, true, -1, "", "scroller"},
   };
   for (const TCase& C : Cases) {
@@ -221,8 +221,8 @@ TEST_F(AudioMouse, PressesOnTheAudioView) {
     const TPoint P = C.Target == Off ? Empty(0.9) : Mark(0);
     const Double T = E->PixelToTime(P.X);
     SetKeys(C.Keys);
-    if (C.Press == Double || C.Press == DoubleTap)
-      DownWith(P, C.Press == Double ? TShiftState{ssDouble} : TShiftState{ssDouble, ssTouch});
+    if (C.Press == DoubleClick || C.Press == DoubleTap)
+      DownWith(P, C.Press == DoubleClick ? TShiftState{ssDouble} : TShiftState{ssDouble, ssTouch});
     else
       Down(P, C.Press == Left ? hl::Left : C.Press == Right ? hl::Right : hl::Middle);
     EXPECT_EQ(E->DragMode(), C.DragMode);
@@ -247,8 +247,12 @@ TEST_F(AudioMouse, PressesOnTheAudioView) {
       EXPECT_FALSE(E->HasSelection());
     } else if (A == "keep" || A == "scroller" || A.rfind("menu", 0) == 0) {
       EXPECT_EQ(E->HasSelection(), C.Selected);
-      if (C.Selected) EXPECT_DOUBLE_EQ(E->SelStart(), 0.6);
-      if (C.DragMode == 2) EXPECT_LT(E->TimeScroller->Position, Pos + 1e-12);  // pan: the view follows
+      if (C.Selected) {
+        EXPECT_DOUBLE_EQ(E->SelStart(), 0.6);
+      }
+      if (C.DragMode == 2) {
+        EXPECT_LT(E->TimeScroller->Position, Pos + 1e-12);  // pan: the view follows
+      }
     } else if (A == "shifted") {
       EXPECT_NEAR(E->SelStart(), 0.6 + 30 * Tpp(), 1e-9);
       EXPECT_NEAR(E->SelEnd() - E->SelStart(), 0.4, 1e-9);
@@ -269,7 +273,7 @@ TEST_F(AudioMouse, PressesOnTheAudioView) {
       EXPECT_DOUBLE_EQ(E->SelStart(), E->FramesToTime(Rgn(D).Start));  // the selection follows the downbeat
       EXPECT_DOUBLE_EQ(E->SelEnd(), 2.0);
     }
-    if (C.Press == Double || C.Press == DoubleTap) UpWith(To);
+    if (C.Press == DoubleClick || C.Press == DoubleTap) UpWith(To);
     else Up(C.Press == Left ? hl::Left : C.Press == Right ? hl::Right : hl::Middle);
     SetKeys(0);
     EXPECT_EQ(E->DragMode(), -1);
@@ -329,9 +333,14 @@ TEST_F(AudioMouse, ShiftMovesAMarkerFreelyAndAWholeRegionUpToTheEnd) {
     while (I < S->RegionCount() && Rgn(I).Name != Moved.Name) ++I;
     ASSERT_LT(I, S->RegionCount());
     EXPECT_NEAR(Rgn(I).Start, C.Start, E->TimeToFrames(Tpp()));
-    if (C.End == MarkerEnd) EXPECT_EQ(Rgn(I).End, MarkerEnd);
-    else EXPECT_EQ(Rgn(I).End - Rgn(I).Start, Moved.End - Moved.Start);
-    if (C.End == 44099) EXPECT_EQ(Rgn(I).End, 44099);
+    if (C.End == MarkerEnd) {
+      EXPECT_EQ(Rgn(I).End, MarkerEnd);
+    } else {
+      EXPECT_EQ(Rgn(I).End - Rgn(I).Start, Moved.End - Moved.Start);
+    }
+    if (C.End == 44099) {
+      EXPECT_EQ(Rgn(I).End, 44099);
+    }
     EXPECT_EQ(Dispatched.back(), 7);  // the owner hears of the moved regions
   }
 }
@@ -395,11 +404,16 @@ TEST_F(AudioMouse, TheRegionsNoticeFollowsAnyStepThatMoved) {
     Dispatched.clear();
     const TPoint P = Mark(2);
     Down(P);
-    if (Moved) Move(P.X + 10, P.Y);
+    ASSERT_EQ(E->DragMode(), 4);
+    if (Moved) {
+      Move(P.X + 10, P.Y);
+      ASSERT_GT(Rgn(2).Start, 33075);
+    }
     Move(P.X, P.Y);  // back where it was
     Up();
     EXPECT_EQ(std::count(Dispatched.begin(), Dispatched.end(), 7), Moved ? 1 : 0);
     EXPECT_EQ(Rgn(2).Start, 33075);
+    orbit::AdvanceClock(1000);  // the next press is no double click
   }
 }
 
@@ -443,7 +457,9 @@ TEST_F(AudioMouse, TempoTuningPlacesTheDownbeatThenTunesWithinLimits) {
     const Double Expect = C.To <= 0 ? 100 : std::clamp(100 * Anchor / E->PixelToTime(X(C.To)), 50.0, 300.0);
     EXPECT_NEAR(S->Tempo, Expect, 1e-9);
     EXPECT_NEAR(S->Tempo, C.Bpm, C.Bpm * 0.02);
-    if (C.To > 0) EXPECT_EQ(Hints.back(), "Tempo: " + FloatToStrF(S->Tempo, ffFixed, 15, 3));
+    if (C.To > 0) {
+      EXPECT_EQ(Hints.back(), "Tempo: " + FloatToStrF(S->Tempo, ffFixed, 15, 3));
+    }
     // The selection is the 4-unit stretch of the grid holding the anchor.
     EXPECT_DOUBLE_EQ(E->SelStart(), 0.0);
     EXPECT_DOUBLE_EQ(E->SelEnd(), 2.0);
