@@ -688,6 +688,36 @@ class TMEnvEditor : public TWPFrame {
   Integer FAutoScrollX = 0, FAutoScrollY = 0;
   Integer FMenuPoint = -1;
 
+  // ---- mouse editing of the audio view (MEnvEditorFrame_AudioMouse.cpp) ----
+ public:
+  // The selection in frames (the whole sample without one; 0, 0 without a
+  // sample); returns whether a selection exists.
+  bool GetSelectionRange(Integer& First, Integer& Last) const;
+  bool GetSelectionTimes(Double& Start, Double& End) const;
+  bool HasSelection() const { return FSelEnd != -1; }
+  // Brings the selection into view (Force: also while a view drag runs).
+  void ScrollToSelection(bool Force);
+  // Flag 1: the selection becomes the grid's 4-unit stretch at the drag
+  // anchor; flag 2: applied even when the tempo is already set to Bpm.
+  void SetTempo(Byte Flags, Double Bpm);
+  bool RegionsMoved() const { return FRegionsMoved; }
+
+ private:
+  void AudioMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void AudioMouseMove(TShiftState Shift, Integer X, Integer Y);
+  void AudioRelease();
+  void AudioHoverHint(Integer X, Integer Y);
+  void ToggleRegionSelection();
+  void StartRegionMarkDrag(TShiftState Shift, Integer X);
+  void RegionMarkStep(TShiftState Shift, Integer X);
+  void StartTempoTuning(TShiftState Shift, Integer X, Integer Y);
+  void TempoTuningStep(Integer X);
+  void SelectStep(TShiftState Shift, Integer X, Integer Y);
+  void ShiftSelectionStep(TShiftState Shift, Integer X);
+  Double SampleTimeLength() const;
+  Double FSavedTimePos = 0, FSavedTimeEnd = 0;
+  bool FRegionsMoved = false;
+
   // ---- volume maps (MEnvEditorFrame_Audio.cpp) ----
  public:
   TEditVol* EditVol() const { return FEditVol.get(); }
