@@ -145,7 +145,7 @@ class TMEnvEditor : public TWPFrame {
   TQuickBtn *VisModeBtn = nullptr, *ViewNoiseBtn = nullptr, *ViewPointsBtn = nullptr, *FreezeBtn = nullptr,
             *CFEditingBtn = nullptr, *StepBtn = nullptr, *SnapBtn = nullptr, *SlideBtn = nullptr;
   TQuickPopupMenu *PointMenu = nullptr, *EnvOptionsMenu = nullptr, *WAVOptionsMenu = nullptr, *RegionMenu = nullptr;
-  TQuickMenuItem* RegionsMenu = nullptr;      // "&Regions" of RegionMenu
+  TQuickMenuItem* RegionsMenu = nullptr;      // "&Regions" of WAVOptionsMenu
   TQuickMenuItem* LockRegionsMenu = nullptr;  // "Freeze all"
   // The "&Edit" submenu of WAVOptionsMenu and its undo items.
   TQuickMenuItem *EditMenu = nullptr, *UndoBackMenu = nullptr, *UndoMenu = nullptr, *UndoHistMenu = nullptr,
@@ -793,12 +793,6 @@ class TMEnvEditor : public TWPFrame {
   bool BatchAssign() const { return FBatchAssign; }
   // The region the region menu acts on (MaxInt none, -1 the loop).
   void SetHitRegion(Integer Index) { FHitRegion = Index; }
-  // The selection in frames (clamped to the sample); without a selection
-  // the whole sample, without a sample 0 and 0. Answers whether a selection exists.
-  bool GetSelectionRange(Integer& First, Integer& Last) const;
-  bool HasSelection() const { return FSelEnd != -1; }
-  // Scrolls the selection into view unless a view drag runs (Force: also then).
-  void ScrollToSelection(bool Force);
 
  private:
   bool ValidHitRegion() const { return FSample && FSample->IsValidRegionIndex(FHitRegion); }

@@ -69,36 +69,6 @@ TPoint CursorPoint() {
 }
 }  // namespace
 
-// ---- selection ranges ------------------------------------------------------------------
-
-bool TMEnvEditor::GetSelectionRange(Integer& First, Integer& Last) const {
-  First = Last = 0;
-  if (!FSample) return false;
-  const Integer L = std::max<Integer>(FSample->Length - 1, 0);
-  if (!HasSelection()) {
-    Last = L;
-    return false;
-  }
-  auto Frame = [&](Double T) {
-    const Double F = std::round(TimeToFrames(T));
-    return std::isfinite(F) ? Integer(std::clamp<Double>(F, INT_MIN, INT_MAX)) : 0;
-  };
-  First = std::clamp<Integer>(Frame(FSelStart), 0, L);
-  Last = std::clamp<Integer>(Integer(std::max<Int64>(Int64(Frame(FSelEnd)) - 1, INT_MIN)), First, L);
-  return true;
-}
-
-void TMEnvEditor::ScrollToSelection(bool Force) {
-  if (!HasSelection() || !TimeScroller || !EnvVisual) return;
-  if (!Force) {
-    const TControl* C = GetCaptureControl();
-    if (FDragMode >= 0 || (C && (C == this || C->Parent() == this))) return;
-  }
-  const Double Len = std::max(0, EnvVisual->Width() - MarginLeft - MarginRight) * FTimePerPixel;
-  if (FSelStart < FViewTime) TimeScroller->SetPositionEx(true, swAnimate, FSelStart);
-  else if (FSelEnd > FViewTime + Len) TimeScroller->SetPositionEx(true, swAnimate, std::min(FSelEnd - Len, FSelStart));
-}
-
 void TMEnvEditor::VisibleFrames(Integer& First, Integer& Last) const {
   First = Last = 0;
   if (!FSample || FSample->Length <= 0 || !EnvVisual) return;
