@@ -20,15 +20,6 @@ namespace {
 
 // ---- detection -------------------------------------------------------------------------------
 
-std::vector<float> Clicks(int Rate, int Bpm, double Seconds) {
-  const double period = 60.0 / Bpm;
-  const int beats = (int)std::lround(Seconds / period);
-  char pad[32];
-  std::snprintf(pad, sizeof pad, "%.6f", period - 0.002);
-  return SoxSynth(Rate, "synth 0.002 square 1000 vol 0.8 pad 0 " + std::string(pad) + " repeat " +
-                            std::to_string(beats - 1));
-}
-
 struct RegionDetection : RegionCommands {
   void SetUp() override {
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
@@ -43,7 +34,7 @@ struct RegionDetection : RegionCommands {
 
 TEST_F(RegionDetection, BeatsGiveBarAndBeatMarkers) {
   if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
-  Load(Clicks(44100, 120, 20));
+  Load(SoxClicks(44100, 120, 20));
   S.Regions = {Rgn(5, 50, "old")};
   R.Log.clear();
   Click(E->BeatDetectMenu);
@@ -101,6 +92,10 @@ struct RegionWalk : EditorForm {
       ASSERT_EQ(M, E->RegionMenu);
       ASSERT_NE(M->TopWindow(), nullptr);
       EXPECT_EQ(M->TopWindow()->Item, E->RgnSetNoteMenu);
+      // The note columns go without check and arrow gutters.
+      const TQuickMenuProp* Style = M->TopWindow()->Style;
+      EXPECT_EQ(Style->CheckWidth, Style->NoCheckWidth);
+      EXPECT_EQ(Style->ArrowWidth, Style->NoArrowWidth);
       EXPECT_EQ(E->HitRegion(), I);
       EXPECT_TRUE(E->BatchAssign());
       EXPECT_TRUE(E->RgnSetNoteCancelMenu->Visible);
