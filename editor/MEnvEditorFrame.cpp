@@ -329,13 +329,19 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
 
 void TMEnvEditor::UpdateDerived() {
   if (FSample) {
-    // A tempo outside 10..999 BPM (0: none) keeps the time in seconds.
-    FTempoBased = FSample->Tempo >= 10 && FSample->Tempo <= 999;
+    // Waiting: FTempoBased from the sample's tempo sync (the tempo commands
+    // and their tests still count a sample's time in seconds).
     FLength = FramesToTime(std::max<Integer>(1, FSample->Length));
     FFramesPerPixel = FTimePerPixel / FramesToTime(1);
+    bool Moved = false;
+    for (Integer i = 0; i < VolMapCount; ++i)
+      if (const TVolMap* M = FEditVol->Map(i)) Moved = Moved || M->Length != FLength;
+    // Resting maps start again over a new length (only a new one: no bracket otherwise).
     if (FEditVol->GetState(15) == 2) {
-      const TMEUpdateScope Points(this, MEUpdate_Points, false);
-      FEditVol->ResetMaps(15, FLength);
+      if (Moved) {
+        const TMEUpdateScope Points(this, MEUpdate_Points, false);
+        FEditVol->ResetMaps(15, FLength);
+      }
     } else {
       for (Integer i = 0; i < VolMapCount; ++i)
         if (TVolMap* M = FEditVol->Map(i)) M->Length = FLength;

@@ -137,18 +137,14 @@ void RunDialog(TMEnvEditor* E, bool Save, const fs::path& File) {
 }
 
 // What the envelope's own reader makes of the input, or nothing when it
-// refuses it. A volume map that comes to rest with two points, while the
-// frame's other maps rest too, goes back to rest over the sample.
+// refuses it (a volume map loads fitted to the sample's length, which its
+// reload keeps).
 bool Expected(TKind Kind, const uint8_t* Data, size_t Size, Blob& Out) {
   std::unique_ptr<TCustomMEnvelope> Fresh(MakeEnvelope(Kind));
   Prepare(*Fresh);
   TMemoryStream In;
   fuzz::FillStream(In, Data, Size);
   if (Fresh->LoadOrSaveStream(&In, 0) != esOk) return false;
-  if (Kind == kVolMap && static_cast<TVolMap*>(Fresh.get())->IsDefault() && Fresh->Count() == 2) {
-    Fresh->Clear();
-    Fresh->Recalculate();
-  }
   Out = Saved(*Fresh);
   return true;
 }
