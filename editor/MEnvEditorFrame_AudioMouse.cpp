@@ -101,10 +101,11 @@ void TMEnvEditor::SetTempo(Byte Flags, Double Bpm) {
 }
 
 void TMEnvEditor::StartTempoTuning(TShiftState Shift, Integer X, Integer Y) {
-  // 1. Waiting: SetVisMode(0) comes with the display modes.
-  if (SnapBtn && SnapBtn->Down) SnapBtn->SetDownAndClick(false, true);
+  // 1.
+  SetVisMode(0);
+  SetSnapButton(false);
   FViewRegions = true;
-  if (ViewPointsBtn && !ViewPointsBtn->Down) ViewPointsBtn->SetDownAndClick(true, true);
+  if (ViewPointsBtn) ViewPointsBtn->SetDownAndClick(true, true);
   DoDispatch(2, 0, 0);
   if (!StoreUndo("tempo tuning", ufProperties)) return;
   // 2.

@@ -419,9 +419,16 @@ TEST_F(AudioMouse, TheRegionsNoticeFollowsAnyStepThatMoved) {
 
 TEST_F(AudioMouse, TempoTuningPlacesTheDownbeatThenTunesWithinLimits) {
   S->Tempo = 100;
-  // First press: the downbeat goes under the mouse and follows it.
+  E->SetVisMode(1);
+  E->SetSnapButton(true);
+  E->ViewPointsBtn->SetDownAndClick(false, true);
+  // First press: the waveform, no snapping, the marks shown; the downbeat
+  // goes under the mouse and follows it.
   SetKeys(kRShift);
   Down(Empty(0.4));
+  EXPECT_EQ(E->VisMode(), 0);
+  EXPECT_FALSE(E->SnapBtn->Down);
+  EXPECT_TRUE(E->ViewPointsBtn->Down);
   EXPECT_EQ(UndoCaption(), String("Undo tempo tuning"));
   const Integer D = S->GetDownbeatIndex();
   ASSERT_NE(D, NoRegion);
