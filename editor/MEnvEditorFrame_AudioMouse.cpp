@@ -69,7 +69,8 @@ void TMEnvEditor::ScrollToSelection(bool Force) {
 // ---- tempo -------------------------------------------------------------------------------
 
 void TMEnvEditor::SetTempo(Byte Flags, Double Bpm) {
-  if (!FSample) return;
+  // A tempo that is no number would carry into every time of the view.
+  if (!FSample || !std::isfinite(Bpm)) return;
   if (!(Flags & 2) && Bpm == FSample->Tempo && FSample->TempoSet) return;
   // The view and the selection stay on their frames while the time scale changes.
   Double ViewFirst = 0, ViewLast = 0;

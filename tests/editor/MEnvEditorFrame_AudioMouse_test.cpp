@@ -580,6 +580,8 @@ TEST_F(AudioMouse, SetTempoKeepsTheViewFramesAndTheSetTempo) {
   EXPECT_EQ(E->LocatorCount(), 0);
   E->SetTempo(0, 90);
   EXPECT_EQ(S->Tempo, 90);
+  E->SetTempo(2, std::nan(""));  // no number: ignored
+  EXPECT_EQ(S->Tempo, 90);
   EXPECT_NEAR(E->TimeToFrames(E->SelStart()), 11025, 1e-6);
   EXPECT_NEAR(E->TimeToFrames(E->SelEnd()), 22050, 1e-6);
   TMEnvEditor Bare(nullptr);
