@@ -560,3 +560,26 @@ TEST_F(AudioMouse, AnEmptySampleTakesNoEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioMouse, AnEditedVolumeMapTakesTheEnvelopeGestures) {
+  E->SelectEditedMap(vmVolume);
+  TVolMap* Map = E->EditVol()->Map(vmVolume);
+  ASSERT_NE(Map, nullptr);
+  ASSERT_EQ(E->Kind(), 2);
+  Paint();
+  const Integer Count = Map->Count();
+  Down(Empty(0.9), hl::Right);  // adds a point instead of opening the audio menu
+  Up(hl::Right);
+  EXPECT_EQ(Map->Count(), Count + 1);
+  EXPECT_TRUE(Menus.empty());
+  Down(Empty(0.3));
+  Move(X(0.6), E->EnvVisual->Height() / 2);
+  Up();
+  EXPECT_FALSE(E->HasSelection());
+  E->SelectEditedMap(-1);
+  EXPECT_EQ(E->Kind(), -1);
+}
+
+}  // namespace
