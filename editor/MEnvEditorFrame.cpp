@@ -290,10 +290,11 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   // Another sample's history cannot be undone; the same sample attached
   // again (a reload) keeps it.
   if (Sample != FSample) ResetUndo();
-  // The renderer comes with the first sample; the maps follow below.
+  // 3.
   if (!FScope) {
     FScope = std::make_unique<THQWAVScope>(nullptr);
-    FScope->SetThreaded(FScope->ScopeFlags | 1);
+    // Threaded spectrum; the thread bank is taken when a spectrum is first drawn.
+    FScope->ScopeFlags |= 1;
     FScope->LevelRange = 120;
     FScope->OverviewBlock = std::abs(FScope->OverviewBlock);
     ApplyScopeFancy();

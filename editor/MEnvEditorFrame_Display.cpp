@@ -150,7 +150,7 @@ Double TMEnvEditor::FrequencyAt(Double Position) const {
 void TMEnvEditor::ApplyScopeFancy() {
   if (!FScope) return;
   FScope->Fancy = FScopeFancy ? 1 : 0;
-  FScope->Refresh(false);
+  FScope->Refresh(true);
 }
 
 // ---- spectrum gradients ------------------------------------------------------------

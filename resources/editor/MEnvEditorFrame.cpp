@@ -617,7 +617,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->MenuBtn->PopupAlign = Popup_Bottom;
   Frame->UndoBtn = b.Button("UndoBtn", 18, "\xEF\x91\xA3" /* U+F463, clock */, "|^dUndo / undo history");
   Frame->EditVolSel = b.Make<TPaintBoxSelector>("EditVolSel", Frame->GlobalPanel, 36, 0, 85, 17);
-  Frame->EditVolSel->SetMinMax(0, 4);  // five cells
+  Frame->EditVolSel->SetMax(4);  // five cells in a row, 0..4
+  Frame->EditVolSel->SetNumCols(5);
+  Frame->EditVolSel->SetNumRows(1);
   Frame->EditVolSel->QuickFont()->SetName("P_CVGlyphs");  // the cells draw glyphs
   {
     TStringList Hints;
