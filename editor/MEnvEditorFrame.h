@@ -12,6 +12,7 @@
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "audio/dsp/DSP_Tension.h"
 #include "editor/MEnvEditorFrame_Audio.h"
+#include "editor/WAVScope.h"
 #include "foundation/WinTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
@@ -808,6 +809,57 @@ class TMEnvEditor : public TWPFrame {
   Double VolMapLength() const;
   void AddVolMapPoints(const std::vector<Double>& Times);
   std::unique_ptr<TEditVol> FEditVol = std::make_unique<TEditVol>();
+
+  // ---- display settings, the edited map and zoom (MEnvEditorFrame_Display.cpp) ----
+ public:
+  // The waveform and spectrum renderer (made with the first sample).
+  THQWAVScope* Scope() const { return FScope.get(); }
+  // What the view edits: -1 the waveform, 0..3 a volume map.
+  void SelectEditedMap(Integer Index);
+  Integer EditedMap() const { return FEditedMap; }
+  void EditVolSelChange(TObject* Sender);
+  void EditVolSelPaintCell(TObject* Sender, Integer Cell, Single Value, const TRect& R);
+  void UpdateLevelGrid();
+  // 0 waveform, 1 spectrum display.
+  void SetVisMode(Integer Mode);
+  Integer VisMode() const { return FVisMode; }
+  void UpdateViewMenus();
+  // Limit: the span limit of the spectrum's sub-windows; 0 by the settings.
+  void UpdateSpectrumSettings(Integer Limit);
+  // The frequency at Position 0..1 of the level axis, as a fraction of the
+  // Nyquist frequency.
+  Double FrequencyAt(Double Position) const;
+  const TLogScale& FreqScale() const { return FFreqScale; }
+  void ApplyScopeFancy();
+  void FillGradientMenu();
+  void LoadSpecGradient();
+  void GradientMenuClick(TObject* Sender);
+  void ViewSpecMenuClick(TObject* Sender);
+  void ViewDualMenuClick(TObject* Sender);
+  void SpecNatScaleMenuClick(TObject* Sender);
+  void SpecDraftMenuClick(TObject* Sender);
+  void ScopeChan0MenuClick(TObject* Sender);
+  void ScopeFancyMenuClick(TObject* Sender);
+  void N16bands7Click(TObject* Sender);
+  void ViewScrollerAboveMenuClick(TObject* Sender);
+  void ViewPointsBtnClick(TObject* Sender);
+  void ZoomOutFullMenuClick(TObject* Sender);
+  void SelZoomMenuClick(TObject* Sender);
+  void DeselMenuClick(TObject* Sender);
+  // "-Audio" and "Display settings" of "&View", "-Regions" and "Scroller above".
+  TQuickMenuItem *ViewSpecMenu = nullptr, *ViewDualMenu = nullptr, *DisSetMenu = nullptr,
+                 *ScopeFancyMenu = nullptr, *SpecNatScaleMenu = nullptr, *SpecNatWeightMenu = nullptr,
+                 *SpecReassignMenu = nullptr, *SpecEnhancedTimeMenu = nullptr, *SpecDraftMenu = nullptr,
+                 *ViewRegionsMenu = nullptr, *ViewLoopMenu = nullptr, *ViewScrollerAboveMenu = nullptr;
+  TQuickMenuItem* ScopeChanMenus[4] = {};  // Tag = the channel mode
+  TQuickMenuItem* BandMenus[8] = {};       // Tag = the band count
+  // "&Zoom" (Tag 0..5 in the menu's order) and "Se&lect".
+  TQuickMenuItem *ZoomMenu = nullptr, *SelectMenu = nullptr, *DeselMenu = nullptr, *SelZoomMenu = nullptr;
+  TQuickMenuItem* ZoomMenus[6] = {};
+
+ private:
+  std::unique_ptr<THQWAVScope> FScope;
+  TLogScale FFreqScale{};
 
   // ---- regions and markers (MEnvEditorFrame_Regions.cpp) ----
  public:

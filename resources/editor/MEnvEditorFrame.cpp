@@ -222,9 +222,89 @@ void AddEnvOptionsMenu(TMEnvEditor* F) {
   F->EnvOptionsMenu->OnPopup = TNotifyEvent(F, &TMEnvEditor::EnvOptionsMenuPopup);
 }
 
-// "&View" with the time formats under "-Time".
+TQuickMenuItem* Check(TMenuItem* Parent, const char* Name, const char* Caption, TMEnvEditor* F,
+                      void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut) {
+  TQuickMenuItem* m = Item(Parent, Name, Caption, F, Handler, ShortCut);
+  m->AutoCheck = true;
+  return m;
+}
+
+TQuickMenuItem* Radio(TMenuItem* Parent, const String& Name, const char* Caption, TMEnvEditor* F,
+                      void (TMEnvEditor::*Handler)(TObject*), Integer Tag, Integer Group) {
+  TQuickMenuItem* m = Item(Parent, Name.c_str(), Caption, F, Handler, 0);
+  m->Tag = Tag;
+  m->RadioItem = m->AutoCheck = true;
+  m->GroupIndex = Group;
+  return m;
+}
+
+// "-Audio" of "&View": the display mode and "Display settings".
+void AddAudioViewItems(TMEnvEditor* F, TMenuItem* view) {
+  Item(view, nullptr, "-Audio", F, nullptr, 0);
+  F->ViewSpecMenu = Check(view, "ViewSpecMenu", "Spectrum", F, &TMEnvEditor::ViewSpecMenuClick, 'S');
+  F->ViewDualMenu = Check(view, "ViewDualMenu", "Dual view", F, &TMEnvEditor::ViewDualMenuClick, 0);
+  TQuickMenuItem* d = F->DisSetMenu = Item(view, "DisSetMenu", "Display settings", F, nullptr, 0);
+  Item(d, nullptr, "-Waveform display", F, nullptr, 0);
+  F->ScopeFancyMenu = Check(d, "ScopeFancyMenu", "Fancy mode", F, &TMEnvEditor::ScopeFancyMenuClick, 0);
+  Item(d, nullptr, "-Channels", F, nullptr, 0);
+  const char* const Chans[4] = {"Mono", "Multichannel", "Left", "Right"};
+  for (Integer i = 0; i < 4; ++i)
+    F->ScopeChanMenus[i] = Radio(d, "ScopeChan" + IntToStr(i) + "Menu", Chans[i], F,
+                                 &TMEnvEditor::ScopeChan0MenuClick, i, 1);
+  F->ScopeChanMenus[1]->Checked = true;
+  Item(d, nullptr, "-Spectrum precision", F, nullptr, 0)->Break = mbBreak;
+  const char* const Bands[8] = {"64 bands",   "128 bands",  "256 bands",  "512 bands",
+                                "1024 bands", "2048 bands", "4096 bands", "8192 bands"};
+  for (Integer i = 0; i < 8; ++i)
+    F->BandMenus[i] = Radio(d, "N16bands" + IntToStr(i), Bands[i], F, &TMEnvEditor::N16bands7Click, 64 << i, 2);
+  F->BandMenus[4]->Checked = true;
+  Item(d, nullptr, "-Settings", F, nullptr, 0);
+  F->SpecNatScaleMenu = Check(d, "SpecNatScaleMenu", "Natural scale", F, &TMEnvEditor::SpecNatScaleMenuClick, 'N');
+  F->SpecNatWeightMenu =
+      Check(d, "SpecNatWeightMenu", "Natural weighting", F, &TMEnvEditor::SpecNatScaleMenuClick, 'W');
+  F->SpecReassignMenu =
+      Check(d, "SpecReassignMenu", "Enhanced frequency", F, &TMEnvEditor::SpecNatScaleMenuClick, 'F');
+  F->SpecEnhancedTimeMenu =
+      Check(d, "SpecEnhancedTimeMenu", "Enhanced time", F, &TMEnvEditor::SpecNatScaleMenuClick, 'T');
+  F->SpecNatWeightMenu->Checked = F->SpecReassignMenu->Checked = true;
+  Item(d, nullptr, "-Quality", F, nullptr, 0);
+  F->SpecDraftMenu = Check(d, "SpecDraftMenu", "Draft", F, &TMEnvEditor::SpecDraftMenuClick, 0);
+  // "-Regions".
+  Item(view, nullptr, "-Regions", F, nullptr, 0);
+  F->ViewRegionsMenu = Check(view, "ViewRegionsMenu", "Regions", F, &TMEnvEditor::ViewScrollerAboveMenuClick, 0);
+  F->ViewLoopMenu = Check(view, "ViewLoopMenu", "Loop", F, &TMEnvEditor::ViewScrollerAboveMenuClick, 0);
+  F->ViewRegionsMenu->Checked = F->ViewLoopMenu->Checked = true;
+}
+
+// "Se&lect" and "&Zoom" with their view items.
+void AddSelectZoomMenus(TMEnvEditor* F) {
+  TQuickMenuItem* sel = F->SelectMenu = Item(F->WAVOptionsMenu->Items(), "SelectMenu", "Se&lect", F, nullptr, 0);
+  F->DeselMenu = Item(sel, "DeselMenu", "Deselect", F, &TMEnvEditor::DeselMenuClick, VK_UP);
+  F->DeselMenu->Default = true;
+  F->SelZoomMenu = Item(sel, "SelZoomMenu", "Select zoomed part", F, &TMEnvEditor::SelZoomMenuClick, 0x4000 | 'A');
+  TQuickMenuItem* zoom = F->ZoomMenu = Item(F->WAVOptionsMenu->Items(), "ZoomMenu", "&Zoom", F, nullptr, 0);
+  const struct {
+    const char *Name, *Caption;
+    TShortCut Key;
+  } Zooms[6] = {{"ZoomInMenu", "Zoom in", VK_PRIOR},
+                {"ZoomOutMenu", "Zoom out", VK_NEXT},
+                {"ZoomOutFullMenu", "Zoom out full", VK_HOME},
+                {"ZoomSelMenu", "Zoom on selection", VK_END},
+                {"ZoomSelLeftMenu", "Zoom on left of selection", 0x4000 | VK_LEFT},
+                {"ZoomSelRightMenu", "Zoom on right of selection", 0x4000 | VK_RIGHT}};
+  for (Integer i = 0; i < 6; ++i) {
+    if (i == 3) Item(zoom, nullptr, "-", F, nullptr, 0);
+    F->ZoomMenus[i] = Item(zoom, Zooms[i].Name, Zooms[i].Caption, F, &TMEnvEditor::ZoomOutFullMenuClick, Zooms[i].Key);
+    F->ZoomMenus[i]->Tag = i;
+  }
+  F->ZoomMenus[2]->Default = true;
+}
+
+// "&View" with the audio items, the regions, the time formats under
+// "-Time" and the "-Misc" switches.
 void AddViewMenu(TMEnvEditor* F) {
   TQuickMenuItem* view = F->ViewMenu = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
+  AddAudioViewItems(F, view);
   Item(view, nullptr, "-Time", F, nullptr, 0);
   TQuickMenuItem* formats = Item(view, "TimeFormatMenu", "Time format", F, nullptr, 0);
   struct {
@@ -243,8 +323,10 @@ void AddViewMenu(TMEnvEditor* F) {
     *T.Field = m;
   }
   F->TFAMenu->Checked = true;
-  // "-Misc": the two switches the envelope menu borrows.
+  // "-Misc": "Scroller above", then the two switches the envelope menu borrows.
   Item(view, nullptr, "-Misc", F, nullptr, 0);
+  F->ViewScrollerAboveMenu =
+      Check(view, "ViewScrollerAboveMenu", "Scroller above", F, &TMEnvEditor::ViewScrollerAboveMenuClick, 0);
   F->ViewGradientMenu =
       Item(view, "ViewGradientMenu", "Background gradient", F, &TMEnvEditor::ViewGradientMenuClick, 0);
   F->InvGridMenu = Item(view, "InvGridMenu", "Invert grid", F, &TMEnvEditor::ViewGradientMenuClick, 0);
@@ -526,7 +608,10 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->MenuBtn->PopupAlign = Popup_Bottom;
   Frame->UndoBtn = b.Button("UndoBtn", 18, "\xEF\x91\xA3" /* U+F463, clock */, "|^dUndo / undo history");
   Frame->EditVolSel = b.Make<TPaintBoxSelector>("EditVolSel", Frame->GlobalPanel, 36, 0, 85, 17);
-  Frame->EditVolSel->SetMinMax(0, 4);  // five cells
+  Frame->EditVolSel->SetMax(4);  // five cells in a row, 0..4
+  Frame->EditVolSel->SetNumCols(5);
+  Frame->EditVolSel->SetNumRows(1);
+  Frame->EditVolSel->QuickFont()->SetName("P_CVGlyphs");  // the cells draw glyphs
   {
     TStringList Hints;
     for (const char* H : {"^dEdit waveform", "^dEdit panning envelope", "^dEdit volume envelope",
@@ -594,4 +679,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
     m->Tag = k;
     m->RadioItem = true;
   }
+  AddSelectZoomMenus(Frame);
+  Frame->EditVolSel->OnChange = TNotifyEvent(Frame, &TMEnvEditor::EditVolSelChange);
+  Frame->EditVolSel->OnPaintCell =
+      TOnPaintCell_PaintBoxSelector(Frame, &TMEnvEditor::EditVolSelPaintCell);
+  Frame->ViewPointsBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::ViewPointsBtnClick);
 }

@@ -13,6 +13,7 @@
 
 #include "../audio/support/TestStreams.h"
 #include "support/MapBytes.h"
+#include "support/ScratchTmpDir.h"
 #include "audio/WAV.h"
 #include "editor/MERes.h"
 #include "foundation/AllTools.h"
@@ -76,6 +77,7 @@ TSampleState StateOf(TWAVSample& S) {
 }
 
 struct Undo : ::testing::Test {
+  std::unique_ptr<TScratchTmpDir> Tmp;
   std::string Scratch;
   TMEnvEditor* E = nullptr;
   TMMap Map;
@@ -84,8 +86,6 @@ struct Undo : ::testing::Test {
   std::vector<TMEUpdate> Ends;
   std::vector<Integer> Requests;
   String Hint;
-  std::string OldTmp;
-  bool HadTmp = false;
 
   struct TSink : TObject {
     Undo* T;
@@ -99,14 +99,9 @@ struct Undo : ::testing::Test {
   } Sink{this};
 
   void SetUp() override {
-    char d[] = "/tmp/orbit-undo-XXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    Scratch = d;
-    if (const char* t = getenv("TMPDIR")) {
-      HadTmp = true;
-      OldTmp = t;
-    }
-    setenv("TMPDIR", d, 1);
+    Tmp = std::make_unique<TScratchTmpDir>();
+    ASSERT_FALSE(Tmp->Path.empty());
+    Scratch = Tmp->Path;
     Boxes.clear();
     // The undo's own messages (others, such as a missing font library, pass).
     MessageBoxHook = [this](const String& Text, const String& Caption, Integer) {
@@ -124,9 +119,7 @@ struct Undo : ::testing::Test {
     delete E;
     FreeMEResModule();
     MessageBoxHook = nullptr;
-    if (HadTmp) setenv("TMPDIR", OldTmp.c_str(), 1);
-    else unsetenv("TMPDIR");
-    fs::remove_all(Scratch);
+    Tmp.reset();
   }
 
   // A stereo float sample of Frames frames with two regions and a loop.
