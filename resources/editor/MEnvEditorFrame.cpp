@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/MEnvEditorFrame.h"
+#include "win/WinInput.h"
 
 namespace {
 struct TBuilder {
@@ -391,6 +392,145 @@ void AddPasteLaunchers(TMEnvEditor* F) {
   F->PasteDLStretchMenu = Launcher(F->EditMenu, at + 1, "PasteDLStretchMenu", "&Paste replace (drum)...", F,
                                    &TMEnvEditor::DLStretchMenuClick, 0x2000 | 'T', 1);
 }
+
+// "-Regions" of "&Tools": the region-wise declick commands (at the
+// section's start, after the tool launchers).
+void AddToolsRegionItems(TMEnvEditor* F) {
+  TMenuItem* tools = FindSubmenu(F, "ToolsMenu");
+  if (!tools) return;
+  SectionEnd(tools, "-Regions");
+  Integer at = 0;
+  while (tools->Items(at)->Caption != "-Regions") ++at;
+  const char* const Declick[3][2] = {{"DeclickInRegionsMenu", "Declick in all regions"},
+                                     {"DeclickOutRegionsMenu", "Declick out all regions"},
+                                     {"PerfectRegionsMenu", "Perfect all regions"}};
+  for (Integer k = 0; k < 3; ++k) {
+    TQuickMenuItem* m = AddQuickMenuItem(tools, at + 1 + k, Declick[k][1],
+                                         TNotifyEvent(F, &TMEnvEditor::DeclickInRegionsMenuClick));
+    m->SetName(Declick[k][0]);
+    m->Tag = k;
+    F->DeclickRegionsMenus[k] = m;
+  }
+}
+
+// "&Regions" of the audio menu: adding, deleting, renaming, trigger notes,
+// slicing and detection. The renaming and auto-slicing items wait for the
+// audio commands (no handler yet).
+void AddRegionsMenu(TMEnvEditor* F) {
+  TQuickMenuItem* rg = F->RegionsMenu = Item(F->WAVOptionsMenu->Items(), "RegionsMenu", "&Regions", F, nullptr, 0);
+  struct {
+    TQuickMenuItem** Field;
+    const char *Name, *Caption;
+    TShortCut Key;
+  } const Adds[] = {{&F->AddRgnMenu, "AddRgnMenu", "Add region...", TShortCut(0x8000 | 'M')},
+                    {&F->AddMarkerMenu, "AddMarkerMenu", "Add marker...", TShortCut('M')},
+                    {&F->SetLoopMenu, "SetLoopMenu", "Set loop", TShortCut(0x8000 | 'L')}};
+  for (Integer k = 0; k < 3; ++k) {
+    *Adds[k].Field = Item(rg, Adds[k].Name, Adds[k].Caption, F, &TMEnvEditor::AddRgnMenuClick, Adds[k].Key);
+    (*Adds[k].Field)->Tag = k;
+  }
+  F->AddDownbeatMenu =
+      Item(rg, "AddDownbeatMenu", "Set first downbeat", F, &TMEnvEditor::AddDownbeatMenuClick, 0);
+  Item(rg, nullptr, "-", F, nullptr, 0);
+  F->DelRegionsMenu =
+      Item(rg, "DelRegionsMenu", "Delete", F, &TMEnvEditor::DelRegionsMenuClick, TShortCut(0x2000 | 0x4000 | VK_DELETE));
+  F->RenameRegionsMenu = Item(rg, "RenameRegionsMenu", "Rename all...", F, nullptr, TShortCut(0x4000 | VK_F2));
+  F->QuickRenameRegionsMenu =
+      Item(rg, "QuickRenameRegionsMenu", "Quick rename all...", F, nullptr, TShortCut(0x8000 | VK_F2));
+  F->QuickRenameRegionsMenu->Tag = 1;
+  F->AutoRenameRegionsMenu = Item(rg, "AutoRenameRegionsMenu", "Auto rename all", F, nullptr, 0);
+  F->AssignRegionsMenu = Item(rg, "AssignRegionsMenu", "Assign trigger notes to all...", F,
+                              &TMEnvEditor::AssignRegionsMenuClick, 0);
+  F->RegionsToWMenu = Item(rg, "RegionsToWMenu", "Assign all to", F, nullptr, 0);
+  const char* const Assign[] = {"Whole &keyboard", "&White notes", "&Black notes", "&Default / none", "&C5", "-",
+                                "&MPC pads", "&Trigger Finger pads", "&padKontrol pads"};
+  for (Integer k = 0, Tag = 0; k < 9; ++k) {
+    const bool Line = Assign[k][0] == '-';
+    TQuickMenuItem* m =
+        Item(F->RegionsToWMenu, nullptr, Assign[k], F, Line ? nullptr : &TMEnvEditor::RegionsToWMenuClick, 0);
+    if (Line) continue;
+    m->Tag = Tag++;
+    m->Default = k == 0;
+  }
+  Item(rg, nullptr, "-Detection", F, nullptr, 0);
+  F->AutoSliceMenu = Item(rg, "AutoSliceMenu", "Auto-slice", F, nullptr, 0);
+  const char* const Auto[3] = {"&Dull auto-slicing", "&Medium auto-slicing", "&Sharp auto-slicing"};
+  for (Integer k = 0; k < 3; ++k)
+    Item(F->AutoSliceMenu, nullptr, Auto[k], F, nullptr, k == 1 ? TShortCut(0x8000 | 'S') : TShortCut(0))->Tag = k;
+  Item(F->AutoSliceMenu, nullptr, "-", F, nullptr, 0);
+  const char* const Grid[3][3] = {
+      {"GridSmallMenu", "Small grid-slicing", "Put markers at small grid lines"},
+      {"GridMediumMenu", "Medium grid-slicing", "Put markers at medium grid lines"},
+      {"GridLargeMenu", "Large grid-slicing", "Put markers at large grid lines"}};
+  for (Integer k = 0; k < 3; ++k) {
+    TQuickMenuItem* m = Item(F->AutoSliceMenu, Grid[k][0], Grid[k][1], F, &TMEnvEditor::GridSmallMenuClick, 0);
+    m->Tag = k;
+    m->Hint = Grid[k][2];
+    F->GridSliceMenus[k] = m;
+  }
+  F->BeatDetectMenu = Item(rg, "BeatDetectMenu", "Detect beats", F, &TMEnvEditor::BeatDetectMenuClick, 0);
+  F->PitchSliceMenu =
+      Item(rg, "PitchSliceMenu", "Detect pitch regions", F, &TMEnvEditor::PitchSliceMenuClick, 0);
+  F->ZXCheckRegionsMenu = Item(rg, "ZXCheckRegionsMenu", "Zero-cross check all regions", F,
+                               &TMEnvEditor::ZXCheckRegionsMenuClick, 0);
+  F->ZXCheckRegionsMenu->Hint = "Move markers to their nearest zero-crossing";
+  Item(rg, nullptr, "-", F, nullptr, 0);
+  F->LockRegionsMenu = Item(rg, "LockRegionsMenu", "Freeze all", F, &TMEnvEditor::LockRegionsMenuClick, 0);
+  F->LockRegionsMenu->AutoCheck = true;
+}
+
+// The region menu (opened on a region mark).
+void AddRegionMenu(TMEnvEditor* F) {
+  TMenuItem* root = F->RegionMenu->Items();
+  F->RgnNameMenu = Item(root, "RgnNameMenu", "-", F, nullptr, 0);
+  F->RgnInfoMenu = Item(root, "RgnInfoMenu", "-", F, nullptr, 0);
+  F->RgnDelMenu = Item(root, "RgnDelMenu", "Delete", F, &TMEnvEditor::RgnDelMenuClick, 0);
+  F->RgnCloneMenu = Item(root, "RgnCloneMenu", "Clone as region", F, &TMEnvEditor::RgnCloneMenuClick, 0);
+  F->RgnChangeMenu = Item(root, "RgnChangeMenu", "Turn into marker", F, &TMEnvEditor::RgnChangeMenuClick, 0);
+  Item(root, nullptr, "-", F, nullptr, 0);
+  F->RgnSetNameMenu = Item(root, "RgnSetNameMenu", "Rename...", F, &TMEnvEditor::RgnSetNameMenuClick, 0);
+  TQuickMenuItem* q = F->RgnQuickSetNameMenu =
+      Item(root, "RgnQuickSetNameMenu", "Quick rename", F, &TMEnvEditor::RgnQuickSetNameMenuClick, 0);
+  for (const char* Name : {"&Kick", "&Snare", "&HiHat", "&Perc"})
+    Item(q, nullptr, Name, F, &TMEnvEditor::RgnQName1MenuClick, 0);
+  q->Items(0)->Default = true;
+  F->RgnQSetNameSepMenu = Item(q, "RgnQSetNameSepMenu", "-", F, nullptr, 0);
+  F->RgnQSetNameCancelMenu =
+      Item(q, "RgnQSetNameCancelMenu", "Cancel all", F, &TMEnvEditor::RgnQSetNameCancelMenuClick, 0);
+  F->RgnSetHintMenu = Item(root, "RgnSetHintMenu", "Set info...", F, &TMEnvEditor::RgnSetNameMenuClick, 0);
+  F->RgnSetHintMenu->Tag = 1;
+  F->SetLoopTypeMenu = Item(root, "SetLoopTypeMenu", "Loop type", F, nullptr, 0);
+  const char* const Loops[2][2] = {{"LoopNMenu", "Normal"}, {"LoopPMenu", "Ping pong"}};
+  for (Integer k = 0; k < 2; ++k) {
+    TQuickMenuItem* m = Item(F->SetLoopTypeMenu, Loops[k][0], Loops[k][1], F, nullptr, 0);
+    m->Tag = k;
+    m->RadioItem = true;
+    F->LoopTypeMenus[k] = m;
+  }
+  F->SetRegionTypeMenu = Item(root, "SetRegionTypeMenu", "Purpose", F, nullptr, 0);
+  const char* const Purposes[6] = {"Basic", "Beat", "Downbeat", "CD track", "CD index", "Single cycle"};
+  for (Integer k = 0; k < 6; ++k) {
+    TQuickMenuItem* m =
+        Item(F->SetRegionTypeMenu, nullptr, Purposes[k], F, &TMEnvEditor::SetRegionType0MenuClick, 0);
+    m->Tag = k;
+    m->RadioItem = true;
+    F->RegionTypeMenus[k] = m;
+  }
+  TQuickMenuItem* n = F->RgnSetNoteMenu =
+      Item(root, "RgnSetNoteMenu", "Trigger note", F, &TMEnvEditor::RgnSetNoteMenuClick, 0);
+  F->DefaultNoteMenu = Item(n, "DefaultNoteMenu", "Default / none", F, &TMEnvEditor::DefaultNoteMenuClick, 0);
+  F->DefaultNoteMenu->Tag = -1;
+  F->LastHitNoteMenu = Item(n, "LastHitNoteMenu", "Last hit", F, &TMEnvEditor::DefaultNoteMenuClick, 0);
+  F->LastHitNoteMenu->Tag = -2;
+  F->RgnSetNoteSepMenu = Item(n, "RgnSetNoteSepMenu", "-", F, nullptr, 0);
+  F->RgnSetNoteCancelMenu =
+      Item(n, "RgnSetNoteCancelMenu", "Cancel all", F, &TMEnvEditor::RgnQSetNameCancelMenuClick, 0);
+  Item(root, nullptr, "-", F, nullptr, 0);
+  F->RgnSelMenu = Item(root, "RgnSelMenu", "Select", F, &TMEnvEditor::RgnSelMenuClick, 0);
+  F->RgnZoomMenu = Item(root, "RgnZoomMenu", "Zoom on", F, &TMEnvEditor::RgnZoomMenuClick, 0);
+  F->RegionMenu->OnPopup = TNotifyEvent(F, &TMEnvEditor::RegionMenuPopup);
+  F->RegionMenu->OnOpenWindow = TOnOpenWindow(F, &TMEnvEditor::RegionMenuOpenWindow);
+}
 }  // namespace
 
 void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
@@ -506,19 +646,17 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
   AddEditMenu(Frame);
   AddToolsMenu(Frame);
+  AddRegionsMenu(Frame);
   AddViewMenu(Frame);
   AddPointMenu(Frame);
+  AddRegionMenu(Frame);
   AddEnvOptionsMenu(Frame);
   AddToolLaunchers(Frame);
+  AddToolsRegionItems(Frame);
   AddPasteLaunchers(Frame);
   Frame->WAVOptionsMenu->OnPopup = TNotifyEvent(Frame, &TMEnvEditor::UpdateToolLaunchers);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
-  Frame->RegionsMenu = AddQuickMenuItem(Frame->RegionMenu->Items(), -1, "&Regions", TNotifyEvent());
-  Frame->LockRegionsMenu = AddQuickMenuItem(Frame->RegionsMenu, -1, "Freeze all",
-                                            TNotifyEvent(Frame, &TMEnvEditor::LockRegionsMenuClick));
-  Frame->LockRegionsMenu->SetName("LockRegionsMenu");
-  Frame->LockRegionsMenu->AutoCheck = true;
 
   // Mouse editing: the view's mouse and gesture events, the Freeze button
   // and the "&Snap" submenu with its five kinds (keys 1 to 5).

@@ -610,10 +610,22 @@ TEST_F(Undo, ToolsMenuVolumeMapItems) {
                                                     {"Add points at selection", 'P'},
                                                     {"Add points at regions", 0},
                                                     {"-Amp", 0},
-                                                    {"Mixdown amp envelopes", 0x4000 | 'E'}};
-  // The volume maps' items lead; the tool launchers come after them.
-  ASSERT_GE(Tools->Count(), 6);
-  for (Integer i = 0; i < 6; ++i) {
+                                                    {"Mixdown amp envelopes", 0x4000 | 'E'},
+                                                    {"Amp...", 0x8000 | 'A'},
+                                                    {"-Time", 0},
+                                                    {"Time stretch / pitch shift...", 0x8000 | 'T'},
+                                                    {"Drum(loop) stretch...", 0x4000 | 'T'},
+                                                    {"-Spectral", 0},
+                                                    {"Convolution reverb...", 0x4000 | 'R'},
+                                                    {"Blur...", 0x4000 | 'B'},
+                                                    {"Equalize...", 0x4000 | 'Q'},
+                                                    {"-Regions", 0},
+                                                    {"Declick in all regions", 0},
+                                                    {"Declick out all regions", 0},
+                                                    {"Perfect all regions", 0},
+                                                    {"Tune loop...", 0x4000 | 'L'}};
+  ASSERT_EQ(Tools->Count(), Integer(std::size(Want)));
+  for (Integer i = 0; i < Integer(std::size(Want)); ++i) {
     EXPECT_EQ(Tools->Items(i)->Caption, Want[i].first);
     EXPECT_EQ(Tools->Items(i)->ShortCut, Want[i].second) << i;
   }
