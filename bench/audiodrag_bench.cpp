@@ -59,6 +59,8 @@ struct TBench {
     SetPaintRoot(E, true);
     Form->Show();
     E->SetSample(&S);
+    E->TimeScroller->SetWindow(true, 0, 2.0, 0);
+    E->TimeScroller->StopSmoothing(true);
     E->OnBeginUpdate = TMEUpdateEvent(&Owner, &TOwner::Began);
     E->OnEndUpdate = TMEUpdateEvent(&Owner, &TOwner::Ended);
     orbit::headless::ProcessMessages();
@@ -68,15 +70,13 @@ struct TBench {
     FreeMEResModule();
     orbit::SetVirtualClock(false);
   }
-  // 1,000 regions over the visible frames, each half a gap long.
+  // 1,000 regions, 2,000 frames apart and 1,000 long (the first 22 in view).
   void MakeRegions() {
     S.Regions.clear();
-    const Double Last = E->TimeToFrames(E->PixelToTime(kW - 1));
-    const Integer Gap = Integer(Last / (kRegions + 1));
     for (int i = 0; i < kRegions; ++i) {
       TWAVRegion R;
-      R.Start = (i + 1) * Gap;
-      R.End = R.Start + Gap / 2;
+      R.Start = (i + 1) * 2000;
+      R.End = R.Start + 999;
       S.Regions.push_back(R);
     }
     Original = S.Regions;
@@ -97,6 +97,10 @@ void BM_SelectionDragStep(benchmark::State& state) {
   const Integer X = kW / 3, Y = kH / 2;
   B.E->EnvVisualMouseDown(B.E->EnvVisual, mbLeft, TShiftState() << ssLeft, X, Y);
   orbit::headless::ProcessMessages();
+  if (B.E->DragMode() != 1) {
+    state.SkipWithError("the press started no selection");
+    return;
+  }
   Integer k = 0;
   for (auto _ : state) {
     B.Owner.Log.clear();
@@ -120,7 +124,7 @@ void BM_RegionSlideStep(benchmark::State& state) {
   orbit::headless::ProcessMessages();  // the paint places the marks
   const TWAVVisRegion* V = nullptr;
   for (const TWAVVisRegion& R : B.E->VisRegions())
-    if (R.Index == kRegions / 2) V = &R;
+    if (R.Index == 10) V = &R;
   if (!V) {
     state.SkipWithError("the mark was not painted");
     return;
@@ -128,10 +132,20 @@ void BM_RegionSlideStep(benchmark::State& state) {
   const Integer X = V->EndMark.Right - 1, Y = (V->EndMark.Top + V->EndMark.Bottom) / 2;
   B.E->EnvVisual->SetVisible(false);
   B.E->EnvVisualMouseDown(B.E->EnvVisual, mbLeft, TShiftState() << ssLeft, X, Y);
+  if (B.E->DragMode() != 4) {
+    state.SkipWithError("the press took no mark");
+    return;
+  }
+  const Integer Last = B.S.Regions.back().Start;
+  B.E->EnvVisualMouseMove(B.E->EnvVisual, TShiftState() << ssLeft, X + 3, Y);
+  if (B.S.Regions.back().Start == Last) {
+    state.SkipWithError("the later regions did not slide");
+    return;
+  }
   Integer k = 0;
   for (auto _ : state) {
     B.Owner.Log.clear();
-    B.E->EnvVisualMouseMove(B.E->EnvVisual, TShiftState() << ssLeft, X + ((++k & 1) ? 3 : -3), Y);
+    B.E->EnvVisualMouseMove(B.E->EnvVisual, TShiftState() << ssLeft, X + ((++k & 1) ? -3 : 3), Y);
     benchmark::DoNotOptimize(B.Owner.Log.data());
   }
   B.E->EnvVisualMouseUp(B.E->EnvVisual, mbLeft, TShiftState(), X, Y);
@@ -147,7 +161,7 @@ void BM_SortRegions(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     R = B.Original;
-    std::swap(R[kRegions / 2], R[kRegions / 2 + 1]);
+    std::swap(R[10], R[11]);
     state.ResumeTiming();
     std::sort(R.begin(), R.end(), [](const TWAVRegion& a, const TWAVRegion& b) { return a.Start < b.Start; });
     benchmark::DoNotOptimize(R.data());

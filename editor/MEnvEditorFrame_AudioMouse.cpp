@@ -69,7 +69,8 @@ void TMEnvEditor::ScrollToSelection(bool Force) {
 // ---- tempo -------------------------------------------------------------------------------
 
 void TMEnvEditor::SetTempo(Byte Flags, Double Bpm) {
-  if (!FSample) return;
+  // A tempo that is no number would carry into every time of the view.
+  if (!FSample || !std::isfinite(Bpm)) return;
   if (!(Flags & 2) && Bpm == FSample->Tempo && FSample->TempoSet) return;
   // The view and the selection stay on their frames while the time scale changes.
   Double ViewFirst = 0, ViewLast = 0;
@@ -101,10 +102,11 @@ void TMEnvEditor::SetTempo(Byte Flags, Double Bpm) {
 }
 
 void TMEnvEditor::StartTempoTuning(TShiftState Shift, Integer X, Integer Y) {
-  // 1. Waiting: SetVisMode(0) comes with the display modes.
-  if (SnapBtn && SnapBtn->Down) SnapBtn->SetDownAndClick(false, true);
+  // 1.
+  SetVisMode(0);
+  SetSnapButton(false);
   FViewRegions = true;
-  if (ViewPointsBtn && !ViewPointsBtn->Down) ViewPointsBtn->SetDownAndClick(true, true);
+  if (ViewPointsBtn) ViewPointsBtn->SetDownAndClick(true, true);
   DoDispatch(2, 0, 0);
   if (!StoreUndo("tempo tuning", ufProperties)) return;
   // 2.

@@ -14,6 +14,7 @@
 #include "display/Headless.h"
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/InputForm.h"
 #include "foundation/AnimTimerClient.h"
 #include "foundation/SharedLibs.h"
 #include "graphics/QuickFont.h"
@@ -30,32 +31,19 @@
 namespace {
 namespace hl = orbit::headless;
 
-enum TKeys { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4, kRShift = 8 };
 constexpr Integer NoRegion = 2147483647;
 // One second at 44100 Hz: two time units, the whole view.
 constexpr Integer Frames = 44100;
 
-struct AudioMouse : ::testing::Test {
-  TForm* Form = nullptr;
+struct AudioMouse : InputForm {
   TMEnvEditor* E = nullptr;
   std::unique_ptr<TWAVSample> S;
   std::vector<String> Hints, Menus;
   std::vector<Integer> Dispatched;
-  Integer Keys = 0;
 
   void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    InitQuickFonts();
-    orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
-    orbit::SetVirtualClock(true);
-    ASSERT_NE(AcquireAnimTimer(), nullptr);
-    AnimTimerSetInterval(16);
-    Form = new TForm(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 683, 331);
-    Form->Show();
+    OpenForm();
     MakeFrame();
-    SetWaitHook([](void*) { CloseCurrentPopupMenu(); }, nullptr);
   }
   // Regions: "Kick" over 0.5..1.0 time units, a marker at 1.25, "Tail" over 1.5..1.75.
   void MakeSample() {
@@ -90,16 +78,6 @@ struct AudioMouse : ::testing::Test {
     Menus.clear();
     Dispatched.clear();
   }
-  void TearDown() override {
-    SetWaitHook(nullptr, nullptr);
-    SetKeys(0);
-    EndEndlessDrag();
-    delete Form;
-    FreeMEResModule();
-    Pump();
-    FreeScratchDIBs();
-    orbit::SetVirtualClock(false);
-  }
   void Hint_(TObject*, const String& H) { Hints.push_back(H); }
   Integer Dispatch_(TObject*, Integer ID, Integer, intptr_t) {
     Dispatched.push_back(ID);
@@ -108,34 +86,9 @@ struct AudioMouse : ::testing::Test {
   void RegionMenu_(TObject*) { Menus.push_back("region"); }
   void OptionsMenu_(TObject*) { Menus.push_back("options"); }
 
-  static void Pump() { hl::ProcessMessages(); }
   // The view painted: the region marks are known.
   void Paint() {
     E->InvalidateView();
-    Pump();
-  }
-  void SetKeys(Integer K) {
-    const struct {
-      Integer Bit, Vk;
-    } Map[] = {{kShift, VK_LSHIFT}, {kCtrl, VK_CONTROL}, {kAlt, VK_MENU}, {kRShift, VK_RSHIFT}};
-    for (auto m : Map) {
-      if ((K & m.Bit) && !(Keys & m.Bit)) hl::KeyDown(m.Vk);
-      if (!(K & m.Bit) && (Keys & m.Bit)) hl::KeyUp(m.Vk);
-    }
-    Keys = K;
-    Pump();
-  }
-  void Move(Integer X, Integer Y) {
-    hl::MouseMove(X, Y);
-    Pump();
-  }
-  void Down(TPoint P, hl::Button B = hl::Left) {
-    Move(P.X, P.Y);
-    hl::MouseDown(B);
-    Pump();
-  }
-  void Up(hl::Button B = hl::Left) {
-    hl::MouseUp(B);
     Pump();
   }
   // A press with a shift state the display cannot send (double clicks and taps).
@@ -419,9 +372,16 @@ TEST_F(AudioMouse, TheRegionsNoticeFollowsAnyStepThatMoved) {
 
 TEST_F(AudioMouse, TempoTuningPlacesTheDownbeatThenTunesWithinLimits) {
   S->Tempo = 100;
-  // First press: the downbeat goes under the mouse and follows it.
+  E->SetVisMode(1);
+  E->SetSnapButton(true);
+  E->ViewPointsBtn->SetDownAndClick(false, true);
+  // First press: the waveform, no snapping, the marks shown; the downbeat
+  // goes under the mouse and follows it.
   SetKeys(kRShift);
   Down(Empty(0.4));
+  EXPECT_EQ(E->VisMode(), 0);
+  EXPECT_FALSE(E->SnapBtn->Down);
+  EXPECT_TRUE(E->ViewPointsBtn->Down);
   EXPECT_EQ(UndoCaption(), String("Undo tempo tuning"));
   const Integer D = S->GetDownbeatIndex();
   ASSERT_NE(D, NoRegion);
@@ -573,6 +533,8 @@ TEST_F(AudioMouse, SetTempoKeepsTheViewFramesAndTheSetTempo) {
   EXPECT_EQ(E->LocatorCount(), 0);
   E->SetTempo(0, 90);
   EXPECT_EQ(S->Tempo, 90);
+  E->SetTempo(2, std::nan(""));  // no number: ignored
+  EXPECT_EQ(S->Tempo, 90);
   EXPECT_NEAR(E->TimeToFrames(E->SelStart()), 11025, 1e-6);
   EXPECT_NEAR(E->TimeToFrames(E->SelEnd()), 22050, 1e-6);
   TMEnvEditor Bare(nullptr);
@@ -595,6 +557,29 @@ TEST_F(AudioMouse, AnEmptySampleTakesNoEdit) {
   EXPECT_EQ(F, 0);
   EXPECT_EQ(L, -1);
   E->SetSample(S.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioMouse, AnEditedVolumeMapTakesTheEnvelopeGestures) {
+  E->SelectEditedMap(vmVolume);
+  TVolMap* Map = E->EditVol()->Map(vmVolume);
+  ASSERT_NE(Map, nullptr);
+  ASSERT_EQ(E->Kind(), 2);
+  Paint();
+  const Integer Count = Map->Count();
+  Down(Empty(0.9), hl::Right);  // adds a point instead of opening the audio menu
+  Up(hl::Right);
+  EXPECT_EQ(Map->Count(), Count + 1);
+  EXPECT_TRUE(Menus.empty());
+  Down(Empty(0.3));
+  Move(X(0.6), E->EnvVisual->Height() / 2);
+  Up();
+  EXPECT_FALSE(E->HasSelection());
+  E->SelectEditedMap(-1);
+  EXPECT_EQ(E->Kind(), -1);
 }
 
 }  // namespace
