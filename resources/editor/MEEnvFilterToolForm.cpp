@@ -11,10 +11,12 @@ void LoadMEEnvFilterToolForm(TMEEnvFilterToolForm* F) {
   F->KeyPreview = true;
   F->OnKeyDown = TKeyEvent(F, &TMEEnvFilterToolForm::FormKeyDown);
   // The impulse editor above the sliders.
-  const Integer ImpulseHeight = 120;
+  const Integer ImpulseHeight = 137;
   auto* Box = new TVectorPanel(F);
   Box->SetName("ImpulseBox");
   Box->SetCaption("Impulse");
+  Box->SetCaptionHeight(17);
+  Box->SetScrollOptions(TQuickScrollBoxOptions{sbCollapsible, sbCollapseArrowOnly, sbAutoPadding});
   Box->SetAlign(alTop);
   Box->SetBounds(0, 26, 310, ImpulseHeight);
   Box->OnMouseDown = TMouseEvent(F, &TMEEnvFilterToolForm::ImpulseBoxMouseDown);

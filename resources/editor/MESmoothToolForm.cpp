@@ -19,19 +19,19 @@ void LoadMESmoothToolForm(TMESmoothToolForm* F) {
   const Integer KnobLeft = Box->Width() - 38;
   F->AttLabel = Label(Box, "AttLabel", "Attack", 0);
   F->AttWheel = Slider(F, Box, "AttWheel", 0, 0, 1000, 500, {}, "|Attack time", Att);
-  F->AttWheel->SetWidth(F->AttWheel->Width() - 70);
+  F->AttWheel->SetWidth(F->AttWheel->Width() - 102);
   F->AttSlopeLabel = Label(Box, "AttSlopeLabel", "SLOPE", 0);
-  F->AttSlopeLabel->SetBounds(KnobLeft - 44, 4, 40, 21);
+  F->AttSlopeLabel->SetBounds(KnobLeft - 40, 4, 38, 21);
   F->AttSlopeWheel = Knob(F, Box, "AttSlopeWheel", KnobLeft, 0, 0, 1000, 500, {wwCentered, wwPause},
                           "|Attack slope", Att);
   F->AttSlopeWheel->Tag = -1;
   F->DecLabel = Label(Box, "DecLabel", "Release", 1);
   F->DecWheel = Slider(F, Box, "DecWheel", 1, 0, 1000, 500, {}, "|Release time", Att);
-  F->DecWheel->SetWidth(F->DecWheel->Width() - 70);
+  F->DecWheel->SetWidth(F->DecWheel->Width() - 102);
   F->DecSlopeWheel = Knob(F, Box, "DecSlopeWheel", KnobLeft, RowHeight + 2, 0, 1000, 500, {wwCentered, wwPause},
                           "|Release slope", Att);
   F->DecSlopeWheel->Tag = -1;
-  F->LinkBox = MakeDialogButton(Box, "F", TRect{KnobLeft - 30, 16, KnobLeft - 8, 38});
+  F->LinkBox = MakeDialogButton(Box, "F", TRect{KnobLeft - 66, 15, KnobLeft - 44, 37});
   F->LinkBox->SetName("LinkBox");
   F->LinkBox->Tag = 1;
   F->LinkBox->SetHint("|Link attack & release controls");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEnvFilterTool.h"
@@ -8,6 +10,8 @@
 #include "editor/MESmoothTool.h"
 #include "editor/METoolLauncher.h"
 #include "support/ToolDialog.h"
+#include "ui/support/DialogDriver.h"
+#include "ui/support/Golden.h"
 
 namespace {
 struct EnvTools : ToolDialog {
@@ -270,4 +274,26 @@ TEST_F(EnvTools, TheEditedImpulseSurvivesACancel) {
     return Integer(mrCancel);
   };
   OpenMETool(MEEnvFilterToolClass, E);
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+TEST_F(EnvTools, ThePictures) {
+  ASSERT_TRUE(HaveRasteriser());
+  SetEditorDataFolder(ORBIT_BIN_DIR "/Data");
+  Smooth(Map);
+  std::vector<std::unique_ptr<TDIB>> Pics;
+  std::vector<TContactCell> Cells;
+  for (const char* Class : {MEScaleToolClass, MEDecimateToolClass, MESmoothToolClass, MEEnvFilterToolClass}) {
+    Drive = [&](TMEBaseModalForm* Form) {
+      if (auto* F = dynamic_cast<TMEEnvFilterToolForm*>(Form)) F->FullResetBtnClick(nullptr);
+      auto Pic = PictureOfShownForm(Form);
+      EXPECT_TRUE(MatchesGolden(*Pic, "envtools", Form->GetName()));
+      Cells.push_back({Form->GetName(), Pic.get()});
+      Pics.push_back(std::move(Pic));
+      return Integer(mrCancel);
+    };
+    OpenMETool(Class, E);
+  }
+  SaveContactSheet("envtools", "sheet", Cells, 2);
 }
