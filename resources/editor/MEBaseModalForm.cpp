@@ -2,6 +2,7 @@
 
 #include "editor/MEBaseModal.h"
 #include "graphics/QuickFont.h"
+#include "ui/BaseVectorForm.h"
 
 namespace {
 void UsePreset(TQuickFont* Font, const char* Name) {
@@ -17,16 +18,8 @@ TSysBtn* CaptionButton(TMEBaseModalForm* Form, TNewCaption* Bar, const char* Nam
   b->SetBounds(Bar->Width() - 22, 1, 21, 21);
   b->SetAlign(alRight);
   b->SetVisible(Visible);
-  b->SetAlignWithMargins(true);
+  StyleCaptionButton(b);
   b->Margins()->SetBounds(0, 1, 0, 1);
-  b->SetCursor(crHandPoint);
-  b->SetParentFont(false);
-  b->SetParentColor(false);
-  b->SetStyle(FS_SoberOutlineTransparent);
-  b->SetAllCorners(BC_Bean);
-  b->SetFXType(FX_Blend);
-  b->FXWhen = FX_OnOver;
-  b->SetHotMargins(true);
   b->SetCaption(Caption);
   UsePreset(b->QuickFont(), "P_CVGlyphs");
   b->QuickFont()->SetColor(13881289);

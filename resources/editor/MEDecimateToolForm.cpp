@@ -13,8 +13,6 @@ void LoadMEDecimateToolForm(TMEDecimateToolForm* F) {
   F->AmtLabel = Label(Box, "AmtLabel", "Threshold", 0);
   F->AmtWheel = Slider(F, Box, "AmtWheel", 0, 0, 1000, 500, {}, "|Decimation threshold",
                        &TMEDecimateToolForm::AmtWheelChange);
-  F->ResetBtn = RowButton(F, "ResetBtn", "Reset", 100, &TMEDecimateToolForm::ResetBtnClick);
-  F->ResetBtn->SetParent(F);
-  F->OkBtn = AcceptButton(F);
+  ButtonRow(F, &TMEDecimateToolForm::ResetBtnClick);
   FitHeight(F, BoxHeight);
 }

@@ -41,12 +41,7 @@ void LoadMEEnvFilterToolForm(TMEEnvFilterToolForm* F) {
   F->OfsWheel = Slider(F, Controls, "OfsWheel", 1, -1000, 1000, 0, {wwCentered, wwPause}, "|Time offset", Change);
   F->DecimateLabel = Label(Controls, "DecimateLabel", "Decimation", 2);
   F->DecimateWheel = Slider(F, Controls, "DecimateWheel", 2, 0, 1000, 500, {}, "|Decimation threshold", Change);
-  F->UpdateTimer = new TTimer(F);
-  F->UpdateTimer->SetEnabled(false);
-  F->UpdateTimer->SetInterval(50);
-  F->UpdateTimer->OnTimer = TNotifyEvent(F, &TMEEnvFilterToolForm::UpdateTimerTimer);
-  F->ResetBtn = RowButton(F, "ResetBtn", "Reset", 100, &TMEEnvFilterToolForm::FullResetBtnClick);
-  F->ResetBtn->SetParent(F);
-  F->OkBtn = AcceptButton(F);
+  F->UpdateTimer = UpdateTimer(F, &TMEEnvFilterToolForm::UpdateTimerTimer);
+  ButtonRow(F, &TMEEnvFilterToolForm::FullResetBtnClick);
   FitHeight(F, ImpulseHeight + BoxHeight);
 }

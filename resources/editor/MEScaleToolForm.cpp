@@ -21,8 +21,6 @@ void LoadMEScaleToolForm(TMEScaleToolForm* F) {
   F->TensionWheel = Knob(F, Box, "TensionWheel", 82, 3 + 3 * RowHeight, -8192, 8192, 0, {wwCentered, wwPause},
                          "|Tension", Change);
   F->OnShow = TNotifyEvent(F, &TMEScaleToolForm::FormShow);
-  F->ResetBtn = RowButton(F, "ResetBtn", "Reset", 100, &TMEScaleToolForm::ResetBtnClick);
-  F->ResetBtn->SetParent(F);
-  F->OkBtn = AcceptButton(F);
+  ButtonRow(F, &TMEScaleToolForm::ResetBtnClick);
   FitHeight(F, BoxHeight);
 }

@@ -41,12 +41,7 @@ void LoadMESmoothToolForm(TMESmoothToolForm* F) {
   F->OfsWheel = Slider(F, Box, "OfsWheel", 2, -1000, 1000, 0, {wwCentered, wwPause}, "|Time offset", Dec);
   F->DecimateLabel = Label(Box, "DecimateLabel", "Decimation", 3);
   F->DecimateWheel = Slider(F, Box, "DecimateWheel", 3, 0, 1000, 500, {}, "|Decimation threshold", Dec);
-  F->UpdateTimer = new TTimer(F);
-  F->UpdateTimer->SetEnabled(false);
-  F->UpdateTimer->SetInterval(50);
-  F->UpdateTimer->OnTimer = TNotifyEvent(F, &TMESmoothToolForm::UpdateTimerTimer);
-  F->ResetBtn = RowButton(F, "ResetBtn", "Reset", 100, &TMESmoothToolForm::FullResetBtnClick);
-  F->ResetBtn->SetParent(F);
-  F->OkBtn = AcceptButton(F);
+  F->UpdateTimer = UpdateTimer(F, &TMESmoothToolForm::UpdateTimerTimer);
+  ButtonRow(F, &TMESmoothToolForm::FullResetBtnClick);
   FitHeight(F, BoxHeight);
 }

@@ -6,6 +6,7 @@
 #include "ui/BaseVectorForm.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/CommonQuickControls2.h"
+#include "vcl/ExtCtrls.h"
 
 namespace metool {
 
@@ -100,6 +101,25 @@ inline TSysBtn* AcceptButton(TMEBaseModalForm* Form) {
   b->SetAlign(alCustom);
   b->SetParent(Form);
   return b;
+}
+
+// "Reset" (Tag 100, Click) and "Accept" (Tag 101) into the form's
+// ResetBtn and OkBtn.
+template <class F>
+void ButtonRow(F* Form, void (F::*Click)(TObject*)) {
+  Form->ResetBtn = RowButton(Form, "ResetBtn", "Reset", 100, Click);
+  Form->ResetBtn->SetParent(Form);
+  Form->OkBtn = AcceptButton(Form);
+}
+
+// The 50 ms one-shot re-run timer, off until a change starts it.
+template <class F>
+TTimer* UpdateTimer(F* Form, void (F::*Timer)(TObject*)) {
+  auto* t = new TTimer(Form);
+  t->SetEnabled(false);
+  t->SetInterval(50);
+  t->OnTimer = TNotifyEvent(Form, Timer);
+  return t;
 }
 
 // The form's client height for a control box of Height and the button row.
