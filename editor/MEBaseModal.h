@@ -78,7 +78,6 @@ class TMEEnvelopeBackup {
   // frame's hint cleared; then the view refreshed.
   void Apply(TMEnvEditor* Editor, const String& UndoCaption, bool Process, bool Final, bool ClearHint,
              const std::function<void(TCustomMEnvelope& Env)>& Op);
-  const TMemoryStream& Stream() const { return FStream; }
 
  private:
   TMemoryStream FStream;

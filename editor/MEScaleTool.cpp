@@ -54,7 +54,7 @@ void TMEScaleToolForm::FormShow(TObject* Sender) {
   TMEBaseModalForm::FormShow(Sender);
   for (auto [Slider, Step] : {std::pair{MulWheel, 1.0 / 16}, {OfsWheel, 1.0 / 16}, {CenterWheel, 1.0 / 8}}) {
     Integer Size = 0;
-    Slider->SnapTrackLength(Size, Step, 0.5f);
+    Slider->SnapTrackLength(Size, Step, 0);
   }
 }
 
