@@ -49,7 +49,6 @@ constexpr Integer CFFadeRange = 0x0100;     // also fade the range's own edges
 constexpr Integer CFLeft = 0x0200, CFRight = 0x0400;
 constexpr Integer CFFitRange = 0x0800;  // the edge is at most the range long
 
-
 // A region drawn in the last paint: its index (-1 the loop) and the
 // rectangles of its start and end marks (the end mark all MaxInt when hidden).
 struct TWAVVisRegion {
@@ -216,7 +215,7 @@ class TMEnvEditor : public TWPFrame {
   void SetCFEditing(bool Flag);
   // ---- click-free editing, tool launchers, previews (MEnvEditorFrame_ClickFree.cpp) ----
   // Flags: the stage in bits 0..2 (1 save the edges, 0 cross-fade them back,
-  // 2 put them back unchanged) and the CF* bits below. Sample nil: the
+  // 2 put them back unchanged) and the CF* bits. Sample nil: the
   // attached one; First < 0: the selection (or the whole sample).
   void ClickFreeEdit(Integer Flags, TWAVSample* Sample, Integer First, Integer Last);
   // A new sample (the caller owns it) with at most Seconds of the selection,

@@ -261,14 +261,14 @@ Integer SectionEnd(TMenuItem* Menu, const char* Title) {
   return i;
 }
 
-TQuickMenuItem* Launcher(TMenuItem* Menu, const char* Section, const char* Name, const char* Caption,
-                         TMEnvEditor* F, void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut,
-                         Integer Tag = 0) {
-  TQuickMenuItem* m = AddQuickMenuItem(Menu, SectionEnd(Menu, Section), Caption, TNotifyEvent(F, Handler));
+// A launcher item, disabled until its dialog has an opener.
+TQuickMenuItem* Launcher(TMenuItem* Menu, Integer Index, const char* Name, const char* Caption, TMEnvEditor* F,
+                         void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut, Integer Tag = 0) {
+  TQuickMenuItem* m = AddQuickMenuItem(Menu, Index, Caption, TNotifyEvent(F, Handler));
   m->SetName(Name);
   m->ShortCut = ShortCut;
   m->Tag = Tag;
-  m->Enabled = false;  // until its dialog has an opener
+  m->Enabled = false;
   return m;
 }
 
@@ -282,41 +282,32 @@ TMenuItem* FindSubmenu(TMEnvEditor* F, const char* Name) {
 // The tool launchers of "&Tools" (under "-Amp", "-Time", "-Spectral" and
 // "-Regions").
 void AddToolLaunchers(TMEnvEditor* F) {
-  TMenuItem* tools = FindSubmenu(F, "ToolsMenu");
-  if (!tools) return;
-  F->AmpMenu = Launcher(tools, "-Amp", "AmpMenu", "Amp...", F, &TMEnvEditor::AmpMenuClick, 0x8000 | 'A');
-  F->StretchMenu = Launcher(tools, "-Time", "StretchMenu", "Time stretch / pitch shift...", F,
+  TMenuItem* t = FindSubmenu(F, "ToolsMenu");
+  if (!t) return;
+  F->AmpMenu = Launcher(t, SectionEnd(t, "-Amp"), "AmpMenu", "Amp...", F, &TMEnvEditor::AmpMenuClick, 0x8000 | 'A');
+  F->StretchMenu = Launcher(t, SectionEnd(t, "-Time"), "StretchMenu", "Time stretch / pitch shift...", F,
                             &TMEnvEditor::StretchMenuClick, 0x8000 | 'T');
-  F->DLStretchMenu =
-      Launcher(tools, "-Time", "DLStretchMenu", "Drum(loop) stretch...", F, &TMEnvEditor::DLStretchMenuClick, 0x4000 | 'T');
-  F->ReverbMenu = Launcher(tools, "-Spectral", "ReverbMenu", "Convolution reverb...", F,
+  F->DLStretchMenu = Launcher(t, SectionEnd(t, "-Time"), "DLStretchMenu", "Drum(loop) stretch...", F,
+                              &TMEnvEditor::DLStretchMenuClick, 0x4000 | 'T');
+  F->ReverbMenu = Launcher(t, SectionEnd(t, "-Spectral"), "ReverbMenu", "Convolution reverb...", F,
                            &TMEnvEditor::ReverbMenuClick, 0x4000 | 'R');
-  F->BlurMenu = Launcher(tools, "-Spectral", "BlurMenu", "Blur...", F, &TMEnvEditor::BlurMenuClick, 0x4000 | 'B');
-  F->EqualizeMenu =
-      Launcher(tools, "-Spectral", "EqualizeMenu", "Equalize...", F, &TMEnvEditor::EqualizeMenuClick, 0x4000 | 'Q');
-  F->LoopToolMenu =
-      Launcher(tools, "-Regions", "LoopToolMenu", "Tune loop...", F, &TMEnvEditor::LoopToolMenuClick, 0x4000 | 'L');
+  F->BlurMenu =
+      Launcher(t, SectionEnd(t, "-Spectral"), "BlurMenu", "Blur...", F, &TMEnvEditor::BlurMenuClick, 0x4000 | 'B');
+  F->EqualizeMenu = Launcher(t, SectionEnd(t, "-Spectral"), "EqualizeMenu", "Equalize...", F,
+                             &TMEnvEditor::EqualizeMenuClick, 0x4000 | 'Q');
+  F->LoopToolMenu = Launcher(t, SectionEnd(t, "-Regions"), "LoopToolMenu", "Tune loop...", F,
+                             &TMEnvEditor::LoopToolMenuClick, 0x4000 | 'L');
 }
 
-// The two paste launchers of "&Edit", where its edit commands start.
+// The two paste launchers of "&Edit" (Tag 1, the paste mode), before the
+// line above "Click-free (smooth) editing".
 void AddPasteLaunchers(TMEnvEditor* F) {
-  TMenuItem* edit = F->EditMenu;
-  if (!edit || !F->CFEditingMenu) return;
-  // Before the line above "Click-free (smooth) editing".
+  if (!F->EditMenu || !F->CFEditingMenu) return;
   const Integer at = std::max(0, F->CFEditingMenu->MenuIndex() - 1);
-  auto add = [&](Integer Index, const char* Name, const char* Caption, void (TMEnvEditor::*Handler)(TObject*),
-                 TShortCut ShortCut) {
-    TQuickMenuItem* m = AddQuickMenuItem(edit, Index, Caption, TNotifyEvent(F, Handler));
-    m->SetName(Name);
-    m->ShortCut = ShortCut;
-    m->Tag = 1;
-    m->Enabled = false;
-    return m;
-  };
-  F->PasteStretchMenu =
-      add(at, "PasteStretchMenu", "&Paste stretch...", &TMEnvEditor::StretchMenuClick, 0x4000 | 0x2000 | 'T');
-  F->PasteDLStretchMenu = add(at + 1, "PasteDLStretchMenu", "&Paste replace (drum)...",
-                              &TMEnvEditor::DLStretchMenuClick, 0x2000 | 'T');
+  F->PasteStretchMenu = Launcher(F->EditMenu, at, "PasteStretchMenu", "&Paste stretch...", F,
+                                 &TMEnvEditor::StretchMenuClick, 0x4000 | 0x2000 | 'T', 1);
+  F->PasteDLStretchMenu = Launcher(F->EditMenu, at + 1, "PasteDLStretchMenu", "&Paste replace (drum)...", F,
+                                   &TMEnvEditor::DLStretchMenuClick, 0x2000 | 'T', 1);
 }
 }  // namespace
 
