@@ -30,12 +30,14 @@ TMEEnvFilterToolForm::~TMEEnvFilterToolForm() { FormDestroy(this); }
 void TMEEnvFilterToolForm::FormCreate(TObject* Sender) {
   TMEBaseModalForm::FormCreate(Sender);
   std::unique_ptr<TMMap>& Unit = UnitImpulse();
-  if (!Unit) {
+  const bool First = !Unit;
+  if (First) {
     Unit = std::make_unique<TMMap>();
     Unit->Options &= Byte(~0x1F);
-    EnvEditor->SetEnvelope(Unit.get());
-    ResetImpulse();
   }
+  // Attached on every run, so that the editor's view is set up alike.
+  EnvEditor->SetEnvelope(Unit.get());
+  if (First) ResetImpulse();
   Impulse = std::make_unique<TMMap>();
   Impulse->AssignFromEnvelope(*Unit);
   EnvEditor->SetPreviewColors();

@@ -282,11 +282,13 @@ TEST_F(EnvTools, ThePictures) {
   ASSERT_TRUE(HaveRasteriser());
   SetEditorDataFolder(ORBIT_BIN_DIR "/Data");
   Smooth(Map);
+  // The filter shows the preset whether or not an earlier run made its impulse.
+  if (TMMap* Impulse = MEEnvFilterImpulse())
+    ASSERT_EQ(Impulse->LoadOrSaveFile(ORBIT_BIN_DIR "/Data/Maps/Env filter - Default.fnv", false), esOk);
   std::vector<std::unique_ptr<TDIB>> Pics;
   std::vector<TContactCell> Cells;
   for (const char* Class : {MEScaleToolClass, MEDecimateToolClass, MESmoothToolClass, MEEnvFilterToolClass}) {
     Drive = [&](TMEBaseModalForm* Form) {
-      if (auto* F = dynamic_cast<TMEEnvFilterToolForm*>(Form)) F->FullResetBtnClick(nullptr);
       auto Pic = PictureOfShownForm(Form);
       EXPECT_TRUE(MatchesGolden(*Pic, "envtools", Form->GetName()));
       Cells.push_back({Form->GetName(), Pic.get()});

@@ -14,14 +14,18 @@
 struct ToolDialog : FrameWithMap {
   std::function<Integer(TMEBaseModalForm*)> Drive;
   Integer Runs = 0;
+  String SavedDataFolder;
+  std::string SavedDllFolder;
 
   void SetUp() override {
+    SavedDllFolder = SharedDllFolder;
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
     InitQuickFonts();
     orbit::SetVirtualClock(true);
     FrameWithMap::SetUp();
     E->RegKey = "Software\\OrbitTest\\Editor";
     std::filesystem::create_directories(Dir / "Data" / "Maps");
+    SavedDataFolder = EditorDataFolder();
     SetEditorDataFolder((Dir / "Data").string());
     ModalRunHook = [this](TMEBaseModalForm* F) {
       ++Runs;
@@ -31,7 +35,8 @@ struct ToolDialog : FrameWithMap {
   void TearDown() override {
     ModalRunHook = nullptr;
     FrameWithMap::TearDown();
-    SetEditorDataFolder("");
+    SetEditorDataFolder(SavedDataFolder);
+    SharedDllFolder = SavedDllFolder;
     orbit::SetVirtualClock(false);
   }
   // The stored integer, or Missing.
