@@ -307,8 +307,8 @@ class TMEnvEditor : public TWPFrame {
   // loop tint, the segments with fill and tension handles, the point marks.
   void PaintEnvelope();
   // The segment that ends at point Index (1..count-1), from the coordinates
-  // PaintEnvelope wrote, in Colour (a pixel); its tension handle gets the
-  // radii Outer and Inner (0: a filled disc).
+  // PaintEnvelope wrote, in Colour (a pixel), within the surface's clip; its
+  // tension handle gets the radii Outer and Inner (0: a filled disc).
   void RenderSegment(Integer Index, TColor Colour, Single Outer, Single Inner);
   // Map drawn as a plain line in Colour (a pixel): no fill, marks or handles.
   void PaintGhostEnvelope(TCustomMEnvelope* Map, TColor Colour);
@@ -337,9 +337,34 @@ class TMEnvEditor : public TWPFrame {
     bool Drawn = false;     // a segment of this paint drew a column
     Integer LastX = 0;      // the column drawn last
   };
+  // A special-point or break flag of the placed curve: its column, the
+  // pennant's bottom row and its glyph.
+  struct TFlagDraw {
+    Double X;
+    Integer Bottom;
+    char16_t Glyph;
+  };
   Integer FHotIndex = -1;
   std::vector<Single> FPointOpacity;
   TCurveRender FCurve;
+  std::vector<TFlagDraw> FFlagDraws;
+  std::vector<uint32_t> FTileBits;  // the pixels of the tile being painted
+  bool FCoordsRising = true;  // the placed points' columns never fall
+  // PaintEnvelope's two halves: the point and handle coordinates, flags and
+  // mark opacities; then the drawing within the surface's clip.
+  void PlaceEnvelope();
+  void DrawEnvelope();
+  // The placed points whose columns may lie within Left..Right.
+  void PointRange(Double Left, Double Right, Integer& First, Integer& Last) const;
+  // Segment Index's tension handle: its centre and opacity; false when none shows.
+  bool SegmentHandle(Integer Index, Double& HX, Double& HY, Single& Opacity) const;
+  // The layers of a view without audio, painted tile by tile (columns) into
+  // a packed surface whose pixels stay in the cache through all layers;
+  // false (nothing painted) where an owner hook or a layer needs the whole
+  // view at once.
+  bool PaintTiles();
+  // The selection, the noise band and the locators over the curve.
+  void PaintOverlays();
   TMEnvLFO FLFO;
   TTensionShape FLFOShape;
 
