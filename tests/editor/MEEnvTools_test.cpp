@@ -283,8 +283,9 @@ TEST_F(EnvTools, ThePictures) {
   SetEditorDataFolder(ORBIT_BIN_DIR "/Data");
   Smooth(Map);
   // The filter shows the preset whether or not an earlier run made its impulse.
-  if (TMMap* Impulse = MEEnvFilterImpulse())
+  if (TMMap* Impulse = MEEnvFilterImpulse()) {
     ASSERT_EQ(Impulse->LoadOrSaveFile(ORBIT_BIN_DIR "/Data/Maps/Env filter - Default.fnv", false), esOk);
+  }
   std::vector<std::unique_ptr<TDIB>> Pics;
   std::vector<TContactCell> Cells;
   for (const char* Class : {MEScaleToolClass, MEDecimateToolClass, MESmoothToolClass, MEEnvFilterToolClass}) {
