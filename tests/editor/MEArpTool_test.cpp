@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "audio/dsp/DSP_MEnvelope.h"
+#include "editor/MEArpTool_Steps.h"
+
+namespace {
+
+struct TPt {
+  double Time, Level, Tension;
+  Byte Flag;
+};
+
+std::vector<TPt> PointsOf(const TCustomMEnvelope& E) {
+  std::vector<TPt> R;
+  double t = 0;
+  for (const TMEnvPoint& p : E.Points) {
+    t += p.Delta;
+    R.push_back({t, p.Level, p.Tension, p.PointFlag});
+  }
+  return R;
+}
+
+void ExpectPoints(const TCustomMEnvelope& E, const std::vector<TPt>& Want) {
+  const std::vector<TPt> Got = PointsOf(E);
+  ASSERT_EQ(Got.size(), Want.size());
+  for (size_t i = 0; i < Want.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "point " << i);
+    EXPECT_NEAR(Got[i].Time, Want[i].Time, 1e-5);
+    EXPECT_NEAR(Got[i].Level, Want[i].Level, 1e-6);
+    EXPECT_NEAR(Got[i].Tension, Want[i].Tension, 1e-6);
+    EXPECT_EQ(Got[i].Flag, Want[i].Flag);
+  }
+}
+
+// The columns at their stored heights (a shown form replaces them).
+void StoredHeights() {
+  const Integer H[] = {1, 71, 94, 94, 94, 94};
+  for (Integer f = 0; f < MEArpFieldCount; ++f) MEArpColumns()[f].Height = H[f];
+}
+
+TMEArpSteps Off() {
+  TMEArpSteps S = MEArpResetSteps();
+  for (TMEArpStep& St : S) St[afState] = 0;
+  return S;
+}
+
+// An envelope without a length limit: the built times stay in beats.
+struct TFreeEnv : TCustomMEnvelope {};
+
+TEST(MEArpBuild, NormalOrderWorkedByHand) {
+  TMEArpSteps S = Off();
+  S[0] = {1, 3, 65536, 0, 32768, 65536};      // on, "same", decay x = 1, release x = -1
+  S[1] = {2, 4, 32768, 32768, 32768, 32768};  // hold, +1, half level
+  S[2] = {1, 0, 65536, 32768, 32768, 32768};  // on, no increment
+  TMEArpSettings K;
+  K.TimeMul = 4;  // one beat
+  K.Attack = 100;
+  TFreeEnv E;
+  BuildArpSequence(E, S, K);
+  // Step length 1, attack 0.1, decay 0.5 of the rest, sustain 0.8, gate 0.55.
+  ExpectPoints(E, {{0, 0, 0, 2},
+                   {0.1, 1, 0, 0},
+                   {0.55, 0.8, 1.0, 0},
+                   {0.7975, 0, -1.0, 0},
+                   {1, 0, 0, 3},
+                   {1.05, 0.5, 0, 0},
+                   {1.525, 0.4, 0, 0},
+                   {2, 0, 0, 0},  // hold: released at the step end
+                   {2, 0, 0, 0},
+                   {2.1, 1, 0, 0},
+                   {2.55, 0.8, 0, 0},
+                   {2.7975, 0, 0, 0},
+                   {3, 0, 0, 0}});
+  EXPECT_EQ(E.EnvFlags & 3, 3);
+  EXPECT_EQ(E.LoopStart, 0);
+  EXPECT_EQ(E.LoopEnd, 12);
+}
+
+TEST(MEArpBuild, PingPongRunsBackWithSwing) {
+  TMEArpSteps S = Off();
+  S[0] = {1, 0, 65536, 32768, 32768, 32768};
+  S[1] = {1, 0, 49152, 32768, 32768, 32768};
+  S[2] = {1, 0, 32768, 16384, 32768, 32768};  // decay x = 0.5
+  TMEArpSettings K;
+  K.TimeMul = 4;
+  K.Swing = 400;  // 0.3 beat: steps of 1.3 and 0.7
+  K.Attack = 0;
+  K.Decay = 500;
+  K.Sustain = 1000;
+  K.Gate = 500;
+  K.Mode = 1;
+  TFreeEnv E;
+  BuildArpSequence(E, S, K);
+  const double T = (std::sqrt(21.0) - 1) * 0.05;
+  // Each step: zero and attack at its start, sustain at half, release end at three quarters.
+  ExpectPoints(E, {{0, 0, 0, 0},      {0, 1, 0, 0},       {0.65, 1, 0, 0},    {0.975, 0, 0, 0},
+                   {1.3, 0, 0, 0},    {1.3, .75, 0, 0},   {1.65, .75, 0, 0},  {1.825, 0, 0, 0},
+                   {2, 0, 0, 0},      {2, .5, 0, 0},      {2.65, .5, T, 0},   {2.975, 0, 0, 0},
+                   {3.3, 0, 0, 0},    {3.3, .5, 0, 0},    {3.65, .5, T, 0},   {3.825, 0, 0, 0},
+                   {4, 0, 0, 0},      {4, .75, 0, 0},     {4.65, .75, 0, 0},  {4.975, 0, 0, 0},
+                   {5.3, 0, 0, 0},    {5.3, 1, 0, 0},     {5.65, 1, 0, 0},    {5.825, 0, 0, 0},
+                   {6, 0, 0, 0}});
+}
+
+TEST(MEArpBuild, StickStepIsNotRetriggered) {
+  TMEArpSteps S = Off();
+  S[0][afState] = 3;
+  S[1][afState] = 1;
+  TMEArpSettings K;
+  K.TimeMul = 4;
+  K.Attack = 100;
+  TFreeEnv E;
+  BuildArpSequence(E, S, K);
+  // No zero or attack point at 1: the second step decays from the first's attack.
+  ExpectPoints(E, {{0, 0, 0, 3}, {0.1, 1, 0, 0}, {1.55, 0.8, 0, 0}, {1.7975, 0, 0, 0}, {2, 0, 0, 3}});
+}
+
+TEST(MEArpBuild, OffStepsGiveFlatZeroAndTrailingStepsAreIgnored) {
+  TMEArpSteps S = Off();
+  S[0][afState] = 1;
+  S[2][afState] = 1;
+  for (TMEArpStep& St : S) St[afBreak] = 0;
+  TMEArpSettings K;
+  K.TimeMul = 4;
+  TFreeEnv A;
+  BuildArpSequence(A, S, K);
+  for (Integer i = 3; i < MEArpStepCount; ++i) S[size_t(i)] = {0, 5, 100, 0, 65536, 0};
+  TFreeEnv B;
+  BuildArpSequence(B, S, K);
+  const std::vector<TPt> P = PointsOf(A);
+  ASSERT_EQ(PointsOf(B).size(), P.size());
+  for (size_t i = 0; i < P.size(); ++i) EXPECT_EQ(PointsOf(B)[i].Time, P[i].Time);
+  EXPECT_NEAR(P.back().Time, 3.0, 1e-6);
+  // Nothing but zero between the first step's release and the third step.
+  for (const TPt& p : P)
+    if (p.Time > 0.8 && p.Time < 2.0) EXPECT_EQ(p.Level, 0) << p.Time;
+}
+
+TEST(MEArpBuild, AllOffGivesTheClearedDefault) {
+  TMMap M;
+  M.AppendPoint(0.5, 0.2, 0.3);
+  M.EnvFlags = 5;
+  BuildArpSequence(M, Off(), TMEArpSettings());
+  TMMap Fresh;
+  Fresh.Clear();
+  ASSERT_EQ(M.Count(), Fresh.Count());
+  for (Integer i = 0; i < M.Count(); ++i) {
+    EXPECT_EQ(M.Points[size_t(i)].Delta, Fresh.Points[size_t(i)].Delta);
+    EXPECT_EQ(M.Points[size_t(i)].Level, Fresh.Points[size_t(i)].Level);
+  }
+  EXPECT_EQ(M.EnvFlags, 0);
+}
+
+TEST(MEArpBuild, MapIsFittedToItsLength) {
+  TMEArpSteps S = Off();
+  S[0][afState] = S[1][afState] = 1;
+  TMMap M;
+  BuildArpSequence(M, S, TMEArpSettings());
+  EXPECT_NEAR(M.GetDuration(), 1.0, 1e-6);
+  EXPECT_EQ(M.Points[0].Delta, 0);
+}
+
+TEST(MEArpBuild, ArpeggiatorBytes) {
+  struct {
+    Integer Break;
+    Byte Byte;
+    bool Doubled;
+  } Cases[] = {{1, 1, true}, {2, 1, false}, {3, 2, false}, {4, 3, false}, {5, 3, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Break);
+    TMEArpSteps S = Off();
+    S[0] = {1, C.Break, 65536, 32768, 32768, 32768};
+    TMEArpSettings K;
+    K.TimeMul = 4;
+    K.Attack = 100;
+    TFreeEnv E;
+    BuildArpSequence(E, S, K);
+    std::vector<Byte> Want = {C.Byte};
+    if (C.Doubled) Want.push_back(C.Byte);
+    Want.insert(Want.end(), {0, 0, 0, C.Byte});  // attack, sustain, release, closing zero
+    if (C.Doubled) Want.push_back(C.Byte);
+    const std::vector<TPt> P = PointsOf(E);
+    ASSERT_EQ(P.size(), Want.size());
+    for (size_t i = 0; i < P.size(); ++i) EXPECT_EQ(P[i].Flag, Want[i]) << i;
+    if (C.Doubled) EXPECT_EQ(P[1].Time, P[0].Time);
+
+    TFreeEnv Plain;
+    Plain.Options &= Byte(~envKeepFlags);
+    BuildArpSequence(Plain, S, K);
+    ASSERT_EQ(Plain.Count(), 5);
+    for (const TMEnvPoint& p : Plain.Points) EXPECT_EQ(p.PointFlag, 0);
+  }
+}
+
+TEST(MEArpBuild, LoopOnlyWithTheLoopOption) {
+  TMEArpSteps S = Off();
+  S[0][afState] = 1;
+  TFreeEnv E;
+  E.Options &= Byte(~envLoopAllowed);
+  BuildArpSequence(E, S, TMEArpSettings());
+  EXPECT_EQ(E.LoopStart, -1);
+  EXPECT_EQ(E.LoopEnd, -1);
+}
+
+TEST(MEArpBuild, SlopeTensions) {
+  struct {
+    Integer Slope;
+    double Tension;
+  } Cases[] = {{32768, 0}, {0, 1.0}, {65536, -1.0}, {16384, (std::sqrt(21.0) - 1) * 0.05},
+               {49152, -(std::sqrt(21.0) - 1) * 0.05}};
+  for (const auto& C : Cases) EXPECT_NEAR(ArpSlopeTension(C.Slope), C.Tension, 1e-12) << C.Slope;
+}
+
+// ---- value <-> y ----------------------------------------------------------------
+
+TEST(MEArpValues, AtTheBoxEdges) {
+  // Breaks 71 pixels high, levels 94; line width 1.
+  StoredHeights();
+  struct {
+    Integer Field;
+    double Y;
+    Integer Value;
+  } Cases[] = {
+      {afAttackLevel, 1, 65536},  {afAttackLevel, 94, 0},    {afAttackLevel, -40, 65536},
+      {afAttackLevel, 500, 0},    {afDecaySlope, 47.5, 32768}, {afBreak, 1, 5},
+      {afBreak, 72, 0},           {afBreak, 71.9, 0},        {afBreak, 1 + 71.0 / 6, 5},
+      {afBreak, 2 + 71.0 / 6, 4}, {afBreak, -300, 5},        {afBreak, 900, 0},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ArpValueFromY(C.Field, C.Y, 1), C.Value) << C.Field << " " << C.Y;
+  EXPECT_EQ(ArpYFromValue(afAttackLevel, 65536, 1), 1);
+  EXPECT_EQ(ArpYFromValue(afAttackLevel, 0, 1), 95);
+  EXPECT_EQ(ArpYFromValue(afSustainLevel, 32768, 2), 49);
+}
+
+// ---- painting by the pointer -------------------------------------------------------
+
+TEST(MEArpPaint, StatesFromTheLastPaintedStep) {
+  TMEArpSteps S = Off();
+  TMEArpDrag D;
+  D.Value = 2;
+  D.Step = -1;
+  EXPECT_TRUE(ArpPaintStates(S, D, 3 * 16 + 5, 16));
+  EXPECT_TRUE(ArpPaintStates(S, D, 6 * 16, 16));
+  for (Integer i = 0; i < MEArpStepCount; ++i) EXPECT_EQ(S[size_t(i)][afState], i >= 3 && i <= 6 ? 2 : 0) << i;
+  EXPECT_FALSE(ArpPaintStates(S, D, 4 * 16, 16));  // back over painted steps
+  D.Value = -1;
+  EXPECT_FALSE(ArpPaintStates(S, D, 0, 16));
+}
+
+TEST(MEArpPaint, FreehandAndStraightLines) {
+  // Left button: the anchor follows; right button: a line from the press.
+  StoredHeights();
+  TMEArpSteps S = MEArpResetSteps();
+  TMEArpDrag D;
+  D.Value = 0;
+  const TShiftState Right = TShiftState() << ssRight;
+  EXPECT_TRUE(ArpPaintValues(S, D, afAttackLevel, 0, 1, Right, 16, 1));  // step 0 at the top
+  EXPECT_TRUE(ArpPaintValues(S, D, afAttackLevel, 4 * 16, 94, Right, 16, 1));
+  EXPECT_EQ(S[0][afAttackLevel], 65536);
+  EXPECT_EQ(S[2][afAttackLevel], ArpValueFromY(afAttackLevel, 47.5, 1));
+  EXPECT_EQ(S[4][afAttackLevel], 0);
+  EXPECT_EQ(D.AnchorStep, 0);
+
+  TMEArpDrag L;
+  L.Value = 0;
+  const TShiftState Left = TShiftState() << ssLeft;
+  ArpPaintValues(S, L, afAttackLevel, 10 * 16, 94, Left, 16, 1);
+  ArpPaintValues(S, L, afAttackLevel, 12 * 16, 1, Left, 16, 1);
+  EXPECT_EQ(L.AnchorStep, 12);
+  EXPECT_EQ(S[10][afAttackLevel], 0);
+  EXPECT_EQ(S[12][afAttackLevel], 65536);
+  // Shift keeps the step; Alt writes the default.
+  ArpPaintValues(S, L, afAttackLevel, 20 * 16, 94, Left << ssShift, 16, 1);
+  EXPECT_EQ(S[12][afAttackLevel], 0);
+  EXPECT_EQ(S[20][afAttackLevel], 65536);
+  ArpPaintValues(S, L, afAttackLevel, 12 * 16, 94, Left << ssAlt, 16, 1);
+  EXPECT_EQ(S[12][afAttackLevel], 65536);
+}
+
+TEST(MEArpPaint, DragsFarOutsideStayInTheTable) {
+  // The pointer is captured: it may leave the box on any side.
+  const Integer Xs[] = {-100000, -17, -1, 32 * 16, 40 * 16, 100000, 2147483647 / 2};
+  for (Integer Field = afBreak; Field < MEArpFieldCount; ++Field)
+    for (Integer X : Xs) {
+      TMEArpSteps S = MEArpResetSteps();
+      TMEArpDrag D;
+      D.Value = 0;
+      ArpPaintValues(S, D, Field, 15 * 16, 40, TShiftState() << ssRight, 16, 1);
+      ArpPaintValues(S, D, Field, X, -100000, TShiftState() << ssRight, 16, 1);
+      const Integer Max = MEArpColumns()[Field].Maximum;
+      for (const TMEArpStep& St : S) EXPECT_TRUE(St[size_t(Field)] >= 0 && St[size_t(Field)] <= Max);
+      EXPECT_EQ(S[X < 0 ? 0 : 31][size_t(Field)], Max) << Field << " " << X;
+    }
+  for (Integer X : Xs) {
+    TMEArpSteps S = Off();
+    TMEArpDrag D;
+    D.Value = 3;
+    D.Step = 16;
+    ArpPaintStates(S, D, X, 16);
+    EXPECT_EQ(S[X < 0 ? 0 : 31][afState], 3) << X;
+  }
+}
+
+// ---- randomize and humanize ------------------------------------------------------
+
+// Below returns the entries of a list in turn; Unit the entries of another.
+struct TScriptedRandom : TMEArpRandom {
+  std::vector<Integer> B;
+  std::vector<double> U;
+  size_t bi = 0, ui = 0;
+  Integer Below(Integer) override { return B[bi++ % B.size()]; }
+  double Unit() override { return U[ui++ % U.size()]; }
+};
+
+TEST(MEArpRandomize, TablesAndMasks) {
+  TScriptedRandom R;
+  R.B = {8, 4, 5, 8};  // state 3 / break 4, then state 2 / break 3
+  R.U = {0, 1};
+  TMEArpSteps S = MEArpResetSteps();  // steps 0..7 on
+  RandomizeArpSteps(S, 1, R);
+  EXPECT_EQ(S[0][afState], 3);
+  EXPECT_EQ(S[0][afBreak], 4);
+  EXPECT_EQ(S[1][afState], 2);
+  EXPECT_EQ(S[1][afBreak], 3);
+  EXPECT_EQ(S[8][afState], 0);  // off steps stay off but get a break
+  EXPECT_EQ(S[0][afAttackLevel], 65536);
+
+  TScriptedRandom A;
+  A.B = {0};
+  A.U = {0, 1, 0.5};
+  TMEArpSteps L = MEArpResetSteps();
+  RandomizeArpSteps(L, 1 << afAttackLevel, A);
+  EXPECT_EQ(L[0][afAttackLevel], 65536);
+  EXPECT_EQ(L[1][afAttackLevel], 13107);
+  EXPECT_EQ(L[2][afAttackLevel], std::lround(65536 - (std::sqrt(1001.0) - 1) * 52.4288));
+  EXPECT_EQ(L[0][afState], 1);
+  EXPECT_EQ(L[0][afDecaySlope], 32768);
+
+  TMEArpRandom Real;
+  TMEArpSteps F = MEArpResetSteps();
+  RandomizeArpSteps(F, 255, Real);
+  for (const TMEArpStep& St : F) {
+    EXPECT_TRUE(St[afBreak] == 2 || St[afBreak] == 3 || St[afBreak] == 4);
+    EXPECT_TRUE(St[afAttackLevel] >= 13107 && St[afAttackLevel] <= 65536);
+    for (Integer f = afDecaySlope; f <= afReleaseSlope; ++f) EXPECT_TRUE(St[size_t(f)] >= 0 && St[size_t(f)] < 65536);
+  }
+}
+
+TEST(MEArpRandomize, HumanizeStaysInRange) {
+  TScriptedRandom R;
+  R.B = {0, 6553, 3276};  // -3276, +3277, 0
+  TMEArpSteps S = MEArpResetSteps();
+  S[0][afSustainLevel] = 1000;
+  S[1][afSustainLevel] = 64000;
+  HumanizeArpSteps(S, afSustainLevel, R);
+  EXPECT_EQ(S[0][afSustainLevel], 0);
+  EXPECT_EQ(S[1][afSustainLevel], 65536);
+  EXPECT_EQ(S[2][afSustainLevel], 32768);
+  EXPECT_EQ(S[3][afSustainLevel], 32768 - 3276);
+  EXPECT_EQ(S[0][afDecaySlope], 32768);
+}
+
+TEST(MEArpSteps, ResetValuesAndColumns) {
+  const TMEArpSteps S = MEArpResetSteps();
+  for (Integer i = 0; i < MEArpStepCount; ++i) {
+    const TMEArpStep Want = {i < 8 ? 1 : 0, 4, 65536, 32768, 32768, 32768};
+    EXPECT_EQ(S[size_t(i)], Want) << i;
+  }
+  const Integer Max[] = {3, 5, 65536, 65536, 65536, 65536};
+  const TColor Col[] = {0xFFFFFF, 0xFFFFFF, 0xFF9555, 0xAAFF55, 0x55FFBF, 0x5580FF};
+  const Integer Def[] = {1, 4, 65536, 32768, 32768, 32768};
+  for (Integer f = 0; f < MEArpFieldCount; ++f) {
+    EXPECT_EQ(MEArpColumns()[f].Maximum, Max[f]);
+    EXPECT_EQ(MEArpColumns()[f].Colour, Col[f]);
+    EXPECT_EQ(MEArpColumns()[f].Default, Def[f]);
+  }
+}
+
+}  // namespace
