@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "editor/MEArpTool.h"
+
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
 const char* const MESmoothToolClass = "TMESmoothToolForm";
@@ -35,5 +37,5 @@ bool OpenMETool(const String& ClassName, TMEnvEditor* Editor, const TMEToolReque
 }
 
 void RegisterMEToolOpeners() {
-  // No tool dialog is built yet; each one adds its line here.
+  RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
 }

@@ -1,11 +1,54 @@
 #include "resources/editor/MEArpToolForm.h"
 
 #include "editor/MEArpTool.h"
-#include "resources/editor/METoolLayout.h"
-
-using namespace metool;
+#include "ui/BaseVectorForm.h"
 
 namespace {
+TVectorWheel* Knob(TMEArpToolForm* F, TWinControl* Parent, const char* Name, Integer Left, Integer Top, Integer Min,
+                   Integer Max, Integer Default, const char* Hint) {
+  auto* w = new TVectorWheel(F);
+  w->SetName(Name);
+  w->SetHint(Hint);
+  w->SetOptions(TWheelOptions{wwSmoothing});
+  w->SetMin(Min);
+  w->SetMax(Max);
+  w->SetValue(Default);
+  w->SetDefaultValue(Default);
+  w->SetBounds(Left, Top, 30, 30);
+  w->OnChange = TNotifyEvent(F, &TMEArpToolForm::TimeMulWheelChange);
+  w->SetParent(Parent);
+  return w;
+}
+
+// A custom-aligned button of the bottom row.
+TQuickBtn* RowButton(TMEArpToolForm* F, const char* Name, const char* Caption, Integer Tag,
+                     void (TMEArpToolForm::*Click)(TObject*)) {
+  TQuickBtn* b = MakeDialogButton(F, Caption, TRect{0, 0, 72, 24});
+  b->SetName(Name);
+  b->Tag = Tag;
+  b->SetAlign(alCustom);
+  b->OnClick = TNotifyEvent(F, Click);
+  return b;
+}
+
+// "Accept": ends the run with modal result 1; Enter presses it.
+TSysBtn* AcceptButton(TMEArpToolForm* F) {
+  auto* b = new TSysBtn(F);
+  b->SetName("OkBtn");
+  b->SetBounds(0, 0, 72, 24);
+  b->SetStyle(FS_Sober);
+  b->QuickFont()->SetName("P_Normal");
+  b->QuickFont()->SetColor(0xC8C8C8);
+  b->SetCaption("Accept");
+  b->SetOptions(TTransBtnOptions());
+  b->SetSysCommand(scModalOk);
+  b->AccelKey = 13;
+  b->Tag = 101;
+  b->SetAlign(alCustom);
+  b->SetParent(F);
+  return b;
+}
+
 TQuickPaintBox* Box(TMEArpToolForm* F, TWinControl* Parent, const char* Name, Integer Tag, TRect R,
                     void (TMEArpToolForm::*Paint)(TObject*)) {
   auto* b = new TQuickPaintBox(F);
@@ -85,7 +128,6 @@ void LoadMEArpToolForm(TMEArpToolForm* F) {
   F->HumanizeBtn = BoxButton(F, P, "HumanizeBtn", "Humanize", 450, &TMEArpToolForm::HumanizeBtnClick);
 
   // The knobs in two columns right of the boxes, the mode under them.
-  const auto Change = &TMEArpToolForm::TimeMulWheelChange;
   struct {
     TVectorWheel** Wheel;
     TQuickLabel** Label;
@@ -102,7 +144,7 @@ void LoadMEArpToolForm(TMEArpToolForm* F) {
   for (Integer i = 0; i < 6; ++i) {
     const auto& K = Knobs[i];
     const Integer L = 536 + (i % 2) * 48, Top = 24 + (i / 2) * 50;
-    *K.Wheel = Knob(F, P, K.Name, L, Top, K.Min, K.Max, K.Default, {}, K.Hint, Change);
+    *K.Wheel = Knob(F, P, K.Name, L, Top, K.Min, K.Max, K.Default, K.Hint);
     *K.Label = KnobLabel(P, K.LabelName, K.Caption, L, Top);
   }
 

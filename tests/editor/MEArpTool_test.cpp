@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "audio/dsp/DSP_MEnvelope.h"
-#include "editor/MEArpTool_Steps.h"
+#include "editor/MEArpTool.h"
+#include "editor/METoolLauncher.h"
+#include "foundation/AllTools.h"
+#include "ui/support/Golden.h"
+#include "support/ToolDialog.h"
 
 namespace {
 
@@ -136,7 +140,9 @@ TEST(MEArpBuild, OffStepsGiveFlatZeroAndTrailingStepsAreIgnored) {
   EXPECT_NEAR(P.back().Time, 3.0, 1e-6);
   // Nothing but zero between the first step's release and the third step.
   for (const TPt& p : P)
-    if (p.Time > 0.8 && p.Time < 2.0) EXPECT_EQ(p.Level, 0) << p.Time;
+    if (p.Time > 0.8 && p.Time < 2.0) {
+      EXPECT_EQ(p.Level, 0) << p.Time;
+    }
 }
 
 TEST(MEArpBuild, AllOffGivesTheClearedDefault) {
@@ -166,7 +172,7 @@ TEST(MEArpBuild, MapIsFittedToItsLength) {
 TEST(MEArpBuild, ArpeggiatorBytes) {
   struct {
     Integer Break;
-    Byte Byte;
+    Byte Flag;
     bool Doubled;
   } Cases[] = {{1, 1, true}, {2, 1, false}, {3, 2, false}, {4, 3, false}, {5, 3, true}};
   for (const auto& C : Cases) {
@@ -178,14 +184,16 @@ TEST(MEArpBuild, ArpeggiatorBytes) {
     K.Attack = 100;
     TFreeEnv E;
     BuildArpSequence(E, S, K);
-    std::vector<Byte> Want = {C.Byte};
-    if (C.Doubled) Want.push_back(C.Byte);
-    Want.insert(Want.end(), {0, 0, 0, C.Byte});  // attack, sustain, release, closing zero
-    if (C.Doubled) Want.push_back(C.Byte);
+    std::vector<Byte> Want = {C.Flag};
+    if (C.Doubled) Want.push_back(C.Flag);
+    Want.insert(Want.end(), {0, 0, 0, C.Flag});  // attack, sustain, release, closing zero
+    if (C.Doubled) Want.push_back(C.Flag);
     const std::vector<TPt> P = PointsOf(E);
     ASSERT_EQ(P.size(), Want.size());
     for (size_t i = 0; i < P.size(); ++i) EXPECT_EQ(P[i].Flag, Want[i]) << i;
-    if (C.Doubled) EXPECT_EQ(P[1].Time, P[0].Time);
+    if (C.Doubled) {
+      EXPECT_EQ(P[1].Time, P[0].Time);
+    }
 
     TFreeEnv Plain;
     Plain.Options &= Byte(~envKeepFlags);
@@ -254,6 +262,7 @@ TEST(MEArpPaint, FreehandAndStraightLines) {
   // Left button: the anchor follows; right button: a line from the press.
   StoredHeights();
   TMEArpSteps S = MEArpResetSteps();
+  S[0][afAttackLevel] = 0;
   TMEArpDrag D;
   D.Value = 0;
   const TShiftState Right = TShiftState() << ssRight;
@@ -273,10 +282,10 @@ TEST(MEArpPaint, FreehandAndStraightLines) {
   EXPECT_EQ(S[10][afAttackLevel], 0);
   EXPECT_EQ(S[12][afAttackLevel], 65536);
   // Shift keeps the step; Alt writes the default.
-  ArpPaintValues(S, L, afAttackLevel, 20 * 16, 94, Left << ssShift, 16, 1);
+  ArpPaintValues(S, L, afAttackLevel, 20 * 16, 94, Left + ssShift, 16, 1);
   EXPECT_EQ(S[12][afAttackLevel], 0);
   EXPECT_EQ(S[20][afAttackLevel], 65536);
-  ArpPaintValues(S, L, afAttackLevel, 12 * 16, 94, Left << ssAlt, 16, 1);
+  ArpPaintValues(S, L, afAttackLevel, 12 * 16, 94, Left + ssAlt, 16, 1);
   EXPECT_EQ(S[12][afAttackLevel], 65536);
 }
 
@@ -377,6 +386,281 @@ TEST(MEArpSteps, ResetValuesAndColumns) {
     EXPECT_EQ(MEArpColumns()[f].Colour, Col[f]);
     EXPECT_EQ(MEArpColumns()[f].Default, Def[f]);
   }
+}
+
+}  // namespace
+
+// ---- the dialog on a frame ---------------------------------------------------------
+
+
+namespace {
+
+std::vector<uint8_t> StreamBytes(TCustomMEnvelope& E) {
+  TMemoryStream M;
+  EXPECT_EQ(E.LoadOrSaveStream(&M, 1), esOk);
+  const uint8_t* p = static_cast<const uint8_t*>(M.Memory());
+  return std::vector<uint8_t>(p, p + M.Size());
+}
+
+struct ArpTool : ToolDialog {
+  void SetUp() override {
+    ToolDialog::SetUp();
+    MEArpStepTable() = MEArpResetSteps();
+  }
+  // The map as the sequence of the current table and Settings builds it
+  // from the map as it is now.
+  std::vector<uint8_t> Built(const TMEArpSettings& S) {
+    TMMap W;
+    TMemoryStream M;
+    Map.LoadOrSaveStream(&M, 1);
+    M.SetPosition(0);
+    W.LoadOrSaveStream(&M, 0);
+    BuildArpSequence(W, MEArpStepTable(), S);
+    return StreamBytes(W);
+  }
+};
+
+TEST_F(ArpTool, CancelGivesBackTheStreamByteForByte) {
+  const std::vector<uint8_t> Before = StreamBytes(Map);
+  const std::vector<uint8_t> Shown = Built(TMEArpSettings());
+  std::vector<uint8_t> Live, Edited;
+  Drive = [&](TMEBaseModalForm* F) {
+    auto* A = static_cast<TMEArpToolForm*>(F);
+    Live = StreamBytes(Map);  // rebuilt in the frame when set up
+    A->SwingWheel->SetValueEx(500, true);
+    A->FullRandBtnClick(nullptr);
+    Edited = StreamBytes(Map);
+    return Integer(mrCancel);
+  };
+  EXPECT_FALSE(OpenMETool(MEArpToolClass, E));
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(Live, Shown);
+  EXPECT_NE(Edited, Shown);
+  EXPECT_EQ(StreamBytes(Map), Before);
+  EXPECT_EQ(E->OpenBrackets(), 0);
+  String U, B;
+  E->GetUndoCaptions(U, B);
+  EXPECT_NE(U, "Undo create sequence");
+}
+
+TEST_F(ArpTool, AcceptKeepsTheSequenceAsOneUndoStep) {
+  const std::vector<uint8_t> Before = StreamBytes(Map);
+  TMEArpSettings S;
+  S.Swing = 300;
+  S.Mode = 1;
+  Drive = [&](TMEBaseModalForm* F) {
+    auto* A = static_cast<TMEArpToolForm*>(F);
+    A->SwingWheel->SetValueEx(300, true);
+    A->ModeSel->SetValueEx(1, true);
+    F->SetModalResult(mrOk);
+    return Integer(mrOk);
+  };
+  EXPECT_TRUE(OpenMETool(MEArpToolClass, E));
+  EXPECT_EQ(StreamBytes(Map), Built(S));
+  String U, B;
+  E->GetUndoCaptions(U, B);
+  EXPECT_EQ(U, "Undo create sequence");
+  EXPECT_EQ(Stored("Tools\\MEArpToolForm", "SwingWheel"), 300);
+  EXPECT_EQ(Stored("Tools\\MEArpToolForm", "ModeSel"), 1);
+  E->Undo();
+  EXPECT_EQ(StreamBytes(Map), Before);
+  // The next run starts from the accepted values.
+  Drive = [&](TMEBaseModalForm* F) {
+    EXPECT_EQ(static_cast<TMEArpToolForm*>(F)->SwingWheel->Value, 300);
+    EXPECT_EQ(static_cast<TMEArpToolForm*>(F)->ModeSel->Value, 1);
+    return Integer(mrCancel);
+  };
+  OpenMETool(MEArpToolClass, E);
+  EXPECT_EQ(Runs, 2);
+}
+
+TEST_F(ArpTool, SetupFollowsTheEnvelopesOptions) {
+  for (const bool Arp : {true, false}) {
+    SCOPED_TRACE(Arp);
+    Map.Options = Arp ? 63 : 63 & ~envKeepFlags;
+    auto* F = new TMEArpToolForm(Application);
+    const Integer BreakTop = F->BreakVisual->Top();
+    const Integer LevelBottom = F->LevelVisual->Top() + F->LevelVisual->Height();
+    F->Setup(E);
+    EXPECT_EQ(F->HasArpOption(), Arp);
+    EXPECT_EQ(F->BreakVisual->Visible(), Arp);
+    if (!Arp) {
+      EXPECT_EQ(F->LevelVisual->Top(), BreakTop + 52);
+    }
+    EXPECT_EQ(F->LevelVisual->Top() + F->LevelVisual->Height(), LevelBottom);
+    // A map has a length: the step length means nothing.
+    EXPECT_FALSE(F->TimeMulWheel->Visible());
+    EXPECT_FALSE(F->TimeMulLabel->Visible());
+    EXPECT_TRUE(F->SwingWheel->Visible());
+    delete F;
+  }
+}
+
+TEST_F(ArpTool, ShowSizesTheBoxesAndColumns) {
+  auto* F = new TMEArpToolForm(Application);
+  F->Setup(E);
+  F->FormShow(F);
+  const Integer Cell = F->CellWidth(), W = F->LineWidth();
+  EXPECT_EQ(F->StepVisual->Width(), 32 * Cell);
+  EXPECT_EQ(F->BreakVisual->Width(), 32 * Cell);
+  EXPECT_EQ(F->LevelVisual->Width(), 32 * Cell);
+  EXPECT_EQ(F->BreakVisual->Height(), 6 * F->BreakRowHeight() + 2 * W);
+  EXPECT_EQ(F->LevelVisual->Height() % 2, 1);
+  EXPECT_EQ(F->LevelVisual->Top() + F->LevelVisual->Height(), F->ResetBtn->Top());
+  EXPECT_EQ(MEArpColumns()[afBreak].Height, F->BreakVisual->Height() - 2 * W);
+  for (Integer f = afAttackLevel; f < MEArpFieldCount; ++f)
+    EXPECT_EQ(MEArpColumns()[f].Height, F->LevelVisual->Height() - 2 * W);
+  EXPECT_LE(F->HumanizeBtn->Left() + F->HumanizeBtn->Width(), F->LevelVisual->Left() + F->LevelVisual->Width());
+  delete F;
+}
+
+TEST_F(ArpTool, ControlsAndTheirDefaults) {
+  auto* F = new TMEArpToolForm(Application);
+  EXPECT_EQ(F->Caption(), "Create sequence");
+  EXPECT_EQ(F->ClientWidth(), 631);
+  EXPECT_EQ(F->ClientHeight(), 377);
+  EXPECT_FALSE(F->OnAlignInsertBefore);
+  struct {
+    TControl* C;
+    Integer Tag;
+  } Tags[] = {{F->FullResetBtn, 99}, {F->FullRandBtn, 100}, {F->OkBtn, 101},
+              {F->StepVisual, 0},    {F->BreakVisual, 1},   {F->LevelVisual, 2}};
+  for (const auto& T : Tags) EXPECT_EQ(T.C->Tag, T.Tag) << T.C->GetName();
+  EXPECT_EQ(F->OkBtn->AccelKey, 13);
+  struct {
+    TVectorWheel* W;
+    Integer Min, Max, Default;
+    const char* Hint;
+  } Knobs[] = {{F->TimeMulWheel, 0, 10, 2, "|Time multiplicator"}, {F->SwingWheel, 0, 1000, 0, "|Swing"},
+               {F->AttWheel, 0, 900, 0, "|Attack time"},           {F->DecWheel, 0, 900, 500, "|Decay time"},
+               {F->SusWheel, 0, 1000, 800, "|Sustain level"},      {F->GateWheel, 100, 1000, 550, "|Gate time"}};
+  for (const auto& K : Knobs) {
+    SCOPED_TRACE(K.W->GetName());
+    EXPECT_EQ(K.W->Min, K.Min);
+    EXPECT_EQ(K.W->Max, K.Max);
+    EXPECT_EQ(K.W->Value, K.Default);
+    EXPECT_EQ(K.W->Hint(), K.Hint);
+  }
+  EXPECT_EQ(F->ModeSel->Items->Count(), 2);
+  EXPECT_EQ(F->ModeSel->Hint(), "|Mode");
+  EXPECT_EQ(F->TargetSelect->Tabs()->Count(), 4);
+  EXPECT_EQ(F->TargetSelect->GetTabIndex(), 0);
+  delete F;
+}
+
+TEST_F(ArpTool, TabsChooseTheLevelRow) {
+  auto* F = new TMEArpToolForm(Application);
+  F->Setup(E);
+  bool Handled = false;
+  F->FormMouseWheel(F, TShiftState(), -240, TPoint{0, 0}, Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_EQ(F->TargetSelect->GetTabIndex(), 2);
+  EXPECT_EQ(F->LevelVisual->Tag, afSustainLevel);
+  const TColor C = ScaleColor(MEArpColumns()[afSustainLevel].Colour, 300);
+  EXPECT_EQ(F->TargetSelect->GetTab(2)->Color(), C);
+  EXPECT_EQ(F->TargetSelect->GetTab(2)->QuickFont()->Color(), C);
+  // Reset and Humanize act on the shown row only.
+  F->HumanizeBtnClick(nullptr);
+  for (const TMEArpStep& St : MEArpStepTable()) {
+    EXPECT_LE(std::abs(St[afSustainLevel] - 32768), 3277);
+    EXPECT_EQ(St[afDecaySlope], 32768);
+  }
+  F->ResetBtnClick(nullptr);
+  for (const TMEArpStep& St : MEArpStepTable()) EXPECT_EQ(St[afSustainLevel], 32768);
+  F->FormMouseWheel(F, TShiftState(), 120, TPoint{0, 0}, Handled);
+  EXPECT_EQ(F->LevelVisual->Tag, afDecaySlope);
+  delete F;
+}
+
+TEST_F(ArpTool, CapturedDragsFarOutsideEachBoxChangeOnlyTheTable) {
+  auto* F = new TMEArpToolForm(Application);
+  F->Setup(E);
+  const TShiftState Right = TShiftState() << ssRight;
+  const Integer Far[] = {-1000000, 1000000};
+  for (TQuickPaintBox* Box : {F->BreakVisual, F->LevelVisual})
+    for (Integer X : Far) {
+      F->BreakVisualMouseDown(Box, mbRight, Right, 10 * 16, 20);
+      F->BreakVisualMouseMove(Box, Right, X, -X);
+      F->BreakVisualMouseMove(Box, Right, X, X);
+      F->StepVisualMouseUp(Box, mbRight, Right, X, X);
+    }
+  for (Integer X : Far) {
+    F->StepVisualMouseDown(F->StepVisual, mbRight, Right, 20 * 16, 5);
+    F->StepVisualMouseMove(F->StepVisual, Right, X, X);
+    F->StepVisualMouseUp(F->StepVisual, mbRight, Right, X, X);
+  }
+  for (const TMEArpStep& St : MEArpStepTable())
+    for (Integer f = 0; f < MEArpFieldCount; ++f)
+      EXPECT_TRUE(St[size_t(f)] >= 0 && St[size_t(f)] <= MEArpColumns()[f].Maximum);
+  // The state drags went from step 20 to both ends: off -> stick, then stick -> hold.
+  EXPECT_EQ(MEArpStepTable()[0][afState], 3);
+  EXPECT_EQ(MEArpStepTable()[19][afState], 3);
+  EXPECT_EQ(MEArpStepTable()[20][afState], 2);
+  EXPECT_EQ(MEArpStepTable()[31][afState], 2);
+  EXPECT_EQ(F->StepVisual->Hint(), "^^^Off / on / hold / stick");
+  F->StepVisualMouseMove(F->StepVisual, TShiftState(), 2 * 16 + 3, 5);
+  EXPECT_EQ(F->StepVisual->Hint(), "^^Step 3^Off / on / hold / stick");
+  // A press outside the step row does nothing.
+  MEArpStepTable() = MEArpResetSteps();
+  F->StepVisualMouseDown(F->StepVisual, mbLeft, TShiftState() << ssLeft, 32 * 16, 5);
+  F->StepVisualMouseMove(F->StepVisual, TShiftState() << ssLeft, 0, 5);
+  EXPECT_EQ(MEArpStepTable(), MEArpResetSteps());
+  delete F;
+}
+
+TEST_F(ArpTool, FullResetPutsEverythingBack) {
+  auto* F = new TMEArpToolForm(Application);
+  F->Setup(E);
+  F->FullRandBtnClick(nullptr);
+  F->SwingWheel->SetValueEx(700, true);
+  F->GateWheel->SetValueEx(100, true);
+  F->ModeSel->SetValueEx(1, true);
+  F->FullResetBtnClick(nullptr);
+  EXPECT_EQ(MEArpStepTable(), MEArpResetSteps());
+  EXPECT_EQ(F->SwingWheel->Value, 0);
+  EXPECT_EQ(F->GateWheel->Value, 550);
+  EXPECT_EQ(F->ModeSel->Value, 0);
+  EXPECT_EQ(StreamBytes(Map), Built(TMEArpSettings()));
+  F->Apply(false, false);
+  delete F;
+}
+
+TEST_F(ArpTool, BoxesPaint) {
+  TMEArpSteps S = MEArpResetSteps();
+  const Integer States[] = {1, 2, 0, 3, 1, 3, 2, 1, 0, 0, 1, 2, 2, 3, 3, 1};
+  for (Integer i = 0; i < 16; ++i) {
+    S[size_t(i)][afState] = States[i];
+    S[size_t(i)][afBreak] = i % 6;
+    S[size_t(i)][afAttackLevel] = 65536 - i * 4000;
+    S[size_t(i)][afDecaySlope] = i * 4096;
+  }
+  TMEArpPaintContext C;
+  C.Width = 512;
+  const Integer P = FindPreset("P_CVGlyphs");
+  ASSERT_GE(P, 0);
+  TQuickFont Glyphs;
+  Glyphs.AssignFont(GetPreset(P));
+  C.GlyphFont = &Glyphs;
+  MEArpColumns()[afBreak].Height = 96;
+  for (Integer f = afAttackLevel; f < MEArpFieldCount; ++f) MEArpColumns()[f].Height = 95;
+  TDIB States_, Breaks, Attack, Decay;
+  C.Height = 18;
+  States_.SetDimensions(C.Width, C.Height, 32);
+  PaintArpStates(States_, S, C);
+  C.Height = 98;
+  Breaks.SetDimensions(C.Width, C.Height, 32);
+  PaintArpBreaks(Breaks, S, C);
+  C.Height = 97;
+  Attack.SetDimensions(C.Width, C.Height, 32);
+  PaintArpLevels(Attack, S, afAttackLevel, C);
+  Decay.SetDimensions(C.Width, C.Height, 32);
+  PaintArpLevels(Decay, S, afDecaySlope, C);
+  EXPECT_TRUE(MatchesGolden(States_, "editor", "arp-states"));
+  EXPECT_TRUE(MatchesGolden(Breaks, "editor", "arp-breaks"));
+  EXPECT_TRUE(MatchesGolden(Attack, "editor", "arp-attack"));
+  EXPECT_TRUE(MatchesGolden(Decay, "editor", "arp-decay"));
+  SaveContactSheet("editor", "arp-boxes",
+                   {{"states", &States_}, {"breaks", &Breaks}, {"attack", &Attack}, {"decay", &Decay}}, 1);
 }
 
 }  // namespace
