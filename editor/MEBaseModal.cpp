@@ -14,7 +14,10 @@ std::function<Integer(TMEBaseModalForm* Form)> ModalRunHook;
 Integer RunModalDialog(TMEBaseModalForm* Form) {
   // A copy runs: the hook may be replaced while the dialog is open.
   const auto Hook = ModalRunHook;
-  return Hook ? Hook(Form) : Form->ShowModal();
+  if (!Hook) return Form->ShowModal();
+  const Integer Result = Hook(Form);
+  Form->SetModalResult(Result);
+  return Result;
 }
 
 TMEBaseModalForm::TMEBaseModalForm(TComponent* AOwner) : TVectorForm(AOwner) { LoadMEBaseModalForm(this); }

@@ -3,6 +3,10 @@
 #include <map>
 
 #include "editor/MEArpTool.h"
+#include "editor/MEDecimateTool.h"
+#include "editor/MEEnvFilterTool.h"
+#include "editor/MEScaleTool.h"
+#include "editor/MESmoothTool.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
@@ -37,5 +41,12 @@ bool OpenMETool(const String& ClassName, TMEnvEditor* Editor, const TMEToolReque
 }
 
 void RegisterMEToolOpeners() {
+  // Each tool dialog adds its line here.
+  RegisterMEToolOpener(MEScaleToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEScaleTool(E); });
+  RegisterMEToolOpener(MEDecimateToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEDecimateTool(E); });
+  RegisterMEToolOpener(MESmoothToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMESmoothTool(E); });
+  RegisterMEToolOpener(MEEnvFilterToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
 }

@@ -56,7 +56,7 @@ struct BaseModal : ToolDialog {
       Change(static_cast<TTestToolForm*>(Form));
       return Integer(Result);
     };
-    F->SetModalResult(RunModalDialog(F));
+    RunModalDialog(F);
     delete F;
   }
 };
@@ -107,6 +107,7 @@ TEST_F(BaseModal, AnEmptyKeyReadsAndWritesNothing) {
 
 TEST_F(BaseModal, AResizableDialogClosedMaximisedStoresItsNormalRectangle) {
   RunOnce(mrCancel, [](TTestToolForm* F) {
+    F->Show();
     F->ResetMinMax();
     F->SetBounds(50, 60, 320, 180);
     F->SetMaximized(true);
@@ -143,10 +144,11 @@ TEST_F(BaseModal, TheButtonRowLinesUpByTag) {
       EXPECT_EQ(B[101]->Left() + B[101]->Width(), Rt);
     }
     if (B.count(102)) {
-      EXPECT_EQ(B[102]->Left() + B[102]->Width(), B.count(101) ? B[101]->Left() : Rt);
+      const Integer Edge = B.count(101) ? B[101]->Left() - B[101]->Margins()->Left() : Rt;
+      EXPECT_EQ(B[102]->Left() + B[102]->Width(), Edge) << "left of 101 and its margin";
     }
     if (B.count(103)) {
-      EXPECT_EQ(B[103]->Left() + B[103]->Width(), B[101]->Left());
+      EXPECT_EQ(B[103]->Left() + B[103]->Width(), B[101]->Left() - B[101]->Margins()->Left());
     }
     for (const auto& [Tag, Btn] : B) EXPECT_EQ(Btn->Top(), Top) << "one unit above the remaining area";
   }
