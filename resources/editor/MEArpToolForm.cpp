@@ -1,54 +1,11 @@
 #include "resources/editor/MEArpToolForm.h"
 
 #include "editor/MEArpTool.h"
-#include "ui/BaseVectorForm.h"
+#include "resources/editor/METoolLayout.h"
+
+using namespace metool;
 
 namespace {
-TVectorWheel* Knob(TMEArpToolForm* F, TWinControl* Parent, const char* Name, Integer Left, Integer Top, Integer Min,
-                   Integer Max, Integer Default, const char* Hint) {
-  auto* w = new TVectorWheel(F);
-  w->SetName(Name);
-  w->SetHint(Hint);
-  w->SetOptions(TWheelOptions{wwSmoothing});
-  w->SetMin(Min);
-  w->SetMax(Max);
-  w->SetValue(Default);
-  w->SetDefaultValue(Default);
-  w->SetBounds(Left, Top, 30, 30);
-  w->OnChange = TNotifyEvent(F, &TMEArpToolForm::TimeMulWheelChange);
-  w->SetParent(Parent);
-  return w;
-}
-
-// A custom-aligned button of the bottom row.
-TQuickBtn* RowButton(TMEArpToolForm* F, const char* Name, const char* Caption, Integer Tag,
-                     void (TMEArpToolForm::*Click)(TObject*)) {
-  TQuickBtn* b = MakeDialogButton(F, Caption, TRect{0, 0, 72, 24});
-  b->SetName(Name);
-  b->Tag = Tag;
-  b->SetAlign(alCustom);
-  b->OnClick = TNotifyEvent(F, Click);
-  return b;
-}
-
-// "Accept": ends the run with modal result 1; Enter presses it.
-TSysBtn* AcceptButton(TMEArpToolForm* F) {
-  auto* b = new TSysBtn(F);
-  b->SetName("OkBtn");
-  b->SetBounds(0, 0, 72, 24);
-  b->SetStyle(FS_Sober);
-  b->QuickFont()->SetName("P_Normal");
-  b->QuickFont()->SetColor(0xC8C8C8);
-  b->SetCaption("Accept");
-  b->SetOptions(TTransBtnOptions());
-  b->SetSysCommand(scModalOk);
-  b->AccelKey = 13;
-  b->Tag = 101;
-  b->SetAlign(alCustom);
-  b->SetParent(F);
-  return b;
-}
-
 TQuickPaintBox* Box(TMEArpToolForm* F, TWinControl* Parent, const char* Name, Integer Tag, TRect R,
                     void (TMEArpToolForm::*Paint)(TObject*)) {
   auto* b = new TQuickPaintBox(F);
@@ -90,6 +47,9 @@ void LoadMEArpToolForm(TMEArpToolForm* F) {
   P->SetName("PatternBox");
   P->SetCaption("Pattern");
   P->SetCaptionHeight(18);
+  P->SetStyle(psSober);
+  P->QuickFont()->SetName("P_Normal");
+  P->QuickFont()->SetColor(0x00C8C8C8);
   P->SetAlign(alTop);
   P->SetBounds(0, 26, 631, 321);
   P->SetParent(F);
@@ -110,7 +70,7 @@ void LoadMEArpToolForm(TMEArpToolForm* F) {
   F->TargetSelect = T;
   T->SetName("TargetSelect");
   T->SetBounds(8, 289, 290, 22);
-  T->SetBtnStyle(FS_Sober);
+  T->SetBtnStyle(FS_SoberOutlineColor);  // the chosen tab outlined and written in its row's colour
   T->SetOptions(TTabSelectorOptions{tsFixedWidth, tsFillWidth, tsStayDown});
   T->QuickFont()->SetName("P_Normal");
   T->QuickFont()->SetColor(0x00C8C8C8);
@@ -144,7 +104,7 @@ void LoadMEArpToolForm(TMEArpToolForm* F) {
   for (Integer i = 0; i < 6; ++i) {
     const auto& K = Knobs[i];
     const Integer L = 536 + (i % 2) * 48, Top = 24 + (i / 2) * 50;
-    *K.Wheel = Knob(F, P, K.Name, L, Top, K.Min, K.Max, K.Default, K.Hint);
+    *K.Wheel = Knob(F, P, K.Name, L, Top, K.Min, K.Max, K.Default, {}, K.Hint, &TMEArpToolForm::TimeMulWheelChange);
     *K.Label = KnobLabel(P, K.LabelName, K.Caption, L, Top);
   }
 

@@ -7,6 +7,7 @@
 #include "editor/MEArpTool.h"
 #include "editor/METoolLauncher.h"
 #include "foundation/AllTools.h"
+#include "ui/support/DialogDriver.h"
 #include "ui/support/Golden.h"
 #include "support/ToolDialog.h"
 
@@ -661,6 +662,24 @@ TEST_F(ArpTool, BoxesPaint) {
   EXPECT_TRUE(MatchesGolden(Decay, "editor", "arp-decay"));
   SaveContactSheet("editor", "arp-boxes",
                    {{"states", &States_}, {"breaks", &Breaks}, {"attack", &Attack}, {"decay", &Decay}}, 1);
+}
+
+TEST_F(ArpTool, ThePicture) {
+  ASSERT_TRUE(HaveRasteriser());
+  MEArpStepTable()[2][afState] = 2;
+  MEArpStepTable()[4][afState] = 3;
+  MEArpStepTable()[6][afBreak] = 1;
+  for (const bool Arp : {true, false}) {
+    Map.Options = Arp ? 63 : 63 & ~envKeepFlags;
+    Drive = [&](TMEBaseModalForm* Form) {
+      auto Pic = PictureOfShownForm(Form);
+      const std::string Name = Arp ? "arp-dialog" : "arp-dialog-plain";
+      EXPECT_TRUE(MatchesGolden(*Pic, "editor", Name));
+      SaveContactSheet("editor", Name + "-sheet", {{Name, Pic.get()}}, 1);
+      return Integer(mrCancel);
+    };
+    OpenMETool(MEArpToolClass, E);
+  }
 }
 
 }  // namespace
