@@ -475,6 +475,21 @@ TEST_F(ArpTool, AcceptKeepsTheSequenceAsOneUndoStep) {
   EXPECT_EQ(Runs, 2);
 }
 
+TEST_F(ArpTool, TheEnvelopeMenuItemOpensIt) {
+  E->EnvOptionsMenu->OnPopup(E->EnvOptionsMenu);
+  ASSERT_TRUE(E->CreateSeqMenu->Enabled);
+  String Caption;
+  Drive = [&](TMEBaseModalForm* F) {
+    Caption = F->Caption();
+    F->SetModalResult(mrOk);
+    return Integer(mrOk);
+  };
+  E->CreateSeqMenu->Click();
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(Caption, "Create sequence");
+  EXPECT_EQ(StreamBytes(Map), Built(TMEArpSettings()));
+}
+
 TEST_F(ArpTool, SetupFollowsTheEnvelopesOptions) {
   for (const bool Arp : {true, false}) {
     SCOPED_TRACE(Arp);
