@@ -58,8 +58,6 @@ class TMEArpToolForm : public TMEBaseModalForm {
   Integer CellWidth() const { return FCellWidth; }
   Integer BreakRowHeight() const { return FRowHeight; }
   Integer LineWidth() const { return FLineWidth; }
-  const TMEnvEditor* EditorOf() const { return Editor; }
-  const TMemoryStream& BackupStream() const { return FBackup.Stream(); }
   TMEArpSettings Settings() const;
 
  private:

@@ -7,7 +7,6 @@
 #include <array>
 #include <random>
 
-#include "audio/dsp/DSP_MEnvelope.h"
 #include "vcl/Controls.h"
 #include "vcl/SysTypes.h"
 
