@@ -1,5 +1,6 @@
 #include "editor/MEBaseModal.h"
 
+#include <memory>
 #include <vector>
 
 #include "editor/MEnvEditorFrame.h"
@@ -87,6 +88,14 @@ void TMEBaseModalForm::FormAlignPosition(TWinControl*, TControl* Control, Intege
     NewLeft = AlignRect.Left;
     AlignRect.Left += NewWidth;
   }
+}
+
+void TMEBaseModalForm::PreviewSelection(const std::function<void(TWAVSample& Sample)>& Process) {
+  if (!Editor) return;
+  std::unique_ptr<TWAVSample> Copy(Editor->CopySelectionHead(5));
+  if (!Copy) return;
+  if (Process) Process(*Copy);
+  Editor->HandOverSample(Copy.release());
 }
 
 void TMEBaseModalForm::ShowValueHint(const String& Text) {

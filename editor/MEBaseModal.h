@@ -20,6 +20,7 @@
 #include "vcl/Stream.h"
 
 class TMEnvEditor;
+class TWAVSample;
 
 class TMEBaseModalForm : public TVectorForm {
  public:
@@ -51,6 +52,11 @@ class TMEBaseModalForm : public TVectorForm {
   void FormAlignPosition(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
                          Integer& NewWidth, Integer& NewHeight, TRect& AlignRect);
 
+  // The preview of an audio tool ("Preview", Tag 102): a copy of at most the
+  // first 5 seconds of the frame's selection, processed by Process as Apply
+  // processes the selection, handed to the frame to be played. The frame's
+  // own sample is never touched.
+  void PreviewSelection(const std::function<void(TWAVSample& Sample)>& Process);
   // The value hint of a tool's control, through the frame's hint event.
   void ShowValueHint(const String& Text);
   // Whether the form is resizable (its size limits differ).

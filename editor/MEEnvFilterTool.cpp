@@ -38,10 +38,11 @@ void TMEEnvFilterToolForm::FormCreate(TObject* Sender) {
   }
   Impulse = std::make_unique<TMMap>();
   Impulse->AssignFromEnvelope(*Unit);
+  EnvEditor->SetPreviewColors();
   EnvEditor->SetViewGradient(false);
   EnvEditor->SetPanelMask(8);
-  if (EnvEditor->SlideBtn) EnvEditor->SlideBtn->SetDownAndClick(false, true);
-  if (EnvEditor->SnapBtn) EnvEditor->SnapBtn->SetDownAndClick(true, true);
+  EnvEditor->SetSlideButton(false);
+  EnvEditor->SetSnapButton(true);
   EnvEditor->SetEnvelope(Impulse.get());
 }
 

@@ -14,8 +14,11 @@ void LoadMEEnvFilterToolForm(TMEEnvFilterToolForm* F) {
   const Integer ImpulseHeight = 137;
   auto* Box = new TVectorPanel(F);
   Box->SetName("ImpulseBox");
-  Box->SetCaption("Impulse");
+  Box->QuickFont()->SetName("P_Normal");
+  Box->QuickFont()->SetColor(0xD3CEC9);
+  Box->SetBorderStyle(TQuickBorderStyle::bsFlatSingle);
   Box->SetCaptionHeight(17);
+  Box->SetCaption("Impulse");
   Box->SetScrollOptions(TQuickScrollBoxOptions{sbCollapsible, sbCollapseArrowOnly, sbAutoPadding});
   Box->SetAlign(alTop);
   Box->SetBounds(0, 26, 310, ImpulseHeight);

@@ -1,5 +1,7 @@
 #include "resources/editor/MEnvEditorFrame.h"
 
+#include <algorithm>
+
 #include "editor/MEnvEditorFrame.h"
 
 namespace {
@@ -247,6 +249,75 @@ void AddViewMenu(TMEnvEditor* F) {
   F->InvGridMenu = Item(view, "InvGridMenu", "Invert grid", F, &TMEnvEditor::ViewGradientMenuClick, 0);
   F->ViewGradientMenu->AutoCheck = F->InvGridMenu->AutoCheck = true;
 }
+
+// The index after the last item of the section titled Title in Menu (the
+// section is added at the end when missing).
+Integer SectionEnd(TMenuItem* Menu, const char* Title) {
+  Integer i = 0;
+  while (i < Menu->Count() && Menu->Items(i)->Caption != Title) ++i;
+  if (i == Menu->Count()) AddQuickMenuItem(Menu, -1, Title, TNotifyEvent());
+  for (++i; i < Menu->Count(); ++i)
+    if (Menu->Items(i)->Caption.compare(0, 1, "-") == 0) break;
+  return i;
+}
+
+TQuickMenuItem* Launcher(TMenuItem* Menu, const char* Section, const char* Name, const char* Caption,
+                         TMEnvEditor* F, void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut,
+                         Integer Tag = 0) {
+  TQuickMenuItem* m = AddQuickMenuItem(Menu, SectionEnd(Menu, Section), Caption, TNotifyEvent(F, Handler));
+  m->SetName(Name);
+  m->ShortCut = ShortCut;
+  m->Tag = Tag;
+  m->Enabled = false;  // until its dialog has an opener
+  return m;
+}
+
+TMenuItem* FindSubmenu(TMEnvEditor* F, const char* Name) {
+  TMenuItem* root = F->WAVOptionsMenu->Items();
+  for (Integer i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->GetName() == Name) return root->Items(i);
+  return nullptr;
+}
+
+// The tool launchers of "&Tools" (under "-Amp", "-Time", "-Spectral" and
+// "-Regions").
+void AddToolLaunchers(TMEnvEditor* F) {
+  TMenuItem* tools = FindSubmenu(F, "ToolsMenu");
+  if (!tools) return;
+  F->AmpMenu = Launcher(tools, "-Amp", "AmpMenu", "Amp...", F, &TMEnvEditor::AmpMenuClick, 0x8000 | 'A');
+  F->StretchMenu = Launcher(tools, "-Time", "StretchMenu", "Time stretch / pitch shift...", F,
+                            &TMEnvEditor::StretchMenuClick, 0x8000 | 'T');
+  F->DLStretchMenu =
+      Launcher(tools, "-Time", "DLStretchMenu", "Drum(loop) stretch...", F, &TMEnvEditor::DLStretchMenuClick, 0x4000 | 'T');
+  F->ReverbMenu = Launcher(tools, "-Spectral", "ReverbMenu", "Convolution reverb...", F,
+                           &TMEnvEditor::ReverbMenuClick, 0x4000 | 'R');
+  F->BlurMenu = Launcher(tools, "-Spectral", "BlurMenu", "Blur...", F, &TMEnvEditor::BlurMenuClick, 0x4000 | 'B');
+  F->EqualizeMenu =
+      Launcher(tools, "-Spectral", "EqualizeMenu", "Equalize...", F, &TMEnvEditor::EqualizeMenuClick, 0x4000 | 'Q');
+  F->LoopToolMenu =
+      Launcher(tools, "-Regions", "LoopToolMenu", "Tune loop...", F, &TMEnvEditor::LoopToolMenuClick, 0x4000 | 'L');
+}
+
+// The two paste launchers of "&Edit", where its edit commands start.
+void AddPasteLaunchers(TMEnvEditor* F) {
+  TMenuItem* edit = F->EditMenu;
+  if (!edit || !F->CFEditingMenu) return;
+  // Before the line above "Click-free (smooth) editing".
+  const Integer at = std::max(0, F->CFEditingMenu->MenuIndex() - 1);
+  auto add = [&](Integer Index, const char* Name, const char* Caption, void (TMEnvEditor::*Handler)(TObject*),
+                 TShortCut ShortCut) {
+    TQuickMenuItem* m = AddQuickMenuItem(edit, Index, Caption, TNotifyEvent(F, Handler));
+    m->SetName(Name);
+    m->ShortCut = ShortCut;
+    m->Tag = 1;
+    m->Enabled = false;
+    return m;
+  };
+  F->PasteStretchMenu =
+      add(at, "PasteStretchMenu", "&Paste stretch...", &TMEnvEditor::StretchMenuClick, 0x4000 | 0x2000 | 'T');
+  F->PasteDLStretchMenu = add(at + 1, "PasteDLStretchMenu", "&Paste replace (drum)...",
+                              &TMEnvEditor::DLStretchMenuClick, 0x2000 | 'T');
+}
 }  // namespace
 
 void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
@@ -362,6 +433,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   AddViewMenu(Frame);
   AddPointMenu(Frame);
   AddEnvOptionsMenu(Frame);
+  AddToolLaunchers(Frame);
+  AddPasteLaunchers(Frame);
+  Frame->WAVOptionsMenu->OnPopup = TNotifyEvent(Frame, &TMEnvEditor::UpdateToolLaunchers);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
   Frame->RegionsMenu = AddQuickMenuItem(Frame->RegionMenu->Items(), -1, "&Regions", TNotifyEvent());

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "audio/WAV.h"
 #include "support/ToolDialog.h"
 #include "ui/CommonQuickControls2.h"
 
@@ -159,4 +164,35 @@ TEST_F(BaseModal, NoContextMenuOnTheBackground) {
   bool Handled = false;
   F.OnContextPopup(&F, TPoint{5, 5}, Handled);
   EXPECT_TRUE(Handled);
+}
+
+TEST_F(BaseModal, APreviewProcessesACopyOfTheSelectionHead) {
+  struct THandOver : TObject {
+    std::unique_ptr<TWAVSample> Got;
+    Integer Dispatch(TObject*, Integer ID, Integer, intptr_t Value) {
+      if (ID != 9) return 0;
+      Got.reset(reinterpret_cast<TWAVSample*>(Value));
+      return 1;
+    }
+  } Owner;
+  TWAVSample S(1, sfFloat32, 8 * 44100, true);
+  auto* V = reinterpret_cast<Single*>(S.Data);
+  std::fill(V, V + S.Length, 0.5f);
+  E->SetSample(&S);
+  E->OnDispatcher = TMEDispatchEvent(&Owner, &THandOver::Dispatch);
+  TTestToolForm F(nullptr);
+  F.Editor = E;
+  Integer Processed = -1;
+  F.PreviewSelection([&](TWAVSample& Copy) {
+    Processed = Copy.Length;
+    std::fill(reinterpret_cast<Single*>(Copy.Data), reinterpret_cast<Single*>(Copy.Data) + Copy.Length, 0.0f);
+  });
+  EXPECT_EQ(Processed, 5 * 44100) << "at most 5 seconds";
+  ASSERT_TRUE(Owner.Got);
+  EXPECT_EQ(Owner.Got->Length, 5 * 44100);
+  const auto* P = reinterpret_cast<const Single*>(Owner.Got->Data);
+  EXPECT_TRUE(std::all_of(P, P + Owner.Got->Length, [](Single X) { return X == 0; }));
+  EXPECT_EQ(S.Length, 8 * 44100);
+  EXPECT_TRUE(std::all_of(V, V + S.Length, [](Single X) { return X == 0.5f; })) << "the frame's sample is untouched";
+  E->SetSample(nullptr);
 }
