@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MEScaleTool.h"
@@ -54,4 +55,5 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MESmoothToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMESmoothTool(E); });
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
+  RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
 }
