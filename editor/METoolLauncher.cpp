@@ -2,6 +2,12 @@
 
 #include <map>
 
+#include "editor/MEArpTool.h"
+#include "editor/MEDecimateTool.h"
+#include "editor/MEEnvFilterTool.h"
+#include "editor/MEScaleTool.h"
+#include "editor/MESmoothTool.h"
+
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
 const char* const MESmoothToolClass = "TMESmoothToolForm";
@@ -42,5 +48,12 @@ bool OpenMETool(const String& ClassName, TMEnvEditor* Editor, const TMEToolReque
 }
 
 void RegisterMEToolOpeners() {
-  // No tool dialog is built yet; each one adds its line here.
+  // Each tool dialog adds its line here.
+  RegisterMEToolOpener(MEScaleToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEScaleTool(E); });
+  RegisterMEToolOpener(MEDecimateToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEDecimateTool(E); });
+  RegisterMEToolOpener(MESmoothToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMESmoothTool(E); });
+  RegisterMEToolOpener(MEEnvFilterToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
+  RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
 }

@@ -39,6 +39,18 @@ TQuickBtn* MakeDialogButton(TWinControl* Parent, const char* Caption, TRect R) {
   return b;
 }
 
+void StyleCaptionButton(TSysBtn* B) {
+  B->SetAlignWithMargins(true);
+  B->SetCursor(crHandPoint);
+  B->SetParentFont(false);
+  B->SetParentColor(false);
+  B->SetStyle(FS_SoberOutlineTransparent);
+  B->SetAllCorners(BC_Bean);
+  B->SetFXType(FX_Blend);
+  B->FXWhen = FX_OnOver;
+  B->SetHotMargins(true);
+}
+
 void PlaceDialogOver(TCustomForm* F, HWND Owner) {
   HWND top = Owner && IsWindow(Owner) ? GetAncestor(Owner, GA_ROOT) : GetActiveWindow();
   if (top && top != F->Handle()) SetWindowLongPtr(F->Handle(), GWLP_HWNDPARENT, (LONG_PTR)top);

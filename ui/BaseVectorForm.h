@@ -35,6 +35,9 @@ class TTWBaseVectorForm : public TVectorForm {
 // push button, placed at R on Parent.
 TQuickLabel* MakeDialogLabel(TWinControl* Parent, const char* Caption, TRect R);
 TQuickBtn* MakeDialogButton(TWinControl* Parent, const char* Caption, TRect R);
+// The look of a caption bar's system button: sober transparent outline,
+// bean corners, a blend glow while the pointer is over it, the hand cursor.
+void StyleCaptionButton(TSysBtn* B);
 // Makes a dialog's window owned by Owner's top-level window (the active
 // window when Owner is nil) and centres it on that monitor's work area.
 void PlaceDialogOver(TCustomForm* F, HWND Owner);

@@ -82,16 +82,8 @@ void LoadTWBaseVectorForm(TTWBaseVectorForm* Form) {
     b->SetBounds(r.DesignedLeft, 1, 21, 21);
     b->SetAlign(r.Align);
     b->SetVisible(r.Visible);
-    b->SetAlignWithMargins(true);
+    StyleCaptionButton(b);
     b->Margins()->SetBounds(0, 1, r.Field == &TTWBaseVectorForm::MenuBtn ? 1 : 0, 1);
-    b->SetCursor(crHandPoint);
-    b->SetParentFont(false);
-    b->SetParentColor(false);
-    b->SetStyle(FS_SoberOutlineTransparent);
-    b->SetAllCorners(BC_Bean);
-    b->SetFXType(FX_Blend);
-    b->FXWhen = FX_OnOver;
-    b->SetHotMargins(true);
     b->SetCaption(r.Caption);
     UsePreset(b->QuickFont(), r.Preset);
     b->QuickFont()->SetColor(13881289);

@@ -412,6 +412,7 @@ TEST_F(EnvCommands, LaunchersCallTheirOpenerOrStayDisabled) {
       {&TMEnvEditor::SmoothUpMenu, MESmoothToolClass},  {&TMEnvEditor::EnvFilterMenu, MEEnvFilterToolClass},
       {&TMEnvEditor::CreateSeqMenu, MEArpToolClass}};
   TMEnvEditor* F = E;
+  for (const auto& T : Tools) RegisterMEToolOpener(T.second, nullptr);
   E->EnvOptionsMenu->OnPopup(E->EnvOptionsMenu);
   for (const auto& T : Tools) EXPECT_FALSE((F->*T.first)->Enabled) << T.second;
   std::vector<String> Calls;
