@@ -103,8 +103,15 @@ bool TUndoItem::Capture(TMEnvEditor* AEditor, const String& ACaption, Integer AF
   TWAVSample* S = E->FSample;
   Integer Work = AFlags;
   // 2. With a sample the envelope is the edited volume map: the maps are
-  // stored instead. Waiting: saving the four maps (volume maps).
-  if ((Work & (ufEnvelope | ufVolumeMaps)) && S) Work = (Work & ~ufEnvelope) | ufVolumeMaps;
+  // stored instead.
+  if ((Work & (ufEnvelope | ufVolumeMaps)) && S) {
+    Work = (Work & ~ufEnvelope) | ufVolumeMaps;
+    for (Integer i = 0; i < VolMapCount; ++i)
+      if (TVolMap* M = E->FEditVol->Map(i)) {
+        VolMapStreams.push_back(new TMemoryStream());
+        M->LoadOrSaveStream(VolMapStreams.back(), 1);
+      }
+  }
   // 3.
   if ((Work & ufEnvelope) && E->FEnvelope) {
     EnvStream = new TMemoryStream();
@@ -201,14 +208,35 @@ bool TUndoItem::Swap(String& Error) {
   }
   // 7.
   if (Names) S->FileName = Name;
-  // 8. Waiting: the volume-map streams (volume maps).
-  // 9. Waiting: the edited volume map's exchange (SelectEditedMap).
+  // 8. A stream a map refuses stays stored; the map keeps its state.
+  if (!VolMapStreams.empty()) {
+    TMEUpdateScope Bracket(E, MEUpdate_All, false);
+    for (Integer i = 0; i < Integer(VolMapStreams.size()); ++i) {
+      TVolMap* M = E->FEditVol->Map(i);
+      if (!M) continue;
+      auto Current = std::make_unique<TMemoryStream>();
+      M->LoadOrSaveStream(Current.get(), 1);
+      TMemoryStream*& Held = VolMapStreams[size_t(i)];
+      Held->SetPosition(0);
+      if (M->LoadOrSaveStream(Held, 0) == esOk) {
+        delete Held;
+        Held = Current.release();
+      }
+    }
+    E->ReloadEnvelope();
+  }
+  // 9.
   if (Flags & ufView) {
     E->SetSelection(Stored.SelStart, Stored.SelEnd);
     E->SetTimeView(Stored.TimeViewEnd, Stored.TimeView);
     E->SetLevelView(Stored.LevelView, Stored.LevelViewEnd);
     E->TimeScroller->StopSmoothing(true);
     E->LevelScroller->StopSmoothing(true);
+    if (S) {
+      const Integer Map = EditedMap;
+      EditedMap = E->FEditedMap;
+      E->SelectEditedMap(Map);
+    }
   }
   // 10.
   State ^= 1;

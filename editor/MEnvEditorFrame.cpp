@@ -1,5 +1,6 @@
 #include "editor/MEnvEditorFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -290,6 +291,8 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   // Another sample's history cannot be undone; the same sample attached
   // again (a reload) keeps it.
   if (Sample != FSample) ResetUndo();
+  // 2.
+  FEditVol->Init(FLength);
   // 3.
   if (!FScope) {
     FScope = std::make_unique<THQWAVScope>(nullptr);
@@ -299,6 +302,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
     FScope->OverviewBlock = std::abs(FScope->OverviewBlock);
     ApplyScopeFancy();
     FillGradientMenu();
+    // Waiting: the scripts menu (sample commands).
   }
   const TRedrawLock Lock(this);
   {
@@ -308,7 +312,6 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   FKind = -1;
   FSample = Sample;
   FScope->Sample = Sample;
-  FitVolMaps();
   FTimeScrollMode = 2;
   FLevelScrollMode = 0;
   Relayout();
@@ -325,8 +328,25 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
 }
 
 void TMEnvEditor::UpdateDerived() {
-  // Waiting: step 1, with a sample (views and volume maps).
-  if (!FSample && FEnvelope) {
+  if (FSample) {
+    // Waiting: FTempoBased from the sample's tempo sync (the tempo commands
+    // and their tests still count a sample's time in seconds).
+    FLength = FramesToTime(std::max<Integer>(1, FSample->Length));
+    FFramesPerPixel = FTimePerPixel / FramesToTime(1);
+    bool Moved = false;
+    for (Integer i = 0; i < VolMapCount; ++i)
+      if (const TVolMap* M = FEditVol->Map(i)) Moved = Moved || M->Length != FLength;
+    // Resting maps start again over a new length (only a new one: no bracket otherwise).
+    if (FEditVol->GetState(15) == 2) {
+      if (Moved) {
+        const TMEUpdateScope Points(this, MEUpdate_Points, false);
+        FEditVol->ResetMaps(15, FLength);
+      }
+    } else {
+      for (Integer i = 0; i < VolMapCount; ++i)
+        if (TVolMap* M = FEditVol->Map(i)) M->Length = FLength;
+    }
+  } else if (FEnvelope) {
     FBipolar = FEnvelope->IsBipolar();
     FTempoBased = (FEnvelope->EnvFlags & 1) != 0;
     FLength = FEnvelope->Length;

@@ -313,6 +313,25 @@ class TMEnvEditor : public TWPFrame {
   void RenderSegment(Integer Index, TColor Colour, Single Outer, Single Inner);
   // Map drawn as a plain line in Colour (a pixel): no fill, marks or handles.
   void PaintGhostEnvelope(TCustomMEnvelope* Map, TColor Colour);
+  // ---- the audio layers ----
+  // Opacities (0..256) of the audio layers at the current zoom and display
+  // mode: waveform q, spectrum b, the line layer, the single-sample layer k;
+  // r = 1 when a map is edited over the audio, + 2 when the spectrum is
+  // blended with the grid.
+  struct TAudioMix {
+    Integer q = 0, b = 0, Line = 0, k = 0, r = 0;
+  };
+  TAudioMix AudioMix() const;
+  // The spectrum at opacity b over the view; times its rendering.
+  void PaintSpectrumLayer(Integer b);
+  // The peak, line and single-sample layers of the mix.
+  void PaintWaveformLayers(const TAudioMix& Mix);
+  // Every volume map other than the edited one that has left its rest, as
+  // a plain line in its ghost colour.
+  void PaintVolMapGhosts();
+  // The sample overview over a scroller part: DX is the part's left edge in
+  // the scroller, R the part's rectangle inside its border.
+  void PaintScrollerOverview(TQuickScroller* S, TDIB* DIB, const TRect& R, Integer DX, bool Thumb);
   // The LFO curve (kind 1): the points, then the wave from the last point to
   // the right edge.
   void PaintLFO();
@@ -804,9 +823,6 @@ class TMEnvEditor : public TWPFrame {
   void MixdownVolMaps() { ApplyVolMaps(true); }
 
  private:
-  // The maps made for the attached sample, or fitted to its length.
-  void FitVolMaps();
-  Double VolMapLength() const;
   void AddVolMapPoints(const std::vector<Double>& Times);
   std::unique_ptr<TEditVol> FEditVol = std::make_unique<TEditVol>();
 

@@ -102,27 +102,12 @@ void TEditVol::Apply(TWAVSample* Sample) const {
 
 // ---- the frame's part ----------------------------------------------------
 
-Double TMEnvEditor::VolMapLength() const {
-  return FSample ? FramesToTime(std::max<Integer>(1, FSample->Length)) : FLength;
-}
-
-void TMEnvEditor::FitVolMaps() {
-  const Double L = VolMapLength();
-  if (!FEditVol->Active()) return FEditVol->Init(L);
-  if (FEditVol->GetState(15) == 2) {
-    const TMEUpdateScope Points(this, MEUpdate_Points, false);
-    FEditVol->ResetMaps(15, L);
-  } else {
-    for (Integer i = 0; i < VolMapCount; ++i) FEditVol->Map(i)->Length = L;
-  }
-}
-
 void TMEnvEditor::CancelVolMaps() {
   if (!FEditVol->Active()) return;
   SaveEnvelopeUndo("cancel envelope", 0);
   {
     const TMEUpdateScope Points(this, MEUpdate_Points);
-    FEditVol->ResetMaps(15, VolMapLength());
+    FEditVol->ResetMaps(15, FLength);
   }
   SelectEditedMap(-1);
 }
@@ -158,7 +143,7 @@ void TMEnvEditor::ApplyVolMaps(bool WithUndo) {
   if (!FSample || !FEditVol->Active()) return;
   if (FEditVol->GetState(7) != 0) {
     const TMEUpdateScope Points(this, MEUpdate_Points);
-    FEditVol->ResetMaps(7, VolMapLength());
+    FEditVol->ResetMaps(7, FLength);
     return;
   }
   if (WithUndo) SaveUndo("mixdown amp envelopes", 0x7010);
@@ -171,7 +156,7 @@ void TMEnvEditor::ApplyVolMaps(bool WithUndo) {
     EndUpdate(true);
     throw;
   }
-  FEditVol->ResetMaps(7, VolMapLength());
+  FEditVol->ResetMaps(7, FLength);
   DoShowHint("");
   EndBusyCursor();
   EndUpdate(true);

@@ -108,6 +108,16 @@ void PaintPartPlain(TQuickScroller* S, Integer Part) {
 }
 }  // namespace
 
+void TMEnvEditor::PaintScrollerOverview(TQuickScroller* S, TDIB* DIB, const TRect& R, Integer DX, bool Thumb) {
+  if (!FScope || !FSample || FSample->Length <= 0 || R.Bottom - R.Top < 1) return;
+  // The whole sample over the track, in the part's own columns.
+  const Integer X0 = S->ValueToPixel(0) - DX, X1 = S->ValueToPixel(FLength) - DX;
+  if (X1 <= X0) return;
+  const Integer Half = (R.Bottom - R.Top - 1) / 2;
+  const Cardinal Colour = SwapRBOpaque(LightenColor(S->Color(), Thumb ? 136 : 20));
+  FScope->DrawPeaks(DIB, Colour, X0, Double(FSample->Length) / (X1 - X0), R.Top + Half, Half, 256, 255);
+}
+
 void TMEnvEditor::TimeScrollerPaintKnob(TObject* Sender, TCanvas* Canvas, TRect ARect, Integer Part, Integer State) {
   auto* S = dynamic_cast<TQuickScroller*>(Sender);
   if (!S) return;
@@ -120,8 +130,9 @@ void TMEnvEditor::TimeScrollerPaintKnob(TObject* Sender, TCanvas* Canvas, TRect 
   const Integer DX = PartControl ? PartControl->Left() : 0;
   const Integer B = S->LineWidth();
   const TRect SavedClip = DIB->GetClipRect();
-  DIB->IntersectClipRect(TRect{ARect.Left + B, ARect.Top + B, ARect.Right - B, ARect.Bottom - B});
-  // Waiting: the sample overview (the waveform renderer).
+  const TRect Inner{ARect.Left + B, ARect.Top + B, ARect.Right - B, ARect.Bottom - B};
+  DIB->IntersectClipRect(Inner);
+  PaintScrollerOverview(S, DIB, Inner, DX, Part == -2);
   for (const TLocator& L : FLocators)
     if ((L.Kind & 0xFF) == 3 && L.Kind < 256) {
       const Integer X = S->ValueToPixel(L.Start) - DX;

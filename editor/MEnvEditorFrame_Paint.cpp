@@ -2,6 +2,7 @@
 // view's layers.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -312,28 +313,35 @@ void TMEnvEditor::PaintGrid() {
   PaintLocators(false);
 }
 
+TMEnvEditor::TAudioMix TMEnvEditor::AudioMix() const {
+  TAudioMix M;
+  if (!FSample) return M;
+  const Double f = FFramesPerPixel;
+  if (FVisMode == 0) M.q = FDragMode == 6 ? 160 : 256;
+  else M.b = 256;
+  if (FDualVisMode) {
+    const Double d = std::clamp(f > 0 ? 2 / f : 1.0, 0.0, 1.0);
+    if (FVisMode == 1) {
+      M.q = Integer(RoundInt64(164 * d)) + 92;
+      M.b = 256 - Integer(RoundInt64(256 * d));
+    } else if (FVisMode == 0) {
+      M.b = 92 - Integer(RoundInt64(92 * d));
+    }
+  }
+  M.r = (FEditedMap >= 0 ? 1 : 0) + (M.b != 0 && M.b != 256 ? 2 : 0);
+  if (f < 0.15) M.k = Integer(RoundInt64((0.15 - std::max(f, 0.1125)) * 6826.67));
+  if (f < 0.4) M.Line = Integer(RoundInt64((0.4 - std::max(f, 0.3)) * 2560));
+  return M;
+}
+
 void TMEnvEditor::EnvVisualPaint(TObject*) {
   TQuickControlCanvasEx* C = EnvVisual ? GetQuickCanvas(EnvVisual) : nullptr;
   if (!C || !C->DIB) return;
   const Integer W = EnvVisual->Width(), H = EnvVisual->Height();
   const bool OverAudio = FSample && FEditedMap >= 0;
   // 1. The audio mix: waveform opacity q, spectrum opacity b.
-  [[maybe_unused]] Integer q = 0;  // Waiting: the waveform layers (views).
-  Integer b = 0, r = 0;
-  if (FSample) {
-    if (FVisMode == 0) q = FDragMode == 6 ? 160 : 256;
-    else b = 256;
-    if (FDualVisMode) {
-      const Double d = std::clamp(FFramesPerPixel > 0 ? 2 / FFramesPerPixel : 1.0, 0.0, 1.0);
-      if (FVisMode == 1) {
-        q = Integer(RoundInt64(164 * d)) + 92;
-        b = 256 - Integer(RoundInt64(256 * d));
-      } else if (FVisMode == 0) {
-        b = 92 - Integer(RoundInt64(92 * d));
-      }
-    }
-    r = (OverAudio ? 1 : 0) + (b != 0 && b != 256 ? 2 : 0);
-  }
+  const TAudioMix Mix = AudioMix();
+  const Integer b = Mix.b, r = Mix.r;
   // 2.
   TDIB* const Saved = FDIB;
   FDIB = C->DIB;
@@ -349,18 +357,25 @@ void TMEnvEditor::EnvVisualPaint(TObject*) {
     Scratch = AcquireScratchDIB(W, H, true);
     if (Scratch) FDIB->CopyRectTo(Scratch, 0, 0, TRect{0, 0, W, H});
   }
-  // 5. Waiting: the spectrum and waveform layers (views).
+  // 5.
   if (FSample) {
     if (b > 0) {
-      if (b < 256 && !OverAudio) PaintGradient();
+      PaintSpectrumLayer(b);
+      if (b < 256) {
+        // The grid shows through at 256 - b.
+        if (Scratch) Scratch->AlphaBlendRectTo(FDIB, 0, 0, TRect{0, 0, W, H}, b - 256);
+        if (!OverAudio) PaintGradient();
+      }
     } else {
       PaintGradient();
     }
+    if (Mix.q > 0) PaintWaveformLayers(Mix);
     if (r > 0) PaintRegions();
   }
   // 6.
   if (!FSample) PaintGradient();
-  // 7. Waiting: the ghosts of the other volume maps (volume maps).
+  // 7.
+  PaintVolMapGhosts();
   // 8.
   if (OnPaintGhosts) OnPaintGhosts(this);
   // 9.
@@ -474,6 +489,62 @@ bool TMEnvEditor::PaintTiles() {
       std::memcpy(View->GetPixelAddress(Left, y), Tile->GetPixelAddress(Left, y), Bytes);
   }
   return true;
+}
+
+void TMEnvEditor::PaintSpectrumLayer(Integer b) {
+  if (!FScope || !FDIB || !EnvVisual || b <= 0) return;
+  const Integer H = EnvVisual->Height();
+  // The view's rows end at the row of level 0.
+  const Int64 Bottom = LevelToPixel(0);
+  const auto Start = std::chrono::steady_clock::now();
+  FScope->DrawSpectrum(FDIB, ClampCoord(Bottom - H + 1), H, FFramesPerPixel, ClampCoord(TimeToPixel(0)));
+  const Double Seconds = std::chrono::duration<Double>(std::chrono::steady_clock::now() - Start).count();
+  FRenderLoad = 0.8f * FRenderLoad + 0.2f * Single(std::clamp(Seconds, 0.0, 1.0));
+  // A fast renderer lets the scroller smooth its length too.
+  if (TimeScroller) {
+    const Integer T = std::abs(TimeScroller->SmoothingTime);
+    TimeScroller->SetSmoothingTime(FRenderLoad <= 0.02f ? -T : T);
+  }
+}
+
+void TMEnvEditor::PaintWaveformLayers(const TAudioMix& Mix) {
+  if (!FScope || !FDIB || Mix.q <= 0) return;
+  const Double f = FFramesPerPixel;
+  if (!(f > 0)) return;
+  const Integer X0 = ClampCoord(TimeToPixel(0));
+  const Integer Centre = ClampCoord(LevelToPixel(0.5));
+  const Integer Half = ClampCoord(LevelToPixel(0)) - Centre;
+  const bool Dim = FFrozen != 0 || !Enabled();
+  const TColor Wave = TColor(Cardinal(FColors[Dim ? 1 : 0][6]) | 0xFF000000u);
+  const TColor Audio = FColors[0][7];
+  const Integer q = Mix.q, k = Mix.k;
+  const Integer PeakAlpha = q * (256 - k) / 256, LineAlpha = q * Mix.Line / 256, DotAlpha = k * q / 256;
+  const Single Radius = Single(std::max(2.0, 0.25 / f));
+  static const TColor Tints[2] = {TColor(0x907070), TColor(0x858C8C)};
+  // The channels one by one (each in its tint), or mixed.
+  Integer First = -1, Last = -1;
+  if (FSample->Channels == 2 && FScopeStereo > 0) {
+    First = FScopeStereo == 3 ? 1 : 0;
+    Last = FScopeStereo == 2 ? 0 : 1;
+  }
+  const bool Both = First != Last;
+  for (Integer Ch = First; Ch <= Last; ++Ch) {
+    auto Colour = [&](TColor C) { return Cardinal(Ch >= 0 ? MulColors(C, Tints[Ch]) : C) | 0xFF000000u; };
+    if (PeakAlpha > 0)
+      FScope->DrawPeaks(FDIB, Colour(Wave), X0, f, Centre, Half, Both ? PeakAlpha * 144 / 256 : PeakAlpha,
+                        Ch >= 0 ? Ch : 255);
+    if (LineAlpha > 0)
+      FScope->DrawWaveLine(FDIB, Colour(Audio), X0, f, Centre, Half, Both ? LineAlpha * 180 / 256 : LineAlpha, Ch);
+    if (k > 0 && DotAlpha > 0) FScope->DrawSampleDots(FDIB, Colour(Wave), X0, f, Centre, Half, Radius, Single(DotAlpha), Ch);
+  }
+}
+
+void TMEnvEditor::PaintVolMapGhosts() {
+  if (!FEditVol->Active()) return;
+  for (Integer i = 0; i < VolMapCount; ++i) {
+    TVolMap* M = FEditVol->Map(i);
+    if (i != FEditedMap && M && !M->IsDefault()) PaintGhostEnvelope(M, TColor(VolMapInfo[i].GhostColour));
+  }
 }
 
 void TMEnvEditor::PaintRegions() {

@@ -241,7 +241,21 @@ void TMEnvEditor::FormatValue(Integer Axis, Integer Flag, String& Text, Double V
       Text = Fixed2(20 * std::log10(std::fabs(V))) + "dB  " + Fixed2(V);
       break;
     }
-    case 7: break;  // Waiting: the spectrum view's frequency (views).
+    case 7: {
+      if (!FSample) break;
+      const Double Nyquist = FSample->SampleRate * 0.5;
+      const Double F = FrequencyAt((Value + 1) * 0.5) * Nyquist;
+      if (!(F > 0)) {
+        Text = "DC";
+      } else if (F >= Nyquist) {
+        Text = "Above Nyquist";
+      } else {
+        const Int64 Note = RoundInt64(std::log(F / 440) * 12 / std::log(2.0) + 57);
+        if (Note > 11) Text = NoteText(Note + 1200) + " / ";
+        Text += IntToStr(RoundInt64(F)) + "Hz";
+      }
+      break;
+    }
     case 8: {
       const Int64 P = RoundInt64(Value * 100);
       if (P == 0) Text = "Centered";

@@ -133,9 +133,15 @@ bool TMEnvEditor::StoreUndo(const String& Caption, Integer Flags) {
       delete Old;
     }
   }
-  // 5. Waiting: the amp envelopes' mixdown and the all-purpose map's reset
-  // (volume maps).
-  if (Audio) DoShowHint("");
+  // 5.
+  if (Audio) {
+    if (!(Flags & ufNoMixdown)) ApplyVolMaps(false);
+    if (!(Flags & ufKeepMap) && FEditVol->Active()) {
+      const TMEUpdateScope Points(this, MEUpdate_Points, false);
+      FEditVol->ResetMaps(8, FLength);
+    }
+    DoShowHint("");
+  }
   Busy.reset();
   if (!Stored) ShowUndoError("The undo step \"" + Caption + "\" cannot be stored: " + Error + ".");
   return Stored;

@@ -1,14 +1,16 @@
 // The editor's envelope states from outside: the input as the shared state
 // clipboard ("&Paste state") and as a ".fnv" file accepted in the open
-// dialog, into frames editing a prepared mapping curve and a plain
-// envelope. A refused state leaves the saved envelope as it was (the undo
-// step stays, a refused file is reported); an accepted one gives what the
-// envelope's own reader gives, and its state saved through the save dialog
-// loads back as the envelope's reader loads it.
+// dialog, into frames editing a prepared mapping curve, a plain envelope
+// and the volume map of a frame with a sample. A refused state leaves the
+// saved envelope as it was (the undo step stays, a refused file is
+// reported); an accepted one gives what the envelope's own reader gives (a
+// volume map over the sample's length), and its state saved through the
+// save dialog loads back as the envelope's reader loads it.
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
@@ -23,12 +25,39 @@ namespace {
 namespace fs = std::filesystem;
 using fuzz::Blob;
 
+// What a frame edits: a mapping curve, a plain envelope, or the volume map
+// of a frame with a sample.
+enum TKind { kMap, kEnvelope, kVolMap };
+
 struct TRig {
   TMEnvEditor* E = nullptr;
-  std::unique_ptr<TCustomMEnvelope> Env;
+  std::unique_ptr<TCustomMEnvelope> Env;  // none for the volume map: the frame's own
+  std::unique_ptr<TWAVSample> Sample;
+  TCustomMEnvelope* Edited() const { return Env ? Env.get() : E->EditVol()->Map(vmVolume); }
 };
 
-TCustomMEnvelope* MakeEnvelope(bool Map) { return Map ? new TMMap() : new TCustomMEnvelope(); }
+const Integer SampleFrames = 1000;
+
+// The length of the volume maps: the sample's, in the frame's time units.
+Double MapLength() {
+  static const Double L = [] {
+    TMEnvEditor E(nullptr);
+    TWAVSample S(1, sfFloat32, SampleFrames, true);
+    E.SetSample(&S);
+    return E.FramesToTime(SampleFrames);
+  }();
+  return L;
+}
+
+TCustomMEnvelope* MakeEnvelope(TKind Kind) {
+  if (Kind == kMap) return new TMMap();
+  if (Kind == kEnvelope) return new TCustomMEnvelope();
+  auto* M = new TVolMap();
+  M->HeaderWord = VolMapHeaderWord;
+  M->Index = vmVolume;
+  M->Length = MapLength();
+  return M;
+}
 
 void Prepare(TCustomMEnvelope& E) {
   E.ClearPoints();
@@ -36,6 +65,8 @@ void Prepare(TCustomMEnvelope& E) {
   E.AppendPoint(0.25, 0.9, 0.5);
   E.AppendPoint(0.75, 0.4, -0.3);
   E.Points[1].Kind = 10;
+  // A volume map spans its sample.
+  if (dynamic_cast<TVolMap*>(&E)) E.FitToLength();
   E.Recalculate();
 }
 
@@ -55,7 +86,7 @@ std::vector<String>& Errors() {
   return E;
 }
 
-TRig& Rig(bool Map) {
+TRig& Rig(TKind Kind) {
   static TRig* Rigs = [] {
     InitMEnvEditorUnit();
     UseFileDialog = true;
@@ -64,16 +95,23 @@ TRig& Rig(bool Map) {
       return IDOK;
     };
     SetEditorDataFolder(Folder().string());
-    auto* r = new TRig[2];
-    for (int i = 0; i < 2; ++i) {
+    auto* r = new TRig[3];
+    for (int i = 0; i < 3; ++i) {
       r[i].E = new TMEnvEditor(nullptr);
       r[i].E->SetUndoDepth(4);
-      r[i].Env.reset(MakeEnvelope(i == 0));
-      r[i].E->AssignEnvelope(r[i].Env.get());
+      if (i == kVolMap) {
+        r[i].Sample = std::make_unique<TWAVSample>(1, sfFloat32, SampleFrames, true);
+        r[i].E->SetSample(r[i].Sample.get());
+      } else {
+        r[i].Env.reset(MakeEnvelope(TKind(i)));
+      }
+      // With a sample the frame edits what SelectEditedMap chose; a reload chooses it again.
+      if (i == kVolMap) r[i].E->SelectEditedMap(vmVolume);
+      else r[i].E->AssignEnvelope(r[i].Edited());
     }
     return r;
   }();
-  return Rigs[Map ? 0 : 1];
+  return Rigs[Kind];
 }
 
 // Runs one file dialog of the frame: the file chosen and accepted.
@@ -98,9 +136,11 @@ void RunDialog(TMEnvEditor* E, bool Save, const fs::path& File) {
   SetDialogRunHook(nullptr);
 }
 
-// What the envelope's own reader makes of the input, or nothing when it refuses it.
-bool Expected(bool Map, const uint8_t* Data, size_t Size, Blob& Out) {
-  std::unique_ptr<TCustomMEnvelope> Fresh(MakeEnvelope(Map));
+// What the envelope's own reader makes of the input, or nothing when it
+// refuses it (a volume map loads fitted to the sample's length, which its
+// reload keeps).
+bool Expected(TKind Kind, const uint8_t* Data, size_t Size, Blob& Out) {
+  std::unique_ptr<TCustomMEnvelope> Fresh(MakeEnvelope(Kind));
   Prepare(*Fresh);
   TMemoryStream In;
   fuzz::FillStream(In, Data, Size);
@@ -109,14 +149,17 @@ bool Expected(bool Map, const uint8_t* Data, size_t Size, Blob& Out) {
   return true;
 }
 
-std::string CheckOne(bool Map, bool AsFile, const uint8_t* Data, size_t Size) {
-  const std::string Kind = std::string(Map ? "map" : "envelope") + (AsFile ? " file" : " clipboard");
-  TRig& R = Rig(Map);
-  Prepare(*R.Env);
-  R.E->AssignEnvelope(R.Env.get());
-  const Blob Before = Saved(*R.Env);
+std::string CheckOne(TKind EnvKind, bool AsFile, const uint8_t* Data, size_t Size) {
+  static const char* const Names[3] = {"map", "envelope", "volume map"};
+  const std::string Kind = std::string(Names[EnvKind]) + (AsFile ? " file" : " clipboard");
+  TRig& R = Rig(EnvKind);
+  TCustomMEnvelope& Env = *R.Edited();
+  Prepare(Env);
+  if (EnvKind == kVolMap) R.E->SelectEditedMap(vmVolume);
+  else R.E->AssignEnvelope(&Env);
+  const Blob Before = Saved(Env);
   Blob Want;
-  const bool Accepted = Expected(Map, Data, Size, Want);
+  const bool Accepted = Expected(EnvKind, Data, Size, Want);
   const Integer UndoBefore = R.E->UndoCount();
   Errors().clear();
   if (AsFile) {
@@ -132,7 +175,7 @@ std::string CheckOne(bool Map, bool AsFile, const uint8_t* Data, size_t Size) {
   if (R.E->OpenBrackets() != 0) return Kind + ": a bracket stayed open";
   if (R.E->UndoCount() == UndoBefore && R.E->UndoCount() < R.E->UndoDepth())
     return Kind + ": no undo step was stored";
-  const Blob After = Saved(*R.Env);
+  const Blob After = Saved(Env);
   if (!Accepted) {
     if (After != Before) return Kind + ": a refused state changed the envelope";
     if (AsFile && Errors().size() != 1) return Kind + ": a refused file was not reported once";
@@ -150,19 +193,19 @@ std::string CheckOne(bool Map, bool AsFile, const uint8_t* Data, size_t Size) {
   // The file loads back as the envelope's own reader loads it. (A map's fit
   // to its length is not always a fixed point, so the bytes may still move.)
   Blob Again;
-  if (!Expected(Map, File.data(), File.size(), Again)) return Kind + ": the saved file is refused";
-  Prepare(*R.Env);
+  if (!Expected(EnvKind, File.data(), File.size(), Again)) return Kind + ": the saved file is refused";
+  Prepare(Env);
   RunDialog(R.E, false, Out);
-  if (Saved(*R.Env) != Again) return Kind + ": the saved file loads to another state";
+  if (Saved(Env) != Again) return Kind + ": the saved file loads to another state";
   return "";
 }
 }  // namespace
 
 std::string CheckEditorState(const uint8_t* Data, size_t Size) {
   try {
-    for (bool Map : {true, false})
+    for (TKind Kind : {kMap, kEnvelope, kVolMap})
       for (bool AsFile : {false, true})
-        if (std::string r = CheckOne(Map, AsFile, Data, Size); !r.empty()) return r;
+        if (std::string r = CheckOne(Kind, AsFile, Data, Size); !r.empty()) return r;
   } catch (const std::exception& e) {
     return fuzz::Unexpected("editor state", e);
   }

@@ -367,8 +367,12 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "uri_list") return UriListSeeds();
   if (Target == "undo") return UndoSeeds();
   if (Target == "state_stream") return StateSeeds();
-  if (Target == "envelope_stream" || Target == "editor_state") return EnvelopeSeeds();
   if (Target == "envelope_stream") return EnvelopeSeeds();
+  if (Target == "editor_state") {
+    Inputs r = EnvelopeSeeds();
+    for (auto& m : VolMapSeeds()) r.push_back(std::move(m));
+    return r;
+  }
   if (Target == "vol_map_stream") return VolMapSeeds();
   if (Target == "wav") {
     std::vector<std::vector<uint8_t>> seeds = WavSeeds();

@@ -67,6 +67,8 @@ struct AudioMouse : InputForm {
     SetPaintRoot(E, true);
     if (!S) MakeSample();
     E->SetSample(S.get());
+    // A spectrum shown here renders on this thread (no thread bank in these tests).
+    E->Scope()->SetThreaded(0);
     E->TimeScroller->SetWindow(true, 0, 2.0, 0);
     E->TimeScroller->StopSmoothing(true);
     E->OnShowHint = TMEHintEvent(this, &AudioMouse::Hint_);

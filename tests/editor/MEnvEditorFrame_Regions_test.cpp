@@ -474,7 +474,8 @@ TEST_F(RegionCommands, DeclickInAllRegionsSkipsDuplicates) {
   Click(E->DeclickRegionsMenus[0]);
   EXPECT_EQ(LastUndo(), "declick in all regions");
   for (Integer f = 0; f < S.Length; ++f) ASSERT_EQ(S.GetValue(f, 0), Model.GetValue(f, 0)) << f;
-  EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 1923", "end 1923"}));
+  // The audio step resets the amp maps and the all-purpose map first.
+  EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 1", "end 1", "begin 1", "end 1", "begin 1923", "end 1923"}));
   EXPECT_EQ(E->DeclickRegionsMenus[2]->Caption, "Perfect all regions");
   // Without regions nothing is done.
   S.Regions.clear();

@@ -48,7 +48,8 @@ TEST_F(RegionDetection, BeatsGiveBarAndBeatMarkers) {
     const double r = std::fmod((double)G.Start, 22050.0);
     EXPECT_LT(std::min(r, 22050 - r), 1500) << G.Start;
   }
-  EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 1280", "end 1280"}));
+  // The refresh fits the resting volume maps to the sample's new length.
+  EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 1280", "begin 1", "end 1", "end 1280"}));
   EXPECT_EQ(R.Log.back(), "request 7");
 }
 

@@ -599,6 +599,63 @@ TEST_F(Undo, MixdownAndItsUndo) {
   EXPECT_EQ(StateOf(*S), Before);
 }
 
+// Undoing a mixdown brings back the frames and the maps; redoing it the
+// mixed frames and the maps at rest.
+TEST_F(Undo, UndoingAMixdownRestoresFramesAndMaps) {
+  AttachSample(200);
+  const TSampleState Before = StateOf(*S);
+  TVolMap* Vol = E->EditVol()->Map(1);
+  Vol->SetPoint(0, false, 0, 0.25);
+  Vol->Recalculate();
+  TVolMap* Pan = E->EditVol()->Map(0);
+  Pan->InsertPoint(Pan->Length / 2, 0.9, 0);
+  Pan->Recalculate();
+  std::vector<std::vector<uint8_t>> Maps;
+  for (Integer i = 0; i < VolMapCount; ++i) Maps.push_back(MapBytes(*E->EditVol()->Map(i)));
+  E->MixVolMapMenuClick(nullptr);
+  const TSampleState Mixed = StateOf(*S);
+  ASSERT_NE(Mixed, Before);
+  ASSERT_EQ(E->EditVol()->GetState(15), 2);
+  std::vector<std::vector<uint8_t>> Rest;
+  for (Integer i = 0; i < VolMapCount; ++i) Rest.push_back(MapBytes(*E->EditVol()->Map(i)));
+  E->Undo();
+  EXPECT_EQ(StateOf(*S), Before);
+  for (Integer i = 0; i < VolMapCount; ++i) EXPECT_EQ(MapBytes(*E->EditVol()->Map(i)), Maps[size_t(i)]) << i;
+  E->Undo();  // redo
+  EXPECT_EQ(StateOf(*S), Mixed);
+  for (Integer i = 0; i < VolMapCount; ++i) EXPECT_EQ(MapBytes(*E->EditVol()->Map(i)), Rest[size_t(i)]) << i;
+}
+
+// After an audio step is stored the amp maps are mixed into the audio and
+// the all-purpose map goes back to rest, unless the flags keep them.
+TEST_F(Undo, AudioStepMixesTheAmpMapsAndResetsTheAllPurposeMap) {
+  struct TCase {
+    Integer Flags;
+    bool Mixed, Reset;
+  } Cases[] = {{0, true, true}, {0x2000, false, true}, {0x4000, true, false}, {0x6000, false, false}};
+  std::vector<std::unique_ptr<TWAVSample>> Old;  // the frame keeps its last sample
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Flags);
+    if (S) Old.push_back(std::move(S));
+    AttachSample(200);
+    const TSampleState Before = StateOf(*S);
+    TVolMap* Vol = E->EditVol()->Map(1);
+    Vol->SetPoint(0, false, 0, 0.25);
+    Vol->Recalculate();
+    TVolMap* Any = E->EditVol()->Map(3);
+    Any->SetPoint(1, false, Any->Length, 0.9);
+    Any->Recalculate();
+    ASSERT_TRUE(E->SaveUndo("cut", C.Flags));
+    EXPECT_EQ(StateOf(*S) != Before, C.Mixed);
+    EXPECT_EQ(Vol->IsDefault(), C.Mixed);
+    EXPECT_EQ(Any->IsDefault(), C.Reset);
+    // The step holds the maps as they were before.
+    ASSERT_EQ(E->GetUndoItem(0)->VolMapStreams.size(), size_t(VolMapCount));
+    EXPECT_TRUE(E->GetUndoItem(0)->Flags & 0x0010);
+    E->SetSample(nullptr);
+  }
+}
+
 TEST_F(Undo, ToolsMenuVolumeMapItems) {
   TMenuItem* Root = E->WAVOptionsMenu->Items();
   TMenuItem* Tools = nullptr;
