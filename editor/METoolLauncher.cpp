@@ -7,6 +7,13 @@ const char* const MEDecimateToolClass = "TMEDecimateToolForm";
 const char* const MESmoothToolClass = "TMESmoothToolForm";
 const char* const MEEnvFilterToolClass = "TMEEnvFilterToolForm";
 const char* const MEArpToolClass = "TMEArpToolForm";
+const char* const MEAmpToolClass = "TMEAmpToolForm";
+const char* const MEBlurToolClass = "TMEBlurToolForm";
+const char* const MEEQToolClass = "TMEEQToolForm";
+const char* const MEReverbToolClass = "TMEReverbToolForm";
+const char* const MEStretchToolClass = "TMEStretchToolForm";
+const char* const MEDrumStretchToolClass = "TMEDrumStretchToolForm";
+const char* const MELoopToolClass = "TMELoopToolForm";
 
 namespace {
 // Filled at start-up and used on the UI thread only.

@@ -38,3 +38,12 @@ extern const char* const MEDecimateToolClass;   // "&Decimate points..."
 extern const char* const MESmoothToolClass;     // "S&mooth up..."
 extern const char* const MEEnvFilterToolClass;  // "Filte&r..."
 extern const char* const MEArpToolClass;        // "Create se&quence..."
+
+// The dialog classes of the audio menu's tools.
+extern const char* const MEAmpToolClass;          // "Amp..."
+extern const char* const MEBlurToolClass;         // "Blur..."
+extern const char* const MEEQToolClass;           // "Equalize..."
+extern const char* const MEReverbToolClass;       // "Convolution reverb..."
+extern const char* const MEStretchToolClass;      // "Time stretch / pitch shift...", "&Paste stretch..."
+extern const char* const MEDrumStretchToolClass;  // "Drum(loop) stretch...", "&Paste replace (drum)..."
+extern const char* const MELoopToolClass;         // "Tune loop..."

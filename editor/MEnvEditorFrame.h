@@ -40,6 +40,15 @@ constexpr TMEUpdate MEUpdate_All = 4095;
 
 enum TMEStyle : Byte { MES_Embedded, MES_Alone };
 
+// Click-free editing flags (ClickFreeEdit): the stage in the low three bits.
+constexpr Integer CFStageMask = 0x0007;
+constexpr Integer CFStageFade = 0, CFStageSave = 1, CFStagePutBack = 2;
+constexpr Integer CFDropAtBounds = 0x0040;  // no edge at a sample boundary
+constexpr Integer CFFadeAtBounds = 0x0080;  // where an edge was dropped, fade instead
+constexpr Integer CFFadeRange = 0x0100;     // also fade the range's own edges
+constexpr Integer CFLeft = 0x0200, CFRight = 0x0400;
+constexpr Integer CFFitRange = 0x0800;  // the edge is at most the range long
+
 // A region drawn in the last paint: its index (-1 the loop) and the
 // rectangles of its start and end marks (the end mark all MaxInt when hidden).
 struct TWAVVisRegion {
@@ -204,6 +213,44 @@ class TMEnvEditor : public TWPFrame {
   void RefreshAll();
   void ApplyRegionsLock();
   void SetCFEditing(bool Flag);
+  // ---- click-free editing, tool launchers, previews (MEnvEditorFrame_ClickFree.cpp) ----
+  // Flags: the stage in bits 0..2 (1 save the edges, 0 cross-fade them back,
+  // 2 put them back unchanged) and the CF* bits. Sample nil: the
+  // attached one; First < 0: the selection (or the whole sample).
+  void ClickFreeEdit(Integer Flags, TWAVSample* Sample, Integer First, Integer Last);
+  // A new sample (the caller owns it) with at most Seconds of the selection,
+  // its regions, both ends declicked; nil without a sample.
+  TWAVSample* CopySelectionHead(Double Seconds);
+  // Fades out the last tenth and hands Sample to the owner (request 9); frees
+  // it unless the owner takes it.
+  void HandOverSample(TWAVSample* Sample);
+  void SetPreviewColors();
+  // Press or release the button; its click runs when the state changes.
+  void SetStepButton(bool Down);
+  void SetSnapButton(bool Down);
+  void SetSlideButton(bool Down);
+  // Tool launchers; an item stays disabled while its dialog has no opener.
+  TQuickMenuItem *AmpMenu = nullptr, *BlurMenu = nullptr, *EqualizeMenu = nullptr, *ReverbMenu = nullptr,
+                 *StretchMenu = nullptr, *PasteStretchMenu = nullptr, *DLStretchMenu = nullptr,
+                 *PasteDLStretchMenu = nullptr, *LoopToolMenu = nullptr;
+  void UpdateToolLaunchers(TObject* Sender = nullptr);
+  void AmpMenuClick(TObject* Sender);
+  void BlurMenuClick(TObject* Sender);
+  void EqualizeMenuClick(TObject* Sender);
+  void ReverbMenuClick(TObject* Sender);
+  void StretchMenuClick(TObject* Sender);  // Tag 0 normal, 1 paste
+  void DLStretchMenuClick(TObject* Sender);
+  // Mode 0 normal, 1 paste from the clipboard, 2 replace by FileName.
+  void OpenDrumStretch(Integer Mode, const String& FileName);
+  void LoopToolMenuClick(TObject* Sender);
+  // The saved edges of the last stage 1 (nil when none).
+  TWAVSample* CFSample() const { return FCFSample.get(); }
+  bool ViewLoop() const { return FViewLoop; }
+
+ private:
+  std::unique_ptr<TWAVSample> FCFSample;
+
+ public:
   void SetShowControls(Byte Flag);
   void SetStyle(TMEStyle Value);
   TMEStyle Style() const { return FStyle; }

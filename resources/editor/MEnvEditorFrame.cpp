@@ -1,5 +1,7 @@
 #include "resources/editor/MEnvEditorFrame.h"
 
+#include <algorithm>
+
 #include "editor/MEnvEditorFrame.h"
 
 namespace {
@@ -247,6 +249,66 @@ void AddViewMenu(TMEnvEditor* F) {
   F->InvGridMenu = Item(view, "InvGridMenu", "Invert grid", F, &TMEnvEditor::ViewGradientMenuClick, 0);
   F->ViewGradientMenu->AutoCheck = F->InvGridMenu->AutoCheck = true;
 }
+
+// The index after the last item of the section titled Title in Menu (the
+// section is added at the end when missing).
+Integer SectionEnd(TMenuItem* Menu, const char* Title) {
+  Integer i = 0;
+  while (i < Menu->Count() && Menu->Items(i)->Caption != Title) ++i;
+  if (i == Menu->Count()) AddQuickMenuItem(Menu, -1, Title, TNotifyEvent());
+  for (++i; i < Menu->Count(); ++i)
+    if (Menu->Items(i)->Caption.compare(0, 1, "-") == 0) break;
+  return i;
+}
+
+// A launcher item, disabled until its dialog has an opener.
+TQuickMenuItem* Launcher(TMenuItem* Menu, Integer Index, const char* Name, const char* Caption, TMEnvEditor* F,
+                         void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut, Integer Tag = 0) {
+  TQuickMenuItem* m = AddQuickMenuItem(Menu, Index, Caption, TNotifyEvent(F, Handler));
+  m->SetName(Name);
+  m->ShortCut = ShortCut;
+  m->Tag = Tag;
+  m->Enabled = false;
+  return m;
+}
+
+TMenuItem* FindSubmenu(TMEnvEditor* F, const char* Name) {
+  TMenuItem* root = F->WAVOptionsMenu->Items();
+  for (Integer i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->GetName() == Name) return root->Items(i);
+  return nullptr;
+}
+
+// The tool launchers of "&Tools" (under "-Amp", "-Time", "-Spectral" and
+// "-Regions").
+void AddToolLaunchers(TMEnvEditor* F) {
+  TMenuItem* t = FindSubmenu(F, "ToolsMenu");
+  if (!t) return;
+  F->AmpMenu = Launcher(t, SectionEnd(t, "-Amp"), "AmpMenu", "Amp...", F, &TMEnvEditor::AmpMenuClick, 0x8000 | 'A');
+  F->StretchMenu = Launcher(t, SectionEnd(t, "-Time"), "StretchMenu", "Time stretch / pitch shift...", F,
+                            &TMEnvEditor::StretchMenuClick, 0x8000 | 'T');
+  F->DLStretchMenu = Launcher(t, SectionEnd(t, "-Time"), "DLStretchMenu", "Drum(loop) stretch...", F,
+                              &TMEnvEditor::DLStretchMenuClick, 0x4000 | 'T');
+  F->ReverbMenu = Launcher(t, SectionEnd(t, "-Spectral"), "ReverbMenu", "Convolution reverb...", F,
+                           &TMEnvEditor::ReverbMenuClick, 0x4000 | 'R');
+  F->BlurMenu =
+      Launcher(t, SectionEnd(t, "-Spectral"), "BlurMenu", "Blur...", F, &TMEnvEditor::BlurMenuClick, 0x4000 | 'B');
+  F->EqualizeMenu = Launcher(t, SectionEnd(t, "-Spectral"), "EqualizeMenu", "Equalize...", F,
+                             &TMEnvEditor::EqualizeMenuClick, 0x4000 | 'Q');
+  F->LoopToolMenu = Launcher(t, SectionEnd(t, "-Regions"), "LoopToolMenu", "Tune loop...", F,
+                             &TMEnvEditor::LoopToolMenuClick, 0x4000 | 'L');
+}
+
+// The two paste launchers of "&Edit" (Tag 1, the paste mode), before the
+// line above "Click-free (smooth) editing".
+void AddPasteLaunchers(TMEnvEditor* F) {
+  if (!F->EditMenu || !F->CFEditingMenu) return;
+  const Integer at = std::max(0, F->CFEditingMenu->MenuIndex() - 1);
+  F->PasteStretchMenu = Launcher(F->EditMenu, at, "PasteStretchMenu", "&Paste stretch...", F,
+                                 &TMEnvEditor::StretchMenuClick, 0x4000 | 0x2000 | 'T', 1);
+  F->PasteDLStretchMenu = Launcher(F->EditMenu, at + 1, "PasteDLStretchMenu", "&Paste replace (drum)...", F,
+                                   &TMEnvEditor::DLStretchMenuClick, 0x2000 | 'T', 1);
+}
 }  // namespace
 
 void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
@@ -362,6 +424,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   AddViewMenu(Frame);
   AddPointMenu(Frame);
   AddEnvOptionsMenu(Frame);
+  AddToolLaunchers(Frame);
+  AddPasteLaunchers(Frame);
+  Frame->WAVOptionsMenu->OnPopup = TNotifyEvent(Frame, &TMEnvEditor::UpdateToolLaunchers);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
   Frame->RegionsMenu = AddQuickMenuItem(Frame->RegionMenu->Items(), -1, "&Regions", TNotifyEvent());

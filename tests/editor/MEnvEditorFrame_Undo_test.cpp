@@ -618,7 +618,8 @@ TEST_F(Undo, ToolsMenuVolumeMapItems) {
                                                     {"Add points at regions", 0},
                                                     {"-Amp", 0},
                                                     {"Mixdown amp envelopes", 0x4000 | 'E'}};
-  ASSERT_EQ(Tools->Count(), 6);
+  // The volume maps' items lead; the tool launchers come after them.
+  ASSERT_GE(Tools->Count(), 6);
   for (Integer i = 0; i < 6; ++i) {
     EXPECT_EQ(Tools->Items(i)->Caption, Want[i].first);
     EXPECT_EQ(Tools->Items(i)->ShortCut, Want[i].second) << i;
