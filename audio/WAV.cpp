@@ -255,6 +255,7 @@ void TWAVSample::ResetSample(bool ResetLoadSettings) {
   Title.clear();
   Comment.clear();
   Tempo = 0;
+  TempoSet = false;
   NoStretch = false;
   IsLoop = false;
   FreeMipMaps();
@@ -638,6 +639,7 @@ void TWAVSample::AssignSample(TWAVSample* Source, Integer Flags) {
   }
   if (Flags & asTempo) {
     Tempo = Source->Tempo;
+    TempoSet = Source->TempoSet;
     NoStretch = Source->NoStretch;
     IsLoop = Source->IsLoop;
   }

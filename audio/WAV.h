@@ -238,6 +238,7 @@ class TWAVSample : public TObject {
   Integer KeyLow = 0, KeyHigh = 127;
   Integer VelocityLow = 0, VelocityHigh = 127;
   Double Tempo = 0;
+  bool TempoSet = false;  // the tempo has been set
   bool NoStretch = false;
   bool IsLoop = false;
   TWAVMipMaps MipMaps;

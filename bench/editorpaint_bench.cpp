@@ -65,16 +65,22 @@ TBench& Bench() {
   return B;
 }
 
-void BM_Repaint(benchmark::State& state, Double Span) {
+// Whole: an owner hook (that draws nothing) makes the view paint in one
+// piece instead of in tiles, for comparison.
+void BM_Repaint(benchmark::State& state, Double Span, bool Whole) {
   TBench& B = Bench();
   B.Show(Span);
+  if (Whole) B.E->OnPaintGhosts = TNotifyEvent::FromFunction([](void*, TObject*) {}, nullptr);
   for (auto _ : state) {
     B.Paint();
     benchmark::DoNotOptimize(B.D->GetPixels());
   }
+  B.E->OnPaintGhosts = TNotifyEvent();
 }
-BENCHMARK_CAPTURE(BM_Repaint, Map, 100.0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Repaint, ZoomedOut, 7200.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Repaint, Map, 100.0, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Repaint, ZoomedOut, 7200.0, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Repaint, MapWhole, 100.0, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Repaint, ZoomedOutWhole, 7200.0, true)->Unit(benchmark::kMicrosecond);
 
 void BM_PixelCopy(benchmark::State& state) {
   TBench& B = Bench();
@@ -95,5 +101,8 @@ int main(int argc, char** argv) {
   std::printf("\n");
   reporter.Ratio("view repaint / pixel copy", "BM_Repaint/Map", "BM_PixelCopy", "<= 10");
   reporter.Ratio("zoomed-out repaint / pixel copy", "BM_Repaint/ZoomedOut", "BM_PixelCopy", "<= 10");
+  reporter.Ratio("whole-view repaint / pixel copy", "BM_Repaint/MapWhole", "BM_PixelCopy", "untiled, for comparison");
+  reporter.Ratio("whole-view zoomed-out repaint / pixel copy", "BM_Repaint/ZoomedOutWhole", "BM_PixelCopy",
+                 "untiled, for comparison");
   return 0;
 }

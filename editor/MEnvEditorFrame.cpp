@@ -142,7 +142,7 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 
 TMEnvEditor::~TMEnvEditor() {
   StopAutoScroll();
-  // Waiting: free the scope and the click-free scratch sample (FEditVol goes by itself).
+  // Waiting: free the click-free scratch sample (FEditVol and FScope go by themselves).
   delete FScripts;
   SetUndoDepth(0);
   for (TQuickFont*& F : FFonts) {
@@ -182,7 +182,7 @@ void TMEnvEditor::DoEndUpdate(bool Refresh, bool Unwinding) {
   // While an exception unwinds, the owner's lock is still released even
   // when one of the frame's own refreshes fails.
   try {
-    // Waiting: MEUpdate_Format re-applies SetVisMode(FVisMode) (display modes).
+    if (ID & MEUpdate_Format) SetVisMode(FVisMode);
     if (ID & MEUpdate_Points) UpdateDecayPauses();
     if (ID & MEUpdate_Regions) UpdateDownbeatOffset();
     ApplyRegionsLock();
@@ -290,7 +290,16 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   // Another sample's history cannot be undone; the same sample attached
   // again (a reload) keeps it.
   if (Sample != FSample) ResetUndo();
-  // Waiting: the scope with the first sample (views); the maps follow below.
+  // 3.
+  if (!FScope) {
+    FScope = std::make_unique<THQWAVScope>(nullptr);
+    // Threaded spectrum; the thread bank is taken when a spectrum is first drawn.
+    FScope->ScopeFlags |= 1;
+    FScope->LevelRange = 120;
+    FScope->OverviewBlock = std::abs(FScope->OverviewBlock);
+    ApplyScopeFancy();
+    FillGradientMenu();
+  }
   const TRedrawLock Lock(this);
   {
     TMEUpdateScope Sel(this, MEUpdate_Selection);
@@ -298,6 +307,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   }
   FKind = -1;
   FSample = Sample;
+  FScope->Sample = Sample;
   FitVolMaps();
   FTimeScrollMode = 2;
   FLevelScrollMode = 0;
@@ -307,9 +317,10 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
   FGradientRows.clear();
   FLength = 2.0;
   ApplyTimeFormat();
-  // Waiting: SelectEditedMap (volume maps); the display-mode refresh (views).
+  SelectEditedMap(FEditedMap);
   UpdateGrid();
   ResetView();
+  SetVisMode(FVisMode);
   UpdateScrollRanges();
 }
 
@@ -335,7 +346,7 @@ void TMEnvEditor::ReloadEnvelope() {
 void TMEnvEditor::EndEnvelopeEdit() {
   if (!FEnvelope) return;
   EndUpdate(false);
-  // Waiting: with a sample, SelectEditedMap(FEditedMap) (volume maps).
+  if (FSample) SelectEditedMap(FEditedMap);
   InvalidateView();
 }
 
@@ -434,5 +445,5 @@ void TMEnvEditor::FrameResize(TObject*) {
   LevelScrollerChange(LevelScroller);
   UpdateGridSteps();
   InvalidateView();
-  // Waiting: UpdateSpectrumSettings(0) (views).
+  UpdateSpectrumSettings(0);
 }

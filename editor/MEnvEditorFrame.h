@@ -12,6 +12,7 @@
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "audio/dsp/DSP_Tension.h"
 #include "editor/MEnvEditorFrame_Audio.h"
+#include "editor/WAVScope.h"
 #include "foundation/WinTools.h"
 #include "graphics/QuickFont.h"
 #include "ui/CommonQuickControls.h"
@@ -154,7 +155,7 @@ class TMEnvEditor : public TWPFrame {
   TQuickBtn *VisModeBtn = nullptr, *ViewNoiseBtn = nullptr, *ViewPointsBtn = nullptr, *FreezeBtn = nullptr,
             *CFEditingBtn = nullptr, *StepBtn = nullptr, *SnapBtn = nullptr, *SlideBtn = nullptr;
   TQuickPopupMenu *PointMenu = nullptr, *EnvOptionsMenu = nullptr, *WAVOptionsMenu = nullptr, *RegionMenu = nullptr;
-  TQuickMenuItem* RegionsMenu = nullptr;      // "&Regions" of RegionMenu
+  TQuickMenuItem* RegionsMenu = nullptr;      // "&Regions" of WAVOptionsMenu
   TQuickMenuItem* LockRegionsMenu = nullptr;  // "Freeze all"
   // The "&Edit" submenu of WAVOptionsMenu and its undo items.
   TQuickMenuItem *EditMenu = nullptr, *UndoBackMenu = nullptr, *UndoMenu = nullptr, *UndoHistMenu = nullptr,
@@ -307,8 +308,8 @@ class TMEnvEditor : public TWPFrame {
   // loop tint, the segments with fill and tension handles, the point marks.
   void PaintEnvelope();
   // The segment that ends at point Index (1..count-1), from the coordinates
-  // PaintEnvelope wrote, in Colour (a pixel); its tension handle gets the
-  // radii Outer and Inner (0: a filled disc).
+  // PaintEnvelope wrote, in Colour (a pixel), within the surface's clip; its
+  // tension handle gets the radii Outer and Inner (0: a filled disc).
   void RenderSegment(Integer Index, TColor Colour, Single Outer, Single Inner);
   // Map drawn as a plain line in Colour (a pixel): no fill, marks or handles.
   void PaintGhostEnvelope(TCustomMEnvelope* Map, TColor Colour);
@@ -337,9 +338,34 @@ class TMEnvEditor : public TWPFrame {
     bool Drawn = false;     // a segment of this paint drew a column
     Integer LastX = 0;      // the column drawn last
   };
+  // A special-point or break flag of the placed curve: its column, the
+  // pennant's bottom row and its glyph.
+  struct TFlagDraw {
+    Double X;
+    Integer Bottom;
+    char16_t Glyph;
+  };
   Integer FHotIndex = -1;
   std::vector<Single> FPointOpacity;
   TCurveRender FCurve;
+  std::vector<TFlagDraw> FFlagDraws;
+  std::vector<uint32_t> FTileBits;  // the pixels of the tile being painted
+  bool FCoordsRising = true;  // the placed points' columns never fall
+  // PaintEnvelope's two halves: the point and handle coordinates, flags and
+  // mark opacities; then the drawing within the surface's clip.
+  void PlaceEnvelope();
+  void DrawEnvelope();
+  // The placed points whose columns may lie within Left..Right.
+  void PointRange(Double Left, Double Right, Integer& First, Integer& Last) const;
+  // Segment Index's tension handle: its centre and opacity; false when none shows.
+  bool SegmentHandle(Integer Index, Double& HX, Double& HY, Single& Opacity) const;
+  // The layers of a view without audio, painted tile by tile (columns) into
+  // a packed surface whose pixels stay in the cache through all layers;
+  // false (nothing painted) where an owner hook or a layer needs the whole
+  // view at once.
+  bool PaintTiles();
+  // The selection, the noise band and the locators over the curve.
+  void PaintOverlays();
   TMEnvLFO FLFO;
   TTensionShape FLFOShape;
 
@@ -735,6 +761,36 @@ class TMEnvEditor : public TWPFrame {
   Integer FAutoScrollX = 0, FAutoScrollY = 0;
   Integer FMenuPoint = -1;
 
+  // ---- mouse editing of the audio view (MEnvEditorFrame_AudioMouse.cpp) ----
+ public:
+  // The selection in frames (the whole sample without one; 0, 0 without a
+  // sample); returns whether a selection exists.
+  bool GetSelectionRange(Integer& First, Integer& Last) const;
+  bool GetSelectionTimes(Double& Start, Double& End) const;
+  bool HasSelection() const { return FSelEnd != -1; }
+  // Brings the selection into view (Force: also while a view drag runs).
+  void ScrollToSelection(bool Force);
+  // Flag 1: the selection becomes the grid's 4-unit stretch at the drag
+  // anchor; flag 2: applied even when the tempo is already set to Bpm.
+  void SetTempo(Byte Flags, Double Bpm);
+  bool RegionsMoved() const { return FRegionsMoved; }
+
+ private:
+  void AudioMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void AudioMouseMove(TShiftState Shift, Integer X, Integer Y);
+  void AudioRelease();
+  void AudioHoverHint(Integer X, Integer Y);
+  void ToggleRegionSelection();
+  void StartRegionMarkDrag(TShiftState Shift, Integer X);
+  void RegionMarkStep(TShiftState Shift, Integer X);
+  void StartTempoTuning(TShiftState Shift, Integer X, Integer Y);
+  void TempoTuningStep(Integer X);
+  void SelectStep(TShiftState Shift, Integer X, Integer Y);
+  void ShiftSelectionStep(TShiftState Shift, Integer X);
+  Double SampleTimeLength() const;
+  Double FSavedTimePos = 0, FSavedTimeEnd = 0;
+  bool FRegionsMoved = false;
+
   // ---- volume maps (MEnvEditorFrame_Audio.cpp) ----
  public:
   TEditVol* EditVol() const { return FEditVol.get(); }
@@ -753,7 +809,134 @@ class TMEnvEditor : public TWPFrame {
   Double VolMapLength() const;
   void AddVolMapPoints(const std::vector<Double>& Times);
   std::unique_ptr<TEditVol> FEditVol = std::make_unique<TEditVol>();
+
+  // ---- display settings, the edited map and zoom (MEnvEditorFrame_Display.cpp) ----
+ public:
+  // The waveform and spectrum renderer (made with the first sample).
+  THQWAVScope* Scope() const { return FScope.get(); }
+  // What the view edits: -1 the waveform, 0..3 a volume map.
+  void SelectEditedMap(Integer Index);
+  Integer EditedMap() const { return FEditedMap; }
+  void EditVolSelChange(TObject* Sender);
+  void EditVolSelPaintCell(TObject* Sender, Integer Cell, Single Value, const TRect& R);
+  void UpdateLevelGrid();
+  // 0 waveform, 1 spectrum display.
+  void SetVisMode(Integer Mode);
+  Integer VisMode() const { return FVisMode; }
+  void UpdateViewMenus();
+  // Limit: the span limit of the spectrum's sub-windows; 0 by the settings.
+  void UpdateSpectrumSettings(Integer Limit);
+  // The frequency at Position 0..1 of the level axis, as a fraction of the
+  // Nyquist frequency.
+  Double FrequencyAt(Double Position) const;
+  const TLogScale& FreqScale() const { return FFreqScale; }
+  void ApplyScopeFancy();
+  void FillGradientMenu();
+  void LoadSpecGradient();
+  void GradientMenuClick(TObject* Sender);
+  void ViewSpecMenuClick(TObject* Sender);
+  void ViewDualMenuClick(TObject* Sender);
+  void SpecNatScaleMenuClick(TObject* Sender);
+  void SpecDraftMenuClick(TObject* Sender);
+  void ScopeChan0MenuClick(TObject* Sender);
+  void ScopeFancyMenuClick(TObject* Sender);
+  void N16bands7Click(TObject* Sender);
+  void ViewScrollerAboveMenuClick(TObject* Sender);
+  void ViewPointsBtnClick(TObject* Sender);
+  void ZoomOutFullMenuClick(TObject* Sender);
+  void SelZoomMenuClick(TObject* Sender);
+  void DeselMenuClick(TObject* Sender);
+  // "-Audio" and "Display settings" of "&View", "-Regions" and "Scroller above".
+  TQuickMenuItem *ViewSpecMenu = nullptr, *ViewDualMenu = nullptr, *DisSetMenu = nullptr,
+                 *ScopeFancyMenu = nullptr, *SpecNatScaleMenu = nullptr, *SpecNatWeightMenu = nullptr,
+                 *SpecReassignMenu = nullptr, *SpecEnhancedTimeMenu = nullptr, *SpecDraftMenu = nullptr,
+                 *ViewRegionsMenu = nullptr, *ViewLoopMenu = nullptr, *ViewScrollerAboveMenu = nullptr;
+  TQuickMenuItem* ScopeChanMenus[4] = {};  // Tag = the channel mode
+  TQuickMenuItem* BandMenus[8] = {};       // Tag = the band count
+  // "&Zoom" (Tag 0..5 in the menu's order) and "Se&lect".
+  TQuickMenuItem *ZoomMenu = nullptr, *SelectMenu = nullptr, *DeselMenu = nullptr, *SelZoomMenu = nullptr;
+  TQuickMenuItem* ZoomMenus[6] = {};
+
+ private:
+  std::unique_ptr<THQWAVScope> FScope;
+  TLogScale FFreqScale{};
+
+  // ---- regions and markers (MEnvEditorFrame_Regions.cpp) ----
+ public:
+  // RegionMenu, opened on a region mark; its commands act on HitRegion().
+  TQuickMenuItem *RgnNameMenu = nullptr, *RgnInfoMenu = nullptr, *RgnDelMenu = nullptr, *RgnCloneMenu = nullptr,
+                 *RgnChangeMenu = nullptr, *RgnSetNameMenu = nullptr, *RgnQuickSetNameMenu = nullptr,
+                 *RgnQSetNameSepMenu = nullptr, *RgnQSetNameCancelMenu = nullptr, *RgnSetHintMenu = nullptr,
+                 *SetLoopTypeMenu = nullptr, *SetRegionTypeMenu = nullptr, *RgnSetNoteMenu = nullptr,
+                 *DefaultNoteMenu = nullptr, *LastHitNoteMenu = nullptr, *RgnSetNoteSepMenu = nullptr,
+                 *RgnSetNoteCancelMenu = nullptr, *RgnSelMenu = nullptr, *RgnZoomMenu = nullptr;
+  TQuickMenuItem* LoopTypeMenus[2] = {};    // "Normal", "Ping pong"
+  TQuickMenuItem* RegionTypeMenus[6] = {};  // the purposes 1..6 (Tags 0..5)
+  // The "&Regions" submenu of the audio menu and the region items of "&Tools".
+  TQuickMenuItem *AddRgnMenu = nullptr, *AddMarkerMenu = nullptr, *SetLoopMenu = nullptr,
+                 *AddDownbeatMenu = nullptr, *DelRegionsMenu = nullptr, *RenameRegionsMenu = nullptr,
+                 *QuickRenameRegionsMenu = nullptr, *AutoRenameRegionsMenu = nullptr,
+                 *AssignRegionsMenu = nullptr, *RegionsToWMenu = nullptr, *AutoSliceMenu = nullptr,
+                 *BeatDetectMenu = nullptr, *PitchSliceMenu = nullptr, *ZXCheckRegionsMenu = nullptr;
+  TQuickMenuItem* GridSliceMenus[3] = {};        // small, medium, large (Tags 0..2)
+  TQuickMenuItem* DeclickRegionsMenus[3] = {};   // in, out, perfect (Tags 0..2)
+  void RegionMenuPopup(TObject* Sender);
+  void RegionMenuOpenWindow(TObject* Sender, TQuickPopupMenuWindow* Window);
+  void RgnDelMenuClick(TObject* Sender);
+  void RgnChangeMenuClick(TObject* Sender);
+  void RgnCloneMenuClick(TObject* Sender);
+  // Tag 0 the name, 1 the info text.
+  void RgnSetNameMenuClick(TObject* Sender);
+  void RgnQName1MenuClick(TObject* Sender);
+  // Tag -1 none, -2 the last hit note, else the note.
+  void DefaultNoteMenuClick(TObject* Sender);
+  void SetRegionType0MenuClick(TObject* Sender);
+  void RgnSelMenuClick(TObject* Sender);
+  void RgnZoomMenuClick(TObject* Sender);
+  void RgnQSetNameCancelMenuClick(TObject* Sender);
+  // Opening "Quick rename" and "Trigger note".
+  void RgnQuickSetNameMenuClick(TObject* Sender);
+  void RgnSetNoteMenuClick(TObject* Sender);
+  void AssignRegionsMenuClick(TObject* Sender);
+  // Tag 0 whole keyboard, 1 white, 2 black notes, 3 none, 4 C5, 5..7 pad layouts.
+  void RegionsToWMenuClick(TObject* Sender);
+  // Tag 0 region, 1 marker, 2 loop.
+  void AddRgnMenuClick(TObject* Sender);
+  // Kind 0 region, 1 marker, 2 loop; a marker starts at Position (when not
+  // negative) unless a selection exists.
+  void AddRegion(Integer Kind, Integer Position, bool AskName);
+  void AddDownbeatMenuClick(TObject* Sender);
+  void DelRegionsMenuClick(TObject* Sender);
+  // Tag 0 small, 1 medium, 2 large grid.
+  void GridSmallMenuClick(TObject* Sender);
+  void BeatDetectMenuClick(TObject* Sender);
+  void PitchSliceMenuClick(TObject* Sender);
+  void ZXCheckRegionsMenuClick(TObject* Sender);
+  // Tag 0 declick in, 1 declick out, 2 perfect.
+  void DeclickInRegionsMenuClick(TObject* Sender);
+  bool BatchAssign() const { return FBatchAssign; }
+  // The region the region menu acts on (MaxInt none, -1 the loop).
+  void SetHitRegion(Integer Index) { FHitRegion = Index; }
+
+ private:
+  bool ValidHitRegion() const { return FSample && FSample->IsValidRegionIndex(FHitRegion); }
+  // The first and last frame of the visible time range, limited to the sample.
+  void VisibleFrames(Integer& First, Integer& Last) const;
+  // The region's start moved to its nearest zero crossing, its end kept
+  // the same distance from the crossing nearest to the frame after it.
+  void ZeroCrossRegion(TWAVRegion& Region);
+  // The common end of the slicing and detection commands.
+  void ShowRegionsChanged(bool Dispatch);
+  // The 128 note items and the drum-name items, on the first opening.
+  void FillNoteMenus();
+  void TintMenuWindow(TQuickPopupMenuWindow* Window, TColor Accent);
+  bool FBatchAssign = false;
 };
+
+// The process-wide last hit note (the owner sets it; "Last hit" assigns it).
+extern Integer MELastHitNote;
+// "C5" for 60: the note's name and its octave n div 12 (n >= 0).
+String MENoteText(Integer Note);
 
 // The frame's redraw locked for a scope (LockRedraw / UnlockRedraw).
 struct TRedrawLock {
@@ -762,6 +945,14 @@ struct TRedrawLock {
   ~TRedrawLock() { UnlockRedraw(C); }
   TRedrawLock(const TRedrawLock&) = delete;
   TRedrawLock& operator=(const TRedrawLock&) = delete;
+};
+
+// The busy cursor shown for a scope.
+struct TBusy {
+  TBusy() { BeginBusyCursor(); }
+  ~TBusy() { EndBusyCursor(); }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
 };
 
 // An update bracket closed on every way out of its scope: a command that

@@ -183,8 +183,7 @@ void TMEnvEditor::CancelVolMaps() {
     const TMEUpdateScope Points(this, MEUpdate_Points);
     FEditVol->ResetMaps(15, VolMapLength());
   }
-  // Waiting: SelectEditedMap(-1) (the edited map's selection).
-  FEditedMap = -1;
+  SelectEditedMap(-1);
 }
 
 void TMEnvEditor::AddVolMapPoints(const std::vector<Double>& Times) {
@@ -235,6 +234,5 @@ void TMEnvEditor::ApplyVolMaps(bool WithUndo) {
   DoShowHint("");
   EndBusyCursor();
   EndUpdate(true);
-  // Waiting: SelectEditedMap(-1) (the edited map's selection).
-  FEditedMap = -1;
+  SelectEditedMap(-1);
 }

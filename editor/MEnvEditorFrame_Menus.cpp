@@ -84,11 +84,12 @@ void TMEnvEditor::PointMenuPopup(TObject*) {
   }
 }
 
-void TMEnvEditor::PointMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) {
+void TMEnvEditor::TintMenuWindow(TQuickPopupMenuWindow* Window, TColor Accent) {
   if (!Window || !Window->Style) return;
-  const TColor Accent = FColors[0][3];
   Window->Style->SetBaseColor(BlendColors(Accent, LightenColor(DefaultMenuBase, 8), 72), LightenColor(Accent, -80));
 }
+
+void TMEnvEditor::PointMenuOpenWindow(TObject*, TQuickPopupMenuWindow* Window) { TintMenuWindow(Window, FColors[0][3]); }
 
 void TMEnvEditor::PtDeleteMenuClick(TObject*) {
   if (!ValidMenuPoint() || !FEnvelope->CanDeletePoint(FMenuPoint)) return;

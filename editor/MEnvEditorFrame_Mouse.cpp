@@ -459,7 +459,11 @@ void TMEnvEditor::EnvVisualMouseDown(TObject*, TMouseButton Button, TShiftState 
     if (TimeScroller) RedirectMouseDown(EnvVisual, TimeScroller, Button, Shift, X, Y);
     return;
   }
-  // 2. The audio view's own editing is not built: such a press does nothing.
+  // 2.
+  if (FKind == -1) {
+    AudioMouseDown(Button, Shift, X, Y);
+    return;
+  }
   // 3.
   if (FKind < 0 || FDragging || !FEnvelope) return;
   // 4.
@@ -561,6 +565,10 @@ void TMEnvEditor::HoverHint(Integer X, Integer Y) {
 }
 
 void TMEnvEditor::EnvVisualMouseMove(TObject*, TShiftState Shift, Integer X, Integer Y) {
+  if (FKind == -1) {
+    AudioMouseMove(Shift, X, Y);
+    return;
+  }
   if (FKind < 0) return;
   switch (FDragMode) {
     case 2: PanMove(X, Y); return;
@@ -614,6 +622,7 @@ void TMEnvEditor::ReleaseDrag(TShiftState Shift) {
   }
   // 6.
   if (FDragMode >= 0) {
+    if (FKind == -1) AudioRelease();
     FDragMode = -1;
     StopAutoScroll();
   }

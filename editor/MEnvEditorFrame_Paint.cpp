@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
@@ -112,7 +114,8 @@ void TMEnvEditor::PaintGradient() {
   const std::vector<Single>& Rows = GradientRows();
   const Int64 X0 = TimeToPixel(0);
   FDIB->SetPatternOrigin(Byte(X0 & 0xFF), 0);
-  const Integer W = FDIB->Width;
+  // The bitmap's columns from 0 on (a tile surface lies further right).
+  const Integer W = std::max(FDIB->Width, FDIB->GetViewBounds().Right);
   for (size_t i = 0; i < Rows.size(); ++i) {
     const Single v = Rows[i];
     const Single g = std::fabs(v);
@@ -334,6 +337,10 @@ void TMEnvEditor::EnvVisualPaint(TObject*) {
   // 2.
   TDIB* const Saved = FDIB;
   FDIB = C->DIB;
+  if (PaintTiles()) {
+    FDIB = Saved;
+    return;
+  }
   // 3.
   if (b < 256 || OverAudio) PaintGrid();
   // 4.
@@ -370,6 +377,14 @@ void TMEnvEditor::EnvVisualPaint(TObject*) {
     if (FKind == 0 || FKind == 2) PaintEnvelope();
     else if (FKind == 1) PaintLFO();
   }
+  PaintOverlays();
+  // 15.
+  if (FSample && r < 1) PaintRegions();
+  FDIB = Saved;
+}
+
+void TMEnvEditor::PaintOverlays() {
+  const Integer W = EnvVisual->Width();
   // 12.
   TRect Sel;
   if (GetSelectionRect(Sel)) FDIB->TintRect(Sel, FColors[0][8] & 0xFFFFFF, 0x808080);
@@ -381,9 +396,84 @@ void TMEnvEditor::EnvVisualPaint(TObject*) {
   }
   // 14.
   PaintLocators(true);
-  // 15.
-  if (FSample && r < 1) PaintRegions();
-  FDIB = Saved;
+}
+
+namespace {
+// Columns per tile: a tile's pixels (64 x 4 bytes x the rows) stay in the
+// core's cache through all layers.
+constexpr Integer TileColumns = 64;
+}  // namespace
+
+bool TMEnvEditor::PaintTiles() {
+  if (FSample || OnPaintGrid || OnPaintGhosts || OnAdjustColumn || !FDIB || !EnvVisual) return false;
+  if (FDIB->BitCount != 32 || !FDIB->Pixels) return false;
+  if (FEnvelope && FKind != 0 && FKind != 2) return false;
+  // Note labels may reach over their column's neighbours.
+  if (FGrid[0].Mode == 3 && FGrid[0].Accent == 12) return false;
+  TDIB* const View = FDIB;
+  const TRect Area = View->GetSafeClip();
+  // 10.
+  FHotIndex = FDragging ? FHitIndex : -1;
+  FCurveColor = LightenColor(FBaseLineColor, FDragging && FHitKind == -10 ? 48 : 0);
+  if (FEnvelope) PlaceEnvelope();
+  if (Area.Left >= Area.Right || Area.Top >= Area.Bottom) return true;
+  // The tiles; no tile edge cuts a flag, whose pennant and glyph are drawn whole in one tile.
+  const TDispMetrics* DM = GetControlDispMetrics(EnvVisual);
+  const Integer FlagReach = DM ? DM->Scale(40) : 40;
+  auto CutsFlag = [&](Integer Edge, Integer& Beyond) {
+    for (const TFlagDraw& F : FFlagDraws) {
+      const Double L = std::floor(F.X) - FlagReach, R = std::ceil(F.X) + FlagReach;
+      if (Edge > L && Edge < R) {
+        Beyond = Integer(R);
+        return true;
+      }
+    }
+    return false;
+  };
+  std::vector<Integer> Edges{Area.Left};
+  Integer Widest = 0;
+  for (Integer Left = Area.Left; Left < Area.Right;) {
+    Integer Right = Left + std::min(TileColumns, Area.Right - Left), Beyond = 0;
+    while (Right < Area.Right && CutsFlag(Right, Beyond)) Right = std::min(Beyond, Area.Right);
+    Widest = std::max(Widest, Right - Left);
+    Edges.push_back(Right);
+    Left = Right;
+  }
+  // Each tile is painted into a packed surface of its own (short rows: a
+  // column's pixels lie close together), then copied into the view.
+  const Integer Rows = Area.Bottom - Area.Top;
+  FTileBits.resize(size_t(Widest) * size_t(Rows));
+  std::unique_ptr<TDIB> Tile(TDIB::CreateOnBits(FTileBits.data(), Widest, Rows, Widest * 4, 32));
+  Tile->DPI = View->DPI;
+  Tile->SetBlendMode(View->BlendMode);
+  Tile->SetPatternOrigin(View->PatternOriginX, View->PatternOriginY);
+  Tile->MoveOrigin(-Area.Left, -Area.Top, 1);
+  // The background fill covers every pixel of a tile unless the time grid is off.
+  const bool Covers = FGrid[0].Mode != 2 && View->BlendMode == 0;
+  View->BeginWrite();
+  struct TRestore {
+    TDIB*& Surface;
+    TDIB* Saved;
+    ~TRestore() { Surface = Saved; }
+  } Restore{FDIB, View};
+  FDIB = Tile.get();
+  for (size_t t = 0; t + 1 < Edges.size(); ++t) {
+    const Integer Left = Edges[t], Right = Edges[t + 1];
+    const size_t Bytes = size_t(Right - Left) * 4;
+    if (t > 0) Tile->MoveOrigin(Edges[t - 1] - Left, 0, 1);
+    Tile->SetClipRect(TRect{Left, Area.Top, Right, Area.Bottom}, 1);
+    if (!Covers)
+      for (Integer y = Area.Top; y < Area.Bottom; ++y)
+        std::memcpy(Tile->GetPixelAddress(Left, y), View->GetPixelAddress(Left, y), Bytes);
+    // 3., 6., 11. to 14.
+    PaintGrid();
+    PaintGradient();
+    if (FEnvelope) DrawEnvelope();
+    PaintOverlays();
+    for (Integer y = Area.Top; y < Area.Bottom; ++y)
+      std::memcpy(View->GetPixelAddress(Left, y), Tile->GetPixelAddress(Left, y), Bytes);
+  }
+  return true;
 }
 
 void TMEnvEditor::PaintRegions() {
@@ -601,14 +691,19 @@ void DrawPennant(TDIB* D, Double X, Double Bottom, Double W, Double H, uint32_t 
 
 void TMEnvEditor::PaintEnvelope() {
   if (!FDIB || !FEnvelope || !EnvVisual) return;
+  PlaceEnvelope();
+  DrawEnvelope();
+}
+
+void TMEnvEditor::PlaceEnvelope() {
+  FFlagDraws.clear();
+  FCoordsRising = true;
+  if (!FEnvelope || !EnvVisual) return;
   const TCustomMEnvelope& Env = *FEnvelope;
   const TDispMetrics* DM = GetControlDispMetrics(EnvVisual);
   auto S = [DM](Single X) { return DM ? DM->Scale(X) : Integer(X); };
-  const Single s = DM ? DM->ScaleFactor : 1.0f;
   const Integer W = EnvVisual->Width(), H = EnvVisual->Height();
   const Integer N = Env.Count();
-  const bool Disabled = !Enabled();
-  const TColor* Block = FColors[Disabled ? 1 : 0];
   // 1. Point coordinates.
   FPointCoords.assign(size_t(4) * size_t(std::max(N, 0)), NoHandle);
   FPointOpacity.assign(size_t(std::max(N, 0)), 0.0f);
@@ -619,35 +714,28 @@ void TMEnvEditor::PaintEnvelope() {
     const Double Level = HeldLevel(Env, P.Level);
     FPointCoords[4 * size_t(i)] = Double(TimeToPixel(Time));
     FPointCoords[4 * size_t(i) + 1] = FLevelOriginPx - Level * FPixelsPerLevel;
+    if (i > 0 && !(FPointCoords[4 * size_t(i)] >= FPointCoords[4 * size_t(i - 1)])) FCoordsRising = false;
   }
   auto X = [this](Integer i) { return FPointCoords[4 * size_t(i)]; };
-  auto Y = [this](Integer i) { return FPointCoords[4 * size_t(i) + 1]; };
-  // 2. Special-point and break flags.
+  // 2. Where the special-point and break flags stand.
   {
     const Integer Special[3] = {Env.MarkIndex, Env.LoopStart, Env.LoopEnd};
-    const Integer FW = S(9), FH = S(15), Step = S(17), Gap = S(10);
-    const TColor FlagColour = FBaseLineColor;  // the base colour lightened by -16, as a pixel
-    const TColor GlyphColour = LightenColor(FlagColour, -112);
+    const Integer FW = S(9), Step = S(17), Gap = S(10);
     Integer Bottom = H;
     Double PrevX = -1e300;
     for (Integer i = 0; i < N; ++i) {
-      std::vector<char16_t> Glyphs;
+      char16_t Glyphs[4];
+      Integer Count = 0;
       for (Integer j = 0; j < 3; ++j)
-        if (Special[j] == i) Glyphs.push_back(char16_t(0xF0A3 + j));
-      if (Env.Points[size_t(i)].PointFlag) Glyphs.push_back(char16_t(0xF0A5 + Env.Points[size_t(i)].PointFlag));
-      if (Glyphs.empty()) continue;
+        if (Special[j] == i) Glyphs[Count++] = char16_t(0xF0A3 + j);
+      if (Env.Points[size_t(i)].PointFlag) Glyphs[Count++] = char16_t(0xF0A5 + Env.Points[size_t(i)].PointFlag);
+      if (Count == 0) continue;
       const Double PX = X(i);
       if (PX - PrevX > Gap) Bottom = H;
       PrevX = PX;
       const bool Shows = PX >= -FW - 1 && PX <= W + 1;
-      for (char16_t G : Glyphs) {
-        if (Shows) {
-          const Integer Top = Bottom - FH;
-          FDIB->FillRect(TRect{Integer(PX), 0, Integer(PX) + 1, Top}, Cardinal(FlagColour), 256);
-          DrawPennant(FDIB, PX, Bottom, FW, FH, Cardinal(FlagColour));
-          TQFRect R{PX, Double(Top), PX + FW, Double(Bottom)};
-          FDIB->DrawTextF(FFonts[2], std::u16string(1, G), R, 0x801A, Cardinal(GlyphColour), 256);
-        }
+      for (Integer g = 0; g < Count; ++g) {
+        if (Shows) FFlagDraws.push_back(TFlagDraw{PX, Bottom, Glyphs[g]});
         Bottom -= Step;
         if (Bottom < Step) Bottom = H;
       }
@@ -660,16 +748,82 @@ void TMEnvEditor::PaintEnvelope() {
       if (std::fabs(X(j) - X(i)) <= 3) ++Count;
     FPointOpacity[size_t(i)] = std::clamp(1.0f - Single(Count - 4) / 28, 0.0f, 1.0f);
   }
+  // The tension handles' positions, drawn or not (for hit tests).
+  for (Integer i = 1; i < N; ++i) {
+    Double HX, HY;
+    Single Opacity;
+    if (SegmentHandle(i, HX, HY, Opacity)) {
+      FPointCoords[4 * size_t(i) + 2] = std::round(HX);
+      FPointCoords[4 * size_t(i) + 3] = std::round(HY);
+    }
+  }
+}
+
+// The points First..Last (inclusive) whose columns may touch Left..Right:
+// all of them unless the columns rise.
+void TMEnvEditor::PointRange(Double Left, Double Right, Integer& First, Integer& Last) const {
+  const Integer N = Integer(FPointCoords.size() / 4);
+  First = 0;
+  Last = N - 1;
+  if (!FCoordsRising || N == 0) return;
+  auto X = [this](Integer i) { return FPointCoords[4 * size_t(i)]; };
+  Integer Lo = 0, Hi = N;  // the first point at or right of Left
+  while (Lo < Hi) {
+    const Integer M = Lo + (Hi - Lo) / 2;
+    if (X(M) < Left) Lo = M + 1;
+    else Hi = M;
+  }
+  First = Lo;
+  Lo = First;
+  Hi = N;  // the first point right of Right
+  while (Lo < Hi) {
+    const Integer M = Lo + (Hi - Lo) / 2;
+    if (X(M) <= Right) Lo = M + 1;
+    else Hi = M;
+  }
+  Last = Lo - 1;
+}
+
+void TMEnvEditor::DrawEnvelope() {
+  if (!FDIB || !FEnvelope || !EnvVisual) return;
+  const TCustomMEnvelope& Env = *FEnvelope;
+  const Integer N = Env.Count();
+  if (FPointCoords.size() != 4 * size_t(std::max(N, 0)) || FPointOpacity.size() != size_t(std::max(N, 0))) return;
+  const TDispMetrics* DM = GetControlDispMetrics(EnvVisual);
+  auto S = [DM](Single X) { return DM ? DM->Scale(X) : Integer(X); };
+  const Single s = DM ? DM->ScaleFactor : 1.0f;
+  const Integer W = EnvVisual->Width(), H = EnvVisual->Height();
+  const bool Disabled = !Enabled();
+  const TColor* Block = FColors[Disabled ? 1 : 0];
+  const TRect Clip = FDIB->GetClipRect();
+  auto X = [this](Integer i) { return FPointCoords[4 * size_t(i)]; };
+  auto Y = [this](Integer i) { return FPointCoords[4 * size_t(i) + 1]; };
+  // 2. Special-point and break flags.
+  if (!FFlagDraws.empty()) {
+    const Integer FW = S(9), FH = S(15);
+    const TColor FlagColour = FBaseLineColor;  // the base colour lightened by -16, as a pixel
+    const TColor GlyphColour = LightenColor(FlagColour, -112);
+    for (const TFlagDraw& F : FFlagDraws) {
+      const Integer Top = F.Bottom - FH;
+      FDIB->FillRect(TRect{Integer(F.X), 0, Integer(F.X) + 1, Top}, Cardinal(FlagColour), 256);
+      DrawPennant(FDIB, F.X, F.Bottom, FW, FH, Cardinal(FlagColour));
+      TQFRect R{F.X, Double(Top), F.X + FW, Double(F.Bottom)};
+      FDIB->DrawTextF(FFonts[2], std::u16string(1, F.Glyph), R, 0x801A, Cardinal(GlyphColour), 256);
+    }
+  }
   // 4. The loop span.
   const Integer LoopEnd = Env.GetLoopEnd();
   if (LoopEnd >= 0 && Env.LoopStart >= 0 && Env.LoopStart < N && LoopEnd < N) {
     const Double L = std::max(X(Env.LoopStart), -1.0), R = std::min(X(LoopEnd), Double(W));
     if (L <= R) FDIB->TintRect(TRect{Integer(L), 0, Integer(R) + 1, H}, 0x80808A80u, 0x80808080u);
   }
-  // 5. Segments.
+  // 5. Segments: those whose columns or handle may touch the clip.
   FCurve = TCurveRender{};
   FCurve.BaseRow = Single(FLevelOriginPx - FFillBase * FPixelsPerLevel);
-  for (Integer i = 1; i < N; ++i) {
+  const Double HandleReach = 5.0 * s + 4;
+  Integer First, Last;
+  PointRange(Clip.Left - 3 - HandleReach, Clip.Right + 2 + HandleReach, First, Last);
+  for (Integer i = std::max(1, First); i <= std::min(N - 1, Last + 1); ++i) {
     const bool Hot = FHotIndex == i && FHitKind == 1;
     const Integer Entry = InADSRSection(i, FHotADSR) ? 2 : Hot ? 1 : 0;
     if (Hot) {
@@ -685,9 +839,9 @@ void TMEnvEditor::PaintEnvelope() {
   // 7. Marks.
   if (!FShowPoints) return;
   // Marks whose widest disc (the hot glow) misses the clip are skipped.
-  const TRect Clip = FDIB->GetClipRect();
   const Double Reach = 12.0 * s + 4;
-  for (Integer i = 0; i < N; ++i) {
+  PointRange(Clip.Left - Reach, Clip.Right + Reach, First, Last);
+  for (Integer i = First; i <= Last; ++i) {
     const Double PX = X(i);
     if (PX < -32 || PX > W + 32) continue;
     if (PX < Clip.Left - Reach || PX > Clip.Right + Reach || Y(i) < Clip.Top - Reach || Y(i) > Clip.Bottom + Reach)
@@ -707,6 +861,28 @@ void TMEnvEditor::PaintEnvelope() {
   }
 }
 
+bool TMEnvEditor::SegmentHandle(Integer Index, Double& HX, Double& HY, Single& Opacity) const {
+  if (!FEnvelope || !EnvVisual || !FShowPoints || Index < 1 || Index >= FEnvelope->Count() ||
+      FPointCoords.size() < 4 * size_t(Index + 1))
+    return false;
+  const TCustomMEnvelope& Env = *FEnvelope;
+  const TMEnvPoint& P = Env.Points[size_t(Index)];
+  const Integer W = EnvVisual->Width();
+  const Double* C0 = &FPointCoords[4 * size_t(Index - 1)];
+  const Double* C1 = &FPointCoords[4 * size_t(Index)];
+  const Double X0 = C0[0], X1 = C1[0];
+  if (X1 < -32 || X0 > W + 32) return false;
+  HX = (X0 + X1) / 2;
+  if (P.Kind == 2 || HX < -32 || HX > W + 32) return false;
+  const Double L0 = HeldLevel(Env, Env.Points[size_t(Index - 1)].Level), L1 = HeldLevel(Env, P.Level);
+  const Double HL = HandleAtMiddleLevel(P.Kind) ? (L0 + L1) / 2 : SegmentLevel(Env, P, L0, L1, 0.5);
+  HY = FLevelOriginPx - HL * FPixelsPerLevel;
+  const Double D = std::min(std::hypot(HX - X0, HY - C0[1]), std::hypot(HX - X1, HY - C1[1]));
+  Opacity = FPointOpacity.size() > size_t(Index) ? FPointOpacity[size_t(Index)] : 1.0f;
+  if (D < 11) Opacity *= Single(std::max(0.0, 1 - (11 - D) * 0.2));
+  return Opacity > 0;
+}
+
 void TMEnvEditor::RenderSegment(Integer Index, TColor Colour, Single Outer, Single Inner) {
   if (!FDIB || !FEnvelope || !EnvVisual || Index < 1 || Index >= FEnvelope->Count() ||
       FPointCoords.size() < 4 * size_t(Index + 1))
@@ -714,10 +890,7 @@ void TMEnvEditor::RenderSegment(Integer Index, TColor Colour, Single Outer, Sing
   const TCustomMEnvelope& Env = *FEnvelope;
   const TMEnvPoint& P = Env.Points[size_t(Index)];
   const Integer W = EnvVisual->Width();
-  Double* C0 = &FPointCoords[4 * size_t(Index - 1)];
-  Double* C1 = &FPointCoords[4 * size_t(Index)];
-  C1[2] = C1[3] = NoHandle;
-  const Double X0 = C0[0], X1 = C1[0];
+  const Double X0 = FPointCoords[4 * size_t(Index - 1)], X1 = FPointCoords[4 * size_t(Index)];
   if (X1 < -32 || X0 > W + 32) return;
   const Double L0 = HeldLevel(Env, Env.Points[size_t(Index - 1)].Level), L1 = HeldLevel(Env, P.Level);
   auto Row = [this](Double Level) { return Single(FLevelOriginPx - Level * FPixelsPerLevel); };
@@ -775,20 +948,13 @@ void TMEnvEditor::RenderSegment(Integer Index, TColor Colour, Single Outer, Sing
                          FCurve.Span.Hi, 1, 256);
     FCurve.Drawn = true;
   }
-  // 6. The tension handle.
-  const Double HX = (X0 + X1) / 2;
-  if (!FShowPoints || P.Kind == 2 || HX < -32 || HX > W + 32) return;
-  const Double HL = HandleAtMiddleLevel(P.Kind) ? (L0 + L1) / 2 : SegmentLevel(Env, P, L0, L1, 0.5);
-  const Double HY = FLevelOriginPx - HL * FPixelsPerLevel;
-  const Double D = std::min(std::hypot(HX - X0, HY - C0[1]), std::hypot(HX - X1, HY - C1[1]));
-  Single Opacity = FPointOpacity.size() > size_t(Index) ? FPointOpacity[size_t(Index)] : 1.0f;
-  if (D < 11) Opacity *= Single(std::max(0.0, 1 - (11 - D) * 0.2));
-  if (!(Opacity > 0)) return;
+  // 6. The tension handle (its position went to PointCoords() when placed).
+  Double HX, HY;
+  Single Opacity;
+  if (!SegmentHandle(Index, HX, HY, Opacity)) return;
   const Double Reach = Double(Outer) + 2;
   if (HX >= Clip.Left - Reach && HX <= Clip.Right + Reach && HY >= Clip.Top - Reach && HY <= Clip.Bottom + Reach)
     FDIB->DrawDisc(Cardinal(Colour), Single(HX), Single(HY), Inner, Outer, Opacity);
-  C1[2] = std::round(HX);
-  C1[3] = std::round(HY);
 }
 
 void TMEnvEditor::PaintGhostEnvelope(TCustomMEnvelope* Map, TColor Colour) {

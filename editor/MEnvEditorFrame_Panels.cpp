@@ -187,7 +187,7 @@ void TMEnvEditor::MenuBtnBeforePopup(TObject*, TPoint& P) {
 }
 
 void TMEnvEditor::VisModeBtnClick(TObject*) {
-  // Waiting: SetVisMode with the button's state value (display modes).
+  if (VisModeBtn) SetVisMode(VisModeBtn->DownOrd);
 }
 
 void TMEnvEditor::ArrangeGlobalButtons() {

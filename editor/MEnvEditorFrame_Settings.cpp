@@ -104,7 +104,8 @@ void TMEnvEditor::LoadSaveSettings(bool Save) {
   if (FSnapKind < 0 || FSnapKind > 4) FSnapKind = OldSnapKind;
   if (FTimeFormat < -1 || FTimeFormat > 2) FTimeFormat = OldTimeFormat;
   if (FScopeStereo < 0 || FScopeStereo > 3) FScopeStereo = OldScopeStereo;
-  // 6. Waiting: SetVisMode(FVisMode) comes with the display modes.
+  // 6.
+  SetVisMode(FVisMode);
   SetSnapKind(FSnapKind);
   DoDispatch(4, 0, 0);
 }

@@ -19,13 +19,6 @@ constexpr int64_t NoAudioUndoBytes = 16777216;
 
 void ShowUndoError(const String& Text) { HintMessageBox("Undo|" + Text, MB_OK | MB_ICONERROR); }
 
-struct TBusy {
-  TBusy() { BeginBusyCursor(); }
-  ~TBusy() { EndBusyCursor(); }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-};
-
 // Walks the ring from level Pos toward Level (limited to the levels in use),
 // calling Step with each item in order (and the steps done and in all)
 // until it fails; Pos ends at the level reached.

@@ -469,8 +469,9 @@ void TMEnvEditor::HitTestRegions(TPoint P) {
 void TMEnvEditor::SetViewDragging(bool Flag) {
   if (Flag == FViewDragging) return;
   FViewDragging = Flag;
-  // Waiting: with a spectrum shown the display mode is applied again (views).
-  if (FSample && FVisMode == 1 && !Flag) InvalidateView();
+  if (!FSample || FVisMode != 1) return;
+  SetVisMode(FVisMode);
+  if (!Flag) InvalidateView();
 }
 
 void TMEnvEditor::RefreshMousePos() {

@@ -184,11 +184,8 @@ void THQWAVScope::Resized() {
 
 void THQWAVScope::SetThreaded(Byte Flags) {
   ScopeFlags = Flags;
-  if (Flags & 1) {
-    if (!Job) Bank = AcquireThreadBankJob(1, Job, 0, 0, ThreadBankMethod<&THQWAVScope::SpectrumWorker>(this));
-  } else if (Job || Bank) {
-    ReleaseThreadBankJob(Bank, Job);
-  }
+  // The workers' job is taken with the first threaded spectrum.
+  if (!(Flags & 1) && (Job || Bank)) ReleaseThreadBankJob(Bank, Job);
 }
 
 void THQWAVScope::Render(TDIB* Surface) {
@@ -528,6 +525,8 @@ void THQWAVScope::DrawSpectrum(TDIB* Surface, Integer Top, Integer Rows, Double 
   p.PowerScale = (Single)(VerticalZoom * 172.265625 / (count * Sample->SampleRate));
   p.Target = Surface;
   Integer workers = 1;
+  if ((ScopeFlags & 1) && !Job)
+    Bank = AcquireThreadBankJob(1, Job, 0, 0, ThreadBankMethod<&THQWAVScope::SpectrumWorker>(this));
   if ((ScopeFlags & 1) && Bank && Job) workers = std::min(std::max(1, p.Columns / 2), Bank->ThreadCount());
   workers = std::max(workers, 1);
   p.Cols.resize((size_t)workers);

@@ -121,6 +121,8 @@ class THQWAVScope : public TCustomWAVScope {
 
   void SetLineColor(TColor Value) override;
   void SetViewMode(Integer Mode);
+  // Bit 0: the spectrum runs on the thread bank (its job taken with the
+  // first spectrum drawn, so no worker starts before one is needed).
   void SetThreaded(Byte Flags);
   void Render(TDIB* Surface) override;
 

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "graphics/DIBmp_Internal.h"
+#include "graphics/RGBAlphaColorFillDIBRect.h"
 
 namespace {
 
@@ -33,6 +36,29 @@ void WithinSquare(TDIB* D, const TRect& Square, F Draw) {
   D->ClipRect = Intersect(saved, Square);
   Draw();
   D->ClipRect = saved;
+}
+
+// The four bytes of a pixel in the four 16-bit lanes of a 64-bit word, and back.
+inline uint64_t SpreadBytes(uint32_t V) {
+  uint64_t x = V;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+inline uint32_t PackBytes(uint64_t X) {
+  X &= 0x00FF00FF00FF00FFull;
+  X = (X | (X >> 8)) & 0x0000FFFF0000FFFFull;
+  return (uint32_t)(X | (X >> 16));
+}
+
+// The blend callbacks' per-byte arithmetic for 0 <= A <= 256, all bytes at
+// once: P + ((C - P) x A) >> 8 (which is (P x (256 - A) + C x A) >> 8, no
+// lane above 65280), and the saturated P + (C x A) >> 8.
+inline uint32_t BlendBytes(uint32_t P, uint32_t C, Integer A) {
+  return PackBytes((SpreadBytes(P) * (uint64_t)(256 - A) + SpreadBytes(C) * (uint64_t)A) >> 8);
+}
+inline uint32_t AddScaledBytes(uint32_t P, uint32_t C, Integer A) {
+  const uint64_t sum = SpreadBytes(P) + (((SpreadBytes(C) * (uint64_t)A) >> 8) & 0x00FF00FF00FF00FFull);
+  return PackBytes(sum | (((sum & 0x0100010001000100ull) >> 8) * 0xFF));
 }
 
 // Per-byte saturating add of two packed pixels.
@@ -85,6 +111,13 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
       return;
     }
     uint8_t* q = GetPixelAddress(x, y);
+    if (a <= 256) {
+      uint32_t v;
+      std::memcpy(&v, q, 4);
+      v = BlendBytes(v, Colour, a);
+      std::memcpy(q, &v, 4);
+      return;
+    }
     for (int k = 0; k < 4; ++k) q[k] = (uint8_t)std::clamp(q[k] + (((cb[k] - q[k]) * a) >> 8), 0, 255);
   };
 
@@ -106,6 +139,10 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
   // Span by span, rounded alphas; a solid disc fills its fully covered run.
   const bool solid = Inner == 0;
   const Integer fullAlpha = (Integer)Round(alpha256);
+  const uint16_t runOff[4] = {(uint16_t)(cb[0] * fullAlpha), (uint16_t)(cb[1] * fullAlpha),
+                              (uint16_t)(cb[2] * fullAlpha), (uint16_t)(cb[3] * fullAlpha)};
+  const uint16_t runScale[4] = {(uint16_t)(256 - fullAlpha), (uint16_t)(256 - fullAlpha), (uint16_t)(256 - fullAlpha),
+                                (uint16_t)(256 - fullAlpha)};
   for (Integer y = box.Top; y < box.Bottom; ++y) {
     const Single dy = (Single)y - CY, dy2 = dy * dy;
     if (dy2 >= o2) continue;
@@ -139,7 +176,12 @@ void TDIB::DrawDisc(uint32_t Colour, Single CX, Single CY, Single Inner, Single 
       }
     };
     edge(x0, std::min(f0 - 1, x1));
-    if (f0 <= f1) FillRect(TRect{f0, y, f1 + 1, y + 1}, Colour, fullAlpha);
+    if (f0 <= f1) {
+      // The run in place with FillRect's arithmetic (it lies inside clip and bitmap).
+      if (!direct) FillRect(TRect{f0, y, f1 + 1, y + 1}, Colour, fullAlpha);
+      else if (fullAlpha >= 256) FillDwords(GetPixelAddress(f0, y), Colour, f1 - f0 + 1);
+      else if (fullAlpha > 0) MapPixels32(GetPixelAddress(f0, y), GetPixelAddress(f0, y), f1 - f0 + 1, runOff, runScale);
+    }
     edge(f1 + 1, x1);
   }
 }
@@ -369,6 +411,28 @@ void UpdateWaveSpanMargin(TWaveSpan& S, Integer Flags, Single Margin, Single A, 
   S.LastB = b0;
 }
 
+namespace {
+// Coverage indexes (0..256) of Count rows (at most 64) from row First on:
+// Round(rise x fall), the rise from y0 to y1 = ((y - y0 + 1) x 256 / (y1 -
+// y0 + 1)) held to 0..256, the fall from e0 to e1 = ((y - e0) / (e0 - e1 -
+// 1) + 1) held to 0..1. Four rows at a time with the same float operations
+// as one by one. Out has room for Count rounded up to 4.
+static_assert(sizeof(Integer) == 4, "four indexes per vector");
+void RiseFallIndexes(Integer First, Integer Count, Single y0, Single y1, Single e0, Single e1, Integer* Out) {
+  const __m128 vy0 = _mm_set1_ps(y0), ve0 = _mm_set1_ps(e0);
+  const __m128 one = _mm_set1_ps(1), zero = _mm_setzero_ps(), full = _mm_set1_ps(256);
+  const __m128 riseSpan = _mm_set1_ps(y1 - y0 + 1), fallSpan = _mm_set1_ps(e0 - e1 - 1);
+  for (Integer i = 0; i < Count; i += 4) {
+    const __m128 y = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(First + i), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128 rise = _mm_div_ps(_mm_mul_ps(_mm_add_ps(_mm_sub_ps(y, vy0), one), full), riseSpan);
+    const __m128 fall = _mm_add_ps(_mm_div_ps(_mm_sub_ps(y, ve0), fallSpan), one);
+    const __m128 product = _mm_mul_ps(_mm_min_ps(_mm_max_ps(rise, zero), full), _mm_min_ps(_mm_max_ps(fall, zero), one));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), _mm_cvtps_epi32(product));
+  }
+}
+
+}  // namespace
+
 void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, Single PrevHi, Single Hi,
                           Integer CurveIndex, Integer Alpha) {
   const TRect clip = GetSafeClip();
@@ -396,33 +460,57 @@ void TDIB::DrawWaveColumn(Integer X, uint32_t Colour, Single PrevLo, Single Lo, 
   for (int k = 0; k < 4; ++k)
     addFull |= ((((Colour >> (8 * k)) & 0xFF) * (uint32_t)std::max(aFull, 0)) >> 8) << (8 * k);
   const bool fastFull = direct && aFull > 0 && aFull <= 256 && (add || aFull == 256);
-  for (Integer y = top; y <= bottom; ++y) {
-    Integer index = 256;
-    if (!((Single)y >= full0 && (Single)y <= full1)) {
-      const Single rise = std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
-      const Single fall = std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
-      index = RoundWithin(rise * fall, 0, 256);
-    } else if (fastFull) {
-      uint8_t* p = GetPixelAddress(X, y);
-      uint32_t v = Colour;
-      if (add) {
-        std::memcpy(&v, p, 4);
-        v = AddSaturated8x4(v, addFull);
-      }
-      std::memcpy(p, &v, 4);
-      continue;
-    }
+  // The fully covered rows as a range of whole rows (empty when none).
+  const Integer fullTop = (Integer)std::clamp(std::ceil((double)full0), (double)top, (double)bottom + 1);
+  const Integer fullBottom = (Integer)std::clamp(std::floor((double)full1), (double)top - 1, (double)bottom);
+  auto blendRow = [&](Integer y, Integer index) {
     const Integer a = (curve[index] * Alpha) >> 8;
-    if (a <= 0) continue;
+    if (a <= 0) return;
     if (!direct) {
       BlendPixel(X, y, Colour, a);
-      continue;
+      return;
     }
     uint8_t* p = GetPixelAddress(X, y);
+    if (a <= 256) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      v = add ? AddScaledBytes(v, Colour, a) : BlendBytes(v, Colour, a);
+      std::memcpy(p, &v, 4);
+      return;
+    }
     for (int k = 0; k < 4; ++k) {
       const int c = (int)((Colour >> (8 * k)) & 0xFF);
       const int v = add ? p[k] + ((c * a) >> 8) : p[k] + (((c - p[k]) * a) >> 8);
       p[k] = (uint8_t)std::clamp(v, 0, 255);
     }
+  };
+  auto partialRows = [&](Integer from, Integer to) {
+    Integer index[64];
+    for (Integer y = from; y <= to; y += 64) {
+      const Integer n = std::min<Integer>(64, to - y + 1);
+      RiseFallIndexes(y, n, y0, y1, e0, e1, index);
+      for (Integer i = 0; i < n; ++i) blendRow(y + i, index[i]);
+    }
+  };
+  if (fullTop > fullBottom) {
+    partialRows(top, bottom);
+    return;
   }
+  partialRows(top, fullTop - 1);
+  if (fastFull) {
+    uint8_t* p = GetPixelAddress(X, fullTop);
+    if (add) {
+      for (Integer y = fullTop; y <= fullBottom; ++y, p += Stride) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = AddSaturated8x4(v, addFull);
+        std::memcpy(p, &v, 4);
+      }
+    } else {
+      for (Integer y = fullTop; y <= fullBottom; ++y, p += Stride) std::memcpy(p, &Colour, 4);
+    }
+  } else {
+    for (Integer y = fullTop; y <= fullBottom; ++y) blendRow(y, 256);
+  }
+  partialRows(fullBottom + 1, bottom);
 }

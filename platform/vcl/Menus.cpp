@@ -1,6 +1,7 @@
 #include "vcl/Menus.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "vcl/SysUtils.h"
 #include "win/WinInput.h"
@@ -215,10 +216,17 @@ TShortCut ShortCutOfKey(WORD Key) {
   return s;
 }
 
+namespace {
+std::atomic<bool> ShortCutUsed{false};
+}
+
+bool MenuCommandByShortCut() { return ShortCutUsed.load(std::memory_order_relaxed); }
+
 bool TPopupMenu::IsShortCut(TShortCut Key) {
   if (!Key) return false;
   TMenuItem* m = FItems->FindShortCut(Key);
   if (!m) return false;
+  ShortCutUsed.store(true, std::memory_order_relaxed);
   m->Click();
   return true;
 }

@@ -22,6 +22,9 @@ HWND PopupListWindow();
 String ShortCutToText(TShortCut ShortCut);
 // The short cut of a key with the modifier keys held now.
 TShortCut ShortCutOfKey(WORD Key);
+// Whether a menu item has run for its short cut in this process: set just
+// before the first such item runs, never cleared.
+bool MenuCommandByShortCut();
 
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
 typedef TSet<TOwnerDrawStateItem> TOwnerDrawState;

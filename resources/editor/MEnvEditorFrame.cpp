@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/MEnvEditorFrame.h"
+#include "win/WinInput.h"
 
 namespace {
 struct TBuilder {
@@ -221,9 +222,89 @@ void AddEnvOptionsMenu(TMEnvEditor* F) {
   F->EnvOptionsMenu->OnPopup = TNotifyEvent(F, &TMEnvEditor::EnvOptionsMenuPopup);
 }
 
-// "&View" with the time formats under "-Time".
+TQuickMenuItem* Check(TMenuItem* Parent, const char* Name, const char* Caption, TMEnvEditor* F,
+                      void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut) {
+  TQuickMenuItem* m = Item(Parent, Name, Caption, F, Handler, ShortCut);
+  m->AutoCheck = true;
+  return m;
+}
+
+TQuickMenuItem* Radio(TMenuItem* Parent, const String& Name, const char* Caption, TMEnvEditor* F,
+                      void (TMEnvEditor::*Handler)(TObject*), Integer Tag, Integer Group) {
+  TQuickMenuItem* m = Item(Parent, Name.c_str(), Caption, F, Handler, 0);
+  m->Tag = Tag;
+  m->RadioItem = m->AutoCheck = true;
+  m->GroupIndex = Group;
+  return m;
+}
+
+// "-Audio" of "&View": the display mode and "Display settings".
+void AddAudioViewItems(TMEnvEditor* F, TMenuItem* view) {
+  Item(view, nullptr, "-Audio", F, nullptr, 0);
+  F->ViewSpecMenu = Check(view, "ViewSpecMenu", "Spectrum", F, &TMEnvEditor::ViewSpecMenuClick, 'S');
+  F->ViewDualMenu = Check(view, "ViewDualMenu", "Dual view", F, &TMEnvEditor::ViewDualMenuClick, 0);
+  TQuickMenuItem* d = F->DisSetMenu = Item(view, "DisSetMenu", "Display settings", F, nullptr, 0);
+  Item(d, nullptr, "-Waveform display", F, nullptr, 0);
+  F->ScopeFancyMenu = Check(d, "ScopeFancyMenu", "Fancy mode", F, &TMEnvEditor::ScopeFancyMenuClick, 0);
+  Item(d, nullptr, "-Channels", F, nullptr, 0);
+  const char* const Chans[4] = {"Mono", "Multichannel", "Left", "Right"};
+  for (Integer i = 0; i < 4; ++i)
+    F->ScopeChanMenus[i] = Radio(d, "ScopeChan" + IntToStr(i) + "Menu", Chans[i], F,
+                                 &TMEnvEditor::ScopeChan0MenuClick, i, 1);
+  F->ScopeChanMenus[1]->Checked = true;
+  Item(d, nullptr, "-Spectrum precision", F, nullptr, 0)->Break = mbBreak;
+  const char* const Bands[8] = {"64 bands",   "128 bands",  "256 bands",  "512 bands",
+                                "1024 bands", "2048 bands", "4096 bands", "8192 bands"};
+  for (Integer i = 0; i < 8; ++i)
+    F->BandMenus[i] = Radio(d, "N16bands" + IntToStr(i), Bands[i], F, &TMEnvEditor::N16bands7Click, 64 << i, 2);
+  F->BandMenus[4]->Checked = true;
+  Item(d, nullptr, "-Settings", F, nullptr, 0);
+  F->SpecNatScaleMenu = Check(d, "SpecNatScaleMenu", "Natural scale", F, &TMEnvEditor::SpecNatScaleMenuClick, 'N');
+  F->SpecNatWeightMenu =
+      Check(d, "SpecNatWeightMenu", "Natural weighting", F, &TMEnvEditor::SpecNatScaleMenuClick, 'W');
+  F->SpecReassignMenu =
+      Check(d, "SpecReassignMenu", "Enhanced frequency", F, &TMEnvEditor::SpecNatScaleMenuClick, 'F');
+  F->SpecEnhancedTimeMenu =
+      Check(d, "SpecEnhancedTimeMenu", "Enhanced time", F, &TMEnvEditor::SpecNatScaleMenuClick, 'T');
+  F->SpecNatWeightMenu->Checked = F->SpecReassignMenu->Checked = true;
+  Item(d, nullptr, "-Quality", F, nullptr, 0);
+  F->SpecDraftMenu = Check(d, "SpecDraftMenu", "Draft", F, &TMEnvEditor::SpecDraftMenuClick, 0);
+  // "-Regions".
+  Item(view, nullptr, "-Regions", F, nullptr, 0);
+  F->ViewRegionsMenu = Check(view, "ViewRegionsMenu", "Regions", F, &TMEnvEditor::ViewScrollerAboveMenuClick, 0);
+  F->ViewLoopMenu = Check(view, "ViewLoopMenu", "Loop", F, &TMEnvEditor::ViewScrollerAboveMenuClick, 0);
+  F->ViewRegionsMenu->Checked = F->ViewLoopMenu->Checked = true;
+}
+
+// "Se&lect" and "&Zoom" with their view items.
+void AddSelectZoomMenus(TMEnvEditor* F) {
+  TQuickMenuItem* sel = F->SelectMenu = Item(F->WAVOptionsMenu->Items(), "SelectMenu", "Se&lect", F, nullptr, 0);
+  F->DeselMenu = Item(sel, "DeselMenu", "Deselect", F, &TMEnvEditor::DeselMenuClick, VK_UP);
+  F->DeselMenu->Default = true;
+  F->SelZoomMenu = Item(sel, "SelZoomMenu", "Select zoomed part", F, &TMEnvEditor::SelZoomMenuClick, 0x4000 | 'A');
+  TQuickMenuItem* zoom = F->ZoomMenu = Item(F->WAVOptionsMenu->Items(), "ZoomMenu", "&Zoom", F, nullptr, 0);
+  const struct {
+    const char *Name, *Caption;
+    TShortCut Key;
+  } Zooms[6] = {{"ZoomInMenu", "Zoom in", VK_PRIOR},
+                {"ZoomOutMenu", "Zoom out", VK_NEXT},
+                {"ZoomOutFullMenu", "Zoom out full", VK_HOME},
+                {"ZoomSelMenu", "Zoom on selection", VK_END},
+                {"ZoomSelLeftMenu", "Zoom on left of selection", 0x4000 | VK_LEFT},
+                {"ZoomSelRightMenu", "Zoom on right of selection", 0x4000 | VK_RIGHT}};
+  for (Integer i = 0; i < 6; ++i) {
+    if (i == 3) Item(zoom, nullptr, "-", F, nullptr, 0);
+    F->ZoomMenus[i] = Item(zoom, Zooms[i].Name, Zooms[i].Caption, F, &TMEnvEditor::ZoomOutFullMenuClick, Zooms[i].Key);
+    F->ZoomMenus[i]->Tag = i;
+  }
+  F->ZoomMenus[2]->Default = true;
+}
+
+// "&View" with the audio items, the regions, the time formats under
+// "-Time" and the "-Misc" switches.
 void AddViewMenu(TMEnvEditor* F) {
   TQuickMenuItem* view = F->ViewMenu = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
+  AddAudioViewItems(F, view);
   Item(view, nullptr, "-Time", F, nullptr, 0);
   TQuickMenuItem* formats = Item(view, "TimeFormatMenu", "Time format", F, nullptr, 0);
   struct {
@@ -242,8 +323,10 @@ void AddViewMenu(TMEnvEditor* F) {
     *T.Field = m;
   }
   F->TFAMenu->Checked = true;
-  // "-Misc": the two switches the envelope menu borrows.
+  // "-Misc": "Scroller above", then the two switches the envelope menu borrows.
   Item(view, nullptr, "-Misc", F, nullptr, 0);
+  F->ViewScrollerAboveMenu =
+      Check(view, "ViewScrollerAboveMenu", "Scroller above", F, &TMEnvEditor::ViewScrollerAboveMenuClick, 0);
   F->ViewGradientMenu =
       Item(view, "ViewGradientMenu", "Background gradient", F, &TMEnvEditor::ViewGradientMenuClick, 0);
   F->InvGridMenu = Item(view, "InvGridMenu", "Invert grid", F, &TMEnvEditor::ViewGradientMenuClick, 0);
@@ -308,6 +391,145 @@ void AddPasteLaunchers(TMEnvEditor* F) {
                                  &TMEnvEditor::StretchMenuClick, 0x4000 | 0x2000 | 'T', 1);
   F->PasteDLStretchMenu = Launcher(F->EditMenu, at + 1, "PasteDLStretchMenu", "&Paste replace (drum)...", F,
                                    &TMEnvEditor::DLStretchMenuClick, 0x2000 | 'T', 1);
+}
+
+// "-Regions" of "&Tools": the region-wise declick commands (at the
+// section's start, after the tool launchers).
+void AddToolsRegionItems(TMEnvEditor* F) {
+  TMenuItem* tools = FindSubmenu(F, "ToolsMenu");
+  if (!tools) return;
+  SectionEnd(tools, "-Regions");
+  Integer at = 0;
+  while (tools->Items(at)->Caption != "-Regions") ++at;
+  const char* const Declick[3][2] = {{"DeclickInRegionsMenu", "Declick in all regions"},
+                                     {"DeclickOutRegionsMenu", "Declick out all regions"},
+                                     {"PerfectRegionsMenu", "Perfect all regions"}};
+  for (Integer k = 0; k < 3; ++k) {
+    TQuickMenuItem* m = AddQuickMenuItem(tools, at + 1 + k, Declick[k][1],
+                                         TNotifyEvent(F, &TMEnvEditor::DeclickInRegionsMenuClick));
+    m->SetName(Declick[k][0]);
+    m->Tag = k;
+    F->DeclickRegionsMenus[k] = m;
+  }
+}
+
+// "&Regions" of the audio menu: adding, deleting, renaming, trigger notes,
+// slicing and detection. The renaming and auto-slicing items wait for the
+// audio commands (no handler yet).
+void AddRegionsMenu(TMEnvEditor* F) {
+  TQuickMenuItem* rg = F->RegionsMenu = Item(F->WAVOptionsMenu->Items(), "RegionsMenu", "&Regions", F, nullptr, 0);
+  struct {
+    TQuickMenuItem** Field;
+    const char *Name, *Caption;
+    TShortCut Key;
+  } const Adds[] = {{&F->AddRgnMenu, "AddRgnMenu", "Add region...", TShortCut(0x8000 | 'M')},
+                    {&F->AddMarkerMenu, "AddMarkerMenu", "Add marker...", TShortCut('M')},
+                    {&F->SetLoopMenu, "SetLoopMenu", "Set loop", TShortCut(0x8000 | 'L')}};
+  for (Integer k = 0; k < 3; ++k) {
+    *Adds[k].Field = Item(rg, Adds[k].Name, Adds[k].Caption, F, &TMEnvEditor::AddRgnMenuClick, Adds[k].Key);
+    (*Adds[k].Field)->Tag = k;
+  }
+  F->AddDownbeatMenu =
+      Item(rg, "AddDownbeatMenu", "Set first downbeat", F, &TMEnvEditor::AddDownbeatMenuClick, 0);
+  Item(rg, nullptr, "-", F, nullptr, 0);
+  F->DelRegionsMenu =
+      Item(rg, "DelRegionsMenu", "Delete", F, &TMEnvEditor::DelRegionsMenuClick, TShortCut(0x2000 | 0x4000 | VK_DELETE));
+  F->RenameRegionsMenu = Item(rg, "RenameRegionsMenu", "Rename all...", F, nullptr, TShortCut(0x4000 | VK_F2));
+  F->QuickRenameRegionsMenu =
+      Item(rg, "QuickRenameRegionsMenu", "Quick rename all...", F, nullptr, TShortCut(0x8000 | VK_F2));
+  F->QuickRenameRegionsMenu->Tag = 1;
+  F->AutoRenameRegionsMenu = Item(rg, "AutoRenameRegionsMenu", "Auto rename all", F, nullptr, 0);
+  F->AssignRegionsMenu = Item(rg, "AssignRegionsMenu", "Assign trigger notes to all...", F,
+                              &TMEnvEditor::AssignRegionsMenuClick, 0);
+  F->RegionsToWMenu = Item(rg, "RegionsToWMenu", "Assign all to", F, nullptr, 0);
+  const char* const Assign[] = {"Whole &keyboard", "&White notes", "&Black notes", "&Default / none", "&C5", "-",
+                                "&MPC pads", "&Trigger Finger pads", "&padKontrol pads"};
+  for (Integer k = 0, Tag = 0; k < 9; ++k) {
+    const bool Line = Assign[k][0] == '-';
+    TQuickMenuItem* m =
+        Item(F->RegionsToWMenu, nullptr, Assign[k], F, Line ? nullptr : &TMEnvEditor::RegionsToWMenuClick, 0);
+    if (Line) continue;
+    m->Tag = Tag++;
+    m->Default = k == 0;
+  }
+  Item(rg, nullptr, "-Detection", F, nullptr, 0);
+  F->AutoSliceMenu = Item(rg, "AutoSliceMenu", "Auto-slice", F, nullptr, 0);
+  const char* const Auto[3] = {"&Dull auto-slicing", "&Medium auto-slicing", "&Sharp auto-slicing"};
+  for (Integer k = 0; k < 3; ++k)
+    Item(F->AutoSliceMenu, nullptr, Auto[k], F, nullptr, k == 1 ? TShortCut(0x8000 | 'S') : TShortCut(0))->Tag = k;
+  Item(F->AutoSliceMenu, nullptr, "-", F, nullptr, 0);
+  const char* const Grid[3][3] = {
+      {"GridSmallMenu", "Small grid-slicing", "Put markers at small grid lines"},
+      {"GridMediumMenu", "Medium grid-slicing", "Put markers at medium grid lines"},
+      {"GridLargeMenu", "Large grid-slicing", "Put markers at large grid lines"}};
+  for (Integer k = 0; k < 3; ++k) {
+    TQuickMenuItem* m = Item(F->AutoSliceMenu, Grid[k][0], Grid[k][1], F, &TMEnvEditor::GridSmallMenuClick, 0);
+    m->Tag = k;
+    m->Hint = Grid[k][2];
+    F->GridSliceMenus[k] = m;
+  }
+  F->BeatDetectMenu = Item(rg, "BeatDetectMenu", "Detect beats", F, &TMEnvEditor::BeatDetectMenuClick, 0);
+  F->PitchSliceMenu =
+      Item(rg, "PitchSliceMenu", "Detect pitch regions", F, &TMEnvEditor::PitchSliceMenuClick, 0);
+  F->ZXCheckRegionsMenu = Item(rg, "ZXCheckRegionsMenu", "Zero-cross check all regions", F,
+                               &TMEnvEditor::ZXCheckRegionsMenuClick, 0);
+  F->ZXCheckRegionsMenu->Hint = "Move markers to their nearest zero-crossing";
+  Item(rg, nullptr, "-", F, nullptr, 0);
+  F->LockRegionsMenu = Item(rg, "LockRegionsMenu", "Freeze all", F, &TMEnvEditor::LockRegionsMenuClick, 0);
+  F->LockRegionsMenu->AutoCheck = true;
+}
+
+// The region menu (opened on a region mark).
+void AddRegionMenu(TMEnvEditor* F) {
+  TMenuItem* root = F->RegionMenu->Items();
+  F->RgnNameMenu = Item(root, "RgnNameMenu", "-", F, nullptr, 0);
+  F->RgnInfoMenu = Item(root, "RgnInfoMenu", "-", F, nullptr, 0);
+  F->RgnDelMenu = Item(root, "RgnDelMenu", "Delete", F, &TMEnvEditor::RgnDelMenuClick, 0);
+  F->RgnCloneMenu = Item(root, "RgnCloneMenu", "Clone as region", F, &TMEnvEditor::RgnCloneMenuClick, 0);
+  F->RgnChangeMenu = Item(root, "RgnChangeMenu", "Turn into marker", F, &TMEnvEditor::RgnChangeMenuClick, 0);
+  Item(root, nullptr, "-", F, nullptr, 0);
+  F->RgnSetNameMenu = Item(root, "RgnSetNameMenu", "Rename...", F, &TMEnvEditor::RgnSetNameMenuClick, 0);
+  TQuickMenuItem* q = F->RgnQuickSetNameMenu =
+      Item(root, "RgnQuickSetNameMenu", "Quick rename", F, &TMEnvEditor::RgnQuickSetNameMenuClick, 0);
+  for (const char* Name : {"&Kick", "&Snare", "&HiHat", "&Perc"})
+    Item(q, nullptr, Name, F, &TMEnvEditor::RgnQName1MenuClick, 0);
+  q->Items(0)->Default = true;
+  F->RgnQSetNameSepMenu = Item(q, "RgnQSetNameSepMenu", "-", F, nullptr, 0);
+  F->RgnQSetNameCancelMenu =
+      Item(q, "RgnQSetNameCancelMenu", "Cancel all", F, &TMEnvEditor::RgnQSetNameCancelMenuClick, 0);
+  F->RgnSetHintMenu = Item(root, "RgnSetHintMenu", "Set info...", F, &TMEnvEditor::RgnSetNameMenuClick, 0);
+  F->RgnSetHintMenu->Tag = 1;
+  F->SetLoopTypeMenu = Item(root, "SetLoopTypeMenu", "Loop type", F, nullptr, 0);
+  const char* const Loops[2][2] = {{"LoopNMenu", "Normal"}, {"LoopPMenu", "Ping pong"}};
+  for (Integer k = 0; k < 2; ++k) {
+    TQuickMenuItem* m = Item(F->SetLoopTypeMenu, Loops[k][0], Loops[k][1], F, nullptr, 0);
+    m->Tag = k;
+    m->RadioItem = true;
+    F->LoopTypeMenus[k] = m;
+  }
+  F->SetRegionTypeMenu = Item(root, "SetRegionTypeMenu", "Purpose", F, nullptr, 0);
+  const char* const Purposes[6] = {"Basic", "Beat", "Downbeat", "CD track", "CD index", "Single cycle"};
+  for (Integer k = 0; k < 6; ++k) {
+    TQuickMenuItem* m =
+        Item(F->SetRegionTypeMenu, nullptr, Purposes[k], F, &TMEnvEditor::SetRegionType0MenuClick, 0);
+    m->Tag = k;
+    m->RadioItem = true;
+    F->RegionTypeMenus[k] = m;
+  }
+  TQuickMenuItem* n = F->RgnSetNoteMenu =
+      Item(root, "RgnSetNoteMenu", "Trigger note", F, &TMEnvEditor::RgnSetNoteMenuClick, 0);
+  F->DefaultNoteMenu = Item(n, "DefaultNoteMenu", "Default / none", F, &TMEnvEditor::DefaultNoteMenuClick, 0);
+  F->DefaultNoteMenu->Tag = -1;
+  F->LastHitNoteMenu = Item(n, "LastHitNoteMenu", "Last hit", F, &TMEnvEditor::DefaultNoteMenuClick, 0);
+  F->LastHitNoteMenu->Tag = -2;
+  F->RgnSetNoteSepMenu = Item(n, "RgnSetNoteSepMenu", "-", F, nullptr, 0);
+  F->RgnSetNoteCancelMenu =
+      Item(n, "RgnSetNoteCancelMenu", "Cancel all", F, &TMEnvEditor::RgnQSetNameCancelMenuClick, 0);
+  Item(root, nullptr, "-", F, nullptr, 0);
+  F->RgnSelMenu = Item(root, "RgnSelMenu", "Select", F, &TMEnvEditor::RgnSelMenuClick, 0);
+  F->RgnZoomMenu = Item(root, "RgnZoomMenu", "Zoom on", F, &TMEnvEditor::RgnZoomMenuClick, 0);
+  F->RegionMenu->OnPopup = TNotifyEvent(F, &TMEnvEditor::RegionMenuPopup);
+  F->RegionMenu->OnOpenWindow = TOnOpenWindow(F, &TMEnvEditor::RegionMenuOpenWindow);
 }
 }  // namespace
 
@@ -386,7 +608,10 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->MenuBtn->PopupAlign = Popup_Bottom;
   Frame->UndoBtn = b.Button("UndoBtn", 18, "\xEF\x91\xA3" /* U+F463, clock */, "|^dUndo / undo history");
   Frame->EditVolSel = b.Make<TPaintBoxSelector>("EditVolSel", Frame->GlobalPanel, 36, 0, 85, 17);
-  Frame->EditVolSel->SetMinMax(0, 4);  // five cells
+  Frame->EditVolSel->SetMax(4);  // five cells in a row, 0..4
+  Frame->EditVolSel->SetNumCols(5);
+  Frame->EditVolSel->SetNumRows(1);
+  Frame->EditVolSel->QuickFont()->SetName("P_CVGlyphs");  // the cells draw glyphs
   {
     TStringList Hints;
     for (const char* H : {"^dEdit waveform", "^dEdit panning envelope", "^dEdit volume envelope",
@@ -421,19 +646,17 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
   AddEditMenu(Frame);
   AddToolsMenu(Frame);
+  AddRegionsMenu(Frame);
   AddViewMenu(Frame);
   AddPointMenu(Frame);
+  AddRegionMenu(Frame);
   AddEnvOptionsMenu(Frame);
   AddToolLaunchers(Frame);
+  AddToolsRegionItems(Frame);
   AddPasteLaunchers(Frame);
   Frame->WAVOptionsMenu->OnPopup = TNotifyEvent(Frame, &TMEnvEditor::UpdateToolLaunchers);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
-  Frame->RegionsMenu = AddQuickMenuItem(Frame->RegionMenu->Items(), -1, "&Regions", TNotifyEvent());
-  Frame->LockRegionsMenu = AddQuickMenuItem(Frame->RegionsMenu, -1, "Freeze all",
-                                            TNotifyEvent(Frame, &TMEnvEditor::LockRegionsMenuClick));
-  Frame->LockRegionsMenu->SetName("LockRegionsMenu");
-  Frame->LockRegionsMenu->AutoCheck = true;
 
   // Mouse editing: the view's mouse and gesture events, the Freeze button
   // and the "&Snap" submenu with its five kinds (keys 1 to 5).
@@ -456,4 +679,9 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
     m->Tag = k;
     m->RadioItem = true;
   }
+  AddSelectZoomMenus(Frame);
+  Frame->EditVolSel->OnChange = TNotifyEvent(Frame, &TMEnvEditor::EditVolSelChange);
+  Frame->EditVolSel->OnPaintCell =
+      TOnPaintCell_PaintBoxSelector(Frame, &TMEnvEditor::EditVolSelPaintCell);
+  Frame->ViewPointsBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::ViewPointsBtnClick);
 }

@@ -24,16 +24,7 @@ TWAVSample* MakeSample(const std::vector<float>& V, Integer Channels = 1) {
   return s;
 }
 
-// Clicks of 2 ms at Bpm for Seconds (sox synthesises at 48 kHz; times in
-// seconds keep the beat through its rate change).
-std::vector<float> Clicks(int Bpm, double Seconds) {
-  const double period = 60.0 / Bpm;
-  const int beats = (int)std::lround(Seconds / period);
-  char pad[32];
-  std::snprintf(pad, sizeof pad, "%.6f", period - 0.002);
-  return SoxSynth(kRate, "synth 0.002 square 1000 vol 0.8 pad 0 " + std::string(pad) + " repeat " +
-                             std::to_string(beats - 1));
-}
+std::vector<float> Clicks(int Bpm, double Seconds) { return SoxClicks(kRate, Bpm, Seconds); }
 
 double DistanceToClick(Integer Frame, int Bpm) {
   const double period = kRate * 60.0 / Bpm, r = std::fmod((double)Frame, period);

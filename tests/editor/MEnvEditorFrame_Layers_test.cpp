@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -485,6 +486,80 @@ TEST_F(EditorLayers, LocatorsUnderOrOverTheCurve) {
   EXPECT_EQ(At(Over, X, Y - 20), At(Under.get(), X, Y - 20));
   EXPECT_EQ(At(Under.get(), X, Y), At(Plain.get(), X, Y));
   EXPECT_NE(At(Over, X, Y), At(Plain.get(), X, Y));
+  E->SetEnvelope(nullptr);
+}
+
+// A view without audio is painted in column tiles; an owner hook makes it
+// paint whole. Both give the same pixels and handle positions, with flags,
+// the loop tint, crowded marks, a dragged point, the selection and locators.
+TEST_F(EditorLayers, TiledPaintMatchesTheWholePaint) {
+  struct TCase {
+    const char* Name;
+    Integer Width, Points;
+    Double Span;
+    Byte Mode, Fit;
+    bool Gradient, Inverted, Enabled, Drag;
+    TRect Clip;
+  } Cases[] = {
+      {"map", 700, 500, 1, 0, 0, true, true, true, false, {0, 0, 700, 160}},
+      {"zoomed-out", 700, 500, 72, 0, 1, false, false, true, false, {0, 0, 700, 160}},
+      {"glows", 500, 300, 0.5, 1, 1, true, false, true, true, {0, 0, 500, 160}},
+      {"grid-off", 500, 300, 1, 2, 0, true, true, true, false, {0, 0, 500, 160}},
+      {"disabled", 500, 200, 1, 0, 0, true, true, false, false, {0, 0, 500, 160}},
+      {"clipped", 700, 500, 1, 0, 0, true, true, true, true, {61, 17, 333, 140}},
+  };
+  TMMap M;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    M.ClearPoints();
+    for (Integer i = 0; i < C.Points; ++i) {
+      const Integer k = M.AppendPointAt(C.Span * i / (C.Points - 1), 0.5 + 0.4 * std::sin(i * 0.37), (i % 5 - 2) * 0.4f);
+      M.Points[size_t(k)].Kind = Byte(i % 13);
+      if (i % 37 == 5) M.Points[size_t(k)].PointFlag = 1;
+    }
+    // Points 60 and 61 crowd into a few columns: their handles and marks fade.
+    M.MarkIndex = 60;
+    M.LoopStart = 61;
+    M.LoopEnd = 120;
+    M.Recalculate();
+    E->SetEnvelope(&M);
+    E->SetEnabled(C.Enabled);
+    SetView(C.Width, 160);
+    Zoom(C.Span / (C.Width - 1), 1.0 / 159);
+    E->SetGridFull(0, C.Mode, 0, 0.0625, 4, 16, C.Fit, 0);
+    E->SetGridFull(1, C.Mode == 2 ? 2 : 0, 0, 0.0625, 4, 0, 0, 0);
+    E->SetViewGradient(C.Gradient);
+    E->SetInvGrid(C.Inverted);
+    E->SetSelection(C.Span * 0.3, C.Span * 0.45);
+    E->SetLocator(0, 7, C.Span * 0.2, C.Span * 0.2, -1, 0);
+    E->SetLocator(0, 8, C.Span * 0.6, C.Span * 0.6, -1, LocatorOverCurve);
+    const Integer Hit = C.Points / 2;
+    const Integer HX = Integer(E->TimeToPixel(M.GetPointTime(Hit))), HY = Integer(E->LevelToPixel(M.Points[size_t(Hit)].Level));
+    if (C.Drag) {
+      E->EnvVisualMouseDown(E->EnvVisual, mbLeft, TShiftState() << ssLeft, HX, HY);
+      E->EnvVisualMouseMove(E->EnvVisual, TShiftState() << ssLeft, HX, HY + 9);
+    }
+    auto Paint = [&] {
+      std::unique_ptr<TDIB> P(TDIB::CreateSized(W, H, 32, true));
+      P->FillRect(TRect{0, 0, W, H}, Poison, 256);
+      P->IntersectClipRect(C.Clip);
+      PaintControlToDIB(E->EnvVisual, P.get(), 0, 0);
+      return P;
+    };
+    std::unique_ptr<TDIB> Tiled = Paint();
+    const std::vector<Double> TiledCoords = E->PointCoords();
+    E->OnPaintGhosts = TNotifyEvent::FromFunction([](void*, TObject*) {}, nullptr);
+    const std::unique_ptr<TDIB> Whole = Paint();
+    E->OnPaintGhosts = TNotifyEvent();
+    EXPECT_EQ(std::memcmp(Tiled->GetPixels(), Whole->GetPixels(), size_t(W) * H * 4), 0)
+        << DifferingPixels(Tiled.get(), Whole.get(), TRect{0, 0, W, H}) << " differ";
+    EXPECT_EQ(TiledCoords, E->PointCoords());
+    EXPECT_NE(At(Whole.get(), C.Clip.Left + 5, C.Clip.Top + 5), Poison & 0xFFFFFF);
+    if (C.Drag) E->EnvVisualMouseUp(E->EnvVisual, mbLeft, TShiftState(), HX, HY + 9);
+    D.reset(Tiled.release());
+    Save(C.Name);
+  }
+  E->SetEnabled(true);
   E->SetEnvelope(nullptr);
 }
 

@@ -84,9 +84,9 @@ TEST(EnvMenus, ItemsAsTheLayoutGivesThem) {
   EXPECT_FALSE(E.ToolsEndSepMenu->Visible);
   // The two view switches wait in the audio menu's "&View", under "-Misc".
   const std::vector<String> View = FrameWithMap::Captions(E.ViewMenu);
-  ASSERT_GE(View.size(), 3u);
-  EXPECT_EQ(std::vector<String>(View.end() - 3, View.end()),
-            (std::vector<String>{"-Misc", "Background gradient", "Invert grid"}));
+  ASSERT_GE(View.size(), 4u);
+  EXPECT_EQ(std::vector<String>(View.end() - 4, View.end()),
+            (std::vector<String>{"-Misc", "Scroller above", "Background gradient", "Invert grid"}));
   FreeMEResModule();
 }
 

@@ -13,6 +13,7 @@
 #include "display/Headless.h"
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
+#include "editor/support/InputForm.h"
 #include "foundation/AnimTimerClient.h"
 #include "foundation/SharedLibs.h"
 #include "foundation/SysTools.h"
@@ -31,30 +32,16 @@
 namespace {
 namespace hl = orbit::headless;
 
-enum TKeys { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4, kRAlt = 8 };
-
-struct MouseEdit : ::testing::Test {
-  TForm* Form = nullptr;
+struct MouseEdit : InputForm {
   TMEnvEditor* E = nullptr;
   TMMap M;
   std::vector<TMEUpdate> Begun, Ended;
   std::vector<String> Hints;
-  Integer Keys = 0;
 
+  // The point menu a right-click opens closes at once (the form's wait hook).
   void SetUp() override {
-    if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
-    InitQuickFonts();
-    orbit::SetMonitors({orbit::MonitorConfig{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600}, 96}});
-    orbit::SetVirtualClock(true);
-    ASSERT_NE(AcquireAnimTimer(), nullptr);
-    AnimTimerSetInterval(16);
-    Form = new TForm(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 683, 331);
-    Form->Show();
+    OpenForm();
     MakeFrame();
-    // The point menu a right-click opens closes at once.
-    SetWaitHook([](void*) { CloseCurrentPopupMenu(); }, nullptr);
   }
   // The four test points: (0, 0), (0.25, 0.5), (0.5, 0.25), (1, 1).
   void ResetMap() {
@@ -82,21 +69,10 @@ struct MouseEdit : ::testing::Test {
     Ended.clear();
     Hints.clear();
   }
-  void TearDown() override {
-    SetWaitHook(nullptr, nullptr);
-    SetKeys(0);
-    EndEndlessDrag();
-    delete Form;
-    FreeMEResModule();
-    Pump();
-    FreeScratchDIBs();
-    orbit::SetVirtualClock(false);
-  }
   void Began_(TObject*, TMEUpdate F) { Begun.push_back(F); }
   void Ended_(TObject*, TMEUpdate F) { Ended.push_back(F); }
   void Hint_(TObject*, const String& S) { Hints.push_back(S); }
 
-  static void Pump() { hl::ProcessMessages(); }
   // The view painted: the position cache holds every point and handle.
   void Coords() {
     Pump();
@@ -109,35 +85,11 @@ struct MouseEdit : ::testing::Test {
     const std::vector<Double>& C = E->PointCoords();
     return TPoint{Integer(std::lround(C[4 * I + 2])), Integer(std::lround(C[4 * I + 3]))};
   }
-  void SetKeys(Integer K) {
-    const struct {
-      Integer Bit, Vk;
-    } Map[] = {{kShift, VK_SHIFT}, {kCtrl, VK_CONTROL}, {kAlt, VK_MENU}, {kRAlt, VK_RMENU}};
-    for (auto m : Map) {
-      if ((K & m.Bit) && !(Keys & m.Bit)) hl::KeyDown(m.Vk);
-      if (!(K & m.Bit) && (Keys & m.Bit)) hl::KeyUp(m.Vk);
-    }
-    Keys = K;
-    Pump();
-  }
-  void Move(Integer X, Integer Y) {
-    hl::MouseMove(X, Y);
-    Pump();
-  }
   // From wherever the cursor is now (the relative drag wraps it).
   void MoveBy(Integer DX, Integer DY) {
     POINT C{};
     GetCursorPos(&C);
     Move(C.x + DX, C.y + DY);
-  }
-  void Down(TPoint P, hl::Button B = hl::Left) {
-    Move(P.X, P.Y);
-    hl::MouseDown(B);
-    Pump();
-  }
-  void Up(hl::Button B = hl::Left) {
-    hl::MouseUp(B);
-    Pump();
   }
   String UndoCaption() const {
     String U, B;

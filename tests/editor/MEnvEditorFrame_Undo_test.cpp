@@ -13,6 +13,7 @@
 
 #include "../audio/support/TestStreams.h"
 #include "support/MapBytes.h"
+#include "support/ScratchTmpDir.h"
 #include "audio/WAV.h"
 #include "editor/MERes.h"
 #include "foundation/AllTools.h"
@@ -76,6 +77,7 @@ TSampleState StateOf(TWAVSample& S) {
 }
 
 struct Undo : ::testing::Test {
+  std::unique_ptr<TScratchTmpDir> Tmp;
   std::string Scratch;
   TMEnvEditor* E = nullptr;
   TMMap Map;
@@ -84,8 +86,6 @@ struct Undo : ::testing::Test {
   std::vector<TMEUpdate> Ends;
   std::vector<Integer> Requests;
   String Hint;
-  std::string OldTmp;
-  bool HadTmp = false;
 
   struct TSink : TObject {
     Undo* T;
@@ -99,14 +99,9 @@ struct Undo : ::testing::Test {
   } Sink{this};
 
   void SetUp() override {
-    char d[] = "/tmp/orbit-undo-XXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    Scratch = d;
-    if (const char* t = getenv("TMPDIR")) {
-      HadTmp = true;
-      OldTmp = t;
-    }
-    setenv("TMPDIR", d, 1);
+    Tmp = std::make_unique<TScratchTmpDir>();
+    ASSERT_FALSE(Tmp->Path.empty());
+    Scratch = Tmp->Path;
     Boxes.clear();
     // The undo's own messages (others, such as a missing font library, pass).
     MessageBoxHook = [this](const String& Text, const String& Caption, Integer) {
@@ -124,9 +119,7 @@ struct Undo : ::testing::Test {
     delete E;
     FreeMEResModule();
     MessageBoxHook = nullptr;
-    if (HadTmp) setenv("TMPDIR", OldTmp.c_str(), 1);
-    else unsetenv("TMPDIR");
-    fs::remove_all(Scratch);
+    Tmp.reset();
   }
 
   // A stereo float sample of Frames frames with two regions and a loop.
@@ -617,10 +610,22 @@ TEST_F(Undo, ToolsMenuVolumeMapItems) {
                                                     {"Add points at selection", 'P'},
                                                     {"Add points at regions", 0},
                                                     {"-Amp", 0},
-                                                    {"Mixdown amp envelopes", 0x4000 | 'E'}};
-  // The volume maps' items lead; the tool launchers come after them.
-  ASSERT_GE(Tools->Count(), 6);
-  for (Integer i = 0; i < 6; ++i) {
+                                                    {"Mixdown amp envelopes", 0x4000 | 'E'},
+                                                    {"Amp...", 0x8000 | 'A'},
+                                                    {"-Time", 0},
+                                                    {"Time stretch / pitch shift...", 0x8000 | 'T'},
+                                                    {"Drum(loop) stretch...", 0x4000 | 'T'},
+                                                    {"-Spectral", 0},
+                                                    {"Convolution reverb...", 0x4000 | 'R'},
+                                                    {"Blur...", 0x4000 | 'B'},
+                                                    {"Equalize...", 0x4000 | 'Q'},
+                                                    {"-Regions", 0},
+                                                    {"Declick in all regions", 0},
+                                                    {"Declick out all regions", 0},
+                                                    {"Perfect all regions", 0},
+                                                    {"Tune loop...", 0x4000 | 'L'}};
+  ASSERT_EQ(Tools->Count(), Integer(std::size(Want)));
+  for (Integer i = 0; i < Integer(std::size(Want)); ++i) {
     EXPECT_EQ(Tools->Items(i)->Caption, Want[i].first);
     EXPECT_EQ(Tools->Items(i)->ShortCut, Want[i].second) << i;
   }

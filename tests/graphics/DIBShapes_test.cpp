@@ -91,6 +91,38 @@ TEST(DrawDisc, SubpixelLeavesBlendModeZeroAndBadInputDrawsNothing) {
   EXPECT_EQ(Byte(Px(*e, 0, 0), 0), 255);
 }
 
+// A translucent solid disc over a patterned ground: every pixel at least
+// a pixel inside the rim is p + (c - p) x a / 256 with a = Round(256 x
+// alpha), the same for the run and its edges; outside the box nothing moves.
+TEST(DrawDisc, TranslucentSolidRunsBlendByTheFormula) {
+  for (Single Alpha : {0.6f, 0.3f, 1.0f}) {
+    SCOPED_TRACE(Alpha);
+    auto d = Sized(48, 48), ground = Sized(48, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const uint32_t v = 0xFF000000u | uint32_t((x * 37 + y * 11) & 0xFF) << 16 | uint32_t((x * 5 + y * 29) & 0xFF);
+        std::memcpy(d->GetPixelAddress(x, y), &v, 4);
+        std::memcpy(ground->GetPixelAddress(x, y), &v, 4);
+      }
+    const Single CX = 20.3f, CY = 19.6f, R = 12;
+    d->DrawDisc(0x80C08040, CX, CY, 0, R, Alpha);
+    const int a = (int)std::nearbyint(Alpha * 256);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const double r = std::hypot(x - CX, y - CY);
+        const uint32_t p = Px(*ground, x, y), got = Px(*d, x, y);
+        if (r < R - 2) {
+          for (int k = 0; k < 4; ++k) {
+            const int c = Byte(0x80C08040, k), q = Byte(p, k);
+            ASSERT_EQ(Byte(got, k), q + (((c - q) * a) >> 8)) << x << " " << y << " " << k;
+          }
+        } else if (r > R + 2) {
+          ASSERT_EQ(got, p) << x << " " << y;
+        }
+      }
+  }
+}
+
 // 32 bpp in mode 0 blends in place; 24 bpp goes through BlendPixel. Discs
 // and rings at fractional centres, over a patterned ground, agree.
 TEST(DrawDisc, DirectPixelsEqualTheBlendCallbacks) {
@@ -246,6 +278,33 @@ TEST(DrawWaveColumn, DirectColumnEqualsTheBlendCallbacks) {
   }
 }
 
+// Ramps over a ground holding every byte value, in both modes, for many
+// colours and alphas: the direct 32-bpp writes equal the 24-bpp callbacks.
+TEST(DrawWaveColumn, RampsOverEveryByteEqualTheBlendCallbacks) {
+  const uint32_t Colours[] = {0x00000000, 0x00FFFFFF, 0x007F80FF, 0x0001FE40, 0x00C08040};
+  for (int Mode : {0, 1})
+    for (uint32_t Colour : Colours) {
+      SCOPED_TRACE(Mode * 0x1000000 + Colour);
+      auto a = Sized(52, 256, 32), b = Sized(52, 256, 24);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 52; ++x) {
+          const uint8_t v[3] = {(uint8_t)y, (uint8_t)(255 - y), (uint8_t)(y * 7 + x)};
+          std::memcpy(a->GetPixelAddress(x, y), v, 3);
+          std::memcpy(b->GetPixelAddress(x, y), v, 3);
+        }
+      a->SetBlendMode(uint8_t(Mode));
+      b->SetBlendMode(uint8_t(Mode));
+      for (int x = 0; x < 52; ++x) {
+        const int Alpha = x * 5 + 1;  // 1..256
+        a->DrawWaveColumn(x, Colour, 0, 255, 0, 255, x & 3, Alpha);
+        b->DrawWaveColumn(x, Colour, 0, 255, 0, 255, x & 3, Alpha);
+      }
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 52; ++x)
+          ASSERT_EQ(std::memcmp(a->GetPixelAddress(x, y), b->GetPixelAddress(x, y), 3), 0) << x << " " << y;
+    }
+}
+
 // A tall span by hand: rows 2..3 ramp in (coverage 1/3, 2/3), rows 4..14
 // are full, rows 15..16 ramp out; additive over 0x10 grey.
 TEST(DrawWaveColumn, TallAdditiveSpanByHand) {
@@ -260,6 +319,38 @@ TEST(DrawWaveColumn, TallAdditiveSpanByHand) {
     EXPECT_EQ(p[0], 0x10 + ((0x10 * a) >> 8)) << y;
     EXPECT_EQ(p[1], 0x10 + ((0x20 * a) >> 8)) << y;
     EXPECT_EQ(p[2], 0x10 + ((0x30 * a) >> 8)) << y;
+  }
+}
+
+// Every row of random columns (fractional, equal and crossed extents) gets
+// the coverage of the rise-and-fall formula, worked out here in full.
+TEST(DrawWaveColumn, RowsFollowTheRiseAndFall) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<Single> u(-2, 30);
+  auto d = Sized(1, 28);
+  for (int n = 0; n < 3000; ++n) {
+    Single v[4] = {u(rng), u(rng), u(rng), u(rng)};
+    if (n % 7 == 0) v[1] = v[0];
+    if (n % 11 == 0) v[3] = v[2];
+    if (n % 5 == 0) v[0] = std::round(v[0]);
+    std::memset(d->GetPixels(), 0, 28 * 4);
+    d->DrawWaveColumn(0, 0xFFFFFFFF, v[0], v[1], v[2], v[3], 0, 256);
+    const Single y0 = std::min(v[0], v[1]), y1 = std::max(v[0], v[1]);
+    const Single e0 = std::min(v[2], v[3]), e1 = std::max(v[2], v[3]);
+    const int top = std::max(0, (int)std::nearbyint(std::clamp(y0 - 0.49999997f, -1.0f, 28.0f)));
+    const int bottom = std::min(27, (int)std::nearbyint(std::clamp(e1 + 0.49999997f, -1.0f, 28.0f)));
+    for (int y = 0; y < 28; ++y) {
+      int a = 0;
+      if (y >= top && y <= bottom) {
+        a = 256;
+        if (!((Single)y >= y1 + 1 && (Single)y <= e0)) {
+          const Single rise = std::clamp(((Single)y - y0 + 1) * 256 / (y1 - y0 + 1), 0.0f, 256.0f);
+          const Single fall = std::clamp(((Single)y - e0) / (e0 - e1 - 1) + 1, 0.0f, 1.0f);
+          a = (int)std::nearbyint(std::clamp((double)(rise * fall), 0.0, 256.0));
+        }
+      }
+      ASSERT_EQ(Byte(Px(*d, 0, y), 0), (255 * a) >> 8) << n << " " << y;
+    }
   }
 }
 

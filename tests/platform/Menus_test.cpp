@@ -68,3 +68,26 @@ TEST(Menus, PopupListWindowRunsTheItemOfAPostedCommand) {
   sub->Enabled = false;
   EXPECT_FALSE(leaf->CanBeExecuted());
 }
+
+// The flag says whether an item has run for its short cut: a click or a
+// command leaves it as it is, a key without an item too, and once set it stays.
+TEST(Menus, ShortCutFlagIsSetBeforeTheItemRunsAndNeverCleared) {
+  struct Seen : TObject {
+    std::vector<bool> Flags;
+    void Click(TObject*) { Flags.push_back(MenuCommandByShortCut()); }
+  } seen;
+  TPopupMenu menu(nullptr);
+  TMenuItem* item = menu.CreateMenuItem();
+  item->Caption = "Item";
+  item->ShortCut = 0x4000 | 'K';
+  item->OnClick = TNotifyEvent(&seen, &Seen::Click);
+  menu.Items()->Add(item);
+  item->Click();
+  EXPECT_FALSE(menu.DispatchCommand(0));
+  EXPECT_FALSE(menu.IsShortCut('K'));  // no item has that key
+  EXPECT_FALSE(MenuCommandByShortCut());
+  EXPECT_TRUE(menu.IsShortCut(0x4000 | 'K'));
+  item->Click();
+  EXPECT_EQ(seen.Flags, (std::vector<bool>{false, true, true}));
+  EXPECT_TRUE(MenuCommandByShortCut());
+}

@@ -32,6 +32,15 @@ std::vector<float> SoxSynth(int Rate, const std::string& Effects) {
   return v;
 }
 
+std::vector<float> SoxClicks(int Rate, int Bpm, double Seconds) {
+  const double period = 60.0 / Bpm;
+  const int beats = (int)std::lround(Seconds / period);
+  char pad[32];
+  std::snprintf(pad, sizeof pad, "%.6f", period - 0.002);
+  return SoxSynth(Rate, "synth 0.002 square 1000 vol 0.8 pad 0 " + std::string(pad) + " repeat " +
+                            std::to_string(beats - 1));
+}
+
 double ZeroCrossingFrequency(const std::vector<float>& Data, size_t First, size_t Last, double Rate) {
   double firstCross = -1, lastCross = -1;
   int count = 0;
