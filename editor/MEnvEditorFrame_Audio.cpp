@@ -69,29 +69,88 @@ void TEditVol::Apply(TWAVSample* Sample) const {
     Single* d = reinterpret_cast<Single*>(Sample->Data);
     const Integer frames = d ? Sample->Length : 0;
     TStereoGainMatrix g{};
-    Single last[3] = {0, 0, 0};
-    for (Integer i = 0; i < frames; ++i) {
-      for (Integer k = 0; k < 3; ++k) FMaps[k]->AdvancePlain(C[k], step);
-      // The gains change only with the cursors' values.
-      if (i == 0 || C[0].Value != last[0] || C[1].Value != last[1] || C[2].Value != last[2]) {
-        Single v[3];
-        for (Integer k = 0; k < 3; ++k) {
-          last[k] = C[k].Value;
-          // A value no map can hold (from a damaged stream) mixes as the rest.
-          const Single rest = Single(FMaps[k]->DefaultLevel() - FMaps[k]->Centre);
-          v[k] = std::isfinite(last[k]) ? std::clamp(last[k], -1.0f, 1.0f) : rest;
-        }
-        ComputePanGainsEx(g, false, 2 * v[vmPanning], 2 * v[vmVolume], 2 * v[vmSeparation]);
+    auto gainsOf = [&](const TMEnvCursor* K, TStereoGainMatrix& G, Single* Last) {
+      Single v[3];
+      for (Integer k = 0; k < 3; ++k) {
+        if (Last) Last[k] = K[k].Value;
+        // A value no map can hold (from a damaged stream) mixes as the rest.
+        const Single rest = Single(FMaps[k]->DefaultLevel() - FMaps[k]->Centre);
+        v[k] = std::isfinite(K[k].Value) ? std::clamp(K[k].Value, -1.0f, 1.0f) : rest;
       }
+      ComputePanGainsEx(G, false, 2 * v[vmPanning], 2 * v[vmVolume], 2 * v[vmSeparation]);
+    };
+    auto mix = [&](Integer I, const TStereoGainMatrix& G) {
       if (stereo) {
-        Single* f = d + 2 * (intptr_t)i;
+        Single* f = d + 2 * (intptr_t)I;
         const Single l = f[0], r = f[1];
-        f[0] = g.LeftToLeft * l + g.RightToLeft * r;
-        f[1] = g.LeftToRight * l + g.RightToRight * r;
+        f[0] = G.LeftToLeft * l + G.RightToLeft * r;
+        f[1] = G.LeftToRight * l + G.RightToRight * r;
       } else {
-        d[i] *= g.LeftToLeft;
+        d[I] *= G.LeftToLeft;
       }
+    };
+    // An aligned block where every map stays on one segment and the gains at
+    // the block's middle lie on the line between its ends takes its gains
+    // from that line; otherwise quarter blocks are tried, and the smallest
+    // are mixed frame by frame.
+    constexpr Integer kBlocks[3] = {256, 64, 16};
+    constexpr Single kLineError = 1e-6f;
+    auto mixLine = [&](Integer I, Integer K) {
+      TMEnvCursor a[3], m[3], b[3];
+      const Integer mid = K / 2;
+      for (Integer k = 0; k < 3; ++k) {
+        a[k] = C[k];
+        FMaps[k]->AdvancePlain(a[k], step);
+        m[k] = a[k];
+        FMaps[k]->AdvancePlain(m[k], mid * step);
+        b[k] = m[k];
+        FMaps[k]->AdvancePlain(b[k], (K - 1 - mid) * step);
+        if (a[k].Index != b[k].Index || a[k].State != b[k].State) return false;
+      }
+      TStereoGainMatrix ga, gm, gb;
+      gainsOf(a, ga, nullptr);
+      gainsOf(m, gm, nullptr);
+      gainsOf(b, gb, nullptr);
+      const Single s = 1.0f / (K - 1);
+      const Single dLL = (gb.LeftToLeft - ga.LeftToLeft) * s, dRL = (gb.RightToLeft - ga.RightToLeft) * s;
+      const Single dLR = (gb.LeftToRight - ga.LeftToRight) * s, dRR = (gb.RightToRight - ga.RightToRight) * s;
+      auto off = [&](Single A, Single D, Single M) { return !(std::fabs(A + D * mid - M) <= kLineError); };
+      if (off(ga.LeftToLeft, dLL, gm.LeftToLeft) || off(ga.RightToLeft, dRL, gm.RightToLeft) ||
+          off(ga.LeftToRight, dLR, gm.LeftToRight) || off(ga.RightToRight, dRR, gm.RightToRight))
+        return false;
+      if (stereo) {
+        Single* f = d + 2 * (intptr_t)I;
+        for (Integer j = 0; j < K; ++j, f += 2) {
+          const Single q = (Single)j, l = f[0], r = f[1];
+          f[0] = (ga.LeftToLeft + dLL * q) * l + (ga.RightToLeft + dRL * q) * r;
+          f[1] = (ga.LeftToRight + dLR * q) * l + (ga.RightToRight + dRR * q) * r;
+        }
+      } else {
+        for (Integer j = 0; j < K; ++j) d[I + j] *= ga.LeftToLeft + dLL * (Single)j;
+      }
+      for (Integer k = 0; k < 3; ++k) C[k] = b[k];
+      return true;
+    };
+    Single last[3] = {0, 0, 0};
+    bool fresh = true;
+    for (Integer i = 0; i < frames;) {
       if ((i & 0xFFFF) == 0) ShowThreadProgress(nullptr, i, n - 1);
+      bool done = false;
+      for (Integer K : kBlocks)
+        if (i % K == 0 && frames - i >= K && mixLine(i, K)) {
+          i += K;
+          done = fresh = true;
+          break;
+        }
+      if (done) continue;
+      const Integer end = std::min(frames, i + kBlocks[2]);
+      for (; i < end; ++i) {
+        for (Integer k = 0; k < 3; ++k) FMaps[k]->AdvancePlain(C[k], step);
+        // The gains change only with the cursors' values.
+        if (fresh || C[0].Value != last[0] || C[1].Value != last[1] || C[2].Value != last[2]) gainsOf(C, g, last);
+        fresh = false;
+        mix(i, g);
+      }
     }
   }
   Sample->FreeMipMaps();

@@ -26,6 +26,10 @@ Integer RoundClamped(Double X, Integer Lo, Integer Hi) {
   return (Integer)std::clamp<Int64>(r, Lo, Hi);
 }
 
+// Workers take runs of columns (a 64-byte line of a 32-bit surface), so
+// they seldom write into the same cache line.
+constexpr Integer kColumnRun = 16;
+
 Int64 FloorDiv(Int64 A, Int64 B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
 
 Byte ChannelMode(const TWAVSample* S, Integer Channel) {
@@ -534,7 +538,7 @@ void THQWAVScope::DrawSpectrum(TDIB* Surface, Integer Top, Integer Rows, Double 
   // The workers write pixels through the surface's callbacks: the pixels
   // become private here, not in each worker's first write.
   Surface->BeginWrite();
-  p.Remaining.store(p.Columns);
+  p.Remaining.store((p.Columns + kColumnRun - 1) / kColumnRun);
   BandJob = &p;
   if (workers == 1) {
     TThreadBankSlot slot{};
@@ -552,9 +556,10 @@ Integer THQWAVScope::SpectrumWorker(TThreadBankSlot* Slot) {
   TBandSharedParams* p = BandJob;
   if (!p || !Slot || Slot->Index < 0 || Slot->Index >= (Integer)p->Cols.size()) return 0;
   for (;;) {
-    const Integer i = p->Remaining.fetch_sub(1) - 1;
-    if (i < 0) break;
-    RenderSpectrumColumn(i, Slot->Index);
+    const Integer run = p->Remaining.fetch_sub(1) - 1;
+    if (run < 0) break;
+    const Integer end = std::min(p->Columns, (run + 1) * kColumnRun);
+    for (Integer i = run * kColumnRun; i < end; ++i) RenderSpectrumColumn(i, Slot->Index);
   }
   return 0;
 }

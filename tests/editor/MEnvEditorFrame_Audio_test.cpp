@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <vector>
 #include "audio/WAV.h"
+#include "audio/dsp/DSP_Mixing.h"
 #include "editor/MEnvEditorFrame_Audio.h"
 #include "foundation/AllTools.h"
 #include "vcl/Classes.h"
@@ -199,6 +202,47 @@ TEST(EditVol, ApplyMatchesThePanLawPerFrame) {
       EXPECT_NEAR(S->GetValue(i, 0), G.LL * l + G.RL * r, 2e-4) << i;
       EXPECT_NEAR(S->GetValue(i, 1), G.LR * l + G.RR * r, 2e-4) << i;
     }
+  }
+}
+
+// Long curved maps with points inside the sample: every frame within a
+// hair of the pan law at that frame's map values.
+TEST(EditVol, ApplyOnLongCurvedMapsFollowsEveryFrame) {
+  const Integer N = 300000;
+  struct TCase {
+    const char* Name;
+    double Levels[3][3];  // per map: start, middle point, end
+    double Tension;
+  };
+  const TCase Cases[] = {
+      {"curved sweeps", {{0.2, 0.8, 0.4}, {0.5, 0.3, 0.6}, {0.5, 0.7, 0.4}}, 0.3},
+      {"sharp bends", {{0.0, 1.0, 0.5}, {0.1, 0.9, 0.2}, {0.0, 1.0, 0.0}}, -0.8},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<TWAVSample> S(StereoFloat(N));
+    TEditVol V;
+    V.Init(N);
+    for (Integer k = 0; k < 3; ++k) {
+      TVolMap* M = V.Map(k);
+      M->SetPoint(0, false, 0, C.Levels[k][0]);
+      M->InsertPoint(N * (k + 1) / 4.0 + 17, C.Levels[k][1], C.Tension);
+      M->SetPoint(M->Count() - 1, false, N, C.Levels[k][2]);
+      M->Recalculate();
+    }
+    V.Apply(S.get());
+    ASSERT_EQ(S->Channels, 2);
+    double worst = 0;
+    for (Integer i = 0; i < N; ++i) {
+      TStereoGainMatrix G{};
+      const double t = i + 1.0;
+      ComputePanGainsEx(G, false, 2 * V.Map(0)->GetValueAt(t), 2 * V.Map(1)->GetValueAt(t),
+                        2 * V.Map(2)->GetValueAt(t));
+      const double l = Left(i), r = Right(i);
+      worst = std::max({worst, std::fabs(S->GetValue(i, 0) - (G.LeftToLeft * l + G.RightToLeft * r)),
+                        std::fabs(S->GetValue(i, 1) - (G.LeftToRight * l + G.RightToRight * r))});
+    }
+    EXPECT_LT(worst, 1e-5);
   }
 }
 
