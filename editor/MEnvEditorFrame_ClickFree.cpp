@@ -15,25 +15,6 @@ constexpr Integer EdgeCurve = 4;
 // The edge length of the cross-fades, ms.
 constexpr Double EdgeMs = 24;
 
-// The selected frames of the attached sample, the whole sample without a
-// selection, (0, 0) without a sample.
-void SelectedFrames(const TMEnvEditor& E, Integer& First, Integer& Last) {
-  First = Last = 0;
-  const TWAVSample* S = E.Sample();
-  if (!S || S->Length < 1) return;
-  const Integer Top = S->Length - 1;
-  if (E.SelEnd() == -1) {
-    Last = Top;
-    return;
-  }
-  auto Frame = [&](Double T) {
-    const Double F = std::round(E.TimeToFrames(T));
-    return std::isfinite(F) ? Integer(std::clamp<Double>(F, -1, Double(Top) + 1)) : 0;
-  };
-  First = std::clamp(Frame(E.SelStart()), 0, Top);
-  Last = std::clamp(Frame(E.SelEnd()) - 1, First, Top);
-}
-
 // Frames From..To of Source pasted into Target at Position (mode 0 insert,
 // 1 overwrite, 2 mix), without regions.
 void PasteFrames(TWAVSample* Target, TWAVSample* Source, Integer From, Integer Position, Integer Count,
@@ -56,7 +37,7 @@ void TMEnvEditor::ClickFreeEdit(Integer Flags, TWAVSample* S, Integer First, Int
   if (!FCFEditing) return;
   if (!S) S = FSample;
   if (!S) return;
-  if (First < 0) SelectedFrames(*this, First, Last);
+  if (First < 0) GetSelectionRange(First, Last);
   if (!FCFSample) FCFSample = std::make_unique<TWAVSample>();
   const Integer Stage = Flags & CFStageMask;
   if (Stage > CFStagePutBack || Last < First) return;
@@ -128,7 +109,7 @@ TWAVSample* TMEnvEditor::CopySelectionHead(Double Seconds) {
   R->SetFormat(FSample->Channels, FSample->SampleFormat);
   if (FSample->Length < 1) return R.release();
   Integer First = 0, Last = 0;
-  SelectedFrames(*this, First, Last);
+  GetSelectionRange(First, Last);
   const Double Limit = std::round(FSample->MsToFrames(Seconds * 1000));
   const Integer Count = std::isfinite(Limit) ? Integer(std::clamp<Double>(Limit, 0, Double(Last) - First + 1)) : 0;
   if (Count < 1) return R.release();
