@@ -256,6 +256,7 @@ void TWAVSample::ResetSample(bool ResetLoadSettings) {
   Comment.clear();
   Tempo = 0;
   TempoSet = false;
+  TempoSync = false;
   NoStretch = false;
   IsLoop = false;
   FreeMipMaps();
@@ -640,6 +641,7 @@ void TWAVSample::AssignSample(TWAVSample* Source, Integer Flags) {
   if (Flags & asTempo) {
     Tempo = Source->Tempo;
     TempoSet = Source->TempoSet;
+    TempoSync = Source->TempoSync;
     NoStretch = Source->NoStretch;
     IsLoop = Source->IsLoop;
   }

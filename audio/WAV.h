@@ -238,7 +238,8 @@ class TWAVSample : public TObject {
   Integer KeyLow = 0, KeyHigh = 127;
   Integer VelocityLow = 0, VelocityHigh = 127;
   Double Tempo = 0;
-  bool TempoSet = false;  // the tempo has been set
+  bool TempoSet = false;   // the tempo has been set
+  bool TempoSync = false;  // rhythmic content: the editor counts its time in beats
   bool NoStretch = false;
   bool IsLoop = false;
   TWAVMipMaps MipMaps;

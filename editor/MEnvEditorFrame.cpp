@@ -329,8 +329,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
 
 void TMEnvEditor::UpdateDerived() {
   if (FSample) {
-    // Waiting: FTempoBased from the sample's tempo sync (the tempo commands
-    // and their tests still count a sample's time in seconds).
+    FTempoBased = FSample->TempoSync && FSample->Tempo >= 10 && FSample->Tempo <= 999;
     FLength = FramesToTime(std::max<Integer>(1, FSample->Length));
     FFramesPerPixel = FTimePerPixel / FramesToTime(1);
     bool Moved = false;

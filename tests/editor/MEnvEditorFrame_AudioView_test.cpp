@@ -182,4 +182,20 @@ TEST_F(EditorForm, ScrollerKnobWithItsOverview) {
   EXPECT_NE(At(K.get(), X, Row), At(Flat.get(), X, Row));
 }
 
+// Time counts in beats only for a tempo-synced sample with a tempo of
+// 10..999 BPM; otherwise in units of 500 ms.
+TEST_F(EditorForm, TimeInBeatsForATempoSyncedSample) {
+  struct Case { bool Sync; Double Tempo; Double UnitsPerSecond; };
+  const Case Cases[] = {{true, 90, 1.5}, {true, 999, 16.65}, {false, 90, 2}, {true, 9, 2}, {true, 1000, 2}};
+  std::vector<std::unique_ptr<TWAVSample>> Kept;  // the frame keeps its last sample
+  for (const Case& C : Cases) {
+    TWAVSample* S = Kept.emplace_back(std::make_unique<TWAVSample>(1, sfFloat32, 88200, true)).get();
+    S->Tempo = C.Tempo;
+    S->TempoSync = C.Sync;
+    E->SetSample(S);
+    EXPECT_NEAR(E->FramesToTime(44100), C.UnitsPerSecond, 1e-9) << C.Sync << " " << C.Tempo;
+    EXPECT_NEAR(E->TimeToFrames(C.UnitsPerSecond), 44100, 1e-6);
+  }
+}
+
 }  // namespace
