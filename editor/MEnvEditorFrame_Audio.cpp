@@ -205,7 +205,7 @@ void TMEnvEditor::ApplyVolMaps(bool WithUndo) {
     FEditVol->ResetMaps(7, FLength);
     return;
   }
-  if (WithUndo) SaveUndo("mixdown amp envelopes", 0x7010);
+  if (WithUndo && !SaveUndo("mixdown amp envelopes", 0x7010)) return;
   BeginUpdate(MEUpdate_All);
   BeginBusyCursor();
   try {

@@ -133,8 +133,8 @@ bool TMEnvEditor::StoreUndo(const String& Caption, Integer Flags) {
       delete Old;
     }
   }
-  // 5.
-  if (Audio) {
+  // 5. Only over a stored step: a failed one leaves audio and maps alone.
+  if (Audio && Stored) {
     if (!(Flags & ufNoMixdown)) ApplyVolMaps(false);
     if (!(Flags & ufKeepMap) && FEditVol->Active()) {
       const TMEUpdateScope Points(this, MEUpdate_Points, false);

@@ -599,6 +599,33 @@ TEST_F(Undo, MixdownAndItsUndo) {
   EXPECT_EQ(StateOf(*S), Before);
 }
 
+// An audio step that cannot be stored mixes nothing down and resets no map:
+// without an undo step the audio and the maps stay as they were.
+TEST_F(Undo, FailedAudioStepKeepsAudioAndMaps) {
+  AttachSample(300);
+  TVolMap* Vol = E->EditVol()->Map(1);
+  Vol->SetPoint(0, false, 0, 0.25);
+  Vol->Recalculate();
+  TVolMap* Any = E->EditVol()->Map(3);
+  Any->InsertPoint(Any->Length / 2, 0.9, 0);
+  Any->Recalculate();
+  std::vector<std::vector<uint8_t>> Maps;
+  for (Integer i = 0; i < VolMapCount; ++i) Maps.push_back(MapBytes(*E->EditVol()->Map(i)));
+  const TSampleState Before = StateOf(*S);
+  const fs::path Folder = fs::path(E->TempFolder()).parent_path();
+  fs::remove_all(Folder);
+  std::ofstream(Folder.string()) << "x";
+  // Frames counted but no data to copy: the audio fits nowhere.
+  Byte* Data = S->Data;
+  S->Data = nullptr;
+  EXPECT_FALSE(E->SaveUndo("cut", 0));
+  E->MixVolMapMenuClick(nullptr);  // its step cannot be stored either
+  S->Data = Data;
+  EXPECT_EQ(StateOf(*S), Before);
+  for (Integer i = 0; i < VolMapCount; ++i) EXPECT_EQ(MapBytes(*E->EditVol()->Map(i)), Maps[size_t(i)]) << i;
+  EXPECT_EQ(E->UndoCount(), 1);
+}
+
 // Undoing a mixdown brings back the frames and the maps; redoing it the
 // mixed frames and the maps at rest.
 TEST_F(Undo, UndoingAMixdownRestoresFramesAndMaps) {
