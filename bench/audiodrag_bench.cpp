@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "ProductLibraries.h"
+#include "PixelCopy.h"
 #include "RatioReport.h"
 #include "audio/WAV.h"
 #include "display/Headless.h"
@@ -172,11 +172,7 @@ BENCHMARK(BM_SortRegions)->Unit(benchmark::kMicrosecond);
 
 void BM_PixelCopy(benchmark::State& state) {
   TBench& B = Bench();
-  for (auto _ : state) {
-    std::memcpy(B.B.data(), B.A.data(), B.A.size() * 4);
-    benchmark::DoNotOptimize(B.B.data());
-    benchmark::ClobberMemory();
-  }
+  CopyPixelsEachRun(state, B.B.data(), B.A.data(), B.A.size() * 4);
 }
 BENCHMARK(BM_PixelCopy)->Unit(benchmark::kMicrosecond);
 

@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "PixelCopy.h"
 #include "RatioReport.h"
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
@@ -84,11 +84,7 @@ BENCHMARK_CAPTURE(BM_Repaint, ZoomedOutWhole, 7200.0, true)->Unit(benchmark::kMi
 
 void BM_PixelCopy(benchmark::State& state) {
   TBench& B = Bench();
-  for (auto _ : state) {
-    std::memcpy(B.Copy.data(), B.D->GetPixels(), B.Copy.size());
-    benchmark::DoNotOptimize(B.Copy.data());
-    benchmark::ClobberMemory();
-  }
+  CopyPixelsEachRun(state, B.Copy.data(), B.D->GetPixels(), B.Copy.size());
 }
 BENCHMARK(BM_PixelCopy)->Unit(benchmark::kMicrosecond);
 

@@ -6,11 +6,11 @@
 // edit's own share.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "ProductLibraries.h"
+#include "PixelCopy.h"
 #include "RatioReport.h"
 #include "display/Headless.h"
 #include "editor/MERes.h"
@@ -124,11 +124,7 @@ BENCHMARK(BM_StepSweep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PixelCopy(benchmark::State& state) {
   TBench& B = Bench();
-  for (auto _ : state) {
-    std::memcpy(B.B.data(), B.A.data(), B.A.size() * 4);
-    benchmark::DoNotOptimize(B.B.data());
-    benchmark::ClobberMemory();
-  }
+  CopyPixelsEachRun(state, B.B.data(), B.A.data(), B.A.size() * 4);
 }
 BENCHMARK(BM_PixelCopy)->Unit(benchmark::kMicrosecond);
 

@@ -9,11 +9,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "ProductLibraries.h"
+#include "PixelCopy.h"
 #include "RatioReport.h"
 #include "editor/WAVScope.h"
 #include "foundation/SharedLibs.h"
@@ -50,10 +50,7 @@ std::unique_ptr<TDIB> View() {
 void BM_PixelCopy(benchmark::State& State) {
   auto a = View(), b = View();
   const size_t bytes = (size_t)a->Stride * kH;
-  for (auto _ : State) {
-    std::memcpy(b->GetPixels(), a->GetPixels(), bytes);
-    benchmark::ClobberMemory();
-  }
+  CopyPixelsEachRun(State, b->GetPixels(), a->GetPixels(), bytes);
 }
 BENCHMARK(BM_PixelCopy)->MinTime(1.0);
 

@@ -135,6 +135,24 @@ struct Undo : ::testing::Test {
     S->FileName = "/somewhere/take.wav";
     E->SetSample(S.get());
   }
+  // The volume map at half volume at the start.
+  TVolMap* HalfVolumeAtStart() {
+    TVolMap* Vol = E->EditVol()->Map(1);
+    Vol->SetPoint(0, false, 0, 0.25);
+    Vol->Recalculate();
+    return Vol;
+  }
+  std::vector<std::vector<uint8_t>> AllMapBytes() const {
+    std::vector<std::vector<uint8_t>> R;
+    for (Integer i = 0; i < VolMapCount; ++i) R.push_back(MapBytes(*E->EditVol()->Map(i)));
+    return R;
+  }
+  // The folder is replaced by a file: nothing can be written into it.
+  void BlockTempFolder() {
+    const fs::path Folder = fs::path(E->TempFolder()).parent_path();
+    fs::remove_all(Folder);
+    std::ofstream(Folder.string()) << "x";
+  }
   // What a command would do to the sample.
   void ChangeSample() {
     S->SetLength(S->Length / 2, true);
@@ -352,10 +370,7 @@ TEST_F(Undo, FilesVanishOnReuseAndDestruction) {
 TEST_F(Undo, UnwritableFolderKeepsTheStepInMemory) {
   AttachSample(300);
   const TSampleState Before = StateOf(*S);
-  // The folder is replaced by a file: nothing can be written into it.
-  const fs::path Folder = fs::path(E->TempFolder()).parent_path();
-  fs::remove_all(Folder);
-  std::ofstream(Folder.string()) << "x";
+  BlockTempFolder();
   ASSERT_TRUE(E->SaveUndo("normalize", 0));
   const TUndoItem* U = E->GetUndoItem(0);
   EXPECT_TRUE(U->FileBase.empty());
@@ -372,9 +387,7 @@ TEST_F(Undo, UnwritableFolderKeepsTheStepInMemory) {
 
 TEST_F(Undo, StepThatHoldsNothingStopsTheCommand) {
   AttachSample(300);
-  const fs::path Folder = fs::path(E->TempFolder()).parent_path();
-  fs::remove_all(Folder);
-  std::ofstream(Folder.string()) << "x";
+  BlockTempFolder();
   // Frames counted but no data to copy: the audio fits nowhere.
   Byte* Data = S->Data;
   S->Data = nullptr;
@@ -587,9 +600,7 @@ TEST_F(Undo, MixdownAndItsUndo) {
   E->ApplyVolMaps(true);  // all at rest: nothing
   EXPECT_EQ(StateOf(*S), Before);
   EXPECT_EQ(E->UndoCount(), Steps);
-  TVolMap* Vol = E->EditVol()->Map(1);
-  Vol->SetPoint(0, false, 0, 0.25);  // half volume at the start
-  Vol->Recalculate();
+  HalfVolumeAtStart();
   E->MixVolMapMenuClick(nullptr);
   EXPECT_EQ(E->EditVol()->GetState(15), 2);
   EXPECT_EQ(E->GetUndoItem(0)->Caption, "mixdown amp envelopes");
@@ -603,18 +614,13 @@ TEST_F(Undo, MixdownAndItsUndo) {
 // without an undo step the audio and the maps stay as they were.
 TEST_F(Undo, FailedAudioStepKeepsAudioAndMaps) {
   AttachSample(300);
-  TVolMap* Vol = E->EditVol()->Map(1);
-  Vol->SetPoint(0, false, 0, 0.25);
-  Vol->Recalculate();
+  HalfVolumeAtStart();
   TVolMap* Any = E->EditVol()->Map(3);
   Any->InsertPoint(Any->Length / 2, 0.9, 0);
   Any->Recalculate();
-  std::vector<std::vector<uint8_t>> Maps;
-  for (Integer i = 0; i < VolMapCount; ++i) Maps.push_back(MapBytes(*E->EditVol()->Map(i)));
+  const auto Maps = AllMapBytes();
   const TSampleState Before = StateOf(*S);
-  const fs::path Folder = fs::path(E->TempFolder()).parent_path();
-  fs::remove_all(Folder);
-  std::ofstream(Folder.string()) << "x";
+  BlockTempFolder();
   // Frames counted but no data to copy: the audio fits nowhere.
   Byte* Data = S->Data;
   S->Data = nullptr;
@@ -622,7 +628,7 @@ TEST_F(Undo, FailedAudioStepKeepsAudioAndMaps) {
   E->MixVolMapMenuClick(nullptr);  // its step cannot be stored either
   S->Data = Data;
   EXPECT_EQ(StateOf(*S), Before);
-  for (Integer i = 0; i < VolMapCount; ++i) EXPECT_EQ(MapBytes(*E->EditVol()->Map(i)), Maps[size_t(i)]) << i;
+  EXPECT_EQ(AllMapBytes(), Maps);
   EXPECT_EQ(E->UndoCount(), 1);
 }
 
@@ -631,26 +637,22 @@ TEST_F(Undo, FailedAudioStepKeepsAudioAndMaps) {
 TEST_F(Undo, UndoingAMixdownRestoresFramesAndMaps) {
   AttachSample(200);
   const TSampleState Before = StateOf(*S);
-  TVolMap* Vol = E->EditVol()->Map(1);
-  Vol->SetPoint(0, false, 0, 0.25);
-  Vol->Recalculate();
+  HalfVolumeAtStart();
   TVolMap* Pan = E->EditVol()->Map(0);
   Pan->InsertPoint(Pan->Length / 2, 0.9, 0);
   Pan->Recalculate();
-  std::vector<std::vector<uint8_t>> Maps;
-  for (Integer i = 0; i < VolMapCount; ++i) Maps.push_back(MapBytes(*E->EditVol()->Map(i)));
+  const auto Maps = AllMapBytes();
   E->MixVolMapMenuClick(nullptr);
   const TSampleState Mixed = StateOf(*S);
   ASSERT_NE(Mixed, Before);
   ASSERT_EQ(E->EditVol()->GetState(15), 2);
-  std::vector<std::vector<uint8_t>> Rest;
-  for (Integer i = 0; i < VolMapCount; ++i) Rest.push_back(MapBytes(*E->EditVol()->Map(i)));
+  const auto Rest = AllMapBytes();
   E->Undo();
   EXPECT_EQ(StateOf(*S), Before);
-  for (Integer i = 0; i < VolMapCount; ++i) EXPECT_EQ(MapBytes(*E->EditVol()->Map(i)), Maps[size_t(i)]) << i;
+  EXPECT_EQ(AllMapBytes(), Maps);
   E->Undo();  // redo
   EXPECT_EQ(StateOf(*S), Mixed);
-  for (Integer i = 0; i < VolMapCount; ++i) EXPECT_EQ(MapBytes(*E->EditVol()->Map(i)), Rest[size_t(i)]) << i;
+  EXPECT_EQ(AllMapBytes(), Rest);
 }
 
 // After an audio step is stored the amp maps are mixed into the audio and
@@ -666,9 +668,7 @@ TEST_F(Undo, AudioStepMixesTheAmpMapsAndResetsTheAllPurposeMap) {
     if (S) Old.push_back(std::move(S));
     AttachSample(200);
     const TSampleState Before = StateOf(*S);
-    TVolMap* Vol = E->EditVol()->Map(1);
-    Vol->SetPoint(0, false, 0, 0.25);
-    Vol->Recalculate();
+    TVolMap* Vol = HalfVolumeAtStart();
     TVolMap* Any = E->EditVol()->Map(3);
     Any->SetPoint(1, false, Any->Length, 0.9);
     Any->Recalculate();
