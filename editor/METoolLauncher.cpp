@@ -20,6 +20,11 @@ const char* const MEReverbToolClass = "TMEReverbToolForm";
 const char* const MEStretchToolClass = "TMEStretchToolForm";
 const char* const MEDrumStretchToolClass = "TMEDrumStretchToolForm";
 const char* const MELoopToolClass = "TMELoopToolForm";
+const char* const MEClawToolClass = "TMEClawToolForm";
+const char* const MEDenoiseToolClass = "TMEDenoiseToolForm";
+const char* const MEWAVPropClass = "TMEWAVPropForm";
+const char* const MEOggOptionsClass = "TMEOggOptionsForm";
+const char* const MEMP3OptionsClass = "TMEMP3OptionsForm";
 
 namespace {
 // Filled at start-up and used on the UI thread only.

@@ -47,3 +47,9 @@ extern const char* const MEReverbToolClass;       // "Convolution reverb..."
 extern const char* const MEStretchToolClass;      // "Time stretch / pitch shift...", "&Paste stretch..."
 extern const char* const MEDrumStretchToolClass;  // "Drum(loop) stretch...", "&Paste replace (drum)..."
 extern const char* const MELoopToolClass;         // "Tune loop..."
+extern const char* const MEClawToolClass;         // "Claw machine..."
+extern const char* const MEDenoiseToolClass;      // "Clean up (denoise)...", "Acquire noise profile..."
+// Dialogs without Apply, read through TMEToolRequest::OnAccepted.
+extern const char* const MEWAVPropClass;          // sample properties
+extern const char* const MEOggOptionsClass;       // Ogg, FLAC and WavPack save options (Mode 0..2)
+extern const char* const MEMP3OptionsClass;       // MP3 save options
