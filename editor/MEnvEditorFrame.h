@@ -947,6 +947,18 @@ class TMEnvEditor : public TWPFrame {
   void FillNoteMenus();
   void TintMenuWindow(TQuickPopupMenuWindow* Window, TColor Accent);
   bool FBatchAssign = false;
+
+  // ---- sample, region and normalise commands (MEnvEditorFrame_SampleCmds.cpp) ----
+ public:
+  // An empty stereo float sample; FSampleModified cleared.
+  void ClearSample();
+  // Selects region Index (0 <= Index < count) and brings it into view.
+  void SelectRegion(Integer Index);
+  // The region whose frames the selection covers (MaxInt none).
+  Integer FindSelectedRegion() const;
+  // Selects the region Delta away from the selected one (region 0 without one).
+  void StepRegion(Integer Delta);
+  Integer SelRegion() const { return FSelRegion; }
 };
 
 // The process-wide last hit note (the owner sets it; "Last hit" assigns it).
