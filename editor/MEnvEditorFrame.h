@@ -959,6 +959,35 @@ class TMEnvEditor : public TWPFrame {
   // Selects the region Delta away from the selected one (region 0 without one).
   void StepRegion(Integer Delta);
   Integer SelRegion() const { return FSelRegion; }
+  // The sixteen items of the normalise family (Tag 0..15).
+  void NormalizeMenuClick(TObject* Sender);
+  // The threshold from the selected noise (1.1 x its peak); the mark shown.
+  void GetNoiseThresMenuClick(TObject* Sender);
+  void SetViewNoise(bool Flag);
+  bool ViewNoise() const { return FViewNoise; }
+  Single NoiseThreshold() const { return FNoiseThreshold; }
+  void ViewNoiseBtnClick(TObject* Sender);
+  // Tag 0 before, 1 after the selection.
+  void SelLeftMenuClick(TObject* Sender);
+  // Tag -1 previous, 1 next region.
+  void SelPrevRegionMenuClick(TObject* Sender);
+  // Tag 0 normal, 1 ping-pong; only on the loop mark.
+  void LoopNMenuClick(TObject* Sender);
+  // Tag 0 asks every name, 1 walks the quick names of the region menu.
+  void RenameRegionsMenuClick(TObject* Sender);
+  // Each region's RMS raised toward the loudest one's, its peak kept at or
+  // below the loudest peak.
+  void NormalizeRegionsMenuClick(TObject* Sender);
+  void AutoRenameRegionsMenuClick(TObject* Sender);
+  // Tag 0 dull, 1 medium, 2 sharp.
+  void AutoRoughMenuClick(TObject* Sender);
+  void NewMenuClick(TObject* Sender);
+  void DragWAVDrop(TObject* Sender);
+  // "Run script": the script files of the data folder's "Scripts" folder.
+  TQuickMenuItem* RunScriptMenu = nullptr;
+  void FillScriptsMenu();
+  void ScriptMenuClick(TObject* Sender);
+  void RunScript(const String& FileName);
 };
 
 // The process-wide last hit note (the owner sets it; "Last hit" assigns it).

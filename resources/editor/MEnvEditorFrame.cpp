@@ -434,11 +434,11 @@ void AddRegionsMenu(TMEnvEditor* F) {
   Item(rg, nullptr, "-", F, nullptr, 0);
   F->DelRegionsMenu =
       Item(rg, "DelRegionsMenu", "Delete", F, &TMEnvEditor::DelRegionsMenuClick, TShortCut(0x2000 | 0x4000 | VK_DELETE));
-  F->RenameRegionsMenu = Item(rg, "RenameRegionsMenu", "Rename all...", F, nullptr, TShortCut(0x4000 | VK_F2));
+  F->RenameRegionsMenu = Item(rg, "RenameRegionsMenu", "Rename all...", F, &TMEnvEditor::RenameRegionsMenuClick, TShortCut(0x4000 | VK_F2));
   F->QuickRenameRegionsMenu =
-      Item(rg, "QuickRenameRegionsMenu", "Quick rename all...", F, nullptr, TShortCut(0x8000 | VK_F2));
+      Item(rg, "QuickRenameRegionsMenu", "Quick rename all...", F, &TMEnvEditor::RenameRegionsMenuClick, TShortCut(0x8000 | VK_F2));
   F->QuickRenameRegionsMenu->Tag = 1;
-  F->AutoRenameRegionsMenu = Item(rg, "AutoRenameRegionsMenu", "Auto rename all", F, nullptr, 0);
+  F->AutoRenameRegionsMenu = Item(rg, "AutoRenameRegionsMenu", "Auto rename all", F, &TMEnvEditor::AutoRenameRegionsMenuClick, 0);
   F->AssignRegionsMenu = Item(rg, "AssignRegionsMenu", "Assign trigger notes to all...", F,
                               &TMEnvEditor::AssignRegionsMenuClick, 0);
   F->RegionsToWMenu = Item(rg, "RegionsToWMenu", "Assign all to", F, nullptr, 0);
@@ -456,7 +456,7 @@ void AddRegionsMenu(TMEnvEditor* F) {
   F->AutoSliceMenu = Item(rg, "AutoSliceMenu", "Auto-slice", F, nullptr, 0);
   const char* const Auto[3] = {"&Dull auto-slicing", "&Medium auto-slicing", "&Sharp auto-slicing"};
   for (Integer k = 0; k < 3; ++k)
-    Item(F->AutoSliceMenu, nullptr, Auto[k], F, nullptr, k == 1 ? TShortCut(0x8000 | 'S') : TShortCut(0))->Tag = k;
+    Item(F->AutoSliceMenu, nullptr, Auto[k], F, &TMEnvEditor::AutoRoughMenuClick, k == 1 ? TShortCut(0x8000 | 'S') : TShortCut(0))->Tag = k;
   Item(F->AutoSliceMenu, nullptr, "-", F, nullptr, 0);
   const char* const Grid[3][3] = {
       {"GridSmallMenu", "Small grid-slicing", "Put markers at small grid lines"},
@@ -502,7 +502,7 @@ void AddRegionMenu(TMEnvEditor* F) {
   F->SetLoopTypeMenu = Item(root, "SetLoopTypeMenu", "Loop type", F, nullptr, 0);
   const char* const Loops[2][2] = {{"LoopNMenu", "Normal"}, {"LoopPMenu", "Ping pong"}};
   for (Integer k = 0; k < 2; ++k) {
-    TQuickMenuItem* m = Item(F->SetLoopTypeMenu, Loops[k][0], Loops[k][1], F, nullptr, 0);
+    TQuickMenuItem* m = Item(F->SetLoopTypeMenu, Loops[k][0], Loops[k][1], F, &TMEnvEditor::LoopNMenuClick, 0);
     m->Tag = k;
     m->RadioItem = true;
     F->LoopTypeMenus[k] = m;
@@ -625,6 +625,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->VisModeBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::VisModeBtnClick);
   Frame->ViewNoiseBtn = b.Button("ViewNoiseBtn", 140, "\xEF\x91\xBA" /* U+F47A, wave under a threshold line */,
                                  "|View noise threshold mark");
+  Frame->ViewNoiseBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::ViewNoiseBtnClick);
   Frame->ViewPointsBtn = b.Button("ViewPointsBtn", 158, "\xEF\x91\x89" /* U+F449, points on a line */,
                                   "|^dView regions / markers / loop");
   Frame->ViewPointsBtn->SetDown(true);
