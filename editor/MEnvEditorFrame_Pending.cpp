@@ -1,0 +1,11 @@
+// Audio menu handlers whose commands are still to come: each does nothing
+// until its own unit replaces it.
+#include "editor/MEnvEditorFrame.h"
+
+void TMEnvEditor::LoadSampleMenuClick(TObject*) {}
+void TMEnvEditor::SaveSampleMenuClick(TObject*) {}
+void TMEnvEditor::SaveSample24BitWavMenuClick(TObject*) {}
+void TMEnvEditor::SaveRegions0MenuClick(TObject*) {}
+void TMEnvEditor::SaveDisplayMenuClick(TObject*) {}
+void TMEnvEditor::FileMenuClick(TObject*) {}
+void TMEnvEditor::WAVPropMenuClick(TObject*) {}
