@@ -311,7 +311,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
     FScope->OverviewBlock = std::abs(FScope->OverviewBlock);
     ApplyScopeFancy();
     FillGradientMenu();
-    // Waiting: the scripts menu (sample commands).
+    FillScriptsMenu();
   }
   const TRedrawLock Lock(this);
   {

@@ -1070,6 +1070,26 @@ class TMEnvEditor : public TWPFrame {
   // and 6: the sample's length again after its end).
   void GetEditRange(Integer Tag, Integer& First, Integer& Last) const;
   String FLastScript;
+
+  // ---- sample, region and normalise commands (MEnvEditorFrame_SampleCmds.cpp) ----
+ public:
+  // An empty stereo float sample; FSampleModified cleared.
+  void ClearSample();
+  // Selects region Index (0 <= Index < count) and brings it into view.
+  void SelectRegion(Integer Index);
+  // The region whose frames the selection covers (MaxInt none).
+  Integer FindSelectedRegion() const;
+  // Selects the region Delta away from the selected one (region 0 without one).
+  void StepRegion(Integer Delta);
+  Integer SelRegion() const { return FSelRegion; }
+  void SetViewNoise(bool Flag);
+  bool ViewNoise() const { return FViewNoise; }
+  Single NoiseThreshold() const { return FNoiseThreshold; }
+  void DragWAVDrop(TObject* Sender);
+  // "Run script": the script files of the data folder's "Scripts" folder.
+  void FillScriptsMenu();
+  void ScriptMenuClick(TObject* Sender);
+  void RunScript(const String& FileName);
 };
 
 // The process-wide last hit note (the owner sets it; "Last hit" assigns it).

@@ -2,16 +2,5 @@
 // until its own unit replaces it.
 #include "editor/MEnvEditorFrame.h"
 
-void TMEnvEditor::NewMenuClick(TObject*) {}
 void TMEnvEditor::FileMenuClick(TObject*) {}
 void TMEnvEditor::WAVPropMenuClick(TObject*) {}
-void TMEnvEditor::NormalizeMenuClick(TObject*) {}
-void TMEnvEditor::GetNoiseThresMenuClick(TObject*) {}
-void TMEnvEditor::ViewNoiseBtnClick(TObject*) {}
-void TMEnvEditor::SelLeftMenuClick(TObject*) {}
-void TMEnvEditor::SelPrevRegionMenuClick(TObject*) {}
-void TMEnvEditor::LoopNMenuClick(TObject*) {}
-void TMEnvEditor::RenameRegionsMenuClick(TObject*) {}
-void TMEnvEditor::NormalizeRegionsMenuClick(TObject*) {}
-void TMEnvEditor::AutoRenameRegionsMenuClick(TObject*) {}
-void TMEnvEditor::AutoRoughMenuClick(TObject*) {}
