@@ -10,6 +10,8 @@
 #include "audio/WAVWriter.h"
 #include "audio/dsp/DSP_BeatDetection.h"
 #include "audio/dsp/DSP_SpectralPrint.h"
+#include "editor/METoolLauncher.h"
+#include "editor/MEWAVProp.h"
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
 #include "foundation/WinTools.h"
@@ -451,3 +453,102 @@ void TMEnvEditor::ScriptMenuClick(TObject* Sender) {
 }
 
 void TMEnvEditor::RunScript(const String&) {}
+
+// ---- the sample properties -------------------------------------------------------------
+
+void TMEnvEditor::WAVPropMenuClick(TObject*) { EditSampleProperties(); }
+
+void TMEnvEditor::EditSampleProperties() {
+  DoDispatch(3, 0, 0);
+  if (!FSample) return;
+  // The values are read from the accepted dialog and applied once it is gone.
+  TMEWAVProperties P;
+  bool Read = false;
+  TMEToolRequest R;
+  R.OnAccepted = [&](TObject* Dialog) {
+    auto* F = dynamic_cast<TMEWAVPropForm*>(Dialog);
+    if (!F || !FSample) return;
+    P = F->GetProperties(*FSample);
+    Read = true;
+  };
+  if (OpenMETool(MEWAVPropClass, this, R) && Read && FSample) ApplySampleProperties(P);
+}
+
+void TMEnvEditor::ApplySampleProperties(const TMEWAVProperties& P) {
+  if (!FSample) return;
+  // 1.
+  if (!SaveUndo("edit properties", 0)) return;
+  const Double OldLength = FLength;
+  TMEUpdateScope Bracket(this, MEUpdate_All, false);
+  {
+    const TBusy Busy;
+    TWAVSample* S = FSample;
+    // 2.
+    S->Title = P.Title;
+    S->Comment = P.Comment;
+    // 3.
+    const Double Rate = std::isfinite(P.SampleRate) ? std::clamp(P.SampleRate, 1.0, 100000000.0) : S->SampleRate;
+    ThreadProgressText = "Resampling to " + IntToStr(Integer(std::round(Rate))) + "Hz";
+    struct TEndProgress {
+      ~TEndProgress() { ThreadProgressText = ""; }
+    } EndProgress;
+    S->SetSampleRate(P.Resample ? 10 : 0, Rate);
+    DoShowHint("");
+    // 4.
+    const Integer Channels = std::clamp<Integer>(P.Channels, 1, 2);
+    const Byte Format = P.SampleFormat == sfFloat32 ? sfFloat32 : sfInt16;
+    S->ChangeFormat(Channels, Format, false, true);
+    // 5.
+    const Double Tempo = std::isfinite(P.Tempo) ? std::clamp(P.Tempo, 0.0, 960.0) : S->Tempo;
+    S->Tempo = Tempo;
+    S->TempoSet = Tempo != 0;
+    S->TempoSync = P.TempoSync;
+    if (std::isfinite(P.FineTune)) S->FineTune = P.FineTune;
+    S->RootNote = std::clamp<Integer>(P.MiddleNote, 0, 127);
+    S->KeyLow = std::clamp<Integer>(P.LowNote, 0, 127);
+    S->KeyHigh = std::clamp<Integer>(P.HighNote, 0, 127);
+  }
+  // 6.
+  RefreshAll();
+  UpdateGrid();
+  if (FLength != OldLength) {
+    {
+      const TMEUpdateScope Sel(this, MEUpdate_Selection, false);
+      SetSelection(-1, -1);
+    }
+    SetTimeView(-1, -1);
+  }
+  Bracket.Close(false);
+}
+
+// ---- the file menu ----------------------------------------------------------------------
+
+void TMEnvEditor::FileMenuClick(TObject*) {
+  FillRecentFiles();
+  if (SaveRegionsMenu) SaveRegionsMenu->Enabled = FSample && FSample->RegionCount() > 0;
+}
+
+void TMEnvEditor::FillRecentFiles() {
+  if (!FileMenu || !RecentProjectsMenu) return;
+  const Integer Header = FileMenu->IndexOf(RecentProjectsMenu);
+  if (Header < 0) return;
+  while (FileMenu->Count() > Header + 1) FileMenu->Delete(FileMenu->Count() - 1);
+  RecentProjectsMenu->SetVisible(false);
+  const std::vector<String>& Files = MERecentFiles();
+  for (size_t i = 0; i < Files.size(); ++i) {
+    if (Files[i].empty()) continue;
+    RecentProjectsMenu->SetVisible(true);
+    TQuickMenuItem* M = AddQuickMenuItem(FileMenu, -1, ExtractFileName(Files[i]),
+                                         TNotifyEvent(this, &TMEnvEditor::RecentFileClick));
+    M->Tag = Integer(i);
+  }
+}
+
+void TMEnvEditor::RecentFileClick(TObject* Sender) {
+  const Integer Tag = SenderTag(Sender);
+  const std::vector<String>& Files = MERecentFiles();
+  if (Tag < 0 || size_t(Tag) >= Files.size() || Files[size_t(Tag)].empty()) return;
+  // A copy: loading moves the entry to the top of the list.
+  const String File = Files[size_t(Tag)];
+  LoadFile(File);
+}
