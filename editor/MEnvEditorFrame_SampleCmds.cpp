@@ -3,6 +3,7 @@
 // the loop type, renaming, normalising, auto-renaming and auto-slicing all
 // regions, a new empty sample, the scripts menu and the file menu.
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -305,10 +306,12 @@ void TMEnvEditor::NormalizeRegionsMenuClick(TObject*) {
     P = std::max(P, Peak[size_t(i)]);
     Q = std::max(Q, Rms[size_t(i)]);
   }
-  // 3.
+  // 3. Held so that no frame (at most P) leaves the float range: a region
+  // of denormal levels stays finite, also where the gain glides.
+  const Double MaxGain = FLT_MAX / std::max(P, 1.0);
   for (Integer i = 0; i < N; ++i)
     if (Rms[size_t(i)] > 0 && Peak[size_t(i)] > 0)
-      Gain[size_t(i)] = std::min(Q / Rms[size_t(i)], P / Peak[size_t(i)]);
+      Gain[size_t(i)] = std::min({Q / Rms[size_t(i)], P / Peak[size_t(i)], MaxGain});
   // 4.
   TMEUpdateScope Bracket(this, AudioChange);
   {

@@ -314,7 +314,9 @@ TEST_F(SampleCommands, LoopTypeOnlyOnTheLoopMark) {
     E->LoopTypeMenus[C.Tag]->Click();
     EXPECT_EQ(S.PingPong, C.PingPong) << C.Hit;
     EXPECT_EQ(E->UndoCount(), Steps + (C.Hit == -1 ? 1 : 0)) << C.Hit;
-    if (C.Hit == -1) EXPECT_EQ(LastUndo(), "set loop type");
+    if (C.Hit == -1) {
+      EXPECT_EQ(LastUndo(), "set loop type");
+    }
   }
 }
 
@@ -380,6 +382,12 @@ TEST_F(SampleCommands, RegionGainsSkipDuplicatesAndSilence) {
   EXPECT_FLOAT_EQ(S.GetValue(400, 0), 0.5f);
   EXPECT_FLOAT_EQ(S.GetValue(700, 0), 0.5f);  // 0.1 x 5, once
   EXPECT_FLOAT_EQ(S.GetValue(950, 0), 0.1f);  // outside every region
+  // A region of denormal levels is raised without leaving the float range.
+  Fill(1, 1000, [](Integer, Integer i) { return i < 500 ? 0.5 : 1e-44; });
+  S.Regions = {Rgn(0, 499), Rgn(500, 999)};
+  E->NormalizeRegionsMenu->Click();
+  for (float v : Channel(0)) ASSERT_TRUE(std::isfinite(v)) << v;
+  EXPECT_FLOAT_EQ(S.GetValue(100, 0), 0.5f);
 }
 
 // A burst of a decaying tone at each start (44.1 kHz).
