@@ -16,6 +16,8 @@
 #include "audio/WAVFiles.h"
 #include "audio/WAVWriter.h"
 #include "audio/WavPackDLL.h"
+#include "editor/MEMP3Options.h"
+#include "editor/MEOggOptions.h"
 #include "editor/METoolLauncher.h"
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
@@ -279,8 +281,10 @@ void TMEnvEditor::SaveSampleAs(Integer FilterIndex) {
     }
     case 3: {  // 4.
       Single Value = 0;
-      // TODO(h68a): read the dialog.
-      if (!RunSaveOptions(this, MEOggOptionsClass, 1, [&](TObject*) {})) break;
+      if (!RunSaveOptions(this, MEOggOptionsClass, ofWavPack, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEOggOptionsForm*>(F)) Value = O->GetQuality();
+          }))
+        break;
       Written = Save([&] {
         SaveWavPackFile(FSample, Name, Integer(std::lround(Value)));
         return WavpackLoaded;
@@ -288,21 +292,33 @@ void TMEnvEditor::SaveSampleAs(Integer FilterIndex) {
       break;
     }
     case 4: {
-      Integer Bitrate = 128;
-      if (!RunSaveOptions(this, MEMP3OptionsClass, 0, [&](TObject*) {})) break;
+      Integer Bitrate = 0;
+      if (!RunSaveOptions(this, MEMP3OptionsClass, 0, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEMP3OptionsForm*>(F)) Bitrate = O->GetBitrate();
+          }))
+        break;
       Written = Save([&] { return SaveMP3File(FSample, Name, Bitrate, nullptr) == mp3OK; });
       break;
     }
     case 5: {
       Single Quality = 0;
-      if (!RunSaveOptions(this, MEOggOptionsClass, 0, [&](TObject*) {})) break;
+      if (!RunSaveOptions(this, MEOggOptionsClass, ofOggVorbis, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEOggOptionsForm*>(F)) Quality = O->GetQuality();
+          }))
+        break;
       Written = Save([&] { return SaveOggVorbisFile(FSample, Name, Quality) == 0; });
       break;
     }
     case 6: {
       Single Quality = 0;
       Integer Bits = 16;
-      if (!RunSaveOptions(this, MEOggOptionsClass, 2, [&](TObject*) {})) break;
+      if (!RunSaveOptions(this, MEOggOptionsClass, ofFLAC, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEOggOptionsForm*>(F)) {
+              Quality = O->GetQuality();
+              Bits = O->GetBitDepth();
+            }
+          }))
+        break;
       Written = Save([&] { return SaveFLACFile(FSample, Name, Bits, Quality) == 0; });
       break;
     }
@@ -432,7 +448,8 @@ void TMEnvEditor::DropFileTargetGetDropEffect(TObject*, TShiftState Shift, TPoin
   // 3.
   if (!FSample || !EnvVisual) return;
   const TPoint V = EnvVisual->ScreenToClient(ClientToScreen(P));
-  if (!EnvVisual->GetClientRect().Contains(V)) return;
+  const TRect C = EnvVisual->GetClientRect();
+  if (V.X < C.Left || V.X >= C.Right || V.Y < C.Top || V.Y >= C.Bottom) return;
   const String Title = ExtractNameNoExt(DropFileTarget->Files->Strings(0));
   String Display;
   FSample->GetDisplayName(Display);
