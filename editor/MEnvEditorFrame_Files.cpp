@@ -517,8 +517,6 @@ bool TMEnvEditor::AppendFile(const String& FileName) {
 
 void TMEnvEditor::DropFileTargetDrop(TObject*, TShiftState Shift, TPoint, Integer& Effect) {
   const String File = DropFileTarget->Files->Count() > 0 ? DropFileTarget->Files->Strings(0) : String();
-  const bool Move = Effect == DROPEFFECT_MOVE;
-  bool Done = false;
   if (File.empty() || !AcceptsDrop(File)) {
     // 4.
     Effect = DROPEFFECT_NONE;
@@ -539,26 +537,27 @@ void TMEnvEditor::DropFileTargetDrop(TObject*, TShiftState Shift, TPoint, Intege
       } catch (const std::exception&) {
       }
       ReloadEnvelope();
-      Done = true;
     }
   } else if (UpperExt(File) == ".MID") {
     // 2.
     if (std::unique_ptr<TMidiStream> Midi = ReadScore(File); Midi && SaveEnvelopeUndo("translate score", 0)) {
       ApplyScore(*Midi);
-      Done = true;
     }
-  } else if (!FSample) {
-    // 3.
-    if (SaveEnvelopeUndo("analyze audio file", 0)) Done = AnalyzeAudioFile(File);
-  } else if ((HasSelection() || Shift.Contains(ssCtrl) || FDropRegion != NoRegion) && !Shift.Contains(ssShift)) {
-    Done = OpenDrumStretch(2, File);
-  } else if (Shift.Contains(ssShift)) {
-    Done = AppendFile(File);
   } else {
-    Done = LoadFile(File);
+    // 3.
+    bool Taken = false;
+    if (!FSample) {
+      if (SaveEnvelopeUndo("analyze audio file", 0)) Taken = AnalyzeAudioFile(File);
+    } else if ((HasSelection() || Shift.Contains(ssCtrl) || FDropRegion != NoRegion) && !Shift.Contains(ssShift)) {
+      Taken = OpenDrumStretch(2, File);
+    } else if (Shift.Contains(ssShift)) {
+      Taken = AppendFile(File);
+    } else {
+      Taken = LoadFile(File);
+    }
+    // A moved file goes to the bin only once it was taken.
+    if (Effect == DROPEFFECT_MOVE && Taken) RecycleFile(File);
   }
-  // A file is moved only where it was taken.
-  if (Move && Done) RecycleFile(File);
   // 5.
   FDropRegion = NoRegion;
 }
