@@ -16,6 +16,8 @@
 #include "audio/WAVFiles.h"
 #include "audio/WAVWriter.h"
 #include "audio/WavPackDLL.h"
+#include "editor/MEMP3Options.h"
+#include "editor/MEOggOptions.h"
 #include "editor/METoolLauncher.h"
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
@@ -279,8 +281,10 @@ void TMEnvEditor::SaveSampleAs(Integer FilterIndex) {
     }
     case 3: {  // 4.
       Single Value = 0;
-      // TODO(h68a): read the dialog.
-      if (!RunSaveOptions(this, MEOggOptionsClass, 1, [&](TObject*) {})) break;
+      if (!RunSaveOptions(this, MEOggOptionsClass, ofWavPack, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEOggOptionsForm*>(F)) Value = O->GetQuality();
+          }))
+        break;
       Written = Save([&] {
         SaveWavPackFile(FSample, Name, Integer(std::lround(Value)));
         return WavpackLoaded;
@@ -288,21 +292,33 @@ void TMEnvEditor::SaveSampleAs(Integer FilterIndex) {
       break;
     }
     case 4: {
-      Integer Bitrate = 128;
-      if (!RunSaveOptions(this, MEMP3OptionsClass, 0, [&](TObject*) {})) break;
+      Integer Bitrate = 0;
+      if (!RunSaveOptions(this, MEMP3OptionsClass, 0, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEMP3OptionsForm*>(F)) Bitrate = O->GetBitrate();
+          }))
+        break;
       Written = Save([&] { return SaveMP3File(FSample, Name, Bitrate, nullptr) == mp3OK; });
       break;
     }
     case 5: {
       Single Quality = 0;
-      if (!RunSaveOptions(this, MEOggOptionsClass, 0, [&](TObject*) {})) break;
+      if (!RunSaveOptions(this, MEOggOptionsClass, ofOggVorbis, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEOggOptionsForm*>(F)) Quality = O->GetQuality();
+          }))
+        break;
       Written = Save([&] { return SaveOggVorbisFile(FSample, Name, Quality) == 0; });
       break;
     }
     case 6: {
       Single Quality = 0;
       Integer Bits = 16;
-      if (!RunSaveOptions(this, MEOggOptionsClass, 2, [&](TObject*) {})) break;
+      if (!RunSaveOptions(this, MEOggOptionsClass, ofFLAC, [&](TObject* F) {
+            if (auto* O = dynamic_cast<TMEOggOptionsForm*>(F)) {
+              Quality = O->GetQuality();
+              Bits = O->GetBitDepth();
+            }
+          }))
+        break;
       Written = Save([&] { return SaveFLACFile(FSample, Name, Bits, Quality) == 0; });
       break;
     }
@@ -432,7 +448,8 @@ void TMEnvEditor::DropFileTargetGetDropEffect(TObject*, TShiftState Shift, TPoin
   // 3.
   if (!FSample || !EnvVisual) return;
   const TPoint V = EnvVisual->ScreenToClient(ClientToScreen(P));
-  if (!EnvVisual->GetClientRect().Contains(V)) return;
+  const TRect C = EnvVisual->GetClientRect();
+  if (V.X < C.Left || V.X >= C.Right || V.Y < C.Top || V.Y >= C.Bottom) return;
   const String Title = ExtractNameNoExt(DropFileTarget->Files->Strings(0));
   String Display;
   FSample->GetDisplayName(Display);
@@ -500,8 +517,6 @@ bool TMEnvEditor::AppendFile(const String& FileName) {
 
 void TMEnvEditor::DropFileTargetDrop(TObject*, TShiftState Shift, TPoint, Integer& Effect) {
   const String File = DropFileTarget->Files->Count() > 0 ? DropFileTarget->Files->Strings(0) : String();
-  const bool Move = Effect == DROPEFFECT_MOVE;
-  bool Done = false;
   if (File.empty() || !AcceptsDrop(File)) {
     // 4.
     Effect = DROPEFFECT_NONE;
@@ -522,26 +537,27 @@ void TMEnvEditor::DropFileTargetDrop(TObject*, TShiftState Shift, TPoint, Intege
       } catch (const std::exception&) {
       }
       ReloadEnvelope();
-      Done = true;
     }
   } else if (UpperExt(File) == ".MID") {
     // 2.
     if (std::unique_ptr<TMidiStream> Midi = ReadScore(File); Midi && SaveEnvelopeUndo("translate score", 0)) {
       ApplyScore(*Midi);
-      Done = true;
     }
-  } else if (!FSample) {
-    // 3.
-    if (SaveEnvelopeUndo("analyze audio file", 0)) Done = AnalyzeAudioFile(File);
-  } else if ((HasSelection() || Shift.Contains(ssCtrl) || FDropRegion != NoRegion) && !Shift.Contains(ssShift)) {
-    Done = OpenDrumStretch(2, File);
-  } else if (Shift.Contains(ssShift)) {
-    Done = AppendFile(File);
   } else {
-    Done = LoadFile(File);
+    // 3.
+    bool Taken = false;
+    if (!FSample) {
+      if (SaveEnvelopeUndo("analyze audio file", 0)) Taken = AnalyzeAudioFile(File);
+    } else if ((HasSelection() || Shift.Contains(ssCtrl) || FDropRegion != NoRegion) && !Shift.Contains(ssShift)) {
+      Taken = OpenDrumStretch(2, File);
+    } else if (Shift.Contains(ssShift)) {
+      Taken = AppendFile(File);
+    } else {
+      Taken = LoadFile(File);
+    }
+    // A moved file goes to the bin only once it was taken.
+    if (Effect == DROPEFFECT_MOVE && Taken) RecycleFile(File);
   }
-  // A file is moved only where it was taken.
-  if (Move && Done) RecycleFile(File);
   // 5.
   FDropRegion = NoRegion;
 }
