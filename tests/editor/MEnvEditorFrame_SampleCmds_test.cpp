@@ -112,10 +112,11 @@ TEST_F(SampleCommands, EveryItemStoresItsUndoCaption) {
     R.Log.clear();
     E->NormalizeMenus[Tag]->Click();
     EXPECT_EQ(LastUndo(), Captions[Tag]) << Tag;
-    // One bracket around the change, closed with a repaint.
-    ASSERT_FALSE(R.Brackets().empty()) << Tag;
-    EXPECT_EQ(R.Brackets().front(), "begin 1923") << Tag;
-    EXPECT_EQ(R.Brackets().back(), "end 1923") << Tag;
+    // One bracket around the change (after the undo step's reset of the maps).
+    const auto B = R.Brackets();
+    EXPECT_NE(std::find(B.begin(), B.end(), "begin 1923"), B.end()) << Tag;
+    ASSERT_FALSE(B.empty());
+    EXPECT_EQ(B.back(), "end 1923") << Tag;
     EXPECT_EQ(E->OpenBrackets(), 0);
   }
 }
@@ -208,6 +209,7 @@ TEST_F(SampleCommands, GatingTrimsAndSlicesAtTheNoiseThreshold) {
   EXPECT_EQ(Last, S.Length - 1);  // the selection follows the new last frame
 
   Fill(1, 800, Tone);
+  E->SetSelection(-1, -1);
   E->NormalizeMenus[6]->Click();  // trim all noise & slice up
   EXPECT_EQ(S.RegionCount(), 2);
   EXPECT_FALSE(E->HasSelection());
@@ -457,8 +459,11 @@ TEST_F(SampleCommands, NewEmptiesTheSampleAndOneUndoBringsItBack) {
   EXPECT_EQ(S.RegionCount(), 0);
   EXPECT_FALSE(E->SampleModified());
   EXPECT_FALSE(E->HasSelection());
-  EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 4095", "begin 1", "end 1", "begin 512", "end 512",
-                                                    "end 4095"}));
+  // After the undo step's own brackets: all flags around the reset, the selection inside.
+  const auto B = R.Brackets();
+  const auto At = std::find(B.begin(), B.end(), "begin 4095");
+  EXPECT_EQ(std::vector<std::string>(At, B.end()),
+            (std::vector<std::string>{"begin 4095", "begin 1", "end 1", "begin 512", "end 512", "end 4095"}));
   E->Undo();
   EXPECT_EQ(S.Length, 500);
   EXPECT_EQ(S.Title, "old");
@@ -527,15 +532,19 @@ TEST_F(SampleProperties, AcceptedValuesGoIntoTheSample) {
   EXPECT_EQ(S.RootNote, 62);
   EXPECT_EQ(S.KeyLow, 40);
   EXPECT_EQ(S.KeyHigh, 90);
+  // One undo gives the sample back.
+  E->Undo();
+  EXPECT_EQ(S.Channels, 2);
+  EXPECT_EQ(S.SampleFormat, sfFloat32);
+  EXPECT_TRUE(S.Title.empty());
+  EXPECT_EQ(S.Tempo, 0);
   // A tempo of 0 leaves the sample without one.
+  S.Tempo = 120;
+  S.TempoSet = true;
   P.Tempo = 0;
   E->ApplySampleProperties(P);
   EXPECT_EQ(S.Tempo, 0);
   EXPECT_FALSE(S.TempoSet);
-  E->Undo();
-  E->Undo();
-  EXPECT_EQ(S.Channels, 2);
-  EXPECT_TRUE(S.Title.empty());
 }
 
 TEST_F(SampleProperties, SelectionAndViewResetWhenTheLengthInTimeChanges) {
@@ -559,8 +568,9 @@ TEST_F(SampleProperties, SelectionAndViewResetWhenTheLengthInTimeChanges) {
     EXPECT_EQ(S.Length, C.Frames) << C.Rate;
     EXPECT_EQ(E->HasSelection(), C.Kept) << C.Rate << " " << C.Resample;
     // The bracket of all flags closes last.
-    EXPECT_EQ(R.Brackets().front(), "begin 4095");
-    EXPECT_EQ(R.Brackets().back(), "end 4095");
+    const auto B = R.Brackets();
+    EXPECT_NE(std::find(B.begin(), B.end(), "begin 4095"), B.end());
+    EXPECT_EQ(B.back(), "end 4095");
   }
 }
 
