@@ -22,6 +22,41 @@
 
 namespace {
 constexpr Integer NoRegion = INT_MAX;
+
+const char* const NormalizeCaptions[16] = {"center",
+                                           "normalize",
+                                           "reverse",
+                                           "reverse polarity",
+                                           "swap channels",
+                                           "gate noise",
+                                           "trim all noise & slice up",
+                                           "trim side noise",
+                                           "fade in",
+                                           "fade out",
+                                           "convert mono signal to mono format",
+                                           "declick in",
+                                           "declick out",
+                                           "left to mono",
+                                           "right to mono",
+                                           "lossy normalize"};
+
+// The flags of the bracket around every command that changes the audio.
+constexpr TMEUpdate AudioChange = MEUpdate_Points | MEUpdate_Tensions | MEUpdate_Waveform | MEUpdate_Format |
+                                  MEUpdate_Selection | MEUpdate_Regions;
+// A longer range is normalised plainly instead of by phase rotation.
+constexpr Double LossyLimitMs = 30000;
+
+Integer SenderTag(TObject* Sender) {
+  auto* M = dynamic_cast<TMenuItem*>(Sender);
+  return M ? Integer(M->Tag) : 0;
+}
+
+// "Gain: -3.2dB  0.69"; a gain of 0 reads minus infinity.
+String GainHint(Single Gain) {
+  const Double A = std::fabs(Double(Gain));
+  const String Db = A > 0 ? FloatToStrF(20 * std::log10(A), ffFixed, 15, 1) : String("-INF");
+  return "Gain: " + Db + "dB  " + FloatToStrF(Gain, ffFixed, 15, 2);
+}
 }  // namespace
 
 // ---- a new sample --------------------------------------------------------------------
@@ -75,43 +110,6 @@ void TMEnvEditor::StepRegion(Integer Delta) {
 }
 
 // ---- the normalise family ---------------------------------------------------------------
-
-namespace {
-const char* const NormalizeCaptions[16] = {"center",
-                                           "normalize",
-                                           "reverse",
-                                           "reverse polarity",
-                                           "swap channels",
-                                           "gate noise",
-                                           "trim all noise & slice up",
-                                           "trim side noise",
-                                           "fade in",
-                                           "fade out",
-                                           "convert mono signal to mono format",
-                                           "declick in",
-                                           "declick out",
-                                           "left to mono",
-                                           "right to mono",
-                                           "lossy normalize"};
-
-// The flags of the bracket around every command that changes the audio.
-constexpr TMEUpdate AudioChange = MEUpdate_Points | MEUpdate_Tensions | MEUpdate_Waveform | MEUpdate_Format |
-                                  MEUpdate_Selection | MEUpdate_Regions;
-// A longer range is normalised plainly instead of by phase rotation.
-constexpr Double LossyLimitMs = 30000;
-
-Integer SenderTag(TObject* Sender) {
-  auto* M = dynamic_cast<TMenuItem*>(Sender);
-  return M ? Integer(M->Tag) : 0;
-}
-
-// "Gain: -3.2dB  0.69"; a gain of 0 reads minus infinity.
-String GainHint(Single Gain) {
-  const Double A = std::fabs(Double(Gain));
-  const String Db = A > 0 ? FloatToStrF(20 * std::log10(A), ffFixed, 15, 1) : String("-INF");
-  return "Gain: " + Db + "dB  " + FloatToStrF(Gain, ffFixed, 15, 2);
-}
-}  // namespace
 
 void TMEnvEditor::NormalizeMenuClick(TObject* Sender) {
   const Integer Tag = SenderTag(Sender);
