@@ -576,6 +576,8 @@ std::unique_ptr<TMidiStream> TMEnvEditor::ReadScore(const String& FileName) {
   try {
     const TBusy Busy;
     Midi->LoadFromFile(FileName);
+    // The header gives a time division above 0: without one nothing was read.
+    if (Midi->Division == 0) throw EReadError("No MIDI header");
   } catch (const std::exception&) {
     ShowError("\"" + FileName + "\" is no readable MIDI file.");
     return nullptr;
