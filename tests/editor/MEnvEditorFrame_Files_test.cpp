@@ -363,9 +363,9 @@ TEST_F(Files, RegionFilesForTheSampler) {
   EXPECT_FALSE(Chunk(ReadFile(Sub / "All - Kick.wav"), "smpl").empty());
 }
 
-// ---- the view's picture ------------------------------------------------------------------------
+// ---- the shown view: its picture and the hints of a drag over it ------------------------------------------------------------------------
 
-struct Picture : Files {
+struct Shown : Files {
   static constexpr Integer W = 300, H = 120;
   void SetUp() override {
     Files::SetUp();
@@ -377,6 +377,11 @@ struct Picture : Files {
     E->TimeScrollerChange(E->TimeScroller);
     E->UpdateLevelMapping();
   }
+  // The frame's client point over frame Frame of the view, row Y.
+  TPoint At(Integer Frame, Integer Y) {
+    const TPoint V{Integer(E->TimeToPixel(E->FramesToTime(Frame))), Y};
+    return E->ScreenToClient(E->EnvVisual->ClientToScreen(V));
+  }
   std::unique_ptr<TDIB> PaintedView() {
     std::unique_ptr<TDIB> D(TDIB::CreateSized(W, H, 32, true));
     D->FillRect(TRect{0, 0, W, H}, 0xFF000000, 256);
@@ -385,7 +390,7 @@ struct Picture : Files {
   }
 };
 
-TEST_F(Picture, ThePNGIsTheViewOverItsDescription) {
+TEST_F(Shown, ThePNGIsTheViewOverItsDescription) {
   const fs::path Out = Dir / "view.png";
   std::string Proposed;
   {
@@ -406,16 +411,16 @@ TEST_F(Picture, ThePNGIsTheViewOverItsDescription) {
   const auto V = PaintedView();
   Integer Differ = 0, Lit = 0;
   for (Integer y = 0; y < H; ++y)
-    for (Integer x = 0; x < W; ++x) Differ += ((At(&P, x, y) ^ At(V.get(), x, y)) & 0xFFFFFF) != 0;
+    for (Integer x = 0; x < W; ++x) Differ += ((::At(&P, x, y) ^ ::At(V.get(), x, y)) & 0xFFFFFF) != 0;
   for (Integer y = H; y < H + 18; ++y)
-    for (Integer x = 0; x < W; ++x) Lit += At(&P, x, y) != 0;
+    for (Integer x = 0; x < W; ++x) Lit += ::At(&P, x, y) != 0;
   EXPECT_EQ(Differ, 0);
   EXPECT_GT(Lit, 50) << "the description in the strip";
-  EXPECT_EQ(At(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
+  EXPECT_EQ(::At(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
   EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(Picture, TheJPEGLoadsBack) {
+TEST_F(Shown, TheJPEGLoadsBack) {
   const fs::path Out = Dir / "view.jpg";
   {
     RunSteps Steps({Name(Out, 2), Accept});
@@ -437,11 +442,11 @@ TEST_F(Picture, TheJPEGLoadsBack) {
   for (Integer y = 0; y < H; ++y)
     for (Integer x = 0; x < W; ++x)
       for (int c = 0; c < 3; ++c)
-        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((At(V.get(), x, y) >> (8 * c)) & 0xFF));
+        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((::At(V.get(), x, y) >> (8 * c)) & 0xFF));
   EXPECT_LT(Err / (W * H * 3), 8.0);
 }
 
-TEST_F(Picture, AFailedExportSaysSo) {
+TEST_F(Shown, AFailedExportSaysSo) {
   const fs::path Out = Dir / "missing" / "view.png";
   {
     RunSteps Steps({[&](TDialogRun& Run) {
@@ -452,6 +457,48 @@ TEST_F(Picture, AFailedExportSaysSo) {
     E->SaveDisplayMenuClick(nullptr);
   }
   EXPECT_EQ(Boxes, std::vector<String>{"Failed saving."});
+}
+
+TEST_F(Shown, TheDragHintsAndTargetRegions) {
+  S->Regions.clear();
+  S->AddRegion("Kick", 10000, 19999);
+  const String F = WAVFile("tail.wav", 100);
+  String Display;
+  S->GetDisplayName(Display);
+  E->DropFileTarget->Files->Clear();
+  E->DropFileTarget->Files->Add(F);
+  Integer Effect = DROPEFFECT_COPY;
+  E->DropFileTargetEnter(nullptr, {}, At(15000, 20), Effect);
+  const struct {
+    const char* Name;
+    TShiftState Shift;
+    Integer Frame;
+    std::string Hint;
+    Integer Target;
+  } Cases[] = {
+      {"shift appends", {ssShift}, 15000, "Append tail to " + Display, INT_MAX},
+      {"ctrl over a region", {ssCtrl}, 15000, "Replace Kick by tail", 0},
+      {"out of it again", {ssCtrl}, 2000, "Replace " + Display + " by tail", INT_MAX},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Effect = DROPEFFECT_COPY;
+    E->DropFileTargetGetDropEffect(nullptr, C.Shift, At(C.Frame, 20), Effect);
+    EXPECT_EQ(Effect, DROPEFFECT_COPY);
+    ASSERT_FALSE(R.Hints.empty());
+    EXPECT_EQ(R.Hints.back(), C.Hint);
+    EXPECT_EQ(E->DropRegion(), C.Target);
+    Integer First = 0, Last = 0;
+    EXPECT_EQ(E->GetSelectionRange(First, Last), C.Target == 0);
+    if (C.Target == 0) {
+      EXPECT_EQ(First, 10000);
+      EXPECT_EQ(Last, 19999);
+    }
+  }
+  // Outside the view no hint changes.
+  R.Hints.clear();
+  E->DropFileTargetGetDropEffect(nullptr, {}, At(0, H + 40), Effect);
+  EXPECT_TRUE(R.Hints.empty());
 }
 
 // ---- drops ------------------------------------------------------------------------------------
