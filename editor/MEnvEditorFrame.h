@@ -91,6 +91,7 @@ inline bool LocatorGlowsRight(const TLocator& L) { return (L.Flag & ~LocatorOver
 
 class TMEnvEditor;
 class TUndoItem;
+struct TMEWAVProperties;
 class TFavOpenDialog;
 class TMidiStream;
 
@@ -1090,6 +1091,13 @@ class TMEnvEditor : public TWPFrame {
   void FillScriptsMenu();
   void ScriptMenuClick(TObject* Sender);
   void RunScript(const String& FileName);
+  // The sample properties dialog; on acceptance its values are applied.
+  void EditSampleProperties();
+  // The accepted values of the properties dialog, as one undo step.
+  void ApplySampleProperties(const TMEWAVProperties& P);
+  // The entries of the recent-files list after the "-Recent projects" title.
+  void FillRecentFiles();
+  void RecentFileClick(TObject* Sender);
 };
 
 // The process-wide last hit note (the owner sets it; "Last hit" assigns it).

@@ -3,6 +3,7 @@
 // the loop type, renaming, normalising, auto-renaming and auto-slicing all
 // regions, a new empty sample, the scripts menu and the file menu.
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -10,6 +11,8 @@
 #include "audio/WAVWriter.h"
 #include "audio/dsp/DSP_BeatDetection.h"
 #include "audio/dsp/DSP_SpectralPrint.h"
+#include "editor/METoolLauncher.h"
+#include "editor/MEWAVProp.h"
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
 #include "foundation/WinTools.h"
@@ -19,6 +22,41 @@
 
 namespace {
 constexpr Integer NoRegion = INT_MAX;
+
+const char* const NormalizeCaptions[16] = {"center",
+                                           "normalize",
+                                           "reverse",
+                                           "reverse polarity",
+                                           "swap channels",
+                                           "gate noise",
+                                           "trim all noise & slice up",
+                                           "trim side noise",
+                                           "fade in",
+                                           "fade out",
+                                           "convert mono signal to mono format",
+                                           "declick in",
+                                           "declick out",
+                                           "left to mono",
+                                           "right to mono",
+                                           "lossy normalize"};
+
+// The flags of the bracket around every command that changes the audio.
+constexpr TMEUpdate AudioChange = MEUpdate_Points | MEUpdate_Tensions | MEUpdate_Waveform | MEUpdate_Format |
+                                  MEUpdate_Selection | MEUpdate_Regions;
+// A longer range is normalised plainly instead of by phase rotation.
+constexpr Double LossyLimitMs = 30000;
+
+Integer SenderTag(TObject* Sender) {
+  auto* M = dynamic_cast<TMenuItem*>(Sender);
+  return M ? Integer(M->Tag) : 0;
+}
+
+// "Gain: -3.2dB  0.69"; a gain of 0 reads minus infinity.
+String GainHint(Single Gain) {
+  const Double A = std::fabs(Double(Gain));
+  const String Db = A > 0 ? FloatToStrF(20 * std::log10(A), ffFixed, 15, 1) : String("-INF");
+  return "Gain: " + Db + "dB  " + FloatToStrF(Gain, ffFixed, 15, 2);
+}
 }  // namespace
 
 // ---- a new sample --------------------------------------------------------------------
@@ -72,43 +110,6 @@ void TMEnvEditor::StepRegion(Integer Delta) {
 }
 
 // ---- the normalise family ---------------------------------------------------------------
-
-namespace {
-const char* const NormalizeCaptions[16] = {"center",
-                                           "normalize",
-                                           "reverse",
-                                           "reverse polarity",
-                                           "swap channels",
-                                           "gate noise",
-                                           "trim all noise & slice up",
-                                           "trim side noise",
-                                           "fade in",
-                                           "fade out",
-                                           "convert mono signal to mono format",
-                                           "declick in",
-                                           "declick out",
-                                           "left to mono",
-                                           "right to mono",
-                                           "lossy normalize"};
-
-// The flags of the bracket around every command that changes the audio.
-constexpr TMEUpdate AudioChange = MEUpdate_Points | MEUpdate_Tensions | MEUpdate_Waveform | MEUpdate_Format |
-                                  MEUpdate_Selection | MEUpdate_Regions;
-// A longer range is normalised plainly instead of by phase rotation.
-constexpr Double LossyLimitMs = 30000;
-
-Integer SenderTag(TObject* Sender) {
-  auto* M = dynamic_cast<TMenuItem*>(Sender);
-  return M ? Integer(M->Tag) : 0;
-}
-
-// "Gain: -3.2dB  0.69"; a gain of 0 reads minus infinity.
-String GainHint(Single Gain) {
-  const Double A = std::fabs(Double(Gain));
-  const String Db = A > 0 ? FloatToStrF(20 * std::log10(A), ffFixed, 15, 1) : String("-INF");
-  return "Gain: " + Db + "dB  " + FloatToStrF(Gain, ffFixed, 15, 2);
-}
-}  // namespace
 
 void TMEnvEditor::NormalizeMenuClick(TObject* Sender) {
   const Integer Tag = SenderTag(Sender);
@@ -303,10 +304,12 @@ void TMEnvEditor::NormalizeRegionsMenuClick(TObject*) {
     P = std::max(P, Peak[size_t(i)]);
     Q = std::max(Q, Rms[size_t(i)]);
   }
-  // 3.
+  // 3. Held so that no frame (at most P) leaves the float range: a region
+  // of denormal levels stays finite, also where the gain glides.
+  const Double MaxGain = FLT_MAX / std::max(P, 1.0);
   for (Integer i = 0; i < N; ++i)
     if (Rms[size_t(i)] > 0 && Peak[size_t(i)] > 0)
-      Gain[size_t(i)] = std::min(Q / Rms[size_t(i)], P / Peak[size_t(i)]);
+      Gain[size_t(i)] = std::min({Q / Rms[size_t(i)], P / Peak[size_t(i)], MaxGain});
   // 4.
   TMEUpdateScope Bracket(this, AudioChange);
   {
@@ -451,3 +454,102 @@ void TMEnvEditor::ScriptMenuClick(TObject* Sender) {
 }
 
 void TMEnvEditor::RunScript(const String&) {}
+
+// ---- the sample properties -------------------------------------------------------------
+
+void TMEnvEditor::WAVPropMenuClick(TObject*) { EditSampleProperties(); }
+
+void TMEnvEditor::EditSampleProperties() {
+  DoDispatch(3, 0, 0);
+  if (!FSample) return;
+  // The values are read from the accepted dialog and applied once it is gone.
+  TMEWAVProperties P;
+  bool Read = false;
+  TMEToolRequest R;
+  R.OnAccepted = [&](TObject* Dialog) {
+    auto* F = dynamic_cast<TMEWAVPropForm*>(Dialog);
+    if (!F || !FSample) return;
+    P = F->GetProperties(*FSample);
+    Read = true;
+  };
+  if (OpenMETool(MEWAVPropClass, this, R) && Read && FSample) ApplySampleProperties(P);
+}
+
+void TMEnvEditor::ApplySampleProperties(const TMEWAVProperties& P) {
+  if (!FSample) return;
+  // 1.
+  if (!SaveUndo("edit properties", 0)) return;
+  const Double OldLength = FLength;
+  TMEUpdateScope Bracket(this, MEUpdate_All, false);
+  {
+    const TBusy Busy;
+    TWAVSample* S = FSample;
+    // 2.
+    S->Title = P.Title;
+    S->Comment = P.Comment;
+    // 3.
+    const Double Rate = std::isfinite(P.SampleRate) ? std::clamp(P.SampleRate, 1.0, 100000000.0) : S->SampleRate;
+    ThreadProgressText = "Resampling to " + IntToStr(Integer(std::round(Rate))) + "Hz";
+    struct TEndProgress {
+      ~TEndProgress() { ThreadProgressText = ""; }
+    } EndProgress;
+    S->SetSampleRate(P.Resample ? 10 : 0, Rate);
+    DoShowHint("");
+    // 4.
+    const Integer Channels = std::clamp<Integer>(P.Channels, 1, 2);
+    const Byte Format = P.SampleFormat == sfFloat32 ? sfFloat32 : sfInt16;
+    S->ChangeFormat(Channels, Format, false, true);
+    // 5.
+    const Double Tempo = std::isfinite(P.Tempo) ? std::clamp(P.Tempo, 0.0, 960.0) : S->Tempo;
+    S->Tempo = Tempo;
+    S->TempoSet = Tempo != 0;
+    S->TempoSync = P.TempoSync;
+    if (std::isfinite(P.FineTune)) S->FineTune = P.FineTune;
+    S->RootNote = std::clamp<Integer>(P.MiddleNote, 0, 127);
+    S->KeyLow = std::clamp<Integer>(P.LowNote, 0, 127);
+    S->KeyHigh = std::clamp<Integer>(P.HighNote, 0, 127);
+  }
+  // 6.
+  RefreshAll();
+  UpdateGrid();
+  if (FLength != OldLength) {
+    {
+      const TMEUpdateScope Sel(this, MEUpdate_Selection, false);
+      SetSelection(-1, -1);
+    }
+    SetTimeView(-1, -1);
+  }
+  Bracket.Close(false);
+}
+
+// ---- the file menu ----------------------------------------------------------------------
+
+void TMEnvEditor::FileMenuClick(TObject*) {
+  FillRecentFiles();
+  if (SaveRegionsMenu) SaveRegionsMenu->Enabled = FSample && FSample->RegionCount() > 0;
+}
+
+void TMEnvEditor::FillRecentFiles() {
+  if (!FileMenu || !RecentProjectsMenu) return;
+  const Integer Header = FileMenu->IndexOf(RecentProjectsMenu);
+  if (Header < 0) return;
+  while (FileMenu->Count() > Header + 1) FileMenu->Delete(FileMenu->Count() - 1);
+  RecentProjectsMenu->SetVisible(false);
+  const std::vector<String>& Files = MERecentFiles();
+  for (size_t i = 0; i < Files.size(); ++i) {
+    if (Files[i].empty()) continue;
+    RecentProjectsMenu->SetVisible(true);
+    TQuickMenuItem* M = AddQuickMenuItem(FileMenu, -1, ExtractFileName(Files[i]),
+                                         TNotifyEvent(this, &TMEnvEditor::RecentFileClick));
+    M->Tag = Integer(i);
+  }
+}
+
+void TMEnvEditor::RecentFileClick(TObject* Sender) {
+  const Integer Tag = SenderTag(Sender);
+  const std::vector<String>& Files = MERecentFiles();
+  if (Tag < 0 || size_t(Tag) >= Files.size() || Files[size_t(Tag)].empty()) return;
+  // A copy: loading moves the entry to the top of the list.
+  const String File = Files[size_t(Tag)];
+  LoadFile(File);
+}
