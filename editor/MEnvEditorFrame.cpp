@@ -55,7 +55,9 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
   DragWAV = new dragdrop::TDropFileSource(this);
   DragWAV->DragTypes = {dragdrop::dtMove};
   DragWAV->OnDrop = dragdrop::TDropEvent::FromFunction(
-      [](void* Frame, TObject* Sender, dragdrop::TDragType, bool&) { static_cast<TMEnvEditor*>(Frame)->DragWAVDrop(Sender); },
+      [](void* Frame, TObject* Sender, dragdrop::TDragType, bool&) {
+        static_cast<TMEnvEditor*>(Frame)->DragWAVDrop(Sender);
+      },
       this);
   // 1.
   FStyle = MES_Embedded;

@@ -73,6 +73,16 @@ Integer SaveFormatOf(const String& FileName, Integer FilterIndex) {
   return FilterIndex;
 }
 
+// A save dialog's filter, first entry and default extension; Prompt: ask
+// before overwriting.
+void PrepareSave(TFavOpenDialog& D, const String& Filter, Integer Index, const String& Ext, bool Prompt) {
+  D.Options = Prompt ? TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing}
+                     : TOpenOptions{ofHideReadOnly, ofEnableSizing};
+  D.Filter = Filter;
+  D.FilterIndex = Index;
+  D.DefaultExt = Ext;
+}
+
 // The thread's status text for a scope.
 struct TStatusText {
   explicit TStatusText(const String& Text) { ThreadProgressText = Text; }
@@ -196,10 +206,7 @@ void TMEnvEditor::ExportWAV24(bool Is24Bit) {
   if (!FSample) return;
   DoDispatch(3, 0, 0);
   TFavSaveDialog D(nullptr);
-  D.Options = TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing};
-  D.Filter = WAVFilter;
-  D.FilterIndex = 0;
-  D.DefaultExt = ".wav";
+  PrepareSave(D, WAVFilter, 0, ".wav", true);
   ProposeName(D, ".wav", true);
   if (!RunAudioDialog(D, AudioFavorites)) return;
   const String Name = D.FileName;
@@ -239,10 +246,7 @@ void TMEnvEditor::SaveSampleAs(Integer FilterIndex) {
   // 1.
   DoDispatch(3, 0, 0);
   TFavSaveDialog D(nullptr);
-  D.Options = TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing};
-  D.Filter = SaveFilter;
-  D.FilterIndex = FilterIndex;
-  D.DefaultExt = ".wav";
+  PrepareSave(D, SaveFilter, FilterIndex, ".wav", true);
   ProposeName(D, ".wav", true);
   if (!RunAudioDialog(D, AudioFavorites)) return;
   // 2.
@@ -341,9 +345,7 @@ void TMEnvEditor::ExportRegions(bool ForSampler) {
   if (!FSample) return;
   // 1.
   TFavSaveDialog D(nullptr);
-  D.Options = TOpenOptions{ofHideReadOnly, ofEnableSizing};
-  D.Filter = String(WAVFilter) + "|";
-  D.DefaultExt = ".wav";
+  PrepareSave(D, String(WAVFilter) + "|", 1, ".wav", false);
   ProposeName(D, ".wav", false);
   if (!RunAudioDialog(D, AudioFavorites)) return;
   // 2.
@@ -382,9 +384,7 @@ void TMEnvEditor::ExportRegions(bool ForSampler) {
 void TMEnvEditor::SaveDisplayMenuClick(TObject*) {
   if (!FSample || !EnvVisual) return;
   TFavSaveDialog D(nullptr);
-  D.Options = TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing};
-  D.DefaultExt = ".png";
-  D.Filter = PictureFilter;
+  PrepareSave(D, PictureFilter, 1, ".png", true);
   ProposeName(D, ".png", false);
   if (!RunAudioDialog(D, PictureFavorites)) return;
   const bool Jpeg = D.FilterIndex == 2;
@@ -576,6 +576,8 @@ std::unique_ptr<TMidiStream> TMEnvEditor::ReadScore(const String& FileName) {
   try {
     const TBusy Busy;
     Midi->LoadFromFile(FileName);
+    // The header gives a time division above 0: without one nothing was read.
+    if (Midi->Division == 0) throw EReadError("No MIDI header");
   } catch (const std::exception&) {
     ShowError("\"" + FileName + "\" is no readable MIDI file.");
     return nullptr;

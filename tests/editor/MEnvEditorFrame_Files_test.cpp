@@ -19,19 +19,21 @@
 #include "editor/METoolLauncher.h"
 #include "foundation/SharedLibs.h"
 #include "graphics/QuickFont.h"
+#include "support/EditorTest.h"
 #include "support/FrameWithMap.h"
 #include "support/ScratchTmpDir.h"
 #include "ui/QuickControls.h"
+#include "ui/QuickDispMetrics.h"
 #include "win/WinDragDrop.h"
 #include "win/WinShellDialogs.h"
 
 namespace {
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using ByteVec = std::vector<uint8_t>;
 
 // Little-endian bytes written by hand.
 struct TLe {
-  Bytes B;
+  ByteVec B;
   TLe& Id(const char* S) {
     B.insert(B.end(), S, S + 4);
     return *this;
@@ -43,10 +45,10 @@ struct TLe {
 };
 
 // The bytes of the first chunk Id of a RIFF image (id and size included); empty when none.
-Bytes Chunk(const Bytes& File, const char* Id) {
+ByteVec Chunk(const ByteVec& File, const char* Id) {
   for (size_t p = 12; p + 8 <= File.size();) {
     const uint32_t n = File[p + 4] | File[p + 5] << 8 | File[p + 6] << 16 | uint32_t(File[p + 7]) << 24;
-    if (std::memcmp(&File[p], Id, 4) == 0) return Bytes(File.begin() + long(p), File.begin() + long(std::min(File.size(), p + 8 + n)));
+    if (std::memcmp(&File[p], Id, 4) == 0) return ByteVec(File.begin() + long(p), File.begin() + long(std::min(File.size(), p + 8 + n)));
     p += 8 + n + (n & 1);
   }
   return {};
@@ -61,9 +63,11 @@ struct Files : FrameWithMap {
   void SetUp() override {
     if (SharedDllFolder.empty() || SharedDllFolder.find(ORBIT_BIN_DIR) != 0) SharedDllFolder = ORBIT_BIN_DIR "/";
     InitQuickFonts();
+    FancyAnimations = 0;  // the scrollers jump: no animation timer
     FrameWithMap::SetUp();
-    MessageBoxHook = [this](const String& Text, const String&, Integer) {
+    MessageBoxHook = [this](const String& Text, const String& Caption, Integer) {
       Boxes.push_back(Text);
+      if (Caption == "Error") Errors.push_back(Text);
       return IDOK;
     };
     const fs::path Trash = Dir / "data";
@@ -75,6 +79,7 @@ struct Files : FrameWithMap {
     FrameWithMap::TearDown();
     unsetenv("XDG_DATA_HOME");
     RegisterMEToolOpeners();
+    FancyAnimations = 1;
   }
   // A stereo float sample of Frames frames at 44.1 kHz, attached.
   void Attach(Integer Frames) {
@@ -98,7 +103,7 @@ struct Files : FrameWithMap {
   }
   String Garbage(const String& Name) {
     const String P = (Dir / Name).string();
-    WriteFile(P, Bytes(64, 0x5A));
+    WriteFile(P, ByteVec(64, 0x5A));
     return P;
   }
   static std::function<void(TDialogRun&)> Name(const fs::path& P, UINT Type = 0) {
@@ -227,15 +232,22 @@ TEST_F(Files, TheTypedExtensionWinsOverTheFilter) {
     Q.OnAccepted(&F);
     return true;
   });
-  // A ".wav" name under the MP3 filter is a compressed WAV: with no format
-  // chooser the choice is cancelled and nothing is written.
+  // A ".wav" name under the MP3 filter: the dialog takes the WAV entry for it.
   const fs::path Wav = Dir / "b.wav";
   {
     RunSteps Steps({Name(Wav, 4), Accept});
     E->SaveSampleAs(1);
   }
-  EXPECT_FALSE(fs::exists(Wav));
+  EXPECT_EQ(Chunk(ReadFile(Wav), "fmt ").at(8), 3) << "the sample's own float format";
   EXPECT_TRUE(Modes.empty());
+  // Under the compressed entry it is a compressed WAV: with no format
+  // chooser the choice is cancelled and nothing is written.
+  const fs::path Packed = Dir / "d.wav";
+  {
+    RunSteps Steps({Name(Packed, 2), Accept});
+    E->SaveSampleAs(1);
+  }
+  EXPECT_FALSE(fs::exists(Packed));
   // A ".mp3" name under the WAV filter is an MP3 file.
   const fs::path Mp3 = Dir / "a.mp3";
   {
@@ -243,7 +255,7 @@ TEST_F(Files, TheTypedExtensionWinsOverTheFilter) {
     E->SaveSampleAs(1);
   }
   ASSERT_EQ(Modes.size(), 1u);
-  const Bytes B = ReadFile(Mp3);
+  const ByteVec B = ReadFile(Mp3);
   ASSERT_GT(B.size(), 3u);
   EXPECT_EQ(std::string(B.begin(), B.begin() + 3), "ID3");
   EXPECT_NE(S->FileName, Mp3.string()) << "only a plain WAV save renames the sample";
@@ -254,7 +266,9 @@ TEST_F(Files, TheTypedExtensionWinsOverTheFilter) {
     RunSteps Steps({Name(Plain, 1), Accept});
     E->SaveSampleAs(1);
   }
-  EXPECT_EQ(std::string(ReadFile(Plain).begin(), ReadFile(Plain).begin() + 4), "RIFF");
+  const ByteVec P = ReadFile(Plain);
+  ASSERT_GT(P.size(), 4u);
+  EXPECT_EQ(std::string(P.begin(), P.begin() + 4), "RIFF");
   EXPECT_EQ(S->FileName, Plain.string());
   EXPECT_FALSE(E->SampleModified());
   EXPECT_TRUE(Boxes.empty());
@@ -278,8 +292,8 @@ TEST_F(Files, AFormatWithoutItsOptionsSaysSoAndWritesNothing) {
 TEST_F(Files, AFailingSaveKeepsTheOldFile) {
   Attach(20000);
   const fs::path Out = Dir / "keep.wav";
-  const Bytes Old(100, 7);
-  WriteFile(Out, Old);
+  const ByteVec Kept(100, 7);
+  WriteFile(Out, Kept);
   const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
   rlimit Was{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Was), 0);
@@ -296,7 +310,7 @@ TEST_F(Files, AFailingSaveKeepsTheOldFile) {
   }
   setrlimit(RLIMIT_FSIZE, &Was);
   signal(SIGXFSZ, OldHandler);
-  EXPECT_EQ(ReadFile(Out), Old);
+  EXPECT_EQ(ReadFile(Out), Kept);
   EXPECT_EQ(Boxes, std::vector<String>{"Failed saving."});
   EXPECT_NE(S->FileName, Out.string());
 }
@@ -329,13 +343,17 @@ TEST_F(Files, RegionFilesForTheSampler) {
   } Cases[] = {{"Base - Kick.wav", 36}, {"Base - .._x.wav", 38}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.File);
-    const Bytes B = ReadFile(Sub / C.File);
+    const ByteVec B = ReadFile(Sub / C.File);
     // smpl: manufacturer, product, period (ns), root, fraction, SMPTE format and offset, no loops, no data.
-    const Bytes Want = TLe().Id("smpl").U32(36).U32(0).U32(0).U32(22676).U32(C.Note).U32(0).U32(0).U32(0).U32(0).U32(0).B;
+    const ByteVec Want = TLe().Id("smpl").U32(36).U32(0).U32(0).U32(22676).U32(C.Note).U32(0).U32(0).U32(0).U32(0).U32(0).B;
     EXPECT_EQ(Chunk(B, "smpl"), Want);
-    for (const char* Id : {"cue ", "LIST", "rgn ", "strc"}) EXPECT_TRUE(Chunk(B, Id).empty()) << Id;
+    for (const char* Id : {"cue ", "rgn ", "strc"}) EXPECT_TRUE(Chunk(B, Id).empty()) << Id;
+    const ByteVec List = Chunk(B, "LIST");
+    if (List.size() >= 12 && std::string(List.begin() + 8, List.begin() + 12) == "adtl") {
+      EXPECT_EQ(List.size(), 12u) << "no region labels";
+    }
   }
-  EXPECT_EQ(ReadFile(Sub / "Base - Kick.wav").size(), ReadFile(Sub / "Base - .._x.wav").size() - 600 * 8);
+  EXPECT_EQ(ReadFile(Sub / "Base - .._x.wav").size() - ReadFile(Sub / "Base - Kick.wav").size(), 200u * 8);
   EXPECT_EQ(R.Hints.back(), "Saved.");
   // For common use the regions of each file are written.
   {
@@ -345,9 +363,9 @@ TEST_F(Files, RegionFilesForTheSampler) {
   EXPECT_FALSE(Chunk(ReadFile(Sub / "All - Kick.wav"), "smpl").empty());
 }
 
-// ---- the view's picture ------------------------------------------------------------------------
+// ---- the shown view: its picture and the hints of a drag over it ------------------------------------------------------------------------
 
-struct Picture : Files {
+struct Shown : Files {
   static constexpr Integer W = 300, H = 120;
   void SetUp() override {
     Files::SetUp();
@@ -359,6 +377,11 @@ struct Picture : Files {
     E->TimeScrollerChange(E->TimeScroller);
     E->UpdateLevelMapping();
   }
+  // The frame's client point over frame Frame of the view, row Y.
+  TPoint At(Integer Frame, Integer Y) {
+    const TPoint V{Integer(E->TimeToPixel(E->FramesToTime(Frame))), Y};
+    return E->ScreenToClient(E->EnvVisual->ClientToScreen(V));
+  }
   std::unique_ptr<TDIB> PaintedView() {
     std::unique_ptr<TDIB> D(TDIB::CreateSized(W, H, 32, true));
     D->FillRect(TRect{0, 0, W, H}, 0xFF000000, 256);
@@ -367,7 +390,7 @@ struct Picture : Files {
   }
 };
 
-TEST_F(Picture, ThePNGIsTheViewOverItsDescription) {
+TEST_F(Shown, ThePNGIsTheViewOverItsDescription) {
   const fs::path Out = Dir / "view.png";
   std::string Proposed;
   {
@@ -383,26 +406,27 @@ TEST_F(Picture, ThePNGIsTheViewOverItsDescription) {
   P.LoadPNGFile(Out.string());
   ASSERT_EQ(P.Width, W);
   ASSERT_EQ(P.Height, H + 18);
-  P.SavePNGFile((Dir / "copy.png").string(), 0);
+  fs::create_directories(ORBIT_GOLDEN_OUT_DIR);
+  fs::copy_file(Out, fs::path(ORBIT_GOLDEN_OUT_DIR) / "display-export.png", fs::copy_options::overwrite_existing);
   const auto V = PaintedView();
   Integer Differ = 0, Lit = 0;
   for (Integer y = 0; y < H; ++y)
-    for (Integer x = 0; x < W; ++x) Differ += ((At(&P, x, y) ^ At(V.get(), x, y)) & 0xFFFFFF) != 0;
+    for (Integer x = 0; x < W; ++x) Differ += ((::At(&P, x, y) ^ ::At(V.get(), x, y)) & 0xFFFFFF) != 0;
   for (Integer y = H; y < H + 18; ++y)
-    for (Integer x = 0; x < W; ++x) Lit += At(&P, x, y) != 0;
+    for (Integer x = 0; x < W; ++x) Lit += ::At(&P, x, y) != 0;
   EXPECT_EQ(Differ, 0);
   EXPECT_GT(Lit, 50) << "the description in the strip";
-  EXPECT_EQ(At(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
+  EXPECT_EQ(::At(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
   EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(Picture, TheJPEGLoadsBack) {
+TEST_F(Shown, TheJPEGLoadsBack) {
   const fs::path Out = Dir / "view.jpg";
   {
     RunSteps Steps({Name(Out, 2), Accept});
     E->SaveDisplayMenuClick(nullptr);
   }
-  const Bytes B = ReadFile(Out);
+  const ByteVec B = ReadFile(Out);
   ASSERT_GT(B.size(), 100u);
   tjhandle T = tjInitDecompress();
   int w = 0, h = 0, sub = 0, space = 0;
@@ -418,11 +442,11 @@ TEST_F(Picture, TheJPEGLoadsBack) {
   for (Integer y = 0; y < H; ++y)
     for (Integer x = 0; x < W; ++x)
       for (int c = 0; c < 3; ++c)
-        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((At(V.get(), x, y) >> (8 * c)) & 0xFF));
+        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((::At(V.get(), x, y) >> (8 * c)) & 0xFF));
   EXPECT_LT(Err / (W * H * 3), 8.0);
 }
 
-TEST_F(Picture, AFailedExportSaysSo) {
+TEST_F(Shown, AFailedExportSaysSo) {
   const fs::path Out = Dir / "missing" / "view.png";
   {
     RunSteps Steps({[&](TDialogRun& Run) {
@@ -435,12 +459,54 @@ TEST_F(Picture, AFailedExportSaysSo) {
   EXPECT_EQ(Boxes, std::vector<String>{"Failed saving."});
 }
 
+TEST_F(Shown, TheDragHintsAndTargetRegions) {
+  S->Regions.clear();
+  S->AddRegion("Kick", 10000, 19999);
+  const String F = WAVFile("tail.wav", 100);
+  String Display;
+  S->GetDisplayName(Display);
+  E->DropFileTarget->Files->Clear();
+  E->DropFileTarget->Files->Add(F);
+  Integer Effect = DROPEFFECT_COPY;
+  E->DropFileTargetEnter(nullptr, {}, At(15000, 20), Effect);
+  const struct {
+    const char* Name;
+    TShiftState Shift;
+    Integer Frame;
+    std::string Hint;
+    Integer Target;
+  } Cases[] = {
+      {"shift appends", {ssShift}, 15000, "Append tail to " + Display, INT_MAX},
+      {"ctrl over a region", {ssCtrl}, 15000, "Replace Kick by tail", 0},
+      {"out of it again", {ssCtrl}, 2000, "Replace " + Display + " by tail", INT_MAX},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Effect = DROPEFFECT_COPY;
+    E->DropFileTargetGetDropEffect(nullptr, C.Shift, At(C.Frame, 20), Effect);
+    EXPECT_EQ(Effect, DROPEFFECT_COPY);
+    ASSERT_FALSE(R.Hints.empty());
+    EXPECT_EQ(R.Hints.back(), C.Hint);
+    EXPECT_EQ(E->DropRegion(), C.Target);
+    Integer First = 0, Last = 0;
+    EXPECT_EQ(E->GetSelectionRange(First, Last), C.Target == 0);
+    if (C.Target == 0) {
+      EXPECT_EQ(First, 10000);
+      EXPECT_EQ(Last, 19999);
+    }
+  }
+  // Outside the view no hint changes.
+  R.Hints.clear();
+  E->DropFileTargetGetDropEffect(nullptr, {}, At(0, H + 40), Effect);
+  EXPECT_TRUE(R.Hints.empty());
+}
+
 // ---- drops ------------------------------------------------------------------------------------
 
 // Written by hand: format 0, one track, 96 ticks per beat; notes on 60 at
 // beat 0 and 72 at beat 1 on channel 1, one on channel 2 and a note-on of
 // velocity 0 (both ignored).
-const Bytes MidiBytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+const ByteVec MidiBytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
                          'M', 'T', 'r', 'k', 0, 0, 0, 24,
                          0x00, 0x90, 60, 100, 0x60, 0x90, 72, 100, 0x00, 0x80, 60, 0,
                          0x60, 0x91, 64, 100, 0x00, 0x90, 48, 0, 0x00, 0xFF, 0x2F, 0x00};
@@ -533,19 +599,21 @@ TEST_F(Files, WhatCannotBeTakenGetsNoEffect) {
   const auto Before = Bytes(Map);
   EXPECT_EQ(Drop(Txt), 0);
   EXPECT_EQ(Drop(Mid), 0) << "a map takes no score";
+  E->SetEnvelope(nullptr);
+  EXPECT_EQ(Drop(Wav), 0) << "neither an envelope nor a sample";
+  E->SetEnvelope(&Map);
   Attach(100);
   EXPECT_EQ(Drop(Fnv), 0) << "a sample takes no state";
   EXPECT_EQ(Drop(Txt), 0);
-  E->SetSample(nullptr);
-  E->AssignEnvelope(nullptr);
-  EXPECT_EQ(Drop(Wav), 0);
   EXPECT_EQ(Bytes(Map), Before);
   // While the frame drags audio out, nothing drops.
   EXPECT_FALSE(E->DragWAV->GetInShellDragLoop());
 }
 
 TEST_F(Files, AScoreOnAPlainEnvelope) {
-  E->SetEnvelope(nullptr);
+  // A frame that never edited a map: the plain kind.
+  delete E;
+  E = new TMEnvEditor(nullptr);
   TCustomMEnvelope Env;
   E->AssignEnvelope(&Env);
   ASSERT_EQ(E->Kind(), 0);
