@@ -8,6 +8,7 @@
 // while Rate is set.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "audio/dsp/DSP_MEnvelope.h"
 #include "audio/dsp/SoundProcs_Renderer.h"
@@ -59,10 +60,17 @@ void InitEQScale(TLogScale& Scale, double Rate, double Curve);
 // Fills the top and bottom strips (height Strip each) and brightens the
 // middle row (the 0 dB line) by 32.
 void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour);
+// A label drawn by DrawEQLabels: its columns and strip.
+struct TEQLabel {
+  Integer Left, Right;
+  bool Top;
+  String Text;
+};
 // The note names (top strip) and the frequencies (bottom strip) at their x
-// on Scale, in the font "P_DigitWheel" of size FontSize.
-void DrawEQLabels(TDIB* Dib, const TLogScale& Scale, Integer Strip, Integer FontSize, Integer MinGap,
-                  uint32_t Colour);
+// on Scale, in the font "P_DigitWheel" of size FontSize: only whole labels
+// inside the bitmap, each at least MinGap after the previous one.
+std::vector<TEQLabel> DrawEQLabels(TDIB* Dib, const TLogScale& Scale, Integer Strip, Integer FontSize,
+                                   Integer MinGap, uint32_t Colour);
 // The value hints of the equalizer's editor: Axis 0 a frequency position,
 // 1 a level (the text of the gain it gives); Mode and Phases as the form's.
 String EQValueHint(const TLogScale& Scale, double Rate, Integer Mode, bool Phases, Integer Axis, double Value);
@@ -113,7 +121,7 @@ class TMEEQToolForm : public TMEBaseModalForm {
   void EnvEditorResize(TObject* Sender);
   void PhasesBoxClick(TObject* Sender);
   void OptionsBtnClick(TObject* Sender);
-  void CFWheelRelease(TObject* Sender, String& Hint);
+  void CFWheelRelease(TObject* Sender);
   void RobotizeBtnClick(TObject* Sender);
   void DrawBackground();
   void PaintGrid(TObject* Sender);
@@ -124,8 +132,12 @@ class TMEEQToolForm : public TMEBaseModalForm {
   void SaveRestoreControls(bool Save, TQuickRegIniFile* IniFile) override;
 
  private:
-  // The curve on the bins of the filter's FFT at the sample's rate, as gains.
-  void BuildCurve(TWAVSample& Curve, Integer Bins, bool Mask, bool Invert) const;
+  bool Destroyed = false;
+  // The frame sample's rate (0 without one).
+  double Rate() const;
+  // The curve on the bins of the filter's FFT at SampleRate: gain and phase
+  // (Mask: the mask's linear gain, inverted with Invert).
+  void BuildCurve(TWAVSample& Curve, bool Mask, bool Invert, double SampleRate) const;
 };
 
 // The unit-wide map of Mode (nil before its first use).
