@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "audio/WAV.h"
+#include "editor/MEBaseModal.h"
 #include "editor/MERes.h"
 #include "editor/METoolLauncher.h"
 #include "editor/MEUndo.h"
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/SharedLibs.h"
+#include "graphics/QuickFont.h"
 #include "support/FrameWithMap.h"
 #include "win/WinClipboard.h"
 #include "win/WinInput.h"
@@ -674,6 +676,36 @@ TEST_F(AudioMenu, CancelledSpectralMixChangesNoAudio) {
   ExpectNear(Values(S), X, 0, "unchanged");
   EXPECT_EQ(LastUndo(), "paste mix (spectral)");
   EXPECT_NEAR(E->TimeToFrames(E->SelStart()), 40, 1e-6);
+}
+
+TEST_F(AudioMenu, AcceptedSpectralMixMasksOnlyThePastedFrames) {
+  const std::string SavedDlls = SharedDllFolder;
+  SharedDllFolder = ORBIT_BIN_DIR "/";
+  InitQuickFonts();
+  RegisterMEToolOpeners();
+  Integer Runs = 0;
+  ModalRunHook = [&](TMEBaseModalForm*) {
+    ++Runs;
+    return Integer(mrOk);
+  };
+  const TModel X = Values(S);
+  PutOnClipboard(50);
+  Select(60, 80);
+  Run(12);
+  ModalRunHook = nullptr;
+  SharedDllFolder = SavedDlls;
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(LastUndo(), "paste mix (spectral)");
+  const TModel Y = Values(S);
+  ASSERT_EQ(Y.size(), X.size());
+  for (size_t i = 0; i < Y.size(); ++i) {
+    for (size_t c = 0; c < 2; ++c) ASSERT_TRUE(std::isfinite(Y[i][c])) << i;
+    if (i < 60 || i >= 110) {
+      ASSERT_EQ(Y[i], X[i]) << "outside the pasted frames " << i;
+    }
+  }
+  EXPECT_NEAR(E->TimeToFrames(E->SelStart()), 60, 1e-6);
+  EXPECT_NEAR(E->TimeToFrames(E->SelEnd()), 110, 1e-6);
 }
 
 TEST_F(AudioMenu, UndoMixEnvelopeMixesAnEarlierLevelIn) {
