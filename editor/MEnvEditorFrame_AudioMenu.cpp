@@ -229,6 +229,8 @@ void TMEnvEditor::WDelMenuClick(TObject* Sender) {
         Last = -1;
         TWAVSample S;
         S.PasteFromClipboard();
+        // Without audio on the clipboard nothing is pasted (nor the format changed).
+        if (S.IsEmpty()) break;
         A->MatchFormat(&S, mfChannels | mfFormat | mfRate);
         GetEditRange(t, First, Last);
         if (t == 11) {

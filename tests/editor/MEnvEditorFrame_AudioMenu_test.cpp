@@ -523,6 +523,21 @@ TEST_F(AudioMenu, PastesAgainstAModel) {
   }
 }
 
+// A paste key with nothing on the clipboard changes neither the frames nor the format.
+TEST_F(AudioMenu, PasteWithAnEmptyClipboardChangesNothing) {
+  TWAVSample M(1, sfFloat32, 100, true);
+  M.SampleRate = Rate;
+  E->SetSample(&M);
+  Select(10, 20);
+  for (Integer Tag : {2, 3, 4, 11}) {
+    Run(Tag);
+    EXPECT_EQ(M.Length, 100) << Tag;
+    EXPECT_EQ(M.Channels, 1) << Tag;
+    EXPECT_NEAR(E->TimeToFrames(E->SelStart()), 10, 1e-6) << Tag;
+  }
+  E->SetSample(&S);
+}
+
 TEST_F(AudioMenu, CopyWithClickFreeEditingFadesTheClipboardOnly) {
   E->SetCFEditing(true);
   const TModel X = Values(S);
