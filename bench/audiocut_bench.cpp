@@ -15,6 +15,7 @@
 #include "RatioReport.h"
 #include "audio/WAV.h"
 #include "editor/MERes.h"
+#include "editor/MEUndo.h"
 #include "editor/MEnvEditorFrame.h"
 #include "vcl/Classes.h"
 
@@ -73,6 +74,9 @@ void BM_Cut(benchmark::State& state) {
     state.ResumeTiming();
     B.E->WDelMenus[0]->Click();
   }
+  // The step went into a file, not into memory.
+  const TUndoItem* U = B.E->GetUndoItem(0);
+  if (!U || U->FileBase.empty() || U->Caption != "cut") state.SkipWithError("the cut stored no undo file");
 }
 BENCHMARK(BM_Cut)->Unit(benchmark::kMillisecond);
 
