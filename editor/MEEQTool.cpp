@@ -297,10 +297,9 @@ void TMEEQToolForm::Setup(TMEnvEditor* AEditor, Integer AMode) {
     Scope->LoadGradient(EditorDataFolder() + "Artwork" + PathDelim + "EQ.bmp");
     Scope->SpanLimit = 16384;
     Scope->SetFFTSize(2048, 0);
-    if (THQWAVScope* F = Editor->Scope()) {
-      Scope->Reassign = F->Reassign;
-      Scope->Weighting = F->Weighting;
-    }
+    // The frame's weighting; the reassigned spectrum puts a pure tone into
+    // the lowest row on this scale, so the background shows the plain one.
+    if (THQWAVScope* F = Editor->Scope()) Scope->Weighting = F->Weighting;
   }
   // 6.
   if (Mode == 1) {
@@ -453,12 +452,13 @@ void TMEEQToolForm::EnvEditorResize(TObject*) {
   const Integer PanelTop = EnvEditor->GlobalPanel ? EnvEditor->GlobalPanel->Top() : EnvEditor->Height();
   Integer H = std::max(1, PanelTop - 2);
   if (H % 2 == 0) --H;
-  EnvEditor->EnvVisual->SetBounds(0, 0, EnvEditor->Width(), std::max(1, H));
   if (MixWheel && MixLabel) {
     MixWheel->SetBounds(MixLabel->Left(), EnvEditor->Top() - S(4), MixWheel->Width(), H + S(8));
     MixWheel->FitMoveSpeed(0.5f);
   }
+  // The editor's own layout sizes the view too: the view's size is set after it.
   EnvEditor->Relayout();
+  EnvEditor->EnvVisual->SetBounds(0, 0, EnvEditor->Width(), H);
   DrawBackground();
 }
 
