@@ -117,7 +117,8 @@ void TMEQMap::ToScalePositions(bool Truncate) {
   for (TMEnvPoint& p : Points) p.Delta = Single(ValueToLogScale(Scale, p.Delta * 2 / Rate * Scale.Maximum));
   TimesToDeltas();
   Length = 1.0;
-  if (Truncate) TruncateToLength();
+  // Only a curve reaching past the end is cut (the cut adds a point at the end).
+  if (Truncate && Count() > 0 && GetDuration() > Length) TruncateToLength();
   Recalculate();
 }
 
@@ -194,7 +195,8 @@ String EQValueHint(const TLogScale& Scale, double Rate, Integer Mode, bool Phase
   if (!(Scale.Maximum > 0)) return Text;
   const double f = LogScaleToValue(Scale, Value) / Scale.Maximum * Rate / 2;
   if (!(f > 0)) return "DC";
-  if (f >= Rate / 2) return "Above Nyquist";
+  // The scale's end is the Nyquist frequency, give or take its rounding.
+  if (f >= Rate / 2 * (1 - 1e-12)) return "Above Nyquist";
   const double Note = std::round(12 * std::log2(f / 440)) + 57;
   if (Note > 11) {
     const Integer n = Integer(Note);
@@ -294,10 +296,10 @@ void TMEEQToolForm::Setup(TMEnvEditor* AEditor, Integer AMode) {
     Scope->LevelRange = 120;
     Scope->LoadGradient(EditorDataFolder() + "Artwork" + PathDelim + "EQ.bmp");
     Scope->SpanLimit = 16384;
-    if (THQWAVScope* F = Editor->Scope()) {
-      Scope->Reassign = F->Reassign;
-      Scope->Weighting = F->Weighting;
-    }
+    Scope->SetFFTSize(2048, 0);
+    // The frame's weighting; the reassigned spectrum puts a pure tone into
+    // the lowest row on this scale, so the background shows the plain one.
+    if (THQWAVScope* F = Editor->Scope()) Scope->Weighting = F->Weighting;
   }
   // 6.
   if (Mode == 1) {
@@ -309,6 +311,7 @@ void TMEEQToolForm::Setup(TMEnvEditor* AEditor, Integer AMode) {
   // 7.
   ApplyPopupDispMetrics(this);
   SaveRestoreState(false);
+  Phases = PhasesBox->Checked();
   const TDispMetrics* DM = GetControlDispMetrics(this);
   const Integer MinW = DM ? DM->Scale(420) : 420;
   const Integer MinH = ClientHeight() - EnvEditor->Height() + (EnvEditor->GlobalPanel ? 3 * EnvEditor->GlobalPanel->Height() : 60);
@@ -449,12 +452,13 @@ void TMEEQToolForm::EnvEditorResize(TObject*) {
   const Integer PanelTop = EnvEditor->GlobalPanel ? EnvEditor->GlobalPanel->Top() : EnvEditor->Height();
   Integer H = std::max(1, PanelTop - 2);
   if (H % 2 == 0) --H;
-  EnvEditor->EnvVisual->SetBounds(0, 0, EnvEditor->Width(), std::max(1, H));
   if (MixWheel && MixLabel) {
     MixWheel->SetBounds(MixLabel->Left(), EnvEditor->Top() - S(4), MixWheel->Width(), H + S(8));
     MixWheel->FitMoveSpeed(0.5f);
   }
+  // The editor's own layout sizes the view too: the view's size is set after it.
   EnvEditor->Relayout();
+  EnvEditor->EnvVisual->SetBounds(0, 0, EnvEditor->Width(), H);
   DrawBackground();
 }
 
