@@ -101,7 +101,9 @@ struct AudioMenu : ::testing::Test {
     CloseClipboard();
   }
   void TearDown() override {
+    // The library's own openers back for the tests after this one.
     for (const char* C : {MEClawToolClass, MEDenoiseToolClass, MEEQToolClass}) RegisterMEToolOpener(C, nullptr);
+    RegisterMEToolOpeners();
     delete E;
     FreeMEResModule();
   }
