@@ -364,8 +364,9 @@ void TMEnvEditor::PasteMixSpectral(TWAVSample* Source, Integer& First, Integer& 
   TMEToolRequest R;
   R.Mode = 1;
   R.OnAccepted = [&](TObject* Dialog) {
+    // An empty source mixes nothing (the mask would still filter a frame of A).
     auto* Mask = dynamic_cast<TMEEQToolForm*>(Dialog);
-    if (!Mask) return;
+    if (!Mask || Source->IsEmpty()) return;
     Last = First + Source->Length - 1;
     if (!A->MakeResident()) return;
     ExtendTo(A, Last);
