@@ -586,7 +586,9 @@ TEST_F(AudioMenu, GenerateNoiseMakesFloatWithAFullScalePeak) {
   Select(50, 150);
   Run(10);
   EXPECT_EQ(I.SampleFormat, sfFloat32);
-  EXPECT_EQ(I.GetPeak(50, 149), 1.0f);
+  // Full scale, up to the single-precision step of the gain 1 / peak.
+  EXPECT_LE(I.GetPeak(50, 149), 1.0f);
+  EXPECT_GE(I.GetPeak(50, 149), std::nextafter(1.0f, 0.0f));
   EXPECT_EQ(I.GetPeak(0, 49), 0.0f);
   EXPECT_EQ(LastUndo(), "generate noise");
   E->SetSample(&S);
