@@ -5,8 +5,11 @@
 #include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MEMP3Options.h"
+#include "editor/MEOggOptions.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
+#include "editor/MEWAVProp.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
@@ -61,4 +64,7 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
+  RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
+  RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
 }
