@@ -31,7 +31,8 @@ void TMEOggOptionsForm::Setup(TMEnvEditor* AEditor, Integer AFormat) {
   Format = AFormat == ofWavPack || AFormat == ofFLAC ? AFormat : ofOggVorbis;
   BitrateCaptionLabel->SetCaption("Quality");
   auto SetRange = [this](Integer Min, Integer Max, Integer Default) {
-    BitrateWheel->SetMinMax(Min, Max);
+    BitrateWheel->SetMin(Min);
+    BitrateWheel->SetMax(Max);
     BitrateWheel->SetDefaultValue(Default);
     BitrateWheel->SetValueEx(Default, false);
   };

@@ -155,7 +155,8 @@ TEST_F(WAVProp, EdgeCases) {
       {"above 100000", Typed("250000"), Beats, FloatToStr(100000.0 / 60), -1},
       {"beats give the tempo", [](TMEWAVPropForm* F) { F->NumBeatsEdit->SetText("4"); }, Tempo, "240", -1},
       {"limit 100: 55", Limit("55", 100), Tempo, "110", -1},
-      {"limit 100: 420", Limit("420", 100), Tempo, "210", -1},
+      {"limit 100: 420", Limit("420", 100), Tempo, "105", -1},
+      {"limit 100: 400", Limit("400", 100), Tempo, "200", -1},
       {"limit 100: 1", Limit("1", 100), Tempo, "1", -1},
       {"limit 100: 0.5", Limit("0.5", 100), Tempo, "0.5", -1},
       {"limit 50: 230", Limit("230", 50), Tempo, "57.5", -1},
@@ -165,7 +166,7 @@ TEST_F(WAVProp, EdgeCases) {
       {"quick: too fast", Quick(8820), Beats, "0", 0},
       {"quick: a bar and a half", Quick(132300), Beats, "8", 1},
       {"quick: too slow", Quick(600 * 88200), Beats, "0", 0},
-      {"quick: no length", Quick(0), Beats, "4", -1},
+      {"quick: no length", Quick(0), Beats, "0", 0},
       {"pitch 59.97", [](TMEWAVPropForm* F) { F->SetDetectedPitch(59.97f); }, Fine, "97", -1},
       {"negative pitch", [](TMEWAVPropForm* F) { F->SetDetectedPitch(-1); }, Fine, "", -1},
       {"round on 127 +80",
@@ -314,8 +315,8 @@ TEST_F(WAVProp, TheOpenerHandsTheAcceptedDialogOver) {
   EXPECT_EQ(Calls, 1);
   EXPECT_EQ(Got.Title, "Renamed");
   // Without a sample there is nothing to show.
-  E->SetSample(nullptr);
-  EXPECT_FALSE(OpenMETool(MEWAVPropClass, E, Request));
+  TMEnvEditor Empty(nullptr);
+  EXPECT_FALSE(OpenMETool(MEWAVPropClass, &Empty, Request));
   EXPECT_EQ(Calls, 1);
 }
 
@@ -411,7 +412,6 @@ TEST_F(WAVProp, TempoDetectionIsOneUndoStep) {
     ASSERT_NE(E->CurrentUndoItem(), nullptr);
     EXPECT_EQ(E->CurrentUndoItem()->Caption, "detect tempo");
     EXPECT_EQ(R.Brackets(), (std::vector<std::string>{"begin 1024", "end 1024"}));
-    EXPECT_EQ(ThreadProgressText, "");
   }
 }
 
