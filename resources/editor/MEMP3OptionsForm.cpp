@@ -19,11 +19,11 @@ void LoadMEMP3OptionsForm(TMEMP3OptionsForm* F) {
   Box->SetAlign(alTop);
   Box->SetBounds(0, 26, 163, 98);
   Box->SetParent(F);
-  F->BitrateLabel2 = MakeDialogLabel(Box, "Bitrate", TRect{8, 4, 155, 22});
+  F->BitrateLabel2 = MakeDialogLabel(Box, "Bitrate", TRect{8, 2, 155, 20});
   F->BitrateLabel2->SetName("BitrateLabel2");
   F->BitrateWheel = Slider(F, Box, "BitrateWheel", 0, 32, 320, 160, {}, "", &TMEMP3OptionsForm::BitrateWheelChange);
-  F->BitrateWheel->SetBounds(8, 24, 147, 21);
-  F->BitrateLabel = MakeDialogLabel(Box, "", TRect{8, 46, 155, 64});
+  F->BitrateWheel->SetBounds(8, 20, 147, 21);
+  F->BitrateLabel = MakeDialogLabel(Box, "", TRect{8, 40, 155, 58});
   F->BitrateLabel->SetName("BitrateLabel");
   F->BitrateLabel->SetAlignment(taCenter);
 

@@ -203,6 +203,9 @@ void LoadMEWAVPropForm(TMEWAVPropForm* F) {
   F->KBInnerBox = Box;
   Box->SetName("KBInnerBox");
   Box->SetStyle(psSober);
+  Box->SetColor(4736062);
+  Box->SetScrollerColor(4736062);
+  Box->SetScrollerBtnStyle(FS_Transparent);
   Box->SetScrollOptions(TQuickScrollBoxOptions{sbScrollChildren});
   Box->SetAlign(alBottom);
   Box->SetBounds(0, 160 - 80, W, 80);
@@ -213,7 +216,7 @@ void LoadMEWAVPropForm(TMEWAVPropForm* F) {
   Kb->SetName("MIDIKb");
   Kb->SetHint("|Select range & offset");
   Kb->SetMaxKey(131);
-  Kb->SetBounds(0, 0, 1001, 62);
+  Kb->SetBounds(0, 0, 1001, 80 - 17);
   Kb->OnNoteOn = TKbNoteEvent(F, &TMEWAVPropForm::MIDIKbNoteOn);
   Kb->OnLayerChange = TKbLayerEvent(F, &TMEWAVPropForm::MIDIKbLayerChange);
   Kb->SetParent(Box);

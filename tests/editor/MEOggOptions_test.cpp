@@ -10,7 +10,9 @@
 #include "audio/WAV.h"
 #include "editor/MEMP3Options.h"
 #include "editor/METoolLauncher.h"
+#include "graphics/DIBmp.h"
 #include "support/ToolDialog.h"
+#include "ui/QuickControls.h"
 
 namespace {
 struct SaveOptions : ToolDialog {
@@ -207,4 +209,19 @@ TEST_F(SaveOptions, FlacSettingsReachTheFile) {
   ASSERT_EQ(Back.Length, S.Length);
   for (Integer i = 0; i < S.Length; i += 997) EXPECT_NEAR(Back.GetValue(i, 0), D[i], 1.0 / 8388608 * 2) << i;
   EXPECT_LE(std::filesystem::file_size(Files[0]), std::filesystem::file_size(Files[1]));
+}
+
+// The FLAC form painted headless (look at it with ORBIT_EDITOR_PNG).
+TEST_F(SaveOptions, PaintsTheFlacForm) {
+  auto F = Open(ofFLAC);
+  F->Show();
+  Application->ProcessMessages();
+  std::unique_ptr<TDIB> D(TDIB::CreateSized(F->Width(), F->Height(), 32, false));
+  D->FillRect(TRect{0, 0, F->Width(), F->Height()}, 0xFF000000, 256);
+  PaintWinControlToDIB(F.get(), D.get(), 0, 0);
+  if (const char* Out = std::getenv("ORBIT_EDITOR_PNG")) D->SavePNGFile(String(Out) + "/flac.png", 0);
+  const TRect B = F->BitDepthBox->BoundsRect();
+  const TPoint P{F->OptionsBox->Left() + B.Left + 5, F->OptionsBox->Top() + B.Top + 5};
+  EXPECT_NE(*reinterpret_cast<uint32_t*>(D->GetPixelAddress(P.X, P.Y)) & 0xFFFFFF, 0u);
+  F->Hide();
 }

@@ -13,7 +13,9 @@
 #include "audio/WAV.h"
 #include "editor/METoolLauncher.h"
 #include "editor/MEUndo.h"
+#include "graphics/DIBmp.h"
 #include "support/ToolDialog.h"
+#include "ui/QuickControls.h"
 
 namespace {
 // The frame holds a second of stereo 16-bit audio at 44.1 kHz.
@@ -426,4 +428,23 @@ TEST_F(WAVProp, PitchDetectionSetsTheMiddleNote) {
   EXPECT_LE(std::fabs(StrToFloatDef(F->FineTuneEdit->Text(), 100)), 20);
   ASSERT_FALSE(R.Hints.empty());
   EXPECT_EQ(R.Hints.back(), "");
+}
+
+// The dialog painted headless (look at it with ORBIT_EDITOR_PNG).
+TEST_F(WAVProp, PaintsItsPanels) {
+  S->Title = "Drum loop";
+  S->Tempo = 120;
+  auto F = Open();
+  F->Show();
+  F->FormShow(F.get());
+  Application->ProcessMessages();
+  std::unique_ptr<TDIB> D(TDIB::CreateSized(F->Width(), F->Height(), 32, false));
+  D->FillRect(TRect{0, 0, F->Width(), F->Height()}, 0xFF000000, 256);
+  PaintWinControlToDIB(F.get(), D.get(), 0, 0);
+  if (const char* Out = std::getenv("ORBIT_EDITOR_PNG")) D->SavePNGFile(String(Out) + "/wavprop.png", 0);
+  // Each panel paints its caption bar.
+  for (TVectorPanel* P : {F->InfoPanel, F->FormatPanel, F->TempoPanel, F->SamplerPanel})
+    EXPECT_NE(*reinterpret_cast<uint32_t*>(D->GetPixelAddress(P->Left() + 200, P->Top() + 9)) & 0xFFFFFF, 0u)
+        << P->GetName();
+  F->Hide();
 }
