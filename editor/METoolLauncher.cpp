@@ -2,9 +2,11 @@
 
 #include <map>
 
+#include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MELoopTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
 
@@ -61,4 +63,6 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
+  RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
 }

@@ -452,6 +452,8 @@ TEST_F(Launch, ItemsSitInTheirSubmenus) {
 }
 
 TEST_F(Launch, WithoutAnOpenerTheItemIsDisabledAndNothingRuns) {
+  // The openers of the dialogs that exist go first.
+  for (const auto& R : Launchers) RegisterMEToolOpener(R.Class, nullptr);
   E->WAVOptionsMenu->OnPopup(E->WAVOptionsMenu);
   S->CopyToClipboard(0, 99);
   for (const auto& R : Launchers) {
