@@ -26,16 +26,6 @@ void PrepareTension(TTensionRecord& Rec, Integer Value, bool Signed) {
   SetTension(Rec, Single(Signed && Value < 0 ? -T : T));
 }
 
-// Count values of Source added into Dest times Gain, in runs the kernel takes.
-void AddScaled(const Single* Source, Single* Dest, Int64 Count, Single Gain) {
-  while (Count > 0) {
-    const Integer N = Integer(std::min<Int64>(Count, 1 << 30));
-    MixMonoGain(Source, Dest, N, Gain);
-    Source += N;
-    Dest += N;
-    Count -= N;
-  }
-}
 }  // namespace
 
 Integer LoopSnapMultiple(Integer Snap) {
@@ -80,9 +70,16 @@ Integer TuneLoop(TWAVSample& S, Integer LoopStart, Integer LoopEnd, Double RootP
   if (M > 0) {
     TTensionRecord Rec;
     PrepareTension(Rec, T.Tension, false);
+    // shape(1 - j) takes exp(j lnT) and shape(j) exp(lnT) / that: one exp a frame.
+    const Double Full = std::exp(Double(Rec.LnT));
     for (Integer w = 1; w < M; ++w) {
       const Double J = (std::cos((1 - Double(w) / M) * Pi) + 1) / 2;
-      const Double A = BendTension(Rec, J), B = BendTension(Rec, 1 - J);
+      Double A = J, B = 1 - J;
+      if (Rec.T != 0) {
+        const Double X = std::exp(J * Rec.LnT);
+        A = 1 - (Full / X - 1) * Rec.InvT;
+        B = 1 - (X - 1) * Rec.InvT;
+      }
       Single* To = D + (Int64(E) - w + 1) * Ch;
       const Single* From = D + (Int64(Start) - w) * Ch;
       for (Int64 c = 0; c < Ch; ++c) To[c] = Single(To[c] * A + From[c] * B);
@@ -91,6 +88,7 @@ Integer TuneLoop(TWAVSample& S, Integer LoopStart, Integer LoopEnd, Double RootP
   // 7.
   const Integer G = T.BlurOrder;
   if (G > 1) {
+    // A sample holds less than 2^31 bytes, so these counts fit an Integer.
     const Int64 LL = Int64(E) - Start + 1, LV = LL * Ch, Total = (M + LL) * Ch;
     std::vector<Single> Buf(size_t(Total), 0.0f);
     const Double Dist = SnapDown(Double(LL) / G, P);
@@ -104,22 +102,14 @@ Integer TuneLoop(TWAVSample& S, Integer LoopStart, Integer LoopEnd, Double RootP
         Int64 Q = ((-Offset) % LV + LV) % LV;
         for (Int64 n = 0; n < Total; Q = 0) {
           const Int64 Run = std::min(LV - Q, Total - n);
-          AddScaled(Loop + Q, Buf.data() + n, Run, Single(W[size_t(i)]));
+          MixMonoGain(Loop + Q, Buf.data() + n, Integer(Run), Single(W[size_t(i)]));
           n += Run;
         }
       }
       // 9.
       Single LoopPeak = 0, BufPeak = 0;
-      for (Int64 n = 0; n < LV; n += 1 << 30) {
-        Single Peak = 0;
-        PeakOfFloats(Loop + n, Integer(std::min<Int64>(LV - n, 1 << 30)), Peak);
-        LoopPeak = std::max(LoopPeak, Peak);
-      }
-      for (Int64 n = 0; n < Total; n += 1 << 30) {
-        Single Peak = 0;
-        PeakOfFloats(Buf.data() + n, Integer(std::min<Int64>(Total - n, 1 << 30)), Peak);
-        BufPeak = std::max(BufPeak, Peak);
-      }
+      PeakOfFloats(Loop, Integer(LV), LoopPeak);
+      PeakOfFloats(Buf.data(), Integer(Total), BufPeak);
       const Single Gain = Single(T.Amp / 128.0 * (BufPeak > 0 ? LoopPeak / BufPeak : LoopPeak));
       for (Single& V : Buf) V *= Gain;
       std::copy(Buf.begin() + M * Ch, Buf.end(), Loop);
