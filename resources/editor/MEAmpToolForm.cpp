@@ -93,5 +93,7 @@ void LoadMEAmpToolForm(TMEAmpToolForm* F) {
   F->PrevBtn = RowButton(F, "PrevBtn", "Preview", 102, &TMEAmpToolForm::PrevBtnClick);
   F->PrevBtn->AccelKey = 32;
   F->PrevBtn->SetParent(F);
+  // Three buttons share the narrow row.
+  for (TControl* B : std::initializer_list<TControl*>{F->ResetBtn, F->OkBtn, F->PrevBtn}) B->SetWidth(60);
   F->FixMinMaxToClient();
 }

@@ -9,6 +9,8 @@
 #include "editor/MEAmpTool.h"
 #include "editor/METoolLauncher.h"
 #include "support/AudioToolDialog.h"
+#include "ui/support/DialogDriver.h"
+#include "ui/support/Golden.h"
 
 namespace {
 constexpr Double Rate = 44100;
@@ -232,4 +234,19 @@ TEST_F(AmpTool, PreviewPlaysAProcessedCopyAndLeavesTheSampleAlone) {
     for (Integer c = 0; c < 2; ++c) ASSERT_EQ(Inverted.GetValue(i, c), -Plain.GetValue(i, c)) << i;
   EXPECT_EQ(Values(*X), Before);
   EXPECT_EQ(E->UndoCount(), Undos);
+}
+
+TEST_F(AmpTool, ThePicture) {
+  ASSERT_TRUE(HaveRasteriser());
+  Attach(2, Frames, Rate, Stereo);
+  Drive = [&](TMEBaseModalForm* F) {
+    // Panned right and merged: the knobs take their side colours.
+    Amp(F)->PanWheel->SetValue(100);
+    Amp(F)->SSWheel->SetValue(60);
+    auto Pic = PictureOfShownForm(F);
+    EXPECT_TRUE(MatchesGolden(*Pic, "audiotools", F->GetName()));
+    return Integer(mrCancel);
+  };
+  OpenMETool(MEAmpToolClass, E);
+  EXPECT_EQ(Runs, 1);
 }

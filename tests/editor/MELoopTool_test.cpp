@@ -11,6 +11,8 @@
 #include "editor/MELoopTool.h"
 #include "editor/METoolLauncher.h"
 #include "support/AudioToolDialog.h"
+#include "ui/support/DialogDriver.h"
+#include "ui/support/Golden.h"
 #include "ui/CommonQuickControls.h"
 #include "win/WinClock.h"
 
@@ -299,6 +301,18 @@ TEST_F(LoopTool, HintsAndReset) {
     L->ResetBtn->Click();
     for (TVectorSlider* S : {L->CFWheel, L->TensionWheel, L->SnapWheel, L->BlurOrderWheel, L->BlurWheel, L->AmpWheel})
       EXPECT_EQ(S->Value, S->DefaultValue) << S->GetName();
+    return Integer(mrCancel);
+  };
+  OpenMETool(MELoopToolClass, E);
+  EXPECT_EQ(Runs, 1);
+}
+
+TEST_F(LoopTool, ThePicture) {
+  ASSERT_TRUE(HaveRasteriser());
+  RootSample();
+  Drive = [&](TMEBaseModalForm* F) {
+    auto Pic = PictureOfShownForm(F);
+    EXPECT_TRUE(MatchesGolden(*Pic, "audiotools", F->GetName()));
     return Integer(mrCancel);
   };
   OpenMETool(MELoopToolClass, E);
