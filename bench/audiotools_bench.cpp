@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RatioReport.h"
+#include "StereoMatrixRef.h"
 #include "audio/WAV.h"
 #include "editor/MEAmpTool.h"
 #include "editor/MELoopTool.h"
@@ -74,19 +75,8 @@ BENCHMARK(BM_AmpProcess)->Unit(benchmark::kMillisecond);
 void BM_AmpMatrixRef(benchmark::State& State) {
   TAmpBench& B = Amp();
   B.Form->ComputeGains();
-  const TStereoGainMatrix g = AmpGainMatrix(B.Form->Settings());
-  for (auto _ : State) {
-    State.PauseTiming();
-    B.Restore();
-    State.ResumeTiming();
-    Single* d = reinterpret_cast<Single*>(B.S->Data);
-    for (Integer i = 0; i < B.S->Length; ++i) {
-      const Single l = d[2 * i], r = d[2 * i + 1];
-      d[2 * i] = g.LeftToLeft * l + g.RightToLeft * r;
-      d[2 * i + 1] = g.LeftToRight * l + g.RightToRight * r;
-    }
-    benchmark::DoNotOptimize(d);
-  }
+  FixedMatrixEachRun(State, reinterpret_cast<Single*>(B.S->Data), B.S->Length, AmpGainMatrix(B.Form->Settings()),
+                     [&] { B.Restore(); });
 }
 BENCHMARK(BM_AmpMatrixRef)->Unit(benchmark::kMillisecond);
 

@@ -16,24 +16,12 @@ TQuickLabel* Caption(TWinControl* Parent, const char* Name, const char* Text, In
 // A vertical volume slider, centred, with its fill colour.
 TVectorSlider* Volume(TMEAmpToolForm* F, TWinControl* Parent, const char* Name, Integer Tag, Integer Left,
                       TColor Fill, const char* Hint) {
-  auto* s = new TVectorSlider(F);
-  s->SetName(Name);
-  s->SetHint(Hint);
+  TVectorSlider* s = Slider(F, Parent, Name, 0, -512, 512, 256, {wwCentered}, Hint, &TMEAmpToolForm::CFWheelRelease);
   s->Tag = Tag;
   s->SetOrientation(trVertical);
-  s->SetOptions(TWheelOptions{wwCentered, wwSmoothing});
-  Range(s, -512, 512, 256);
-  s->VectorOptions << vwFillRail;
-  s->RailStyle = VSR_AltGauge;
-  s->SetHandleStyle(VSH_ChromeKnob);
-  s->SetPointerStyle(VSP_ColorLine);
-  s->SetHandleSize(15);
-  s->FXWhen = FX_OnOver;
   s->FillColor = Fill;
   s->SetBounds(Left, 92, 30, 220);
-  s->OnChange = TNotifyEvent(F, &TMEAmpToolForm::CFWheelRelease);
   s->OnAdjustParams = TOnAdjustParams_VectorSlider(F, &TMEAmpToolForm::VolWheelAdjustParams);
-  s->SetParent(Parent);
   return s;
 }
 }  // namespace

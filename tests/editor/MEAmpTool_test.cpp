@@ -95,9 +95,7 @@ TEST_F(AmpTool, StereoOutputFrameByFrame) {
     }
     EXPECT_LT(Worst, 2e-6) << C.Name;
   }
-  String Undo, Back;
-  E->GetUndoCaptions(Undo, Back);
-  EXPECT_EQ(Undo, "Undo amp");
+  EXPECT_EQ(UndoText(), "Undo amp");
 }
 
 TEST_F(AmpTool, MonoStaysMonoOnlyAtTheIdentity) {

@@ -114,9 +114,7 @@ TEST_F(LoopTool, HandWorkedTuningIsOneUndoStep) {
     }
   EXPECT_LT(Worst, 2e-6);
   EXPECT_EQ(E->UndoCount(), Undos + 1);
-  String Undo, Back;
-  E->GetUndoCaptions(Undo, Back);
-  EXPECT_EQ(Undo, "Undo tune loop");
+  EXPECT_EQ(UndoText(), "Undo tune loop");
   EXPECT_EQ(Stored("Tools\\MELoopToolForm", "CFWheel"), 2500);
   EXPECT_EQ(Stored("Tools\\MELoopToolForm", "BlurPanel"), 0);
   E->Undo();

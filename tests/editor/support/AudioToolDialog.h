@@ -37,6 +37,12 @@ struct AudioToolDialog : ToolDialog {
     R.Log.clear();
     return S.get();
   }
+  // The undo menu's text of the last step.
+  String UndoText() const {
+    String Undo, Back;
+    E->GetUndoCaptions(Undo, Back);
+    return Undo;
+  }
   // The sample's values, frame by frame.
   static std::vector<Single> Values(const TWAVSample& X) {
     std::vector<Single> V;
