@@ -131,17 +131,25 @@ TEST_F(AmpTool, UndoGivesTheSampleBack) {
 }
 
 TEST_F(AmpTool, OnlyTheSelectionChangesAndItsEdgesAreCrossfaded) {
-  TWAVSample* X = Attach(2, 20000, Rate, Stereo);
   E->SetCFEditing(true);
-  E->SetSelection(E->FramesToTime(5000), E->FramesToTime(15000));
-  Drive = Set({0, 0, 0, 256, 256, 0});
-  E->AmpMenuClick(nullptr);
-  for (Integer i : {0, 4999, 15000, 19999})
-    for (Integer c = 0; c < 2; ++c) EXPECT_EQ(X->GetValue(i, c), Single(Stereo(i, c))) << i;
-  for (Integer c = 0; c < 2; ++c) EXPECT_EQ(X->GetValue(10000, c), 0.0f);
-  // The edges fade from the old audio into the silence, not at once.
-  EXPECT_NEAR(X->GetValue(5000, 0), Stereo(5000, 0), 0.01);
-  EXPECT_NEAR(X->GetValue(14999, 1), Stereo(14999, 1), 0.01);
+  // Stereo silenced; mono with the left silenced, which makes it stereo.
+  for (Integer Channels : {2, 1}) {
+    SCOPED_TRACE(Channels);
+    auto Wave = [Channels](Integer I, Integer C) { return Channels == 2 ? Stereo(I, C) : Mono(I, 0); };
+    TWAVSample* X = Attach(Channels, 20000, Rate, Wave);
+    E->SetSelection(E->FramesToTime(5000), E->FramesToTime(15000));
+    const TAmpSettings Silent{0, 0, 0, 256, 256, 0}, LeftOff{0, 0, 256, 0, 256, 0};
+    Drive = Set(Channels == 2 ? Silent : LeftOff);
+    E->AmpMenuClick(nullptr);
+    ASSERT_EQ(X->Channels, 2);
+    for (Integer i : {0, 4999, 15000, 19999})
+      for (Integer c = 0; c < 2; ++c) EXPECT_EQ(X->GetValue(i, c), Single(Wave(i, c))) << i;
+    EXPECT_EQ(X->GetValue(10000, 0), 0.0f);
+    EXPECT_EQ(X->GetValue(10000, 1), Channels == 2 ? 0.0f : Single(Wave(10000, 1)));
+    // The edges fade from the old audio into the new, not at once.
+    EXPECT_NEAR(X->GetValue(5000, 0), Wave(5000, 0), 0.01);
+    EXPECT_NEAR(X->GetValue(14999, 0), Wave(14999, 0), 0.01);
+  }
 }
 
 TEST_F(AmpTool, HintsColoursAndReset) {
