@@ -61,9 +61,6 @@ class TMELoopToolForm : public TMEBaseModalForm {
   void SaveRestoreControls(bool Save, TQuickRegIniFile* IniFile) override;
 
   TLoopTuneSettings Settings() const;
-  const TWAVSample& Backup() const { return *FBackup; }
-  Integer LoopStart() const { return FLoopStart; }
-  Integer LoopEnd() const { return FLoopEnd; }
   Double RootPeriod() const { return FRootPeriod; }
 
  private:
