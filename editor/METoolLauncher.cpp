@@ -5,6 +5,7 @@
 #include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MELoopTool.h"
 #include "editor/MEScaleTool.h"
@@ -65,4 +66,5 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
   RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
   RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
+  RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
 }
