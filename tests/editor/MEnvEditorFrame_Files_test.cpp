@@ -24,6 +24,8 @@
 #include "support/ScratchTmpDir.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
+#include "display/Headless.h"
+#include "vcl/Forms.h"
 #include "win/WinDragDrop.h"
 #include "win/WinShellDialogs.h"
 
@@ -653,14 +655,41 @@ TEST_F(Files, AScoreOnAPlainEnvelope) {
 }
 
 TEST_F(Files, TheTargetFollowsTheFramesWindow) {
+  namespace hl = orbit::headless;
+  hl::SetScreen({orbit::MonitorConfig{RECT{0, 0, 1000, 600}, RECT{0, 0, 1000, 560}, 96}});
   auto* Form = new TForm(nullptr);
-  Form->SetBounds(0, 0, 400, 300);
+  Form->SetBounds(100, 100, 400, 300);
   E->SetParent(Form);
+  E->SetBounds(0, 0, 400, 300);
   Form->Show();
-  Application->ProcessMessages();
+  auto* Other = new TForm(nullptr);
+  Other->SetBounds(600, 0, 200, 200);
+  Other->Show();
+  hl::ProcessMessages();
   EXPECT_EQ(E->DropFileTarget->Target(), E);
+  // A state file dragged from elsewhere onto the frame's window.
+  TMMap Dragged;
+  ThreePoints(Dragged);
+  Dragged.Points[2].Level = 0.375f;
+  const fs::path F = Dir / "dragged.fnv";
+  ASSERT_EQ(Dragged.LoadOrSaveFile(F.string(), true), esOk);
+  dragdrop::TDropFileSource Source(nullptr);
+  Source.Files->Add(F.string());
+  POINT Origin{0, 0};
+  ClientToScreen(E->Handle(), &Origin);
+  hl::MouseMove(650, 50);
+  hl::MouseDown();
+  hl::ProcessMessages();
+  hl::WhileDragging([=] { hl::MouseMove(Origin.x + 20, Origin.y + 20); });
+  hl::WhileDragging([] { hl::MouseUp(); });
+  EXPECT_EQ(Source.Execute(), dragdrop::drDropCopy);
+  EXPECT_EQ(Bytes(Map), Bytes(Dragged));
+  EXPECT_EQ(UndoCaption(), "Undo load state");
+  // Without its window the frame takes no drops.
   E->SetParent(nullptr);
   EXPECT_EQ(E->DropFileTarget->Target(), nullptr);
   delete Form;
+  delete Other;
+  hl::ProcessMessages();
 }
 }  // namespace
