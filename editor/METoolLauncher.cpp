@@ -4,6 +4,7 @@
 
 #include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
@@ -61,4 +62,5 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "audio/dsp/DSP_Resample.h"
+#include "editor/MEEQTool.h"
 #include "editor/METoolLauncher.h"
 #include "editor/MEnvEditorFrame.h"
 #include "foundation/AllTools.h"
@@ -228,6 +229,8 @@ void TMEnvEditor::WDelMenuClick(TObject* Sender) {
         Last = -1;
         TWAVSample S;
         S.PasteFromClipboard();
+        // Without audio on the clipboard nothing is pasted (nor the format changed).
+        if (S.IsEmpty()) break;
         A->MatchFormat(&S, mfChannels | mfFormat | mfRate);
         GetEditRange(t, First, Last);
         if (t == 11) {
@@ -354,14 +357,6 @@ void TMEnvEditor::ScratchMenuClick(TObject*) { ScratchByEnvelope(); }
 
 // ---- the spectral mix ------------------------------------------------------------------------
 
-namespace {
-// The accepted equalizer dialog's mask applied to frames First..Last of S.
-bool ApplySpectralMask(TObject* Dialog, TWAVSample* S, Integer First, Integer Last, bool Invert) {
-  (void)Dialog, (void)S, (void)First, (void)Last, (void)Invert;
-  return false;
-}
-}  // namespace
-
 void TMEnvEditor::PasteMixSpectral(TWAVSample* Source, Integer& First, Integer& Last) {
   TWAVSample* A = FSample;
   if (!A || !Source) return;
@@ -369,14 +364,17 @@ void TMEnvEditor::PasteMixSpectral(TWAVSample* Source, Integer& First, Integer& 
   TMEToolRequest R;
   R.Mode = 1;
   R.OnAccepted = [&](TObject* Dialog) {
+    // An empty source mixes nothing (the mask would still filter a frame of A).
+    auto* Mask = dynamic_cast<TMEEQToolForm*>(Dialog);
+    if (!Mask || Source->IsEmpty()) return;
     Last = First + Source->Length - 1;
     if (!A->MakeResident()) return;
     ExtendTo(A, Last);
     ClickFreeEdit(0xE41, A, First, Last);
     ThreadProgressText = "Processing source...";
-    ApplySpectralMask(Dialog, Source, 0, Source->Length - 1, false);
+    Mask->ApplyMask(Source, 0, Source->Length - 1, false);
     ThreadProgressText = "Processing target...";
-    ApplySpectralMask(Dialog, A, First, Last, true);
+    Mask->ApplyMask(A, First, Last, true);
     A->PasteWholeSample(Source, First, Last, 2);
     ClickFreeEdit(0x740, A, First, Last);
     FreeOverview(A);
