@@ -19,7 +19,6 @@
 #include "editor/METoolLauncher.h"
 #include "foundation/SharedLibs.h"
 #include "graphics/QuickFont.h"
-#include "support/EditorTest.h"
 #include "support/FrameWithMap.h"
 #include "support/ScratchTmpDir.h"
 #include "ui/QuickControls.h"
@@ -45,6 +44,12 @@ struct TLe {
     return *this;
   }
 };
+
+// The colour of a pixel of a 24- or 32-bit surface.
+uint32_t Rgb(TDIB* D, Integer X, Integer Y) {
+  const uint8_t* p = D->GetPixelAddress(X, Y);
+  return p[0] | p[1] << 8 | uint32_t(p[2]) << 16;
+}
 
 // The bytes of the first chunk Id of a RIFF image (id and size included); empty when none.
 ByteVec Chunk(const ByteVec& File, const char* Id) {
@@ -413,12 +418,12 @@ TEST_F(Shown, ThePNGIsTheViewOverItsDescription) {
   const auto V = PaintedView();
   Integer Differ = 0, Lit = 0;
   for (Integer y = 0; y < H; ++y)
-    for (Integer x = 0; x < W; ++x) Differ += ((::At(&P, x, y) ^ ::At(V.get(), x, y)) & 0xFFFFFF) != 0;
+    for (Integer x = 0; x < W; ++x) Differ += ((Rgb(&P, x, y) ^ Rgb(V.get(), x, y)) & 0xFFFFFF) != 0;
   for (Integer y = H; y < H + 18; ++y)
-    for (Integer x = 0; x < W; ++x) Lit += ::At(&P, x, y) != 0;
+    for (Integer x = 0; x < W; ++x) Lit += Rgb(&P, x, y) != 0;
   EXPECT_EQ(Differ, 0);
   EXPECT_GT(Lit, 50) << "the description in the strip";
-  EXPECT_EQ(::At(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
+  EXPECT_EQ(Rgb(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
   EXPECT_TRUE(Boxes.empty());
 }
 
@@ -444,7 +449,7 @@ TEST_F(Shown, TheJPEGLoadsBack) {
   for (Integer y = 0; y < H; ++y)
     for (Integer x = 0; x < W; ++x)
       for (int c = 0; c < 3; ++c)
-        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((::At(V.get(), x, y) >> (8 * c)) & 0xFF));
+        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((Rgb(V.get(), x, y) >> (8 * c)) & 0xFF));
   EXPECT_LT(Err / (W * H * 3), 8.0);
 }
 
