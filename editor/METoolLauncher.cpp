@@ -6,8 +6,11 @@
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MEMP3Options.h"
+#include "editor/MEOggOptions.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
+#include "editor/MEWAVProp.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
@@ -63,4 +66,7 @@ void RegisterMEToolOpeners() {
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
+  RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
+  RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
+  RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
 }

@@ -23,7 +23,8 @@ struct TMEWAVProperties {
   bool Resample = false;      // resample (quality step 10), else relabel (step 0)
   Integer Channels = 2;       // 1 or 2
   Byte SampleFormat = 0;      // sfInt16 or sfFloat32
-  Double Tempo = 0;           // 0..960; 0: the sample has no tempo
+  Double Tempo = 0;           // 0..960
+  bool NoTempo = true;        // Tempo is 0
   bool TempoSync = false;
   Double FineTune = 0;        // cents
   Integer MiddleNote = 60, LowNote = 0, HighNote = 127;
@@ -64,6 +65,8 @@ class TMEWAVPropForm : public TMEBaseModalForm {
   void SaveRestoreControls(bool Save, TQuickRegIniFile* IniFile) override;
   // A key message (256..265) of Escape closes the form; true: consumed.
   bool WantChildKey(TControl* Child, TMessage& Message);
+  // Keys reach the form first (KeyPreview): Escape goes to WantChildKey.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 
   // The accepted values; Current gives the defaults of empty fields.
   TMEWAVProperties GetProperties(const TWAVSample& Current) const;
@@ -79,6 +82,9 @@ class TMEWAVPropForm : public TMEBaseModalForm {
   void TempoDetect2MenuClick(TObject* Sender);
   void TempoDetect3MenuClick(TObject* Sender);
   void PitchDetectBtnClick(TObject* Sender);
+  // A detected pitch p (a note with fraction): note and cents of
+  // round(p x 100); a negative p changes nothing.
+  void SetDetectedPitch(Single P);
   void PitchDefBtnClick(TObject* Sender);
   void RoundPitchBtnClick(TObject* Sender);
   void MiddleNoteSelChange(TObject* Sender);
@@ -88,7 +94,7 @@ class TMEWAVPropForm : public TMEBaseModalForm {
   void N110251Click(TObject* Sender);
   void TempoLimitMenuOpenWindow(TObject* Sender, TQuickPopupMenuWindow* Window);
   void MiddleNoteSelGetItemFlags(TObject* Sender, Integer Index, Integer& Flags);
-  void MiddleNoteSelBeforePopup(TObject* Sender);
+  void MiddleNoteSelBeforePopup(TObject* Sender, TPoint& P);
 };
 
 // The note selectors' item text: the note name and octave (60: "C5").

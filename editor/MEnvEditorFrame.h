@@ -467,6 +467,8 @@ class TMEnvEditor : public TWPFrame {
   bool CFEditing() const { return FCFEditing; }
   bool RegionsLocked() const { return FRegionsLocked; }
   const String& TempFolder() const { return FTempFolder; }
+  // The project's tempo, used where the sample has none.
+  Double DefaultTempo() const { return FDefaultTempo; }
   Double TimePerPixel() const { return FTimePerPixel; }
   Int64 ScrollPx() const { return FScrollPx; }
   const TMEGridAxis& Grid(Integer Axis) const { return FGrid[Axis & 1]; }

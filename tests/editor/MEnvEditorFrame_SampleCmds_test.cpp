@@ -473,13 +473,20 @@ TEST_F(SampleCommands, NewEmptiesTheSampleAndOneUndoBringsItBack) {
 // ---- the sample properties ------------------------------------------------------------------
 
 struct SampleProperties : SampleCommands {
+  bool HadOpener = false;
+  void SetUp() override {
+    SampleCommands::SetUp();
+    HadOpener = HasMEToolOpener(MEWAVPropClass);
+  }
   void TearDown() override {
-    RegisterMEToolOpener(MEWAVPropClass, nullptr);
+    RegisterMEToolOpener(MEWAVPropClass, HadOpener ? TMEToolOpener(OpenMEWAVProp) : TMEToolOpener());
     SampleCommands::TearDown();
   }
 };
 
 TEST_F(SampleProperties, TheDialogIsReadOnAcceptance) {
+  // The dialog as its opener prepares it, its fields typed in, accepted
+  // without its modal loop (or cancelled).
   Integer Opened = 0;
   bool Accept = true;
   RegisterMEToolOpener(MEWAVPropClass, [&](TMEnvEditor* Editor, const TMEToolRequest& Request) {
@@ -487,9 +494,15 @@ TEST_F(SampleProperties, TheDialogIsReadOnAcceptance) {
     ++Opened;
     if (!Accept) return false;
     TMEWAVPropForm F(nullptr);
+    F.Setup(Editor);
+    F.NameEdit->SetText("Named");
+    F.TempoEdit->SetText("140");
+    F.FineTuneEdit->SetText("not a number");
     Request.OnAccepted(&F);
     return true;
   });
+  Fill(1, 1000, [](Integer, Integer i) { return 0.5 * std::sin(i * 0.1); });
+  S.FineTune = 7;
   const Integer Steps = E->UndoCount();
   Accept = false;
   R.Log.clear();
@@ -501,6 +514,13 @@ TEST_F(SampleProperties, TheDialogIsReadOnAcceptance) {
   E->WAVPropMenu->Click();
   EXPECT_EQ(Opened, 2);
   EXPECT_EQ(LastUndo(), "edit properties");
+  EXPECT_EQ(S.Title, "Named");
+  EXPECT_EQ(S.Tempo, 140);
+  EXPECT_EQ(S.FineTune, 7);  // unreadable: kept
+  EXPECT_EQ(S.SampleRate, 1000);
+  EXPECT_EQ(S.Channels, 1);
+  EXPECT_EQ(S.SampleFormat, sfFloat32);
+  EXPECT_EQ(S.Length, 1000);
   // Without an opener nothing opens and nothing changes.
   RegisterMEToolOpener(MEWAVPropClass, nullptr);
   E->WAVPropMenu->Click();
