@@ -124,7 +124,7 @@ void TMEQMap::ToScalePositions(bool Truncate) {
 
 // ---- the background layers ---------------------------------------------------------
 
-void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour) {
+void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour, Integer MiddleAlpha) {
   if (!Dib || Dib->Width < 1 || Dib->Height < 1) return;
   const Integer W = Dib->Width, H = Dib->Height;
   const Integer s = std::clamp(Strip, 0, H / 2);
@@ -134,7 +134,23 @@ void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour) {
     Dib->FillRect(TRect{0, H - s + 1, W, H}, Colour, 256);
     Dib->FillRect(TRect{0, H - s, W, H - s + 1}, Colour, 144);
   }
-  Dib->AddToRect(TRect{0, H / 2, W, H / 2 + 1}, 32);
+  if (MiddleAlpha > 0) Dib->FillRect(TRect{0, H / 2, W, H / 2 + 1}, Colour, MiddleAlpha);
+  else Dib->AddToRect(TRect{0, H / 2, W, H / 2 + 1}, 32);
+}
+
+void DrawEQSpectrum(TDIB* Dib, THQWAVScope* Scope, const TLogScale& Scale, TMEnvEditor* Editor, Integer Strip) {
+  if (!Dib || !Scope) return;
+  const Integer W = Dib->Width, Middle = Dib->Height - 2 * Strip;
+  TWAVSample* Sample = Scope->Sample;
+  if (W < 1 || Middle <= 0 || !Sample || Sample->Length <= 0) return;
+  Integer First = 0, Last = Sample->Length - 1;
+  if (Editor) Editor->GetSelectionRange(First, Last);
+  std::unique_ptr<TDIB> Strip90(TDIB::CreateSized(Middle, W, 32, true));
+  Strip90->FillRect(TRect{0, 0, Middle, W}, 0xFF000000, 256);
+  Scope->SetFrequencyMap(W, &Scale);
+  const double F = double(Last - First + 1) / Middle;
+  Scope->DrawSpectrum(Strip90.get(), 0, W, F, Integer(std::lround(-First / F)));
+  CopyRectRotated(Strip90.get(), TRect{0, 0, Middle, W}, Dib, 0, Strip);
 }
 
 namespace {
@@ -524,18 +540,7 @@ void TMEEQToolForm::DrawBackground() {
   auto S = [DM](Integer V) { return DM ? DM->Scale(V) : V; };
   const Integer Strip = std::min(S(15), H / 2);
   // 2.
-  const Integer Middle = H - 2 * Strip;
-  TWAVSample* Sample = Scope->Sample;
-  if (Middle > 0 && Sample && Sample->Length > 0) {
-    Integer First = 0, Last = Sample->Length - 1;
-    if (Editor) Editor->GetSelectionRange(First, Last);
-    std::unique_ptr<TDIB> Strip90(TDIB::CreateSized(Middle, W, 32, true));
-    Strip90->FillRect(TRect{0, 0, Middle, W}, 0xFF000000, 256);
-    Scope->SetFrequencyMap(W, &Map->Scale);
-    const double F = double(Last - First + 1) / Middle;
-    Scope->DrawSpectrum(Strip90.get(), 0, W, F, Integer(std::lround(-First / F)));
-    CopyRectRotated(Strip90.get(), TRect{0, 0, Middle, W}, Background.get(), 0, Strip);
-  }
+  DrawEQSpectrum(Background.get(), Scope.get(), Map->Scale, Editor, Strip);
   // 3.
   const uint32_t Colour = uint32_t(EnvEditor->BackColor()) | 0xFF000000u;
   DrawEQStrips(Background.get(), Strip, Colour);

@@ -5,6 +5,7 @@
 #include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEDenoiseTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MELoopTool.h"
@@ -70,6 +71,7 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
   RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
+  RegisterMEToolOpener(MEDenoiseToolClass, OpenMEDenoiseTool);
   RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
   RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
   RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
