@@ -16,6 +16,7 @@
 #include "platform/support/Watchdog.h"
 #include "probes/NoiseMendProbe.h"
 #include "support/ToolDialog.h"
+#include "ui/support/Golden.h"
 
 namespace {
 struct TProbe {
@@ -98,6 +99,13 @@ struct Denoise : ToolDialog {
     Probe.Configure(&Setup);  // the records of the opening dropped
     return F;
   }
+  static void Flat(TMEQMap& M, double Level) {
+    M.ClearPoints();
+    M.ClearPointIndexes();
+    M.InsertPoint(0, Level, 0);
+    M.InsertPoint(1, Level, 0);
+    M.Recalculate();
+  }
   String LastUndo() const {
     const TUndoItem* U = E->GetUndoItem(0);
     return U ? U->Caption : String("(none)");
@@ -178,11 +186,7 @@ TEST_F(Denoise, SentProfileIsTheStoredOneShiftedByTheCurve) {
   NoiseProfile = {-60, -50, -40, -30};
   auto F = Open();
   for (const TCase& C : Cases) {
-    F->Map->ClearPoints();
-    F->Map->ClearPointIndexes();
-    F->Map->InsertPoint(0, C.Level, 0);
-    F->Map->InsertPoint(1, C.Level, 0);
-    F->Map->Recalculate();
+    Flat(*F->Map, C.Level);
     Probe.Configure(&Setup);
     TWAVSample Copy(S.get(), true);
     ASSERT_TRUE(F->Process(&Copy, 0, 99, 0, false));
@@ -400,4 +404,110 @@ TEST_F(Denoise, HintTexts) {
     F->GetValueHint(nullptr, C.Value, C.Axis, T);
     EXPECT_EQ(T, C.Text) << C.Axis << " " << C.Value;
   }
+}
+
+// ---- the background ----------------------------------------------------------------------
+
+TEST_F(Denoise, BackgroundShowsTheProfileOrAsksForOne) {
+  constexpr uint32_t Green = 0x40E840;
+  auto IsGreen = [](uint32_t P) { return (P & 0xFFFFFF) == Green; };
+  Setup.bandCount = 256;
+  NoiseProfile.assign(256, -60.0f);
+  auto F = Open();
+  Flat(*F->Map, 0.5);
+  F->DrawBackground();
+  TDIB& B = *F->Background;
+  ASSERT_GT(B.Width, 100);
+  ASSERT_GT(B.Height, 60);
+  // -60 dB lies at mid-height: a green span there, none far above or below.
+  const Integer Mid = B.Height / 2;
+  Integer Columns = 0;
+  for (Integer x = 0; x < B.Width; ++x) {
+    bool Near = false;
+    for (Integer y = Mid - 2; y <= Mid + 1; ++y) Near |= IsGreen(B.ReadPixel(x, y));
+    Columns += Near;
+    EXPECT_FALSE(IsGreen(B.ReadPixel(x, Mid - 12))) << x;
+    EXPECT_FALSE(IsGreen(B.ReadPixel(x, Mid + 12))) << x;
+  }
+  EXPECT_GE(Columns, B.Width - 2);
+  std::unique_ptr<TDIB> WithProfile(TDIB::CreateSized(B.Width, B.Height, 32, true));
+  B.CopyRectTo(WithProfile.get(), 0, 0, TRect{0, 0, B.Width, B.Height});
+
+  NoiseProfile.clear();
+  F->DrawBackground();
+  // The text's pixels: greenish ones.
+  Integer Text = 0;
+  for (Integer y = 0; y < B.Height; ++y)
+    for (Integer x = 0; x < B.Width; ++x) {
+      const uint32_t P = B.ReadPixel(x, y);
+      const Integer R8 = (P >> 16) & 0xFF, G8 = (P >> 8) & 0xFF;
+      Text += G8 > R8 + 0x30;
+    }
+  EXPECT_GT(Text, 20);
+  SaveContactSheet("denoise", "background", {{"-60 dB profile", WithProfile.get()}, {"no profile", &B}}, 1);
+}
+
+TEST_F(Denoise, BackgroundStripsFillTheMiddleRow) {
+  TDIB D(64, 41, 32, true);
+  D.FillRect(TRect{0, 0, 64, 41}, 0xFF101010, 256);
+  DrawEQStrips(&D, 5, 0xFF404040, 144);
+  const uint32_t P = D.ReadPixel(30, 20) & 0xFF;
+  EXPECT_NEAR(double(P), 0x10 + (0x40 - 0x10) * 144.0 / 256, 1.0);
+  EXPECT_EQ(D.ReadPixel(30, 19) & 0xFFFFFF, 0x101010u);
+}
+
+// ---- handlers ----------------------------------------------------------------------------
+
+TEST_F(Denoise, WheelsTickTheirStageAndShowTheirHints) {
+  NoiseProfile.assign(4, -60.0f);
+  auto F = Open();
+  F->UseDenBox->SetDownAndClick(false, true);
+  struct TCase {
+    TVectorSlider* Wheel;
+    Integer Value;
+    TVectorCheckBox* Box;
+    const char* Hint;
+  } Cases[] = {{F->DenThresWheel, 750, F->UseDenBox, "3.00dB  1.41"},
+               {F->DenAmtWheel, 1000, F->UseDenBox, "40.0"},
+               {F->ClipSensWheel, 0, F->UseClipBox, "-9.00dB  0.35"},
+               {F->ClickSensWheel, 500, F->UseClickBox, "5.5"}};
+  for (const TCase& C : Cases) {
+    R.Hints.clear();
+    C.Box->SetChecked(false);
+    C.Wheel->SetValueEx(C.Value, true);
+    EXPECT_TRUE(C.Box->Checked()) << C.Wheel->GetName();
+    ASSERT_FALSE(R.Hints.empty()) << C.Wheel->GetName();
+    EXPECT_EQ(R.Hints.back(), C.Hint) << C.Wheel->GetName();
+  }
+  // Reset: the defaults, the denoiser alone.
+  F->NoiseOnlyBox->SetChecked(true);
+  F->ResetBtnClick(nullptr);
+  EXPECT_EQ(F->DenThresWheel->Value, 500);
+  EXPECT_EQ(F->DenAmtWheel->Value, 500);
+  EXPECT_EQ(F->ClipSensWheel->Value, 900);
+  EXPECT_EQ(F->ClickSensWheel->Value, 250);
+  EXPECT_TRUE(F->UseDenBox->Checked());
+  EXPECT_FALSE(F->UseClipBox->Checked() || F->UseClickBox->Checked() || F->NoiseOnlyBox->Checked());
+  EXPECT_TRUE(F->ClipPanel->GetShowDisabled());
+  EXPECT_FALSE(F->DenPanel->GetShowDisabled());
+  F->UseDenBox->SetDownAndClick(false, true);
+  F->NoiseOnlyBox->SetDownAndClick(true, true);
+  EXPECT_TRUE(F->UseDenBox->Checked());
+}
+
+TEST_F(Denoise, ControlsAreKeptExceptTheScale) {
+  NoiseProfile.assign(4, -60.0f);
+  {
+    auto F = Open();
+    F->DenThresWheel->SetValue(123);
+    F->ClickSensWheel->SetValue(777);
+    F->UseClickBox->SetChecked(true);
+    F->ScaleWheel->SetValue(200);
+    F->SetModalResult(mrOk);
+  }
+  auto F = Open();
+  EXPECT_EQ(F->DenThresWheel->Value, 123);
+  EXPECT_EQ(F->ClickSensWheel->Value, 777);
+  EXPECT_TRUE(F->UseClickBox->Checked());
+  EXPECT_EQ(F->ScaleWheel->Value, 0);
 }
