@@ -10,6 +10,7 @@
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_IPP.h"
+#include "audio/support/SoxSignals.h"
 #include "editor/MEDenoiseTool.h"
 #include "editor/METoolLauncher.h"
 #include "editor/MEUndo.h"
@@ -510,4 +511,64 @@ TEST_F(Denoise, ControlsAreKeptExceptTheScale) {
   EXPECT_EQ(F->ClickSensWheel->Value, 777);
   EXPECT_TRUE(F->UseClickBox->Checked());
   EXPECT_EQ(F->ScaleWheel->Value, 0);
+}
+
+// ---- with the denoiser library -----------------------------------------------------------
+
+namespace {
+// Least-squares split of Channel over [First, Last) into the amplitude of a
+// tone of Hz and the mean square of the rest.
+void SplitTone(const TWAVSample& S, Integer Channel, Integer First, Integer Last, double Hz, double& Amp,
+               double& Rest) {
+  double C = 0, Q = 0, All = 0;
+  for (Integer i = First; i < Last; ++i) {
+    const double w = 2 * M_PI * Hz * i / S.SampleRate, v = S.GetValue(i, Channel);
+    C += v * std::cos(w);
+    Q += v * std::sin(w);
+    All += v * v;
+  }
+  const double N = Last - First;
+  Amp = 2 * std::hypot(C, Q) / N;
+  Rest = All / N - Amp * Amp / 2;
+}
+}  // namespace
+
+TEST_F(Denoise, AcquiredProfileCleansASineInNoise) {
+  if (!HaveSox()) GTEST_SKIP() << "no sox";
+  SharedDllFolder = ORBIT_BIN_DIR "/";
+  constexpr Integer Rate = 44100;
+  std::vector<float> Noise = SoxSynth(Rate, "synth 4 whitenoise");
+  const std::vector<float> Tone = SoxSynth(Rate, "synth 4 sine 1000 vol 0.25");
+  ASSERT_EQ(Noise.size(), size_t(4 * Rate));
+  ASSERT_EQ(Tone.size(), Noise.size());
+  double e = 0;
+  for (float v : Noise) e += double(v) * v;
+  const float k = float(0.01 / std::sqrt(e / double(Noise.size())));
+  auto In = std::make_unique<TWAVSample>(2, sfFloat32, 4 * Rate, true);
+  In->SampleRate = Rate;
+  for (Integer i = 0; i < In->Length; ++i)
+    for (Integer c = 0; c < 2; ++c)
+      In->SetValue(i, c, Noise[size_t(i)] * k + (i >= 2 * Rate ? Tone[size_t(i)] : 0.0f));
+  E->SetSample(In.get());
+  RegisterMEToolOpeners();
+  // Acquired from the first second (noise only), then the last two seconds cleaned.
+  E->SetSelection(E->FramesToTime(0), E->FramesToTime(Rate));
+  E->OpenDenoise(true);
+  ASSERT_FALSE(NoiseProfile.empty());
+  TWAVSample Before(In.get(), true);
+  E->SetSelection(E->FramesToTime(2 * Rate), E->FramesToTime(4 * Rate));
+  Drive = [](TMEBaseModalForm*) { return Integer(mrOk); };
+  E->OpenDenoise(false);
+  EXPECT_TRUE(Boxes.empty());
+  const Integer First = 5 * Rate / 2, Last = 7 * Rate / 2;  // 1000 whole periods
+  for (Integer c = 0; c < 2; ++c) {
+    double AmpIn, RestIn, AmpOut, RestOut;
+    SplitTone(Before, c, First, Last, 1000, AmpIn, RestIn);
+    SplitTone(*In, c, First, Last, 1000, AmpOut, RestOut);
+    EXPECT_LE(10 * std::log10(RestOut), 10 * std::log10(RestIn) - 10) << c;
+    EXPECT_NEAR(20 * std::log10(AmpOut / AmpIn), 0.0, 1.0) << c;
+  }
+  // The noise before the selection is left alone.
+  for (Integer i = 0; i < 2 * Rate; i += 101) ASSERT_EQ(In->GetValue(i, 0), Before.GetValue(i, 0)) << i;
+  E->SetSample(S.get());
 }
