@@ -333,15 +333,5 @@ void TMEWAVPropForm::FNameEditKeyPress(TObject*, WCHAR& Key) {
 bool OpenMEWAVProp(TMEnvEditor* Editor, const TMEToolRequest& Request) {
   if (!Editor || !Editor->Sample()) return false;
   auto* Form = new TMEWAVPropForm(Editor->GetOwner());
-  bool Ok = false;
-  try {
-    Form->Setup(Editor);
-    Ok = RunModalDialog(Form) == mrOk;
-    if (Ok && Request.OnAccepted) Request.OnAccepted(Form);
-  } catch (...) {
-    delete Form;
-    throw;
-  }
-  delete Form;
-  return Ok;
+  return RunMEDialog(Form, [Editor](TMEWAVPropForm* F) { F->Setup(Editor); }, Request.OnAccepted);
 }
