@@ -106,7 +106,6 @@ void TMEWAVPropForm::Setup(TMEnvEditor* AEditor) {
     LowNoteSel->SetValueEx(std::clamp(S->KeyLow, 0, 127), true);
     HighNoteSel->SetValueEx(std::clamp(S->KeyHigh, 0, 127), true);
     if (S->FineTune != 0) FineTuneEdit->SetText(FloatToStr(S->FineTune));
-    SmpRateEditChange(this);
   }
   SaveRestoreState(false);
 }
