@@ -4,6 +4,7 @@
 
 #include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MEMP3Options.h"
 #include "editor/MEOggOptions.h"
@@ -64,6 +65,7 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
   RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
   RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
   RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
