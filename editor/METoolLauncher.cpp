@@ -2,10 +2,12 @@
 
 #include <map>
 
+#include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MELoopTool.h"
 #include "editor/MEMP3Options.h"
 #include "editor/MEOggOptions.h"
 #include "editor/MEScaleTool.h"
@@ -65,6 +67,8 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
+  RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
   RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
   RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
