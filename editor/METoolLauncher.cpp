@@ -3,10 +3,13 @@
 #include <map>
 
 #include "editor/MEArpTool.h"
+#include "editor/MEClawTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEDrumStretchTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
+#include "editor/MEStretchTool.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
@@ -61,4 +64,10 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEStretchToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest& R) { return OpenMEStretchTool(E, R.Mode); });
+  RegisterMEToolOpener(MEClawToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEClawTool(E); });
+  RegisterMEToolOpener(MEDrumStretchToolClass, [](TMEnvEditor* E, const TMEToolRequest& R) {
+    return OpenMEDrumStretchTool(E, R.Mode, R.FileName);
+  });
 }
