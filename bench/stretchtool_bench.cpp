@@ -1,0 +1,115 @@
+// The stretch tool's processing ("e3 generic") of 60 s of stereo at ratio
+// 1.25, against Rubber Band called directly with the stand-in's option set
+// (target: ours <= 1.25x; the tool adds buffers, click-free editing and the
+// mix).
+#include <benchmark/benchmark.h>
+#include <rubberband/RubberBandStretcher.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "ProductLibraries.h"
+#include "RatioReport.h"
+#include "audio/WAV.h"
+#include "editor/MERes.h"
+#include "editor/MEStretchTool.h"
+#include "graphics/QuickFont.h"
+
+ORBIT_BENCH_NEEDS(orbit_bench::VectorMath, orbit_bench::FontCache, orbit_bench::Stretcher);
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kIn = 60 * kRate;
+constexpr double kRatio = 1.25;
+const int kOut = (int)std::lround(kIn * kRatio);
+std::vector<float> Source;  // interleaved stereo
+
+void MakeSource() {
+  Source.resize(2 * (size_t)kIn);
+  uint32_t seed = 1;
+  for (int i = 0; i < kIn; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float noise = (float)(seed >> 8) / 16777216.0f - 0.5f;
+    const float beat = (i % 22050) < 400 ? noise : 0.0f;
+    Source[2 * (size_t)i] = (float)(0.4 * std::sin(i * 0.031) + 0.3 * beat);
+    Source[2 * (size_t)i + 1] = (float)(0.4 * std::sin(i * 0.047) + 0.3 * beat);
+  }
+}
+
+std::unique_ptr<TWAVSample> SourceSample() {
+  auto s = std::make_unique<TWAVSample>(2, sfFloat32, kIn, false);
+  s->SampleRate = kRate;
+  std::copy(Source.begin(), Source.end(), reinterpret_cast<float*>(s->Data));
+  return s;
+}
+
+void BM_StretchTool(benchmark::State& state) {
+  InitQuickFonts();
+  auto* form = new TMEStretchToolForm(nullptr);
+  form->StretchModeSelect->SetValueEx(1, true);
+  form->TimeMulWheel->SetValueEx((Integer)std::lround(10000 * std::log2(kRatio)), false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TWAVSample> s = SourceSample();
+    state.ResumeTiming();
+    form->Process(s.get(), 0, kIn - 1);
+    if (s->Length != kOut) state.SkipWithError("wrong length");
+    benchmark::DoNotOptimize(s->Data);
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  delete form;
+  FreeMEResModule();
+}
+BENCHMARK(BM_StretchTool)->Unit(benchmark::kMillisecond);
+
+void BM_StretchRubberBand(benchmark::State& state) {
+  using RubberBand::RubberBandStretcher;
+  const RubberBandStretcher::Options options = RubberBandStretcher::OptionProcessRealTime |
+                                               RubberBandStretcher::OptionThreadingNever |
+                                               RubberBandStretcher::OptionPitchHighConsistency |
+                                               RubberBandStretcher::OptionEngineFaster |
+                                               RubberBandStretcher::OptionTransientsCrisp;
+  constexpr int kChunk = 1024;
+  std::vector<float> left(kChunk), right(kChunk), outL((size_t)kOut + 8192), outR((size_t)kOut + 8192);
+  for (auto _ : state) {
+    RubberBandStretcher rb(kRate, 2, options, kRatio, 1.0);
+    rb.setMaxProcessSize(kChunk);
+    size_t got = 0;
+    auto collect = [&] {
+      for (int a = rb.available(); a > 0 && got < (size_t)kOut; a = rb.available()) {
+        float* o[2] = {outL.data() + got, outR.data() + got};
+        got += rb.retrieve(o, std::min((size_t)a, outL.size() - got));
+      }
+    };
+    for (int at = 0; at < kIn && got < (size_t)kOut; at += kChunk) {
+      const int n = std::min(kChunk, kIn - at);
+      for (int i = 0; i < n; ++i) {
+        left[(size_t)i] = Source[2 * (size_t)(at + i)];
+        right[(size_t)i] = Source[2 * (size_t)(at + i) + 1];
+      }
+      const float* in[2] = {left.data(), right.data()};
+      rb.process(in, (size_t)n, at + n >= kIn);
+      collect();
+    }
+    collect();
+    benchmark::DoNotOptimize(outL.data());
+  }
+}
+BENCHMARK(BM_StretchRubberBand)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  MakeSource();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  reporter.Ratio("stretch tool ours/Rubber Band", "BM_StretchTool", "BM_StretchRubberBand", "<= 1.25");
+  return 0;
+}
