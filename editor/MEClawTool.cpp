@@ -1,6 +1,7 @@
 #include "editor/MEClawTool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -87,16 +88,16 @@ void TMEClawToolForm::Process(TWAVSample* Sample, Integer First, Integer Last) {
   const Integer Window = SnapBox->Checked() ? Integer(Round(ToFrames(D / 2))) : -1;
   const Integer C = std::max<Integer>(Integer(Round(Sample->MsToFrames(15))), 0);
   ThreadProgressText = "Warping...";
-  const Integer Total = Integer(std::min<Double>(Round((Last - First + 1) / PeriodFrames), MaxInt));
+  const Integer Total = Integer(std::min<Double>(Round((Last - First + 1) / PeriodFrames), INT_MAX));
   Integer Round_ = 0;
   // 4.
   for (bool LastRound = false; !LastRound;) {
     // a.
-    Integer S = Integer(std::clamp<Double>(Round(ToFrames(P - D)), -MaxInt, MaxInt));
-    Integer E = Integer(std::clamp<Double>(Round(ToFrames(P)), -MaxInt, MaxInt));
+    Integer S = Integer(std::clamp<Double>(Round(ToFrames(P - D)), -INT_MAX, INT_MAX));
+    Integer E = Integer(std::clamp<Double>(Round(ToFrames(P)), -INT_MAX, INT_MAX));
     // b.
     if (Window >= 0) {
-      Integer Best = -1, BestDistance = MaxInt;
+      Integer Best = -1, BestDistance = INT_MAX;
       for (const TWAVRegion& R : Sample->Regions) {
         if (R.Start < 0) continue;
         const Integer Distance = std::abs(R.Start - E);

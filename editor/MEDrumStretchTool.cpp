@@ -1,6 +1,7 @@
 #include "editor/MEDrumStretchTool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "audio/SmpLoader.h"
@@ -130,7 +131,7 @@ void TMEDrumStretchToolForm::Process(TWAVSample* Sample, Integer First, Integer 
     RangeLength = Sample->Length > 0 ? Last - First + 1 : 0;
     const Integer N = Source->Length;
     const Integer Match =
-        std::min({N, RangeLength, Integer(std::clamp<Double>(Round(Sample->MsToFrames(50)), 0, MaxInt))});
+        std::min({N, RangeLength, Integer(std::clamp<Double>(Round(Sample->MsToFrames(50)), 0, INT_MAX))});
     Single Gain = 1;
     if (Match > 0) {
       const Single Peak = Sample->GetPeak(First, First + Match - 1);

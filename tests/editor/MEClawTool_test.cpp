@@ -13,7 +13,8 @@ constexpr Integer Fade = 662;    // 15 ms
 
 // A one-bar loop: a tone whose pitch rises with time, so that every frame differs.
 std::vector<float> Bar(Integer Frames = 4 * Beat) {
-  std::vector<float> V(size_t(Frames));
+  std::vector<float> V{};
+  V.resize(size_t(Frames));
   for (size_t i = 0; i < V.size(); ++i) V[i] = float(0.5 * std::sin(i * (0.01 + i * 1e-7)));
   return V;
 }
@@ -43,7 +44,7 @@ TEST(ClawTables, TrashAndPeriods) {
 TEST_F(ClawTool, ControlsDefaultsAndHint) {
   Attach(Bar());
   Claw([this](TMEClawToolForm* F) {
-    EXPECT_EQ(F->GetCaption(), "Claw machine");
+    EXPECT_EQ(F->Caption(), "Claw machine");
     EXPECT_EQ(F->UnitSelect->Value, 2);
     EXPECT_EQ(F->UnitSelect->ValueCount(), 7);
     EXPECT_EQ(F->TrashSelect->Value, 3);

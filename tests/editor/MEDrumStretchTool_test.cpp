@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "editor/MEnvEditorFrame.h"
@@ -52,7 +53,7 @@ TEST(DrumTailSlope, ByTheKnob) {
 TEST_F(DrumTool, ControlsAndTheirCouplings) {
   Attach(Drums(4));
   Drum([this](TMEDrumStretchToolForm* F) {
-    EXPECT_EQ(F->GetCaption(), "Drum(loop) stretcher");
+    EXPECT_EQ(F->Caption(), "Drum(loop) stretcher");
     EXPECT_EQ(F->FillModeSelect->Value, 1);
     EXPECT_EQ(F->EnvModeSelect->Value, 1);
     struct {
@@ -96,8 +97,10 @@ TEST_F(DrumTool, TempoFieldsOnlyForAWholeSampleWithATempo) {
     Drum([&](TMEDrumStretchToolForm* F) {
       EXPECT_EQ(F->TempoEdit->Visible(), C.Shown) << C.Whole << C.Tempo;
       EXPECT_EQ(F->TempoLabel->Visible(), C.Shown);
-      if (C.Shown) EXPECT_EQ(F->TempoLabel->GetCaption(), "tempo \xEE\x96\xA0(120BPM)");
-      EXPECT_EQ(F->TimeLabel->GetCaption(), C.Whole ? "length \xEE\x96\xA0(2000ms)" : "length \xEE\x96\xA0(1000ms)");
+      if (C.Shown) {
+        EXPECT_EQ(F->TempoLabel->Caption(), "tempo \xEE\x96\xA0(120BPM)");
+      }
+      EXPECT_EQ(F->TimeLabel->Caption(), C.Whole ? "length \xEE\x96\xA0(2000ms)" : "length \xEE\x96\xA0(1000ms)");
       // Unsliced audio over 1500 ms is sliced first.
       EXPECT_EQ(F->AutoSliceBox->Checked(), C.Whole);
     });
@@ -149,7 +152,7 @@ TEST_F(DrumTool, AutoSliceMarksTheHits) {
   ASSERT_TRUE(Drum([](TMEDrumStretchToolForm* F) { EXPECT_TRUE(F->AutoSliceBox->Checked()); }));
   ASSERT_GE(S->RegionCount(), 7);
   for (Integer h = 1; h < 8; ++h) {
-    Integer Nearest = MaxInt;
+    Integer Nearest = INT_MAX;
     for (const TWAVRegion& R : S->Regions) Nearest = std::min(Nearest, std::abs(R.Start - h * Hit));
     EXPECT_LE(Nearest, Rate / 100) << h;
   }

@@ -46,7 +46,7 @@ TEST(StretchMethods, ValuesIndexesHeadersAndHints) {
 TEST_F(StretchTool, ControlsAndFormantPanelByMethod) {
   Attach(Sine(440, 1));
   Stretch([](TMEStretchToolForm* F) {
-    EXPECT_EQ(F->GetCaption(), "Time stretcher / pitch shifter");
+    EXPECT_EQ(F->Caption(), "Time stretcher / pitch shifter");
     EXPECT_EQ(F->StretchModeSelect->Value, 1);
     struct {
       TCustomSelector* W;
@@ -173,7 +173,7 @@ TEST_F(StretchTool, PasteStretchFillsTheSelectionOrUsesTheTimeFactor) {
   Attach(Sine(440, 1));
   ASSERT_TRUE(Stretch(
       [](TMEStretchToolForm* F) {
-        EXPECT_EQ(F->GetCaption(), "Paste stretch");
+        EXPECT_EQ(F->Caption(), "Paste stretch");
         EXPECT_EQ(F->GetName(), "MEPasteStretchToolForm");
         EXPECT_EQ(F->UndoCaption, "paste stretch");
         Method(F, 0);
