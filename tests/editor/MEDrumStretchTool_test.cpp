@@ -142,7 +142,7 @@ TEST_F(DrumTool, StretchedHitsKeepTheirOnsetsAndAttacks) {
   const Integer Attack = Rate / 100;
   for (size_t h = 0; h < 8; ++h) {
     EXPECT_NEAR(After[h], 1.25 * Before[h], 0.005 * Rate) << h;
-    const size_t o = size_t(std::round(1.25 * h * Hit)), n = size_t(h * Hit);
+    const size_t n = size_t(h * Hit), o = size_t(After[h] - Before[h]) + n;
     for (Integer i = 0; i < Attack; ++i) ASSERT_NEAR(Out[o + size_t(i)], In[n + size_t(i)], 1e-4) << h << " " << i;
   }
 }

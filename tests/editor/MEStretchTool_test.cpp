@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "audio/support/SoxSignals.h"
 #include "editor/MEnvEditorFrame.h"
 #include "support/AudioTool.h"
@@ -181,13 +182,25 @@ TEST_F(StretchTool, PasteStretchFillsTheSelectionOrUsesTheTimeFactor) {
       },
       1));
   EXPECT_EQ(S->Length, Integer(Rate) + 8820);
-  EXPECT_EQ(E->UndoCount(), 1);
-  // A selection of 1000 frames: the clipboard audio stretched into it and inserted.
-  Attach(Sine(440, 1));
-  Select(2000, 2999);
-  ASSERT_TRUE(Stretch([](TMEStretchToolForm* F) { Method(F, 0); }, 1));
-  EXPECT_EQ(S->Length, Integer(Rate) + 1000);
-  EXPECT_NEAR(S->GetValue(2500, 0), 0.25f + 0.5f * std::sin(2 * M_PI * 440 * 2500 / Rate), 0.02);
+  String Undo, Back;
+  E->GetUndoCaptions(Undo, Back);
+  EXPECT_EQ(Undo, "Undo paste stretch");
+  // A selection of 1000 frames: the clipboard audio stretched into it,
+  // inserted there or mixed over it.
+  for (bool Insert : {true, false}) {
+    Attach(Sine(440, 1));
+    Select(2000, 2999);
+    ASSERT_TRUE(Stretch(
+        [Insert](TMEStretchToolForm* F) {
+          Method(F, 0);
+          F->TimeMulWheel->SetValueEx(0, false);
+          F->InsBox->SetDownAndClick(Insert, true);
+        },
+        1));
+    EXPECT_EQ(S->Length, Integer(Rate) + (Insert ? 1000 : 0));
+    const double Mixed = Insert ? 0 : 0.5 * std::sin(2 * M_PI * 440 * 2500 / Rate);
+    EXPECT_NEAR(S->GetValue(2500, 0), 0.25 + Mixed, 0.02) << Insert;
+  }
 }
 
 TEST_F(StretchTool, WholeSampleTwiceAsLongHalvesTheTempoAndScalesRegions) {
@@ -219,29 +232,36 @@ TEST_F(StretchTool, EmptyPasteSourceChangesNothing) {
 }
 
 namespace {
-// In a child process: the library folder without the engine.
-struct NoEngine : StretchTool {};
-bool SilenceWithoutEngine(NoEngine& T) {
+// In a child process: the vector-math library from the product's folder,
+// the font cache (which loads the stretch engine) from one without the engine.
+struct NoEngine : StretchTool {
+  void TestBody() override {}
+};
+bool SilenceWithoutEngine() {
+  SharedDllFolder = ORBIT_BIN_DIR "/";
+  if (!BindIPP()) return false;
   SharedDllFolder = ORBIT_BIN_DIR "/../testlibs/elastique_missing/";
+  NoEngine T;
+  T.SetUp();
   const auto In = Sine(440, 3);
   T.Attach(In);
   T.Select(44100, 88199);
-  if (!T.Stretch([](TMEStretchToolForm* F) {
-        StretchTool::Method(F, 1);
-        F->TimeMulWheel->SetValueEx(10000, false);
-      }))
-    return false;
-  bool Ok = T.S->Length == 4 * 44100;
+  bool Ok = T.Stretch([](TMEStretchToolForm* F) {
+    StretchTool::Method(F, 1);
+    F->TimeMulWheel->SetValueEx(10000, false);
+  });
+  Ok = Ok && T.S->Length == 4 * 44100;
   for (Integer i = 44100; i < 3 * 44100 && Ok; ++i) Ok = T.S->GetValue(i, 0) == 0.0f;
   T.E->Undo();
   TWAVSample* U = T.E->Sample();
   Ok = Ok && U && U->Length == Integer(In.size());
   for (Integer i = 0; Ok && i < U->Length; ++i) Ok = std::fabs(U->GetValue(i, 0) - In[size_t(i)]) < 1e-4f;
+  T.TearDown();
   return Ok;
 }
 }  // namespace
 
-TEST_F(NoEngine, RangeBecomesSilenceAndUndoBringsItBack) {
+TEST(StretchToolNoEngine, RangeBecomesSilenceAndUndoBringsItBack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(SilenceWithoutEngine(*this) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(SilenceWithoutEngine() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
