@@ -100,6 +100,9 @@ inline TQuickEdit* RowEdit(TMEBaseModalForm* Form, TWinControl* Parent, const ch
   e->SetHint(Hint);
   e->SetBounds(102, RowTop(Row), 100, 21);
   e->SetOptions(TQuickMemoOptions{qmSingleLine, qmNumerical});
+  e->SetColor(0x002B2721);
+  e->QuickFont()->SetName("P_Normal");
+  e->QuickFont()->SetColor(0xE0E0E0);
   e->SetText("");
   e->SetTabStop(true);
   e->SetParent(Parent);

@@ -42,4 +42,6 @@ void LoadMEClawToolForm(TMEClawToolForm* F) {
 
   ButtonRow(F, &T::ResetBtnClick);
   F->PrevBtn = PreviewButton(F, &T::PrevBtnClick);
+  // Three buttons in the narrow row.
+  for (TControl* B : std::initializer_list<TControl*>{F->ResetBtn, F->PrevBtn, F->OkBtn}) B->SetBounds(0, 0, 54, 24);
 }

@@ -42,7 +42,7 @@ void LoadMEDrumStretchToolForm(TMEDrumStretchToolForm* F) {
   F->RandBox = RowCheck<T>(F, Q, "RandBox", "Random presence", 240, 1, false, "", nullptr);
   F->LoopBox = RowCheck<T>(F, Q, "LoopBox", "Loop", 102, 2, false, "", nullptr);
 
-  TVectorPanel* R = CaptionPanel(F, "TailPanel", "Tail envelope", Q->Top() + Q->Height(), 3);
+  TVectorPanel* R = CaptionPanel(F, "TailPanel", "Tail envelope", Q->Top() + Q->Height(), 5);
   F->TailPanel = R;
   RowLabel(R, "EnvModeLabel", "Method", 0);
   F->EnvModeSelect = RowCombo<T>(F, R, "EnvModeSelect", 0, {"None", "Smooth fade", "Append"}, 1,
@@ -61,8 +61,8 @@ void LoadMEDrumStretchToolForm(TMEDrumStretchToolForm* F) {
   for (Integer i = 0; i < 3; ++i) {
     const auto& K = Knobs[i];
     const Integer L = 102 + i * 100;
-    *K.Wheel = RowKnob(F, R, K.Name, L, 1, K.Tag, K.Min, K.Max, K.Default, K.Hint, Wheel);
-    MakeDialogLabel(R, K.Caption, TRect{L - 20, RowTop(1) + 26, L + 50, RowTop(1) + 40})->SetName(K.LabelName);
+    *K.Wheel = RowKnob(F, R, K.Name, L, 2, K.Tag, K.Min, K.Max, K.Default, K.Hint, Wheel);
+    MakeDialogLabel(R, K.Caption, TRect{L - 20, RowTop(2) + 26, L + 50, RowTop(2) + 40})->SetName(K.LabelName);
   }
 
   ButtonRow(F, &T::ResetBtnClick);

@@ -35,7 +35,7 @@ void LoadMEStretchToolForm(TMEStretchToolForm* F) {
   F->TimeEdit = RowEdit(F, P, "TimeEdit", 5, "|Time stretch absolute length");
   F->InsBox = RowCheck<T>(F, P, "InsBox", "Insert", 102, 6, true, "|Insert or paste over", nullptr);
 
-  TVectorPanel* Q = CaptionPanel(F, "FormantPanel", "Formant preservation", P->Top() + P->Height(), 5);
+  TVectorPanel* Q = CaptionPanel(F, "FormantPanel", "Formant preservation", P->Top() + P->Height(), 7);
   F->FormantPanel = Q;
   RowLabel(Q, "FPCoarseLabel", "Factor coarse", 0);
   F->FPCoarseWheel = RowSlider(F, Q, "FPCoarseWheel", 0, 4, -12, 12, 0, {wwCentered},
@@ -47,7 +47,7 @@ void LoadMEStretchToolForm(TMEStretchToolForm* F) {
   F->FPMulWheel = RowKnob(F, Q, "FPMulWheel", 102, 2, 6, -20000, 20000, 0, "|Envelope factor multiplicator", Wheel);
   MakeDialogLabel(Q, "Order", TRect{200, RowTop(2), 290, RowTop(2) + 21})->SetName("FPOrderLabel");
   F->FPOrderWheel = RowKnob(F, Q, "FPOrderWheel", 294, 2, 7, 8, 512, 128, "|Envelope order", Wheel);
-  F->CopyFromPitchBtn = MakeDialogButton(Q, "Copy from pitch", TRect{102, RowTop(4), 222, RowTop(4) + 22});
+  F->CopyFromPitchBtn = MakeDialogButton(Q, "Copy from pitch", TRect{102, RowTop(5), 222, RowTop(5) + 22});
   F->CopyFromPitchBtn->SetName("CopyFromPitchBtn");
   F->CopyFromPitchBtn->OnClick = TNotifyEvent(F, &T::CopyFromPitchBtnClick);
 

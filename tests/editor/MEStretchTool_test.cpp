@@ -9,6 +9,8 @@
 #include "editor/MEnvEditorFrame.h"
 #include "support/AudioTool.h"
 #include "ui/CommonQuickControls2.h"
+#include "ui/support/DialogDriver.h"
+#include "ui/support/Golden.h"
 
 namespace {
 constexpr Double Rate = 44100;
@@ -264,4 +266,26 @@ bool SilenceWithoutEngine() {
 TEST(StretchToolNoEngine, RangeBecomesSilenceAndUndoBringsItBack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(SilenceWithoutEngine() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+TEST_F(StretchTool, ThePictures) {
+  ASSERT_TRUE(HaveRasteriser());
+  Attach(Sine(440, 2));
+  S->Tempo = 120;
+  std::vector<std::unique_ptr<TDIB>> Pics;
+  std::vector<TContactCell> Cells;
+  for (const char* Class : {MEStretchToolClass, MEDrumStretchToolClass, MEClawToolClass}) {
+    Drive = [&](TMEBaseModalForm* Form) {
+      auto Pic = PictureOfShownForm(Form);
+      EXPECT_TRUE(MatchesGolden(*Pic, "audiotools", Form->GetName()));
+      Cells.push_back({Form->GetName(), Pic.get()});
+      Pics.push_back(std::move(Pic));
+      return Integer(mrCancel);
+    };
+    OpenMETool(Class, E);
+  }
+  EXPECT_EQ(Cells.size(), 3u);
+  SaveContactSheet("audiotools", "sheet", Cells, 3);
 }
