@@ -1,7 +1,8 @@
 // The stretch tool's processing ("e3 generic") of 60 s of stereo at ratio
 // 1.25, against Rubber Band called directly with the stand-in's option set
-// (target: ours <= 1.25x; the tool adds buffers, click-free editing and the
-// mix).
+// for that mode (the finer engine, formants preserved as the tool sets
+// them). Target: ours <= 1.25x (the tool adds buffers, click-free editing
+// and the mix).
 #include <benchmark/benchmark.h>
 #include <rubberband/RubberBandStretcher.h>
 
@@ -50,14 +51,19 @@ void BM_StretchTool(benchmark::State& state) {
   InitQuickFonts();
   auto* form = new TMEStretchToolForm(nullptr);
   form->StretchModeSelect->SetValueEx(1, true);
-  form->TimeMulWheel->SetValueEx((Integer)std::lround(10000 * std::log2(kRatio)), false);
+  const Integer wheel = (Integer)std::lround(10000 * std::log2(kRatio));
+  form->TimeMulWheel->SetValueEx(wheel, false);
+  const Integer expected = (Integer)std::lround(kIn * std::pow(2.0, wheel / 10000.0));
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<TWAVSample> s = SourceSample();
     state.ResumeTiming();
     form->Process(s.get(), 0, kIn - 1);
-    if (s->Length != kOut) state.SkipWithError("wrong length");
     benchmark::DoNotOptimize(s->Data);
+    if (s->Length != expected) {
+      state.SkipWithError("wrong length");
+      break;
+    }
     state.PauseTiming();
     s.reset();
     state.ResumeTiming();
@@ -72,8 +78,8 @@ void BM_StretchRubberBand(benchmark::State& state) {
   const RubberBandStretcher::Options options = RubberBandStretcher::OptionProcessRealTime |
                                                RubberBandStretcher::OptionThreadingNever |
                                                RubberBandStretcher::OptionPitchHighConsistency |
-                                               RubberBandStretcher::OptionEngineFaster |
-                                               RubberBandStretcher::OptionTransientsCrisp;
+                                               RubberBandStretcher::OptionEngineFiner |
+                                               RubberBandStretcher::OptionFormantPreserved;
   constexpr int kChunk = 1024;
   std::vector<float> left(kChunk), right(kChunk), outL((size_t)kOut + 8192), outR((size_t)kOut + 8192);
   for (auto _ : state) {
