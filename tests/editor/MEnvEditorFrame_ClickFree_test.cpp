@@ -401,6 +401,11 @@ struct Launch : ClickFree {
         return Result;
       });
   }
+  // Each test starts without openers (the library registers its dialogs' own).
+  void SetUp() override {
+    ClickFree::SetUp();
+    for (const auto& R : Launchers) RegisterMEToolOpener(R.Class, nullptr);
+  }
   void TearDown() override {
     for (const auto& R : Launchers) RegisterMEToolOpener(R.Class, nullptr);
     ClickFree::TearDown();
