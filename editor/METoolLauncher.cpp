@@ -6,6 +6,7 @@
 #include "editor/MEClawTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEDrumStretchTool.h"
+#include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
@@ -64,6 +65,7 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
   RegisterMEToolOpener(MEStretchToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest& R) { return OpenMEStretchTool(E, R.Mode); });
   RegisterMEToolOpener(MEClawToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEClawTool(E); });
