@@ -44,16 +44,8 @@ void TMEClawToolForm::Setup(TMEnvEditor* AEditor) {
 }
 
 void TMEClawToolForm::Apply(bool Process, bool Final) {
-  if (!Editor || !Editor->Sample() || !(Process || Final)) return;
-  TMEUpdateScope Scope(Editor, MEUpdate_All, false);
-  // A step that cannot be stored stops the command (the frame said why).
-  if (Final && !Editor->SaveUndo("claw machine", ufProperties)) return;
-  if (Process) {
-    Integer First = 0, Last = 0;
-    Editor->GetSelectionRange(First, Last);
-    this->Process(Editor->Sample(), First, Last);
-  }
-  Editor->RefreshAll();
+  ApplyAudioTool(Editor, "claw machine", Process, Final,
+                 [this](TWAVSample* S, Integer First, Integer Last) { this->Process(S, First, Last); });
 }
 
 void TMEClawToolForm::Process(TWAVSample* Sample, Integer First, Integer Last) {

@@ -70,15 +70,7 @@ void TMEDrumStretchToolForm::Setup(TMEnvEditor* AEditor) {
   SaveRestoreState(false);
   TWAVSample* S = Editor ? Editor->Sample() : nullptr;
   if (!S) return;
-  if (Source) {
-    const Double Rate = std::max(Source->SampleRate, S->SampleRate);
-    if (Rate != Source->SampleRate) {
-      ThreadProgressText = "Resampling to " + IntToStr(Round(Rate)) + "Hz";
-      Editor->DoShowHint(ThreadProgressText);
-      Source->SetSampleRate(9, Rate);
-    }
-    Editor->DoShowHint("");
-  }
+  MatchSourceRate(Source.get(), S, Editor);
   Integer First = 0, Last = 0;
   Editor->GetSelectionRange(First, Last);
   WholeSample = S->Length > 0 && First == 0 && Last == S->Length - 1;
@@ -93,16 +85,8 @@ void TMEDrumStretchToolForm::Setup(TMEnvEditor* AEditor) {
 }
 
 void TMEDrumStretchToolForm::Apply(bool Process, bool Final) {
-  if (!Editor || !Editor->Sample() || !(Process || Final)) return;
-  TMEUpdateScope Scope(Editor, MEUpdate_All, false);
-  // A step that cannot be stored stops the command (the frame said why).
-  if (Final && !Editor->SaveUndo(UndoCaption, ufProperties)) return;
-  if (Process) {
-    Integer First = 0, Last = 0;
-    Editor->GetSelectionRange(First, Last);
-    this->Process(Editor->Sample(), First, Last);
-  }
-  Editor->RefreshAll();
+  ApplyAudioTool(Editor, UndoCaption, Process, Final,
+                 [this](TWAVSample* S, Integer First, Integer Last) { this->Process(S, First, Last); });
 }
 
 void TMEDrumStretchToolForm::Process(TWAVSample* Sample, Integer First, Integer Last) {
@@ -118,16 +102,7 @@ void TMEDrumStretchToolForm::Process(TWAVSample* Sample, Integer First, Integer 
   // 2.
   Integer RefLength = 0, RangeLength = 0;
   if (Replace) {
-    const Double R = Source->SampleRate;
-    if (R != Sample->SampleRate) {
-      const Double K = R / Sample->SampleRate;
-      First = Integer(Round(First * K));
-      Last = Integer(Round(Last * K));
-      ThreadProgressText = "Resampling to " + IntToStr(Round(R)) + "Hz";
-      Sample->SetSampleRate(9, R);
-    }
-    First = std::clamp(First, 0, std::max(0, Sample->Length - 1));
-    Last = std::max(First, std::min(Last, Sample->Length - 1));
+    ResampleToSource(Sample, Source->SampleRate, First, Last);
     RangeLength = Sample->Length > 0 ? Last - First + 1 : 0;
     const Integer N = Source->Length;
     const Integer Match =

@@ -152,6 +152,43 @@ Integer RunStretchJob(const TStretchJob& J, Integer First, Integer Last) {
   return Last;
 }
 
+void ApplyAudioTool(TMEnvEditor* Editor, const String& Caption, bool Process, bool Final,
+                    const std::function<void(TWAVSample* Sample, Integer First, Integer Last)>& Op) {
+  if (!Editor || !Editor->Sample() || !(Process || Final)) return;
+  TMEUpdateScope Scope(Editor, MEUpdate_All, false);
+  // A step that cannot be stored stops the command (the frame said why).
+  if (Final && !Editor->SaveUndo(Caption, ufProperties)) return;
+  if (Process) {
+    Integer First = 0, Last = 0;
+    Editor->GetSelectionRange(First, Last);
+    Op(Editor->Sample(), First, Last);
+  }
+  Editor->RefreshAll();
+}
+
+void MatchSourceRate(TWAVSample* Source, TWAVSample* Sample, TMEnvEditor* Editor) {
+  if (!Source || !Sample) return;
+  const Double Rate = std::max(Source->SampleRate, Sample->SampleRate);
+  if (Rate != Source->SampleRate) {
+    ThreadProgressText = "Resampling to " + IntToStr(Round(Rate)) + "Hz";
+    if (Editor) Editor->DoShowHint(ThreadProgressText);
+    Source->SetSampleRate(9, Rate);
+  }
+  if (Editor) Editor->DoShowHint("");
+}
+
+void ResampleToSource(TWAVSample* Sample, Double Rate, Integer& First, Integer& Last) {
+  if (Rate != Sample->SampleRate) {
+    const Double K = Rate / Sample->SampleRate;
+    First = Integer(Round(First * K));
+    Last = Integer(Round(Last * K));
+    ThreadProgressText = "Resampling to " + IntToStr(Round(Rate)) + "Hz";
+    Sample->SetSampleRate(9, Rate);
+  }
+  First = std::clamp(First, 0, std::max(0, Sample->Length - 1));
+  Last = std::max(First, std::min(Last, Sample->Length - 1));
+}
+
 TMEStretchToolForm::TMEStretchToolForm(TComponent* AOwner) : TMEBaseModalForm(AOwner) {
   LoadMEStretchToolForm(this);
   FormCreate(this);
@@ -192,15 +229,7 @@ void TMEStretchToolForm::Setup(TMEnvEditor* AEditor) {
   Editor = AEditor;
   SaveRestoreState(false);
   TWAVSample* S = Editor ? Editor->Sample() : nullptr;
-  if (Mode == 1 && PasteSource && S) {
-    const Double Rate = std::max(PasteSource->SampleRate, S->SampleRate);
-    if (Rate != PasteSource->SampleRate) {
-      ThreadProgressText = "Resampling to " + IntToStr(Round(Rate)) + "Hz";
-      if (Editor) Editor->DoShowHint(ThreadProgressText);
-      PasteSource->SetSampleRate(9, Rate);
-      Editor->DoShowHint("");
-    }
-  }
+  if (Mode == 1) MatchSourceRate(PasteSource.get(), S, Editor);
   Double Ms = 0;
   if (Mode == 1 && PasteSource) {
     Ms = PasteSource->FramesToMs(PasteSource->Length);
@@ -213,16 +242,8 @@ void TMEStretchToolForm::Setup(TMEnvEditor* AEditor) {
 }
 
 void TMEStretchToolForm::Apply(bool Process, bool Final) {
-  if (!Editor || !Editor->Sample() || !(Process || Final)) return;
-  TMEUpdateScope Scope(Editor, MEUpdate_All, false);
-  // A step that cannot be stored stops the command (the frame said why).
-  if (Final && !Editor->SaveUndo(UndoCaption, ufProperties)) return;
-  if (Process) {
-    Integer First = 0, Last = 0;
-    Editor->GetSelectionRange(First, Last);
-    this->Process(Editor->Sample(), First, Last);
-  }
-  Editor->RefreshAll();
+  ApplyAudioTool(Editor, UndoCaption, Process, Final,
+                 [this](TWAVSample* S, Integer First, Integer Last) { this->Process(S, First, Last); });
 }
 
 void TMEStretchToolForm::Process(TWAVSample* Sample, Integer First, Integer Last) {
@@ -241,16 +262,7 @@ void TMEStretchToolForm::Process(TWAVSample* Sample, Integer First, Integer Last
   J.Editor = Editor;
   Integer RefLength = 0;
   if (Source) {
-    const Double R = Source->SampleRate;
-    if (R != Sample->SampleRate) {
-      const Double K = R / Sample->SampleRate;
-      First = Integer(Round(First * K));
-      Last = Integer(Round(Last * K));
-      ThreadProgressText = "Resampling to " + IntToStr(Round(R)) + "Hz";
-      Sample->SetSampleRate(9, R);
-    }
-    First = std::clamp(First, 0, std::max(0, Sample->Length - 1));
-    Last = std::max(First, std::min(Last, Sample->Length - 1));
+    ResampleToSource(Sample, Source->SampleRate, First, Last);
     J.Source = Source;
     J.SourceFirst = 0;
     J.SourceLength = Source->Length;

@@ -4,6 +4,7 @@
 // clipboard audio instead (by default to the selection's length) and inserts
 // it or mixes it over the sample.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "editor/MEBaseModal.h"
@@ -48,6 +49,17 @@ struct TStretchJob {
 };
 // Steps 8..13 of a stretch: answers the new Last (the mixed range's end).
 Integer RunStretchJob(const TStretchJob& Job, Integer First, Integer Last);
+
+// An audio tool's Apply: in a frame update bracket, with Final the frame's
+// undo step (Caption) first, with Process Op on the frame's selection,
+// then the view refreshed.
+void ApplyAudioTool(TMEnvEditor* Editor, const String& Caption, bool Process, bool Final,
+                    const std::function<void(TWAVSample* Sample, Integer First, Integer Last)>& Op);
+// The replacement source resampled (quality 9) to Sample's rate when that
+// is higher; the rate the range then has, shown in the progress text.
+void MatchSourceRate(TWAVSample* Source, TWAVSample* Sample, TMEnvEditor* Editor);
+// Sample resampled to Rate with First and Last scaled and held to it.
+void ResampleToSource(TWAVSample* Sample, Double Rate, Integer& First, Integer& Last);
 
 class TMEStretchToolForm : public TMEBaseModalForm {
  public:
