@@ -2,15 +2,20 @@
 
 #include <map>
 
+#include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
 #include "editor/MEClawTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEDrumStretchTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MELoopTool.h"
+#include "editor/MEMP3Options.h"
+#include "editor/MEOggOptions.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
 #include "editor/MEStretchTool.h"
+#include "editor/MEWAVProp.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
@@ -65,7 +70,12 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
+  RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
+  RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
+  RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
+  RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
   RegisterMEToolOpener(MEStretchToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest& R) { return OpenMEStretchTool(E, R.Mode); });
   RegisterMEToolOpener(MEClawToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEClawTool(E); });

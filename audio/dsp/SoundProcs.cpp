@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -63,7 +64,17 @@ void PMixMonoToStereoRamp(const Single* S, Single* D, Integer Count, Single L, S
 }
 
 void PMixMonoGain(const Single* S, Single* D, Integer Count, Single G) {
-  for (Integer i = 0; i < Count; ++i) D[i] += G * S[i];
+  // Buffers apart (or one buffer) take four values at once, with the same
+  // rounding; overlapping ones keep the value-by-value order.
+  const auto s = reinterpret_cast<std::uintptr_t>(S), d = reinterpret_cast<std::uintptr_t>(D);
+  const std::uintptr_t n = std::uintptr_t(std::max<Integer>(Count, 0)) * sizeof(Single);
+  Integer i = 0;
+  if (s == d || s + n <= d || d + n <= s) {
+    const __m128 g = _mm_set1_ps(G);
+    for (; i + 4 <= Count; i += 4)
+      _mm_storeu_ps(D + i, _mm_add_ps(_mm_loadu_ps(D + i), _mm_mul_ps(g, _mm_loadu_ps(S + i))));
+  }
+  for (; i < Count; ++i) D[i] += G * S[i];
 }
 
 void PScaleMono(const Single* S, Single* D, Integer Count, Single G) {
@@ -861,8 +872,17 @@ void ScaleStereoByCurve(const Single* Source, Single* Dest, const Single* Gains,
 }
 
 void PeakOfFloats(const Single* Data, Integer Count, Single& Peak) {
+  // Four lanes skip NaN as the single loop does (max takes its second
+  // operand when the first is NaN).
+  const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  __m128 q = _mm_setzero_ps();
+  Integer i = 0;
+  for (; i + 4 <= Count; i += 4) q = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(Data + i), mask), q);
+  alignas(16) Single lanes[4];
+  _mm_store_ps(lanes, q);
   Single p = 0;
-  for (Integer i = 0; i < Count; ++i) {
+  for (const Single l : lanes) p = l > p ? l : p;
+  for (; i < Count; ++i) {
     const Single a = std::fabs(Data[i]);
     p = a > p ? a : p;
   }
