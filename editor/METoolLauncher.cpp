@@ -3,8 +3,10 @@
 #include <map>
 
 #include "editor/MEArpTool.h"
+#include "editor/MEBlurTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MEReverbTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
 
@@ -61,4 +63,7 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEBlurToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEBlurTool(E); });
+  RegisterMEToolOpener(MEReverbToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEReverbTool(E); });
 }
