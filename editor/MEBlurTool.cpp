@@ -29,11 +29,6 @@ bool WholeSample(TMEnvEditor* E) {
   E->GetSelectionRange(First, Last);
   return First <= 0 && Last >= E->Sample()->Length - 1;
 }
-
-struct TBusy {
-  TBusy() { BeginBusyCursor(); }
-  ~TBusy() { EndBusyCursor(); }
-};
 }  // namespace
 
 TMMap* MEBlurImpulse() { return UnitImpulse().get(); }
@@ -75,9 +70,6 @@ void TMEBlurToolForm::FormShow(TObject* Sender) {
 
 void TMEBlurToolForm::FormDestroy(TObject*) {
   SaveRestoreState(true);
-  // The embedded editor goes before the map it edits could.
-  delete EnvEditor;
-  EnvEditor = nullptr;
   // Stops a playing preview.
   if (Editor) Editor->DoDispatch(9, 0, 0);
 }

@@ -23,11 +23,6 @@ bool WholeSample(TMEnvEditor* E) {
   return First <= 0 && Last >= E->Sample()->Length - 1;
 }
 
-struct TBusy {
-  TBusy() { BeginBusyCursor(); }
-  ~TBusy() { EndBusyCursor(); }
-};
-
 // A menu item of the tree below Item by its name (nil when none).
 TMenuItem* FindItem(TMenuItem* Item, const String& Name) {
   if (!Item) return nullptr;
