@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "audio/WAV.h"
-#include "support/ScratchTmpDir.h"
-#include "support/ToolDialog.h"
+#include "ScratchTmpDir.h"
+#include "ToolDialog.h"
 
 struct AudioToolDialog : ToolDialog {
   TScratchTmpDir Tmp;
