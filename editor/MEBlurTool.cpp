@@ -21,14 +21,6 @@ std::unique_ptr<TMMap>& UnitImpulse() {
   static std::unique_ptr<TMMap> Map;
   return Map;
 }
-
-// Whether the frame's selection covers its whole sample.
-bool WholeSample(TMEnvEditor* E) {
-  if (!E || !E->Sample()) return true;
-  Integer First = 0, Last = 0;
-  E->GetSelectionRange(First, Last);
-  return First <= 0 && Last >= E->Sample()->Length - 1;
-}
 }  // namespace
 
 TMMap* MEBlurImpulse() { return UnitImpulse().get(); }
@@ -80,24 +72,15 @@ void TMEBlurToolForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
 
 void TMEBlurToolForm::Setup(TMEnvEditor* AEditor) {
   Editor = AEditor;
-  if (Editor) {
-    EnvEditor->OnShowHint = Editor->OnShowHint;
-    if (!Editor->RegKey.empty()) EnvEditor->RegKey = Editor->RegKey + "\\" + GetName();
-  }
-  UseOutsideBox->SetEnabled(!WholeSample(Editor));
+  LinkEmbeddedEditor(EnvEditor);
+  UseOutsideBox->SetEnabled(!SelectionIsWholeSample());
   SaveRestoreState(false);
 }
 
 void TMEBlurToolForm::Apply(bool DoProcess, bool Final) {
-  if (!Editor) return;
-  // A step that cannot be stored stops the command (the frame said why).
-  if (Final && !Editor->SaveUndo("blur", 0)) return;
-  if (!DoProcess) return;
-  TMEUpdateScope Scope(Editor, MEUpdate_All);
-  Integer First = 0, Last = 0;
-  Editor->GetSelectionRange(First, Last);
-  Process(Editor->Sample(), First, Last);
-  Editor->RefreshAll();
+  ApplyToSelection("blur", DoProcess, Final, [this](TWAVSample* S, Integer First, Integer Last) {
+    Process(S, First, Last);
+  });
 }
 
 void TMEBlurToolForm::PrevBtnClick(TObject*) {

@@ -16,13 +16,6 @@ namespace {
 // The glyph in front of the impulse's name in the panel's caption.
 const char* const NameGlyph = "\xEE\x90\x89";  // U+E409
 
-bool WholeSample(TMEnvEditor* E) {
-  if (!E || !E->Sample()) return true;
-  Integer First = 0, Last = 0;
-  E->GetSelectionRange(First, Last);
-  return First <= 0 && Last >= E->Sample()->Length - 1;
-}
-
 // A menu item of the tree below Item by its name (nil when none).
 TMenuItem* FindItem(TMenuItem* Item, const String& Name) {
   if (!Item) return nullptr;
@@ -123,24 +116,15 @@ void TMEReverbToolForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
 
 void TMEReverbToolForm::Setup(TMEnvEditor* AEditor) {
   Editor = AEditor;
-  if (Editor) {
-    WAVEditor->OnShowHint = Editor->OnShowHint;
-    if (!Editor->RegKey.empty()) WAVEditor->RegKey = Editor->RegKey + "\\" + GetName();
-  }
-  UseOutsideBox->SetEnabled(!WholeSample(Editor));
+  LinkEmbeddedEditor(WAVEditor);
+  UseOutsideBox->SetEnabled(!SelectionIsWholeSample());
   SaveRestoreState(false);
 }
 
 void TMEReverbToolForm::Apply(bool DoProcess, bool Final) {
-  if (!Editor) return;
-  // A step that cannot be stored stops the command (the frame said why).
-  if (Final && !Editor->SaveUndo("reverb", 0)) return;
-  if (!DoProcess) return;
-  TMEUpdateScope Scope(Editor, MEUpdate_All);
-  Integer First = 0, Last = 0;
-  Editor->GetSelectionRange(First, Last);
-  Process(Editor->Sample(), First, Last);
-  Editor->RefreshAll();
+  ApplyToSelection("reverb", DoProcess, Final, [this](TWAVSample* S, Integer First, Integer Last) {
+    Process(S, First, Last);
+  });
 }
 
 void TMEReverbToolForm::PrevBtnClick(TObject*) {
