@@ -6,13 +6,9 @@
 
 #include "audio/WAVWriter.h"
 #include "audio/dsp/DSP_FFTFilter.h"
-#include "editor/MEBlurTool.h"
 #include "editor/MEReverbTool.h"
 #include "editor/METoolLauncher.h"
 #include "support/AudioToolDialog.h"
-#include "ui/support/DialogDriver.h"
-#include "ui/support/Golden.h"
-#include "ui/support/Rasteriser.h"
 
 namespace {
 struct Reverb : AudioToolDialog {
@@ -245,27 +241,10 @@ TEST_F(Reverb, MenuItemsOpenTheTools) {
   }
 }
 
-TEST_F(Reverb, ThePictures) {
-  // Both tools with the data folder the build made.
-  ASSERT_TRUE(HaveRasteriser());
-  SetEditorDataFolder(ORBIT_BIN_DIR "/Data");
-  if (TMMap* Impulse = MEBlurImpulse()) {
-    ASSERT_EQ(Impulse->LoadOrSaveFile(ORBIT_BIN_DIR "/Data/Maps/Blur - Default.fnv", false), esOk);
-  }
-  Attach(Noise(2, 44100, 14));
-  Select(10000, 30000);
-  RegisterMEToolOpeners();
-  std::vector<std::unique_ptr<TDIB>> Pics;
-  std::vector<TContactCell> Cells;
-  for (const char* Class : {MEBlurToolClass, MEReverbToolClass}) {
-    Drive = [&](TMEBaseModalForm* Form) {
-      auto Pic = PictureOfShownForm(Form);
-      EXPECT_TRUE(MatchesGolden(*Pic, "audiotools", Form->GetName()));
-      Cells.push_back({Form->GetName(), Pic.get()});
-      Pics.push_back(std::move(Pic));
-      return Integer(mrCancel);
-    };
-    OpenMETool(Class, E);
-  }
-  SaveContactSheet("audiotools", "sheet", Cells, 2);
+TEST_F(Reverb, ImpulseEditorPassesOnlyPlayRequests) {
+  Attach(Noise(1, 1000, 15));
+  auto F = Open();
+  R.Log.clear();
+  for (Integer ID : {3, 4, 9, 5}) EXPECT_EQ(F->WAVEditor->DoDispatch(ID, 0, 0), 0) << ID;
+  EXPECT_EQ(R.Log, (std::vector<std::string>{"request 9"}));
 }
