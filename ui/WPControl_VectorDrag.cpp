@@ -3,7 +3,6 @@
 // metrics that give it its borders.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "foundation/VistaUtil.h"
@@ -43,10 +42,8 @@ bool HasBorder(const TRect& B) { return B.Left || B.Top || B.Right || B.Bottom; 
 }  // namespace
 
 void TVectorForm::ApplyStyleMetrics(Integer AStyle) {
-  if (AStyle < 0 || AStyle >= (Integer)(sizeof kStyleMetrics / sizeof kStyleMetrics[0])) {
-    std::fprintf(stderr, "TVectorForm.ApplyStyleMetrics: no metrics for style %d\n", (int)AStyle);
-    return;
-  }
+  // A style without a row changes nothing.
+  if (AStyle < 0 || AStyle >= (Integer)(sizeof kStyleMetrics / sizeof kStyleMetrics[0])) return;
   const TStyleMetrics& m = kStyleMetrics[AStyle];
   const Double s = GetControlDispMetrics(this)->ScaleFactor;
   CaptionOffset[0] = TPoint{RoundI(m.CaptionX * s), RoundI(m.CaptionY * s)};
