@@ -452,6 +452,8 @@ TEST_F(Launch, ItemsSitInTheirSubmenus) {
 }
 
 TEST_F(Launch, WithoutAnOpenerTheItemIsDisabledAndNothingRuns) {
+  // The library's own openers (registered at start-up) taken away.
+  for (const auto& R : Launchers) RegisterMEToolOpener(R.Class, nullptr);
   E->WAVOptionsMenu->OnPopup(E->WAVOptionsMenu);
   S->CopyToClipboard(0, 99);
   for (const auto& R : Launchers) {
