@@ -5,6 +5,7 @@
 #include "editor/MEArpTool.h"
 #include "editor/MEBlurTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MEReverbTool.h"
 #include "editor/MEScaleTool.h"
@@ -66,4 +67,5 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEBlurToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEBlurTool(E); });
   RegisterMEToolOpener(MEReverbToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEReverbTool(E); });
+  RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
 }

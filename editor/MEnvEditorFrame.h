@@ -947,6 +947,79 @@ class TMEnvEditor : public TWPFrame {
   void FillNoteMenus();
   void TintMenuWindow(TQuickPopupMenuWindow* Window, TColor Accent);
   bool FBatchAssign = false;
+
+  // ---- the audio menu and its edit commands (MEnvEditorFrame_AudioMenu.cpp) ----
+ public:
+  // "&File".
+  TQuickMenuItem *FileMenu = nullptr, *NewMenu = nullptr, *LoadSampleMenu = nullptr, *SaveSampleMenu = nullptr,
+                 *SaveSample24BitWavMenu = nullptr, *SaveRegionsMenu = nullptr, *SaveRegions0Menu = nullptr,
+                 *SaveRegions1Menu = nullptr, *SaveDisplayMenu = nullptr, *RecentProjectsMenu = nullptr;
+  // "F&ormat".
+  TQuickMenuItem *FormatMenu = nullptr, *WAVPropMenu = nullptr, *WAV16IMenu = nullptr, *WAV32FMenu = nullptr,
+                 *WAVMonoMenu = nullptr, *WAVStereoMenu = nullptr;
+  // The edit commands by Tag (0 cut .. 12 spectral paste mix; 10 "Generate noise" sits in "&Tools").
+  TQuickMenuItem* WDelMenus[13] = {};
+  // "&Tools": the envelope tools of the edited map, the normalise family by
+  // Tag (0..15), the launchers and the script items.
+  TQuickMenuItem *ToolsMenu = nullptr, *CancelVolMapsMenu = nullptr, *VolMapAddPointsMenu = nullptr,
+                 *VolMapAddPointsRMenu = nullptr, *MixVolMapMenu = nullptr, *ClawMachineMenu = nullptr,
+                 *ScratchMenu = nullptr, *RunScriptMenu = nullptr, *EditScriptMenu = nullptr,
+                 *GetNoiseThresMenu = nullptr, *DenoiseMenu = nullptr, *DenoisePrintMenu = nullptr,
+                 *NormalizeRegionsMenu = nullptr;
+  TQuickMenuItem* VolMapToolMenus[8] = {};  // flip, scale, normalise, decimate, filter, smooth up, smooth, sequence
+  TQuickMenuItem* NormalizeMenus[16] = {};
+  // "Se&lect": before (Tag 0) and after (Tag 1) the selection, previous
+  // (Tag -1) and next (Tag 1) region.
+  TQuickMenuItem *SelBeforeMenu = nullptr, *SelAfterMenu = nullptr, *SelPrevRegionMenu = nullptr,
+                 *SelNextRegionMenu = nullptr;
+  // The path of the last script run (empty when none).
+  String LastScript() const { return FLastScript; }
+  void SetLastScript(const String& Path) { FLastScript = Path; }
+  void WAVOptionsMenuPopup(TObject* Sender);
+  void WAVOptionsMenuOpenWindow(TObject* Sender, TQuickPopupMenuWindow* Window);
+  void EditMenuClick(TObject* Sender);
+  void WDelMenuClick(TObject* Sender);
+  void WAV16IMenuClick(TObject* Sender);
+  void ScratchMenuClick(TObject* Sender);
+  void ClawMachineMenuClick(TObject* Sender);
+  void DenoiseMenuClick(TObject* Sender);
+  void DenoisePrintMenuClick(TObject* Sender);
+  void EditScriptMenuClick(TObject* Sender);
+  void CFEditingBtnClick(TObject* Sender);
+  // Source (owned by the caller) mixed in from First; Last := the last frame written.
+  void PasteMixEnvelope(TWAVSample* Source, Integer& First, Integer& Last);
+  void PasteMixSpectral(TWAVSample* Source, Integer& First, Integer& Last);
+  void ScratchByEnvelope();
+  void OpenDenoise(bool ProfileOnly);
+  // The audio of undo level Level mixed into the sample (envelope or spectral).
+  void UndoMix(Integer Level, bool Spectral);
+
+  // ---- handlers of the audio menu built by the file and sample commands ----
+  // (MEnvEditorFrame_Files.cpp, MEnvEditorFrame_SampleCmds.cpp)
+  void LoadSampleMenuClick(TObject* Sender);
+  void SaveSampleMenuClick(TObject* Sender);
+  void SaveSample24BitWavMenuClick(TObject* Sender);
+  void SaveRegions0MenuClick(TObject* Sender);  // Tag 0 common use, 1 sampler use
+  void SaveDisplayMenuClick(TObject* Sender);
+  void NewMenuClick(TObject* Sender);
+  void FileMenuClick(TObject* Sender);
+  void WAVPropMenuClick(TObject* Sender);
+  void NormalizeMenuClick(TObject* Sender);  // Tag 0..15
+  void GetNoiseThresMenuClick(TObject* Sender);
+  void ViewNoiseBtnClick(TObject* Sender);
+  void SelLeftMenuClick(TObject* Sender);
+  void SelPrevRegionMenuClick(TObject* Sender);
+  void LoopNMenuClick(TObject* Sender);
+  void RenameRegionsMenuClick(TObject* Sender);
+  void NormalizeRegionsMenuClick(TObject* Sender);
+  void AutoRenameRegionsMenuClick(TObject* Sender);
+  void AutoRoughMenuClick(TObject* Sender);
+
+ private:
+  // The edit range of Tag: the selected frames, or the whole sample (Tags 2
+  // and 6: the sample's length again after its end).
+  void GetEditRange(Integer Tag, Integer& First, Integer& Last) const;
+  String FLastScript;
 };
 
 // The process-wide last hit note (the owner sets it; "Last hit" assigns it).

@@ -40,10 +40,11 @@ void TMEnvEditor::ClickFreeEdit(Integer Flags, TWAVSample* S, Integer First, Int
   if (First < 0) GetSelectionRange(First, Last);
   if (!FCFSample) FCFSample = std::make_unique<TWAVSample>();
   const Integer Stage = Flags & CFStageMask;
-  if (Stage > CFStagePutBack || Last < First) return;
+  // An empty range (Last = First - 1) is the join point of a cut or an insert.
+  if (Stage > CFStagePutBack || Last < First - 1) return;
   // A range past the end writes nothing there: the sample never grows.
   Last = std::min(Last, S->Length - 1);
-  if (Last < First) return;
+  if (Last < First - 1) return;
   // 2.
   if (Flags & CFDropAtBounds) {
     if (First <= 0) Flags &= ~CFLeft;
@@ -167,7 +168,8 @@ void TMEnvEditor::UpdateToolLaunchers(TObject*) {
       {EqualizeMenu, MEEQToolClass},       {ReverbMenu, MEReverbToolClass},
       {StretchMenu, MEStretchToolClass},   {PasteStretchMenu, MEStretchToolClass},
       {DLStretchMenu, MEDrumStretchToolClass}, {PasteDLStretchMenu, MEDrumStretchToolClass},
-      {LoopToolMenu, MELoopToolClass}};
+      {LoopToolMenu, MELoopToolClass},     {ClawMachineMenu, MEClawToolClass},
+      {DenoiseMenu, MEDenoiseToolClass},   {DenoisePrintMenu, MEDenoiseToolClass}};
   for (const auto& I : Items)
     if (I.first) I.first->Enabled = HasMEToolOpener(I.second);
 }

@@ -222,8 +222,10 @@ void TMEnvEditor::UndoHistMenuClick(TObject* Sender) {
     }
     return;
   }
-  // A level chosen. Waiting: the two undo mixes (audio commands).
+  // A level chosen.
   if (M->Parent() == UndoHistMenu) UndoTo(Integer(M->Tag));
+  else if (M->Parent() == UndoMixEnvMenu || M->Parent() == UndoMixSpecMenu)
+    UndoMix(Integer(M->Tag), M->Parent() == UndoMixSpecMenu);
 }
 
 void TMEnvEditor::UndoBtnClick(TObject*) {

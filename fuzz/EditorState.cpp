@@ -6,12 +6,14 @@
 // reported); an accepted one gives what the envelope's own reader gives (a
 // volume map over the sample's length), and its state saved through the
 // save dialog loads back as the envelope's reader loads it.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_MEnvelope.h"
+#include "editor/MEEQTool.h"
 #include "editor/MERes.h"
 #include "editor/MEnvEditorFrame.h"
 #include "fuzz/Checks.h"
@@ -199,6 +201,46 @@ std::string CheckOne(TKind EnvKind, bool AsFile, const uint8_t* Data, size_t Siz
   if (Saved(Env) != Again) return Kind + ": the saved file loads to another state";
   return "";
 }
+
+// The equalizer's curve (header word 7, points in Hz) loaded for a sample
+// at Rate: a refused stream leaves the curve as it was; an accepted one
+// lies on the scale (0..1, nothing beyond its end), and saved it loads
+// back to the same points.
+std::string CheckEQMap(double Rate, const uint8_t* Data, size_t Size) {
+  const std::string Kind = "equalizer curve at " + std::to_string(Integer(Rate));
+  auto Ready = [Rate](TMEQMap& M) {
+    M.Rate = Rate;
+    InitEQScale(M.Scale, Rate, 1.0);
+  };
+  TMEQMap M;
+  Ready(M);
+  M.InsertPoint(0, 0.5, 0);
+  M.InsertPoint(ValueToLogScale(M.Scale, 1000), 0.9, 0);
+  M.Recalculate();
+  const Blob Before = Saved(M);
+  TMemoryStream In;
+  fuzz::FillStream(In, Data, Size);
+  if (M.LoadOrSaveStream(&In, 0) != esOk) {
+    if (Saved(M) != Before) return Kind + ": a refused stream changed the curve";
+    return "";
+  }
+  if (M.Length != 1.0) return Kind + ": the curve's length is not the scale's";
+  for (Integer i = 0; i < M.Count(); ++i) {
+    const double T = M.GetPointTime(i);
+    if (!std::isfinite(T) || !std::isfinite(M.Points[size_t(i)].Level)) return Kind + ": a point is not finite";
+    if (T > 1.0 + 1e-6) return Kind + ": a point lies beyond the Nyquist frequency";
+  }
+  const Blob Once = Saved(M);
+  TMEQMap Back;
+  Ready(Back);
+  TMemoryStream Again;
+  fuzz::FillStream(Again, Once.data(), Once.size());
+  if (Back.LoadOrSaveStream(&Again, 0) != esOk) return Kind + ": the saved curve is refused";
+  if (Back.Count() != M.Count()) return Kind + ": the saved curve loads to another count";
+  for (Integer i = 0; i < M.Count(); ++i)
+    if (std::fabs(Back.GetPointTime(i) - M.GetPointTime(i)) > 1e-3) return Kind + ": the saved curve moved";
+  return "";
+}
 }  // namespace
 
 std::string CheckEditorState(const uint8_t* Data, size_t Size) {
@@ -206,6 +248,8 @@ std::string CheckEditorState(const uint8_t* Data, size_t Size) {
     for (TKind Kind : {kMap, kEnvelope, kVolMap})
       for (bool AsFile : {false, true})
         if (std::string r = CheckOne(Kind, AsFile, Data, Size); !r.empty()) return r;
+    for (double Rate : {44100.0, 96000.0})
+      if (std::string r = CheckEQMap(Rate, Data, Size); !r.empty()) return r;
   } catch (const std::exception& e) {
     return fuzz::Unexpected("editor state", e);
   }

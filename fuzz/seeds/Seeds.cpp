@@ -85,6 +85,18 @@ Inputs EnvelopeSeeds() {
   return r;
 }
 
+// The equalizer's curves as its tests write them (points in Hz, header
+// word 7): two points, a curve reaching past 22050 Hz, and the shipped
+// flat preset.
+Inputs EQMapSeeds() {
+  Inputs r;
+  r.push_back(EnvStream(7, 3, {{100, 0.25, 0}, {900, 0.75, 0}}));
+  r.push_back(EnvStream(7, 3, {{0, 0.5, 0}, {10000, 0.5, 0}, {20000, 1.0, 1}, {10000, 0.2, 2}}));
+  r.push_back(EnvStream(7, 3, {{0, 0.5, 0}, {100000, 0.5, 0}}));
+  r.push_back(EnvStream(7, 1, {{0, 0.5, 0}, {440, 0.9, 1}}));
+  return r;
+}
+
 // The volume maps' streams as the editor tests write them: a map at rest over
 // 2.0, the volume raised, and a panning sweep with a curved middle point.
 Inputs VolMapSeeds() {
@@ -371,6 +383,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds(const std::string& Target) {
   if (Target == "editor_state") {
     Inputs r = EnvelopeSeeds();
     for (auto& m : VolMapSeeds()) r.push_back(std::move(m));
+    for (auto& m : EQMapSeeds()) r.push_back(std::move(m));
     return r;
   }
   if (Target == "vol_map_stream") return VolMapSeeds();

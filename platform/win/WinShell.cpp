@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -206,10 +208,12 @@ bool Executable(const std::string& Path) {
          access(Path.c_str(), X_OK) == 0;
 }
 
-std::string CharMapProgram() {
-  if (const char* own = std::getenv("ORBIT_CHARMAP"); own && *own) return Executable(own) ? own : std::string();
+// The absolute program Variable names, else the first of Names in the
+// system's program folders; empty when none is executable.
+std::string KnownProgram(const char* Variable, std::initializer_list<const char*> Names) {
+  if (const char* own = std::getenv(Variable); own && *own) return Executable(own) ? own : std::string();
   for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-    for (const char* name : {"gucharmap", "gnome-characters", "kcharselect"})
+    for (const char* name : Names)
       if (Executable(std::string(dir) + name)) return std::string(dir) + name;
   return {};
 }
@@ -233,10 +237,34 @@ bool Spawn(const std::vector<std::string>& Args) {
   return true;
 }
 
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Narrow(LPCWSTR S) {
   if (!S) return {};
   std::string r;
-  for (; *S; ++S) r.push_back(*S < 0x80 ? (char)*S : '?');
+  for (; *S; ++S) {
+    uint32_t c = *S;
+    if (c >= 0xD800 && c < 0xDC00 && S[1] >= 0xDC00 && S[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(S[1]) - 0xDC00);
+      ++S;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      r.push_back(char(c));
+    } else if (c < 0x800) {
+      r.push_back(char(0xC0 | (c >> 6)));
+      r.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      r.push_back(char(0xE0 | (c >> 12)));
+      r.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+      r.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+      r.push_back(char(0xF0 | (c >> 18)));
+      r.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+      r.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+      r.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
   return r;
 }
 
@@ -246,10 +274,18 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR Operation, LPCSTR File, LPCSTR Parameters, 
   const auto fail = reinterpret_cast<HINSTANCE>((intptr_t)SE_ERR_FNF);
   if (!File || (Operation && *Operation && std::strcmp(Operation, "open") != 0)) return fail;
   std::string program;
-  if (std::strcmp(File, "charmap") == 0) program = CharMapProgram();
+  if (std::strcmp(File, "charmap") == 0)
+    program = KnownProgram("ORBIT_CHARMAP", {"gucharmap", "gnome-characters", "kcharselect"});
+  else if (std::strcmp(File, "write") == 0)
+    program = KnownProgram("ORBIT_FILE_OPENER", {"xdg-open"});
   if (program.empty()) return fail;
   std::vector<std::string> args{program};
-  if (Parameters && *Parameters) args.emplace_back(Parameters);
+  if (Parameters && *Parameters) {
+    // A text in double quotes is the one argument without them.
+    std::string a = Parameters;
+    if (a.size() >= 2 && a.front() == '"' && a.back() == '"') a = a.substr(1, a.size() - 2);
+    args.push_back(a);
+  }
   return Spawn(args) ? reinterpret_cast<HINSTANCE>((intptr_t)33) : fail;
 }
 

@@ -34,8 +34,11 @@ extern "C" {
 // never from the current folder. Known files: "charmap", the desktop's
 // character map (the absolute program ORBIT_CHARMAP names, else the first
 // of the system's program folders' gucharmap, gnome-characters,
-// kcharselect). Operation nil or "open"; Parameters, when given, is one
-// argument. Above 32 when started, else SE_ERR_FNF with nothing done.
+// kcharselect); "write", the desktop's opener of the file given as the
+// parameter (ORBIT_FILE_OPENER, else xdg-open). Operation nil or "open";
+// Parameters, when given, is one argument (without its surrounding double
+// quotes, when it has them). Above 32 when started, else SE_ERR_FNF with
+// nothing done.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR Operation, LPCSTR File, LPCSTR Parameters, LPCSTR Directory,
                         INT ShowCmd);
 HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR Operation, LPCWSTR File, LPCWSTR Parameters, LPCWSTR Directory,

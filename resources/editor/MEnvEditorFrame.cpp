@@ -90,42 +90,6 @@ TQuickMenuItem* Item(TMenuItem* Parent, const char* Name, const char* Caption, T
   return m;
 }
 
-// "-", then "&Edit" with the undo items of the audio menu; the edit
-// commands come between its two last lines.
-void AddEditMenu(TMEnvEditor* F) {
-  TMenuItem* root = F->WAVOptionsMenu->Items();
-  Item(root, nullptr, "-", F, nullptr, 0);
-  F->EditMenu = Item(root, "EditMenu", "&Edit", F, nullptr, 0);
-  F->UndoBackMenu = Item(F->EditMenu, "UndoBackMenu", "Undo backwards", F, &TMEnvEditor::UndoBackMenuClick,
-                         0x4000 | 0x8000 | 'Z');
-  F->UndoBackMenu->Flags << qmfClickIfInvisible;
-  F->UndoMenu = Item(F->EditMenu, "UndoMenu", "&Undo", F, &TMEnvEditor::UndoMenuClick, 0x4000 | 'Z');
-  // A submenu opens only with an item in it: the history fills it anew.
-  F->UndoHistMenu = Item(F->EditMenu, "UndoHistMenu", "Undo history", F, &TMEnvEditor::UndoHistMenuClick, 0);
-  Item(F->UndoHistMenu, nullptr, "-Undo history", F, nullptr, 0);
-  F->UndoMixEnvMenu = Item(F->EditMenu, "UndoMixEnvMenu", "Undo mix (envelope)", F, nullptr, 0);
-  F->UndoMixSpecMenu = Item(F->EditMenu, "UndoMixSpecMenu", "Undo mix (spectral)", F, nullptr, 0);
-  F->NoAudioUndoMenu = Item(F->EditMenu, "NoAudioUndoMenu", "Disable undo for large samples", F,
-                            &TMEnvEditor::NoAudioUndoMenuClick, 0);
-  F->NoAudioUndoMenu->AutoCheck = true;
-  Item(F->EditMenu, nullptr, "-", F, nullptr, 0);
-  Item(F->EditMenu, nullptr, "-", F, nullptr, 0);
-  F->CFEditingMenu = Item(F->EditMenu, "CFEditingMenu", "Click-free (smooth) editing", F,
-                          &TMEnvEditor::NoAudioUndoMenuClick, 'C');
-  F->CFEditingMenu->AutoCheck = true;
-}
-
-// "&Tools" with the volume maps' items under "-Envelope" and "-Amp".
-void AddToolsMenu(TMEnvEditor* F) {
-  TMenuItem* tools = Item(F->WAVOptionsMenu->Items(), "ToolsMenu", "&Tools", F, nullptr, 0);
-  Item(tools, nullptr, "-Envelope", F, nullptr, 0);
-  Item(tools, "CancelVolMapsMenu", "Cancel all envelopes", F, &TMEnvEditor::CancelVolMapsMenuClick, 0x8000 | 'E');
-  Item(tools, "VolMapAddPointsMenu", "Add points at selection", F, &TMEnvEditor::VolMapAddPointsMenuClick, 'P');
-  Item(tools, "VolMapAddPointsRMenu", "Add points at regions", F, &TMEnvEditor::VolMapAddPointsRMenuClick, 0);
-  Item(tools, nullptr, "-Amp", F, nullptr, 0);
-  Item(tools, "MixVolMapMenu", "Mixdown amp envelopes", F, &TMEnvEditor::MixVolMapMenuClick, 0x4000 | 'E');
-}
-
 // The point menu (opened by code for the point under the mouse).
 void AddPointMenu(TMEnvEditor* F) {
   TMenuItem* root = F->PointMenu->Items();
@@ -281,7 +245,17 @@ void AddSelectZoomMenus(TMEnvEditor* F) {
   TQuickMenuItem* sel = F->SelectMenu = Item(F->WAVOptionsMenu->Items(), "SelectMenu", "Se&lect", F, nullptr, 0);
   F->DeselMenu = Item(sel, "DeselMenu", "Deselect", F, &TMEnvEditor::DeselMenuClick, VK_UP);
   F->DeselMenu->Default = true;
+  F->SelBeforeMenu = Item(sel, "SelBeforeMenu", "Select before current selection", F, &TMEnvEditor::SelLeftMenuClick, 0);
+  F->SelAfterMenu = Item(sel, "SelAfterMenu", "Select after current selection", F, &TMEnvEditor::SelLeftMenuClick, 0);
+  F->SelAfterMenu->Tag = 1;
   F->SelZoomMenu = Item(sel, "SelZoomMenu", "Select zoomed part", F, &TMEnvEditor::SelZoomMenuClick, 0x4000 | 'A');
+  Item(sel, nullptr, "-", F, nullptr, 0);
+  F->SelPrevRegionMenu =
+      Item(sel, "SelPrevRegionMenu", "Select previous region", F, &TMEnvEditor::SelPrevRegionMenuClick, VK_LEFT);
+  F->SelPrevRegionMenu->Tag = -1;
+  F->SelNextRegionMenu =
+      Item(sel, "SelNextRegionMenu", "Select next region", F, &TMEnvEditor::SelPrevRegionMenuClick, VK_RIGHT);
+  F->SelNextRegionMenu->Tag = 1;
   TQuickMenuItem* zoom = F->ZoomMenu = Item(F->WAVOptionsMenu->Items(), "ZoomMenu", "&Zoom", F, nullptr, 0);
   const struct {
     const char *Name, *Caption;
@@ -303,6 +277,7 @@ void AddSelectZoomMenus(TMEnvEditor* F) {
 // "&View" with the audio items, the regions, the time formats under
 // "-Time" and the "-Misc" switches.
 void AddViewMenu(TMEnvEditor* F) {
+  Item(F->WAVOptionsMenu->Items(), nullptr, "-", F, nullptr, 0);
   TQuickMenuItem* view = F->ViewMenu = Item(F->WAVOptionsMenu->Items(), "ViewMenu", "&View", F, nullptr, 0);
   AddAudioViewItems(F, view);
   Item(view, nullptr, "-Time", F, nullptr, 0);
@@ -333,89 +308,202 @@ void AddViewMenu(TMEnvEditor* F) {
   F->ViewGradientMenu->AutoCheck = F->InvGridMenu->AutoCheck = true;
 }
 
-// The index after the last item of the section titled Title in Menu (the
-// section is added at the end when missing).
-Integer SectionEnd(TMenuItem* Menu, const char* Title) {
-  Integer i = 0;
-  while (i < Menu->Count() && Menu->Items(i)->Caption != Title) ++i;
-  if (i == Menu->Count()) AddQuickMenuItem(Menu, -1, Title, TNotifyEvent());
-  for (++i; i < Menu->Count(); ++i)
-    if (Menu->Items(i)->Caption.compare(0, 1, "-") == 0) break;
-  return i;
-}
-
 // A launcher item, disabled until its dialog has an opener.
-TQuickMenuItem* Launcher(TMenuItem* Menu, Integer Index, const char* Name, const char* Caption, TMEnvEditor* F,
+TQuickMenuItem* Launcher(TMenuItem* Menu, const char* Name, const char* Caption, TMEnvEditor* F,
                          void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut, Integer Tag = 0) {
-  TQuickMenuItem* m = AddQuickMenuItem(Menu, Index, Caption, TNotifyEvent(F, Handler));
-  m->SetName(Name);
-  m->ShortCut = ShortCut;
+  TQuickMenuItem* m = Item(Menu, Name, Caption, F, Handler, ShortCut);
   m->Tag = Tag;
   m->Enabled = false;
   return m;
 }
 
-TMenuItem* FindSubmenu(TMEnvEditor* F, const char* Name) {
+TQuickMenuItem* Tagged(TMenuItem* Parent, const char* Name, const char* Caption, TMEnvEditor* F,
+                       void (TMEnvEditor::*Handler)(TObject*), TShortCut ShortCut, Integer Tag) {
+  TQuickMenuItem* m = Item(Parent, Name, Caption, F, Handler, ShortCut);
+  m->Tag = Tag;
+  return m;
+}
+
+constexpr TShortCut Sh = 0x2000, Ctrl = 0x4000, Alt = 0x8000;
+
+// "&File" and "F&ormat".
+void AddFileFormatMenus(TMEnvEditor* F) {
   TMenuItem* root = F->WAVOptionsMenu->Items();
-  for (Integer i = 0; i < root->Count(); ++i)
-    if (root->Items(i)->GetName() == Name) return root->Items(i);
-  return nullptr;
+  TQuickMenuItem* f = F->FileMenu = Item(root, "FileMenu", "&File", F, &TMEnvEditor::FileMenuClick, 0);
+  F->NewMenu = Item(f, "NewMenu", "&New", F, &TMEnvEditor::NewMenuClick, 0);
+  F->NewMenu->Default = true;
+  F->LoadSampleMenu = Item(f, "LoadSampleMenu", "&Load sample...", F, &TMEnvEditor::LoadSampleMenuClick, Ctrl | 'O');
+  F->SaveSampleMenu = Item(f, "SaveSampleMenu", "&Save sample as...", F, &TMEnvEditor::SaveSampleMenuClick, Ctrl | 'S');
+  F->SaveSample24BitWavMenu = Item(f, "SaveSample24BitWavMenu", "Save sample as 24bit .wav file...", F,
+                                   &TMEnvEditor::SaveSample24BitWavMenuClick, 0);
+  Item(f, nullptr, "-", F, nullptr, 0);
+  TQuickMenuItem* r = F->SaveRegionsMenu = Item(f, "SaveRegionsMenu", "Export &regions", F, nullptr, 0);
+  F->SaveRegions0Menu =
+      Tagged(r, "SaveRegions0Menu", "For common use...", F, &TMEnvEditor::SaveRegions0MenuClick, 0, 0);
+  F->SaveRegions1Menu =
+      Tagged(r, "SaveRegions1Menu", "For sampler use...", F, &TMEnvEditor::SaveRegions0MenuClick, 0, 1);
+  F->SaveDisplayMenu = Item(f, "SaveDisplayMenu", "Export &display as...", F, &TMEnvEditor::SaveDisplayMenuClick, 0);
+  F->RecentProjectsMenu = Item(f, "RecentProjectsMenu", "-Recent projects", F, nullptr, 0);
+  F->RecentProjectsMenu->SetVisible(false);
+
+  TQuickMenuItem* o = F->FormatMenu = Item(root, "FormatMenu", "F&ormat", F, nullptr, 0);
+  F->WAVPropMenu = Item(o, "WAVPropMenu", "Edit properties...", F, &TMEnvEditor::WAVPropMenuClick, VK_F2);
+  F->WAVPropMenu->Default = true;
+  Item(o, nullptr, "-Precision", F, nullptr, 0);
+  F->WAV16IMenu = Radio(o, "WAV16IMenu", "16Bit int", F, &TMEnvEditor::WAV16IMenuClick, 0, 1);
+  F->WAV32FMenu = Radio(o, "WAV32FMenu", "32Bit float", F, &TMEnvEditor::WAV16IMenuClick, 1, 1);
+  Item(o, nullptr, "-Channels", F, nullptr, 0);
+  F->WAVMonoMenu = Radio(o, "WAVMonoMenu", "Mono", F, &TMEnvEditor::WAV16IMenuClick, 2, 2);
+  F->WAVStereoMenu = Radio(o, "WAVStereoMenu", "Stereo", F, &TMEnvEditor::WAV16IMenuClick, 3, 2);
 }
 
-// The tool launchers of "&Tools" (under "-Amp", "-Time", "-Spectral" and
-// "-Regions").
-void AddToolLaunchers(TMEnvEditor* F) {
-  TMenuItem* t = FindSubmenu(F, "ToolsMenu");
-  if (!t) return;
-  F->AmpMenu = Launcher(t, SectionEnd(t, "-Amp"), "AmpMenu", "Amp...", F, &TMEnvEditor::AmpMenuClick, 0x8000 | 'A');
-  F->StretchMenu = Launcher(t, SectionEnd(t, "-Time"), "StretchMenu", "Time stretch / pitch shift...", F,
-                            &TMEnvEditor::StretchMenuClick, 0x8000 | 'T');
-  F->DLStretchMenu = Launcher(t, SectionEnd(t, "-Time"), "DLStretchMenu", "Drum(loop) stretch...", F,
-                              &TMEnvEditor::DLStretchMenuClick, 0x4000 | 'T');
-  F->ReverbMenu = Launcher(t, SectionEnd(t, "-Spectral"), "ReverbMenu", "Convolution reverb...", F,
-                           &TMEnvEditor::ReverbMenuClick, 0x4000 | 'R');
-  F->BlurMenu =
-      Launcher(t, SectionEnd(t, "-Spectral"), "BlurMenu", "Blur...", F, &TMEnvEditor::BlurMenuClick, 0x4000 | 'B');
-  F->EqualizeMenu = Launcher(t, SectionEnd(t, "-Spectral"), "EqualizeMenu", "Equalize...", F,
-                             &TMEnvEditor::EqualizeMenuClick, 0x4000 | 'Q');
-  F->LoopToolMenu = Launcher(t, SectionEnd(t, "-Regions"), "LoopToolMenu", "Tune loop...", F,
-                             &TMEnvEditor::LoopToolMenuClick, 0x4000 | 'L');
+// "-", then "&Edit": the undo items, the edit commands (Tag = the command)
+// and the click-free switch.
+void AddEditMenu(TMEnvEditor* F) {
+  TMenuItem* root = F->WAVOptionsMenu->Items();
+  Item(root, nullptr, "-", F, nullptr, 0);
+  TQuickMenuItem* e = F->EditMenu = Item(root, "EditMenu", "&Edit", F, &TMEnvEditor::EditMenuClick, 0);
+  F->UndoBackMenu = Item(e, "UndoBackMenu", "Undo backwards", F, &TMEnvEditor::UndoBackMenuClick, Ctrl | Alt | 'Z');
+  F->UndoBackMenu->Flags << qmfClickIfInvisible;
+  F->UndoMenu = Item(e, "UndoMenu", "&Undo", F, &TMEnvEditor::UndoMenuClick, Ctrl | 'Z');
+  // A submenu opens only with an item in it: the history fills it anew.
+  F->UndoHistMenu = Item(e, "UndoHistMenu", "Undo history", F, &TMEnvEditor::UndoHistMenuClick, 0);
+  Item(F->UndoHistMenu, nullptr, "-Undo history", F, nullptr, 0);
+  F->UndoMixEnvMenu = Item(e, "UndoMixEnvMenu", "Undo mix (envelope)", F, nullptr, 0);
+  F->UndoMixSpecMenu = Item(e, "UndoMixSpecMenu", "Undo mix (spectral)", F, nullptr, 0);
+  for (TQuickMenuItem* m : {F->UndoMixEnvMenu, F->UndoMixSpecMenu}) Item(m, nullptr, "-Undo history", F, nullptr, 0);
+  F->NoAudioUndoMenu =
+      Check(e, "NoAudioUndoMenu", "Disable undo for large samples", F, &TMEnvEditor::NoAudioUndoMenuClick, 0);
+  const struct {
+    Integer Tag;  // -1 a line, -2 a paste launcher
+    const char *Name, *Caption;
+    TShortCut Key;
+  } Rows[] = {{-1, nullptr, "-", 0},
+              {0, "CutMenu", "Cu&t", Ctrl | 'X'},
+              {1, "CopyWMenu", "&Copy", Ctrl | 'C'},
+              {-1, nullptr, "-", 0},
+              {2, "PasteInsMenu", "&Paste insert", Ctrl | 'V'},
+              {3, "PasteRepMenu", "&Paste replace", Alt | 'V'},
+              {4, "PasteMixMenu", "&Paste mix", Sh | 'V'},
+              {11, "PasteMixEnvMenu", "&Paste mix (envelope)", Ctrl | Sh | 'V'},
+              {12, "PasteMixSpecMenu", "&Paste mix (spectral)...", Ctrl | Alt | 'V'},
+              {-2, nullptr, nullptr, 0},
+              {-1, nullptr, "-", 0},
+              {9, "ClearMenu", "Cl&ear", Sh | VK_DELETE},
+              {8, "DeleteMenu", "&Delete", VK_DELETE},
+              {5, "TrimMenu", "T&rim", Ctrl | VK_DELETE},
+              {7, "DelAfterLoopMenu", "Delete part after &loop", Alt | VK_DELETE},
+              {6, "InsSilenceMenu", "&Insert silence", VK_INSERT},
+              {-1, nullptr, "-", 0}};
+  for (const auto& R : Rows) {
+    if (R.Tag == -1) {
+      Item(e, nullptr, R.Caption, F, nullptr, 0);
+    } else if (R.Tag == -2) {
+      F->PasteStretchMenu = Launcher(e, "PasteStretchMenu", "&Paste stretch...", F, &TMEnvEditor::StretchMenuClick,
+                                     Ctrl | Sh | 'T', 1);
+      F->PasteDLStretchMenu = Launcher(e, "PasteDLStretchMenu", "&Paste replace (drum)...", F,
+                                       &TMEnvEditor::DLStretchMenuClick, Sh | 'T', 1);
+    } else {
+      F->WDelMenus[R.Tag] = Tagged(e, R.Name, R.Caption, F, &TMEnvEditor::WDelMenuClick, R.Key, R.Tag);
+    }
+  }
+  F->CFEditingMenu =
+      Check(e, "CFEditingMenu", "Click-free (smooth) editing", F, &TMEnvEditor::NoAudioUndoMenuClick, 'C');
 }
 
-// The two paste launchers of "&Edit" (Tag 1, the paste mode), before the
-// line above "Click-free (smooth) editing".
-void AddPasteLaunchers(TMEnvEditor* F) {
-  if (!F->EditMenu || !F->CFEditingMenu) return;
-  const Integer at = std::max(0, F->CFEditingMenu->MenuIndex() - 1);
-  F->PasteStretchMenu = Launcher(F->EditMenu, at, "PasteStretchMenu", "&Paste stretch...", F,
-                                 &TMEnvEditor::StretchMenuClick, 0x4000 | 0x2000 | 'T', 1);
-  F->PasteDLStretchMenu = Launcher(F->EditMenu, at + 1, "PasteDLStretchMenu", "&Paste replace (drum)...", F,
-                                   &TMEnvEditor::DLStretchMenuClick, 0x2000 | 'T', 1);
-}
-
-// "-Regions" of "&Tools": the region-wise declick commands (at the
-// section's start, after the tool launchers).
-void AddToolsRegionItems(TMEnvEditor* F) {
-  TMenuItem* tools = FindSubmenu(F, "ToolsMenu");
-  if (!tools) return;
-  SectionEnd(tools, "-Regions");
-  Integer at = 0;
-  while (tools->Items(at)->Caption != "-Regions") ++at;
+// "&Tools": the envelope tools of the edited map, the amp, time, channel,
+// synthesis, scripting, gating, spectral and region commands.
+void AddToolsMenu(TMEnvEditor* F) {
+  TQuickMenuItem* t = F->ToolsMenu = Item(F->WAVOptionsMenu->Items(), "ToolsMenu", "&Tools", F, nullptr, 0);
+  auto Norm = [&](const char* Name, const char* Caption, TShortCut Key, Integer Tag, const char* Hint = "") {
+    TQuickMenuItem* m = F->NormalizeMenus[Tag] = Tagged(t, Name, Caption, F, &TMEnvEditor::NormalizeMenuClick, Key, Tag);
+    m->Hint = Hint;
+  };
+  Item(t, nullptr, "-Envelope", F, nullptr, 0);
+  F->CancelVolMapsMenu =
+      Item(t, "CancelVolMapsMenu", "Cancel all envelopes", F, &TMEnvEditor::CancelVolMapsMenuClick, Alt | 'E');
+  F->VolMapAddPointsMenu =
+      Item(t, "VolMapAddPointsMenu", "Add points at selection", F, &TMEnvEditor::VolMapAddPointsMenuClick, 'P');
+  F->VolMapAddPointsRMenu =
+      Item(t, "VolMapAddPointsRMenu", "Add points at regions", F, &TMEnvEditor::VolMapAddPointsRMenuClick, 0);
+  const struct {
+    const char *Name, *Caption;
+    void (TMEnvEditor::*Handler)(TObject*);
+  } MapTools[8] = {{"VolMapFlipMenu", "Flip vertically", &TMEnvEditor::FlipMenuClick},
+                   {"VolMapScaleMenu", "Scale levels...", &TMEnvEditor::ScaleLevelsMenuClick},
+                   {"VolMapNormMenu", "Normalize levels", &TMEnvEditor::NormLevelsMenuClick},
+                   {"VolMapDecimateMenu", "Decimate points...", &TMEnvEditor::DecimateMenuClick},
+                   {"VolMapFilterMenu", "Filter...", &TMEnvEditor::EnvFilterMenuClick},
+                   {"VolMapSmoothUpMenu", "Smooth up...", &TMEnvEditor::SmoothUpMenuClick},
+                   {"VolMapSmoothMenu", "Turn all points smooth", &TMEnvEditor::MakePointsSmoothMenuClick},
+                   {"VolMapSequenceMenu", "Create sequence...", &TMEnvEditor::CreateSeqMenuClick}};
+  for (Integer k = 0; k < 8; ++k)
+    F->VolMapToolMenus[k] = Item(t, MapTools[k].Name, MapTools[k].Caption, F, MapTools[k].Handler, 0);
+  Item(t, nullptr, "-Amp", F, nullptr, 0);
+  F->MixVolMapMenu = Item(t, "MixVolMapMenu", "Mixdown amp envelopes", F, &TMEnvEditor::MixVolMapMenuClick, Ctrl | 'E');
+  F->AmpMenu = Launcher(t, "AmpMenu", "Amp...", F, &TMEnvEditor::AmpMenuClick, Alt | 'A');
+  Norm("ReversePolarityMenu", "Reverse polarity", 0, 3);
+  Norm("NormalizeMenu", "Normalize", Ctrl | 'N', 1);
+  F->NormalizeMenus[1]->Default = true;
+  Norm("LossyNormalizeMenu", "Lossy normalize", 0, 15);
+  Norm("FadeInMenu", "Fade in", Ctrl | 'F', 8);
+  Norm("FadeOutMenu", "Fade out", Alt | 'F', 9);
+  Norm("DeclickInMenu", "Declick in", 0, 11);
+  Norm("DeclickOutMenu", "Declick out", 0, 12);
+  Item(t, nullptr, "-Waveform", F, nullptr, 0);
+  Norm("CenterMenu", "Center", 0, 0);
+  Item(t, nullptr, "-Time", F, nullptr, 0);
+  Norm("ReverseMenu", "Reverse", Alt | VK_LEFT, 2);
+  F->StretchMenu =
+      Launcher(t, "StretchMenu", "Time stretch / pitch shift...", F, &TMEnvEditor::StretchMenuClick, Alt | 'T');
+  F->DLStretchMenu =
+      Launcher(t, "DLStretchMenu", "Drum(loop) stretch...", F, &TMEnvEditor::DLStretchMenuClick, Ctrl | 'T');
+  F->ClawMachineMenu =
+      Launcher(t, "ClawMachineMenu", "Claw machine", F, &TMEnvEditor::ClawMachineMenuClick, Alt | 'W');
+  F->ClawMachineMenu->Hint = "|Tempo-based period extractor";
+  F->ScratchMenu = Item(t, "ScratchMenu", "Scratch (envelope)", F, &TMEnvEditor::ScratchMenuClick, 0);
+  Item(t, nullptr, "-Channels", F, nullptr, 0);
+  Norm("SwapChannelsMenu", "Swap channels", 0, 4);
+  Norm("LeftToMonoMenu", "Convert left channel to mono", 0, 13);
+  Norm("RightToMonoMenu", "Convert right channel to mono", 0, 14);
+  Norm("MonoToMonoMenu", "Convert mono signal to mono format", 0, 10,
+       "|Turn to mono format if both channels are equal");
+  Item(t, nullptr, "-Synthesis", F, nullptr, 0)->Break = mbBreak;
+  F->WDelMenus[10] = Tagged(t, "GenNoiseMenu", "Generate noise", F, &TMEnvEditor::WDelMenuClick, 0, 10);
+  Item(t, nullptr, "-Scripting", F, nullptr, 0);
+  F->RunScriptMenu = Item(t, "RunScriptMenu", "Run script", F, nullptr, 0);
+  F->EditScriptMenu = Item(t, "EditScriptMenu", "Edit last script", F, &TMEnvEditor::EditScriptMenuClick, 0);
+  Item(t, nullptr, "-Noise gating", F, nullptr, 0);
+  F->GetNoiseThresMenu = Item(t, "GetNoiseThresMenu", "Acquire noise threshold", F,
+                              &TMEnvEditor::GetNoiseThresMenuClick, Alt | 'N');
+  F->GetNoiseThresMenu->Hint = "|Get threshold from selected noise part";
+  Norm("GateNoiseMenu", "Gate noise", 0, 5);
+  Norm("TrimSideNoiseMenu", "Trim side noise", 0, 7);
+  Norm("TrimAllNoiseMenu", "Trim all noise && slice up", 0, 6);
+  Item(t, nullptr, "-Spectral", F, nullptr, 0);
+  F->ReverbMenu = Launcher(t, "ReverbMenu", "Convolution reverb...", F, &TMEnvEditor::ReverbMenuClick, Ctrl | 'R');
+  F->BlurMenu = Launcher(t, "BlurMenu", "Blur...", F, &TMEnvEditor::BlurMenuClick, Ctrl | 'B');
+  F->EqualizeMenu = Launcher(t, "EqualizeMenu", "Equalize...", F, &TMEnvEditor::EqualizeMenuClick, Ctrl | 'Q');
+  F->DenoiseMenu =
+      Launcher(t, "DenoiseMenu", "Clean up (denoise)...", F, &TMEnvEditor::DenoiseMenuClick, Ctrl | 'U');
+  F->DenoisePrintMenu =
+      Launcher(t, "DenoisePrintMenu", "Acquire noise profile", F, &TMEnvEditor::DenoisePrintMenuClick, Alt | 'U');
+  F->DenoiseMenu->SetVisible(false);
+  F->DenoisePrintMenu->SetVisible(false);
+  Item(t, nullptr, "-Regions", F, nullptr, 0);
+  F->NormalizeRegionsMenu = Item(t, "NormalizeRegionsMenu", "Normalize all regions", F,
+                                 &TMEnvEditor::NormalizeRegionsMenuClick, 0);
   const char* const Declick[3][2] = {{"DeclickInRegionsMenu", "Declick in all regions"},
                                      {"DeclickOutRegionsMenu", "Declick out all regions"},
                                      {"PerfectRegionsMenu", "Perfect all regions"}};
-  for (Integer k = 0; k < 3; ++k) {
-    TQuickMenuItem* m = AddQuickMenuItem(tools, at + 1 + k, Declick[k][1],
-                                         TNotifyEvent(F, &TMEnvEditor::DeclickInRegionsMenuClick));
-    m->SetName(Declick[k][0]);
-    m->Tag = k;
-    F->DeclickRegionsMenus[k] = m;
-  }
+  for (Integer k = 0; k < 3; ++k)
+    F->DeclickRegionsMenus[k] =
+        Tagged(t, Declick[k][0], Declick[k][1], F, &TMEnvEditor::DeclickInRegionsMenuClick, 0, k);
+  F->LoopToolMenu = Launcher(t, "LoopToolMenu", "Tune loop...", F, &TMEnvEditor::LoopToolMenuClick, Ctrl | 'L');
 }
 
 // "&Regions" of the audio menu: adding, deleting, renaming, trigger notes,
-// slicing and detection. The renaming and auto-slicing items wait for the
-// audio commands (no handler yet).
+// slicing and detection.
 void AddRegionsMenu(TMEnvEditor* F) {
   TQuickMenuItem* rg = F->RegionsMenu = Item(F->WAVOptionsMenu->Items(), "RegionsMenu", "&Regions", F, nullptr, 0);
   struct {
@@ -434,11 +522,11 @@ void AddRegionsMenu(TMEnvEditor* F) {
   Item(rg, nullptr, "-", F, nullptr, 0);
   F->DelRegionsMenu =
       Item(rg, "DelRegionsMenu", "Delete", F, &TMEnvEditor::DelRegionsMenuClick, TShortCut(0x2000 | 0x4000 | VK_DELETE));
-  F->RenameRegionsMenu = Item(rg, "RenameRegionsMenu", "Rename all...", F, nullptr, TShortCut(0x4000 | VK_F2));
+  F->RenameRegionsMenu = Item(rg, "RenameRegionsMenu", "Rename all...", F, &TMEnvEditor::RenameRegionsMenuClick, TShortCut(0x4000 | VK_F2));
   F->QuickRenameRegionsMenu =
-      Item(rg, "QuickRenameRegionsMenu", "Quick rename all...", F, nullptr, TShortCut(0x8000 | VK_F2));
+      Item(rg, "QuickRenameRegionsMenu", "Quick rename all...", F, &TMEnvEditor::RenameRegionsMenuClick, TShortCut(0x8000 | VK_F2));
   F->QuickRenameRegionsMenu->Tag = 1;
-  F->AutoRenameRegionsMenu = Item(rg, "AutoRenameRegionsMenu", "Auto rename all", F, nullptr, 0);
+  F->AutoRenameRegionsMenu = Item(rg, "AutoRenameRegionsMenu", "Auto rename all", F, &TMEnvEditor::AutoRenameRegionsMenuClick, 0);
   F->AssignRegionsMenu = Item(rg, "AssignRegionsMenu", "Assign trigger notes to all...", F,
                               &TMEnvEditor::AssignRegionsMenuClick, 0);
   F->RegionsToWMenu = Item(rg, "RegionsToWMenu", "Assign all to", F, nullptr, 0);
@@ -456,7 +544,7 @@ void AddRegionsMenu(TMEnvEditor* F) {
   F->AutoSliceMenu = Item(rg, "AutoSliceMenu", "Auto-slice", F, nullptr, 0);
   const char* const Auto[3] = {"&Dull auto-slicing", "&Medium auto-slicing", "&Sharp auto-slicing"};
   for (Integer k = 0; k < 3; ++k)
-    Item(F->AutoSliceMenu, nullptr, Auto[k], F, nullptr, k == 1 ? TShortCut(0x8000 | 'S') : TShortCut(0))->Tag = k;
+    Item(F->AutoSliceMenu, nullptr, Auto[k], F, &TMEnvEditor::AutoRoughMenuClick, k == 1 ? TShortCut(0x8000 | 'S') : TShortCut(0))->Tag = k;
   Item(F->AutoSliceMenu, nullptr, "-", F, nullptr, 0);
   const char* const Grid[3][3] = {
       {"GridSmallMenu", "Small grid-slicing", "Put markers at small grid lines"},
@@ -502,7 +590,7 @@ void AddRegionMenu(TMEnvEditor* F) {
   F->SetLoopTypeMenu = Item(root, "SetLoopTypeMenu", "Loop type", F, nullptr, 0);
   const char* const Loops[2][2] = {{"LoopNMenu", "Normal"}, {"LoopPMenu", "Ping pong"}};
   for (Integer k = 0; k < 2; ++k) {
-    TQuickMenuItem* m = Item(F->SetLoopTypeMenu, Loops[k][0], Loops[k][1], F, nullptr, 0);
+    TQuickMenuItem* m = Item(F->SetLoopTypeMenu, Loops[k][0], Loops[k][1], F, &TMEnvEditor::LoopNMenuClick, 0);
     m->Tag = k;
     m->RadioItem = true;
     F->LoopTypeMenus[k] = m;
@@ -644,6 +732,7 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   Frame->WAVOptionsMenu = b.Menu("WAVOptionsMenu");
   Frame->RegionMenu = b.Menu("RegionMenu");
   Frame->MenuBtn->SetPopupMenu(Frame->EnvOptionsMenu);
+  AddFileFormatMenus(Frame);
   AddEditMenu(Frame);
   AddToolsMenu(Frame);
   AddRegionsMenu(Frame);
@@ -651,10 +740,10 @@ void LoadMEnvEditorFrame(TMEnvEditor* Frame) {
   AddPointMenu(Frame);
   AddRegionMenu(Frame);
   AddEnvOptionsMenu(Frame);
-  AddToolLaunchers(Frame);
-  AddToolsRegionItems(Frame);
-  AddPasteLaunchers(Frame);
-  Frame->WAVOptionsMenu->OnPopup = TNotifyEvent(Frame, &TMEnvEditor::UpdateToolLaunchers);
+  Frame->WAVOptionsMenu->OnPopup = TNotifyEvent(Frame, &TMEnvEditor::WAVOptionsMenuPopup);
+  Frame->WAVOptionsMenu->OnOpenWindow = TOnOpenWindow(Frame, &TMEnvEditor::WAVOptionsMenuOpenWindow);
+  Frame->CFEditingBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::CFEditingBtnClick);
+  Frame->ViewNoiseBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::ViewNoiseBtnClick);
   Frame->UndoBtn->OnClick = TNotifyEvent(Frame, &TMEnvEditor::UndoBtnClick);
   Frame->UndoBtn->OnMouseUp = TMouseEvent(Frame, &TMEnvEditor::UndoBtnMouseUp);
 

@@ -401,6 +401,11 @@ struct Launch : ClickFree {
         return Result;
       });
   }
+  // Each test starts without openers (the library registers its dialogs' own).
+  void SetUp() override {
+    ClickFree::SetUp();
+    for (const auto& R : Launchers) RegisterMEToolOpener(R.Class, nullptr);
+  }
   void TearDown() override {
     for (const auto& R : Launchers) RegisterMEToolOpener(R.Class, nullptr);
     ClickFree::TearDown();
@@ -427,7 +432,7 @@ TEST_F(Launch, ItemsSitInTheirSubmenus) {
       {E->BlurMenu, nullptr, "-Spectral", "Blur...", 0x4000 | 'B', 0},
       {E->EqualizeMenu, nullptr, "-Spectral", "Equalize...", 0x4000 | 'Q', 0},
       {E->LoopToolMenu, nullptr, "-Regions", "Tune loop...", 0x4000 | 'L', 0},
-      {E->PasteStretchMenu, E->EditMenu, "-", "&Paste stretch...", 0x4000 | 0x2000 | 'T', 1},
+      {E->PasteStretchMenu, E->EditMenu, "&Paste mix (spectral)...", "&Paste stretch...", 0x4000 | 0x2000 | 'T', 1},
       {E->PasteDLStretchMenu, E->EditMenu, "&Paste stretch...", "&Paste replace (drum)...", 0x2000 | 'T', 1},
   };
   for (const auto& R : Rows) {
@@ -447,13 +452,12 @@ TEST_F(Launch, ItemsSitInTheirSubmenus) {
     ASSERT_GE(i, 0);
     EXPECT_EQ(P->Items(i)->Caption, R.Section);
   }
-  // The paste items come between the two lines above "Click-free (smooth) editing".
-  EXPECT_EQ(E->PasteDLStretchMenu->MenuIndex() + 2, E->CFEditingMenu->MenuIndex());
+  // The paste items follow the other pastes, before the line above "Cl&ear".
+  EXPECT_EQ(E->EditMenu->Items(E->PasteDLStretchMenu->MenuIndex() + 1)->Caption, "-");
+  EXPECT_EQ(E->EditMenu->Items(E->PasteDLStretchMenu->MenuIndex() + 2)->Caption, "Cl&ear");
 }
 
 TEST_F(Launch, WithoutAnOpenerTheItemIsDisabledAndNothingRuns) {
-  // The library's own openers (registered at start-up) taken away.
-  for (const auto& R : Launchers) RegisterMEToolOpener(R.Class, nullptr);
   E->WAVOptionsMenu->OnPopup(E->WAVOptionsMenu);
   S->CopyToClipboard(0, 99);
   for (const auto& R : Launchers) {

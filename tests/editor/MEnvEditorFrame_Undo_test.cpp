@@ -689,41 +689,31 @@ TEST_F(Undo, ToolsMenuVolumeMapItems) {
   for (Integer i = 0; i < Root->Count(); ++i)
     if (Root->Items(i)->Caption == "&Tools") Tools = Root->Items(i);
   ASSERT_NE(Tools, nullptr);
+  // The volume maps' items, in this order among the others.
   const std::pair<const char*, TShortCut> Want[] = {{"-Envelope", 0},
                                                     {"Cancel all envelopes", 0x8000 | 'E'},
                                                     {"Add points at selection", 'P'},
                                                     {"Add points at regions", 0},
                                                     {"-Amp", 0},
-                                                    {"Mixdown amp envelopes", 0x4000 | 'E'},
-                                                    {"Amp...", 0x8000 | 'A'},
-                                                    {"-Time", 0},
-                                                    {"Time stretch / pitch shift...", 0x8000 | 'T'},
-                                                    {"Drum(loop) stretch...", 0x4000 | 'T'},
-                                                    {"-Spectral", 0},
-                                                    {"Convolution reverb...", 0x4000 | 'R'},
-                                                    {"Blur...", 0x4000 | 'B'},
-                                                    {"Equalize...", 0x4000 | 'Q'},
-                                                    {"-Regions", 0},
-                                                    {"Declick in all regions", 0},
-                                                    {"Declick out all regions", 0},
-                                                    {"Perfect all regions", 0},
-                                                    {"Tune loop...", 0x4000 | 'L'}};
-  ASSERT_EQ(Tools->Count(), Integer(std::size(Want)));
-  for (Integer i = 0; i < Integer(std::size(Want)); ++i) {
-    EXPECT_EQ(Tools->Items(i)->Caption, Want[i].first);
-    EXPECT_EQ(Tools->Items(i)->ShortCut, Want[i].second) << i;
+                                                    {"Mixdown amp envelopes", 0x4000 | 'E'}};
+  Integer At = 0;
+  for (const auto& W : Want) {
+    while (At < Tools->Count() && Tools->Items(At)->Caption != W.first) ++At;
+    ASSERT_LT(At, Tools->Count()) << W.first;
+    EXPECT_EQ(Tools->Items(At)->ShortCut, W.second) << W.first;
   }
+  EXPECT_EQ(Tools->Items(1), E->CancelVolMapsMenu);
   AttachSample(100);
   TVolMap* Pan = E->EditVol()->Map(0);
   Pan->SetPoint(0, false, 0, 0.9);
   Pan->Recalculate();
-  Tools->Items(1)->Click();  // cancel: back at rest, one envelope step
+  E->CancelVolMapsMenu->Click();  // back at rest, one envelope step
   EXPECT_EQ(E->EditVol()->GetState(15), 2);
   EXPECT_EQ(E->GetUndoItem(0)->Caption, "cancel envelope");
   const TSampleState Before = StateOf(*S);
   Pan->SetPoint(0, false, 0, 0.9);
   Pan->Recalculate();
-  Tools->Items(5)->Click();
+  E->MixVolMapMenu->Click();
   EXPECT_NE(StateOf(*S), Before);
   EXPECT_EQ(E->EditVol()->GetState(7), 2);
 }

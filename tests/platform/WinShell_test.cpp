@@ -26,17 +26,18 @@ bool Exists(const std::string& P) {
 
 class EnvScope {
  public:
-  explicit EnvScope(const char* Value) {
-    if (const char* o = std::getenv("ORBIT_CHARMAP")) old_ = o, had_ = true;
-    if (Value) setenv("ORBIT_CHARMAP", Value, 1);
-    else unsetenv("ORBIT_CHARMAP");
+  explicit EnvScope(const char* Value, const char* Name = "ORBIT_CHARMAP") : name_(Name) {
+    if (const char* o = std::getenv(name_)) old_ = o, had_ = true;
+    if (Value) setenv(name_, Value, 1);
+    else unsetenv(name_);
   }
   ~EnvScope() {
-    if (had_) setenv("ORBIT_CHARMAP", old_.c_str(), 1);
-    else unsetenv("ORBIT_CHARMAP");
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
   }
 
  private:
+  const char* name_;
   std::string old_;
   bool had_ = false;
 };
@@ -62,6 +63,41 @@ TEST(Shell, CharMapStartsTheNamedProgramWithItsArgument) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "a b;c");  // one argument, no shell between
+  unlink(marker.c_str());
+  unlink(prog.c_str());
+  rmdir(dir.c_str());
+}
+
+// The opener of "write" receives the quoted parameter as one argument
+// without its quotes, a wide text as UTF-8.
+TEST(Shell, WriteHandsTheFileToTheOpener) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::string prog = dir + "/opener-probe", marker = dir + "/opened";
+  {
+    std::ofstream f(prog);
+    f << "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$#\" > '" << marker << "'\n";
+  }
+  chmod(prog.c_str(), 0755);
+  EnvScope env(prog.c_str(), "ORBIT_FILE_OPENER");
+  struct {
+    const char16_t* Wide;
+    const char* Got;
+  } const rows[] = {
+      {u"\"/a b/c;d $(e).txt\"", "/a b/c;d $(e).txt|1"},
+      {u"\"/x/\u00e4\u20ac\U0001F600.edscript\"", "/x/\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80.edscript|1"},
+      {u"/plain", "/plain|1"},
+  };
+  for (const auto& r : rows) {
+    unlink(marker.c_str());
+    EXPECT_GT((intptr_t)ShellExecuteW(nullptr, nullptr, u"write", r.Wide, nullptr, SW_SHOWNORMAL), 32);
+    for (int i = 0; i < 500 && !Exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string line;
+    std::getline(std::ifstream(marker), line);
+    EXPECT_EQ(line, r.Got);
+  }
+  EnvScope none("/nonexistent/opener", "ORBIT_FILE_OPENER");
+  EXPECT_EQ(Exec(nullptr, "write", "/plain"), SE_ERR_FNF);
   unlink(marker.c_str());
   unlink(prog.c_str());
   rmdir(dir.c_str());
