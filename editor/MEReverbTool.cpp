@@ -15,15 +15,6 @@ std::function<void(TFFTFilter& Filter)> MEReverbFilterHook;
 namespace {
 // The glyph in front of the impulse's name in the panel's caption.
 const char* const NameGlyph = "\xEE\x90\x89";  // U+E409
-
-// A menu item of the tree below Item by its name (nil when none).
-TMenuItem* FindItem(TMenuItem* Item, const String& Name) {
-  if (!Item) return nullptr;
-  if (Item->GetName() == Name) return Item;
-  for (Integer i = 0; i < Item->Count(); ++i)
-    if (TMenuItem* M = FindItem(Item->Items(i), Name)) return M;
-  return nullptr;
-}
 }  // namespace
 
 String& MEReverbLastImpulse() {
@@ -91,8 +82,7 @@ void TMEReverbToolForm::ImpulseChanged(TObject*, TMEUpdate ID) {
 }
 
 void TMEReverbToolForm::ImpulsePanelMouseDown(TObject*, TMouseButton Button, TShiftState, Integer, Integer) {
-  if (Button != mbLeft || !WAVEditor->WAVOptionsMenu) return;
-  if (TMenuItem* M = FindItem(WAVEditor->WAVOptionsMenu->Items(), "LoadSampleMenu")) M->Click();
+  if (Button == mbLeft && WAVEditor->LoadSampleMenu) WAVEditor->LoadSampleMenu->Click();
 }
 
 void TMEReverbToolForm::FormDestroy(TObject*) {

@@ -248,3 +248,18 @@ TEST_F(Reverb, ImpulseEditorPassesOnlyPlayRequests) {
   for (Integer ID : {3, 4, 9, 5}) EXPECT_EQ(F->WAVEditor->DoDispatch(ID, 0, 0), 0) << ID;
   EXPECT_EQ(R.Log, (std::vector<std::string>{"request 9"}));
 }
+
+TEST_F(Reverb, LeftClickOnTheImpulsePanelRunsTheLoadItem) {
+  struct TRec : TObject {
+    Integer Clicks = 0;
+    void Click(TObject*) { ++Clicks; }
+  } Rec;
+  Attach(Noise(1, 1000, 16));
+  auto F = Open();
+  ASSERT_NE(F->WAVEditor->LoadSampleMenu, nullptr);
+  F->WAVEditor->LoadSampleMenu->OnClick = TNotifyEvent(&Rec, &TRec::Click);
+  F->ImpulsePanelMouseDown(F->ImpulsePanel, mbRight, {}, 5, 5);
+  EXPECT_EQ(Rec.Clicks, 0);
+  F->ImpulsePanelMouseDown(F->ImpulsePanel, mbLeft, {}, 5, 5);
+  EXPECT_EQ(Rec.Clicks, 1);
+}
