@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/SmpLoader.h"
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_FFTFilter.h"
 #include "foundation/WinTools.h"
@@ -46,26 +45,7 @@ void TMEReverbToolForm::FormCreate(TObject* Sender) {
   WAVEditor->SetVisMode(1);
 }
 
-void TMEReverbToolForm::LoadImpulse(const String& FileName) {
-  TMEUpdateScope Scope(WAVEditor, MEUpdate_All);
-  Integer Result = -1;
-  {
-    TBusy Busy;
-    try {
-      Result = LoadSampleFile(Impulse.get(), FileName);
-    } catch (const std::exception&) {
-      Result = -1;
-    }
-  }
-  if (Result != 0) {
-    Impulse->ResetSample(false);
-    WAVEditor->DoShowHint("Error while loading the file.");
-  } else {
-    UpdateMERecentFiles(FileName);
-  }
-  // Attached again: the view, the volume maps and the ranges follow the new length.
-  WAVEditor->SetSampleFromTool(Impulse.get());
-}
+void TMEReverbToolForm::LoadImpulse(const String& FileName) { WAVEditor->LoadFile(FileName); }
 
 Integer TMEReverbToolForm::WAVEditorDispatcher(TObject*, Integer ID, Integer Index, intptr_t Value) {
   // Only "play a sample" goes on to the main frame's owner.

@@ -46,8 +46,8 @@ class TMEReverbToolForm : public TMEBaseModalForm {
   void SaveRestoreControls(bool Save, TQuickRegIniFile* IniFile) override;
   // Convolves frames First..Last of Sample (the frame's own, or a preview copy).
   void Process(TWAVSample* Sample, Integer First, Integer Last);
-  // Loads an audio file into the impulse editor; a failed load leaves the
-  // impulse empty and says so through the hint.
+  // Loads an audio file into the impulse editor (its LoadFile: a failed
+  // load says so through the hint).
   void LoadImpulse(const String& FileName);
 
  private:

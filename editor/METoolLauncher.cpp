@@ -7,9 +7,12 @@
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MEMP3Options.h"
+#include "editor/MEOggOptions.h"
 #include "editor/MEReverbTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
+#include "editor/MEWAVProp.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
 const char* const MEDecimateToolClass = "TMEDecimateToolForm";
@@ -68,4 +71,7 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEReverbToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEReverbTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
+  RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
+  RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
+  RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
 }

@@ -47,6 +47,18 @@ TMemoryStream* MEStateClipboard() { return StateClipboard; }
 
 TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
   LoadMEnvEditorFrame(this);
+  DropFileTarget = new dragdrop::TDropFileTarget(this);
+  DropFileTarget->DragTypes = {dragdrop::dtCopy, dragdrop::dtMove, dragdrop::dtLink};
+  DropFileTarget->OnEnter = dragdrop::TDropTargetEvent(this, &TMEnvEditor::DropFileTargetEnter);
+  DropFileTarget->OnGetDropEffect = dragdrop::TDropTargetEvent(this, &TMEnvEditor::DropFileTargetGetDropEffect);
+  DropFileTarget->OnDrop = dragdrop::TDropTargetEvent(this, &TMEnvEditor::DropFileTargetDrop);
+  DragWAV = new dragdrop::TDropFileSource(this);
+  DragWAV->DragTypes = {dragdrop::dtMove};
+  DragWAV->OnDrop = dragdrop::TDropEvent::FromFunction(
+      [](void* Frame, TObject* Sender, dragdrop::TDragType, bool&) {
+        static_cast<TMEnvEditor*>(Frame)->DragWAVDrop(Sender);
+      },
+      this);
   // 1.
   FStyle = MES_Embedded;
   FCanZoom = true;
@@ -143,6 +155,8 @@ TMEnvEditor::TMEnvEditor(TComponent* AOwner) : TWPFrame(AOwner) {
 
 TMEnvEditor::~TMEnvEditor() {
   StopAutoScroll();
+  // The window goes after this destructor: no drop may reach the frame meanwhile.
+  DropFileTarget->Unregister();
   // Waiting: free the click-free scratch sample (FEditVol and FScope go by themselves).
   delete FScripts;
   SetUndoDepth(0);
@@ -302,7 +316,7 @@ void TMEnvEditor::SetSample(TWAVSample* Sample) {
     FScope->OverviewBlock = std::abs(FScope->OverviewBlock);
     ApplyScopeFancy();
     FillGradientMenu();
-    // Waiting: the scripts menu (sample commands).
+    FillScriptsMenu();
   }
   const TRedrawLock Lock(this);
   {

@@ -21,6 +21,7 @@
 #include "ui/QuickScroller.h"
 #include "ui/WPControl.h"
 #include "vcl/Classes.h"
+#include "vcl/DragDrop.h"
 
 // ---- update flags -------------------------------------------------------------
 
@@ -90,6 +91,9 @@ inline bool LocatorGlowsRight(const TLocator& L) { return (L.Flag & ~LocatorOver
 
 class TMEnvEditor;
 class TUndoItem;
+struct TMEWAVProperties;
+class TFavOpenDialog;
+class TMidiStream;
 
 typedef TDelegate<void(TObject*, TMEUpdate)> TMEUpdateEvent;
 typedef TDelegate<void(TObject*, const String&)> TMEHintEvent;
@@ -128,6 +132,8 @@ const String& EditorImpulseFolder();
 // The recent files, most recent first: empty until the first frame reads
 // its settings, then 10 entries (some may be empty).
 std::vector<String>& MERecentFiles();
+// The open dialogs' filter of every loadable audio format (its entry 8: all of them).
+extern const char* const MEAudioOpenFilter;
 // A file loaded: it moves (or comes) to entry 0; nothing while the list is empty.
 void UpdateMERecentFiles(const String& FileName);
 
@@ -242,7 +248,8 @@ class TMEnvEditor : public TWPFrame {
   void StretchMenuClick(TObject* Sender);  // Tag 0 normal, 1 paste
   void DLStretchMenuClick(TObject* Sender);
   // Mode 0 normal, 1 paste from the clipboard, 2 replace by FileName.
-  void OpenDrumStretch(Integer Mode, const String& FileName);
+  // True when the dialog was accepted.
+  bool OpenDrumStretch(Integer Mode, const String& FileName);
   void LoopToolMenuClick(TObject* Sender);
   // The saved edges of the last stage 1 (nil when none).
   TWAVSample* CFSample() const { return FCFSample.get(); }
@@ -460,6 +467,8 @@ class TMEnvEditor : public TWPFrame {
   bool CFEditing() const { return FCFEditing; }
   bool RegionsLocked() const { return FRegionsLocked; }
   const String& TempFolder() const { return FTempFolder; }
+  // The project's tempo, used where the sample has none.
+  Double DefaultTempo() const { return FDefaultTempo; }
   Double TimePerPixel() const { return FTimePerPixel; }
   Int64 ScrollPx() const { return FScrollPx; }
   const TMEGridAxis& Grid(Integer Axis) const { return FGrid[Axis & 1]; }
@@ -491,6 +500,8 @@ class TMEnvEditor : public TWPFrame {
   Integer UndoDepth() const { return Integer(FUndoItems.size()); }
   const String& UndoStatus() const { return FUndoStatus; }
   bool NoAudioUndo() const { return FNoAudioUndo; }
+  // An audio step now would drop the history instead ("NoAudioUndo" and a large sample).
+  bool AudioUndoDropsHistory() const;
   void UndoMenuClick(TObject* Sender);
   void UndoBackMenuClick(TObject* Sender);
   void UndoHistMenuClick(TObject* Sender);
@@ -543,7 +554,8 @@ class TMEnvEditor : public TWPFrame {
   void CreateSeqMenuClick(TObject* Sender);
   void AnalyzeMenuClick(TObject* Sender);
   void AnalyzeAudio();
-  void AnalyzeAudioFile(const String& FileName);
+  // False when the file could not be loaded (a hint says so).
+  bool AnalyzeAudioFile(const String& FileName);
   void ViewGradientMenuClick(TObject* Sender);
   // The point the point menu works on (set by the press that opens it).
   void SetMenuPoint(Integer Index) { FMenuPoint = Index; }
@@ -948,6 +960,47 @@ class TMEnvEditor : public TWPFrame {
   void TintMenuWindow(TQuickPopupMenuWindow* Window, TColor Accent);
   bool FBatchAssign = false;
 
+  // ---- audio file commands and file drop (MEnvEditorFrame_Files.cpp) ----
+ public:
+  // Registered with the frame's window while it exists.
+  dragdrop::TDropFileTarget* DropFileTarget = nullptr;
+  // The drag of audio out of the frame (move).
+  dragdrop::TDropFileSource* DragWAV = nullptr;
+  // With a sample: a supported audio file replaces it (undo step "load
+  // ..."); without one a state file loads into the envelope. True when
+  // something was loaded.
+  bool LoadFile(const String& FileName);
+  void ExportWAV24(bool Is24Bit);
+  // FilterIndex: the save filter's entry first offered (1 WAV .. 6 FLAC).
+  void SaveSampleAs(Integer FilterIndex);
+  // True when written; the frame's own sample then takes the name.
+  bool SaveSampleToWAV(TWAVSample* Sample, const String& FileName);
+  void ExportRegions(bool ForSampler);
+  void DropFileTargetEnter(TObject* Sender, TShiftState Shift, TPoint P, Integer& Effect);
+  void DropFileTargetGetDropEffect(TObject* Sender, TShiftState Shift, TPoint P, Integer& Effect);
+  void DropFileTargetDrop(TObject* Sender, TShiftState Shift, TPoint P, Integer& Effect);
+  // A Standard MIDI File's notes as the points of a plain envelope; false
+  // (a message shown, nothing changed) when the file cannot be read.
+  bool TranslateScore(const String& FileName);
+  Integer DropRegion() const { return FDropRegion; }
+
+ protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+
+ private:
+  // Whether the file may be dropped (the first file of a drag decides).
+  bool AcceptsDrop(const String& FileName) const;
+  bool AppendFile(const String& FileName);
+  // Nil (a message shown) when the file cannot be read.
+  std::unique_ptr<TMidiStream> ReadScore(const String& FileName);
+  void ApplyScore(TMidiStream& Midi);
+  // Runs a save dialog with the audio favourites; false when cancelled.
+  bool RunAudioDialog(TFavOpenDialog& Dialog, const String& FavKey);
+  // The sample's name with Ext, made unique, else "untitled" + Ext in the kind folder.
+  void ProposeName(TFavOpenDialog& Dialog, const String& Ext, bool Unique);
+  Integer FDropRegion = 2147483647;
+
   // ---- the audio menu and its edit commands (MEnvEditorFrame_AudioMenu.cpp) ----
  public:
   // "&File".
@@ -1020,6 +1073,33 @@ class TMEnvEditor : public TWPFrame {
   // and 6: the sample's length again after its end).
   void GetEditRange(Integer Tag, Integer& First, Integer& Last) const;
   String FLastScript;
+
+  // ---- sample, region and normalise commands (MEnvEditorFrame_SampleCmds.cpp) ----
+ public:
+  // An empty stereo float sample; FSampleModified cleared.
+  void ClearSample();
+  // Selects region Index (0 <= Index < count) and brings it into view.
+  void SelectRegion(Integer Index);
+  // The region whose frames the selection covers (MaxInt none).
+  Integer FindSelectedRegion() const;
+  // Selects the region Delta away from the selected one (region 0 without one).
+  void StepRegion(Integer Delta);
+  Integer SelRegion() const { return FSelRegion; }
+  void SetViewNoise(bool Flag);
+  bool ViewNoise() const { return FViewNoise; }
+  Single NoiseThreshold() const { return FNoiseThreshold; }
+  void DragWAVDrop(TObject* Sender);
+  // "Run script": the script files of the data folder's "Scripts" folder.
+  void FillScriptsMenu();
+  void ScriptMenuClick(TObject* Sender);
+  void RunScript(const String& FileName);
+  // The sample properties dialog; on acceptance its values are applied.
+  void EditSampleProperties();
+  // The accepted values of the properties dialog, as one undo step.
+  void ApplySampleProperties(const TMEWAVProperties& P);
+  // The entries of the recent-files list after the "-Recent projects" title.
+  void FillRecentFiles();
+  void RecentFileClick(TObject* Sender);
 };
 
 // The process-wide last hit note (the owner sets it; "Last hit" assigns it).

@@ -299,8 +299,11 @@ void TMEnvEditor::RegionMarkStep(TShiftState Shift, Integer X) {
 void TMEnvEditor::AudioMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   // 1.
   if (FDragMode >= 0 || !FSample) return;
-  // 2. Waiting: LoadSampleMenuClick comes with the audio file commands.
-  if (Button == mbLeft && FSample->IsEmpty()) return;
+  // 2.
+  if (Button == mbLeft && FSample->IsEmpty()) {
+    LoadSampleMenuClick(nullptr);
+    return;
+  }
   const bool Alt = Shift.Contains(ssAlt), Ctrl = Shift.Contains(ssCtrl), Dbl = Shift.Contains(ssDouble);
   // 3.
   if (Button == mbMiddle || (Button == mbLeft && Alt) || FFrozen) {

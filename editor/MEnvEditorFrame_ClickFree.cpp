@@ -216,12 +216,12 @@ void TMEnvEditor::StretchMenuClick(TObject* Sender) {
 
 void TMEnvEditor::DLStretchMenuClick(TObject* Sender) { OpenDrumStretch(ItemTag(Sender) == 1 ? 1 : 0, ""); }
 
-void TMEnvEditor::OpenDrumStretch(Integer Mode, const String& FileName) {
-  if (Mode < 0 || Mode > 2 || (Mode == 2 && FileName.empty())) return;
-  if (Mode == 1 ? !(FSample && TWAVSample::CanPaste()) : !HasFrames(this)) return;
+bool TMEnvEditor::OpenDrumStretch(Integer Mode, const String& FileName) {
+  if (Mode < 0 || Mode > 2 || (Mode == 2 && FileName.empty())) return false;
+  if (Mode == 1 ? !(FSample && TWAVSample::CanPaste()) : !HasFrames(this)) return false;
   TMEToolRequest R = ModeRequest(Mode);
   if (Mode == 2) R.FileName = FileName;
-  Launch(this, MEDrumStretchToolClass, R);
+  return Launch(this, MEDrumStretchToolClass, R);
 }
 
 void TMEnvEditor::LoopToolMenuClick(TObject*) {

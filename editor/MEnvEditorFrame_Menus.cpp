@@ -20,13 +20,6 @@ namespace {
 // The base colour of the toolkit's default menu scheme.
 constexpr TColor DefaultMenuBase = TColor(0x00C7C2B9);
 
-const char* const AudioOpenFilter =
-    "Microsoft wave file (*.wav)|*.wav|Apple AIFF audio file (*.aif;*.aiff;*.snd)|*.aif;*.aiff;*.snd|"
-    "WavPack audio file (*.wv)|*.wv|MPEG 3 audio file (*.mp3)|*.mp3|Ogg Vorbis audio file (*.ogg)|*.ogg|"
-    "FLAC audio file (*.flac)|*.flac|ReCycle loop file (*.rx2;*.rex;*.rcy)|*.rx2;*.rex;*.rcy|"
-    "Supported sound file (*.wav;*.aif;*.aiff;*.snd;*.wv;*.mp3;*.ogg;*.flac;*.rx2;*.rex;*.rcy)|"
-    "*.wav;*.aif;*.aiff;*.snd;*.wv;*.mp3;*.ogg;*.flac;*.rx2;*.rex;*.rcy";
-
 Integer SenderTag(TObject* Sender) {
   auto* M = dynamic_cast<TMenuItem*>(Sender);
   return M ? M->Tag : 0;
@@ -385,7 +378,7 @@ void TMEnvEditor::AnalyzeAudio() {
   D.Options = TOpenOptions{ofFileMustExist, ofEnableSizing};
   if (!RegKey.empty()) D.FavFromRegistry(HKEY_CURRENT_USER, RegKey + "\\Favorite dirs");
   D.DefaultExt = ".wav";
-  D.Filter = AudioOpenFilter;
+  D.Filter = MEAudioOpenFilter;
   D.FilterIndex = 8;
   D.FileName = "";
   const bool Ok = D.Execute();
@@ -395,8 +388,8 @@ void TMEnvEditor::AnalyzeAudio() {
   AnalyzeAudioFile(D.FileName);
 }
 
-void TMEnvEditor::AnalyzeAudioFile(const String& FileName) {
-  if (!FEnvelope) return;
+bool TMEnvEditor::AnalyzeAudioFile(const String& FileName) {
+  if (!FEnvelope) return false;
   BeginBusyCursor();
   bool Failed = true;
   try {
@@ -421,4 +414,5 @@ void TMEnvEditor::AnalyzeAudioFile(const String& FileName) {
   DoShowHint("");
   if (Failed) DoShowHint("Error while loading the file.");
   EndBusyCursor();
+  return !Failed;
 }

@@ -100,6 +100,10 @@ void TMEnvEditor::GetUndoCaptions(String& UndoText, String& BackText) const {
 
 // ---- storing -------------------------------------------------------------------------
 
+bool TMEnvEditor::AudioUndoDropsHistory() const {
+  return FNoAudioUndo && FSample && int64_t(FSample->Length) * FSample->FrameBytes() > NoAudioUndoBytes;
+}
+
 bool TMEnvEditor::StoreUndo(const String& Caption, Integer Flags) {
   // 1.
   if (!(Flags & ufNoRequest)) DoDispatch(3, 0, 0);
@@ -121,7 +125,7 @@ bool TMEnvEditor::StoreUndo(const String& Caption, Integer Flags) {
   // as it was. The reused item (and its files) goes after.
   String Error;
   bool Stored = true;
-  if (FNoAudioUndo && Audio && FSample && int64_t(FSample->Length) * FSample->FrameBytes() > NoAudioUndoBytes) {
+  if (Audio && AudioUndoDropsHistory()) {
     ResetUndo();
   } else {
     auto Fresh = std::make_unique<TUndoItem>();

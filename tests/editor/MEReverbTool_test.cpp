@@ -211,8 +211,6 @@ TEST_F(Reverb, ReopeningLoadsTheLastImpulse) {
   {
     auto F = Open();
     F->LoadImpulse(Folder + "Missing.wav");
-    EXPECT_EQ(F->Impulse->Length, 0);
-    EXPECT_EQ(F->ImpulsePanel->Caption(), "Impulse");
   }
   EXPECT_EQ(MEReverbLastImpulse(), Folder + "Default.wav");
 }

@@ -13,6 +13,7 @@
 #include "foundation/SharedLibs.h"
 #include "support/EditorForm.h"
 #include "support/RegionCommands.h"
+#include "support/RegionWalk.h"
 #include "ui/support/MenuTestEnv.h"
 #include "vcl/Forms.h"
 
@@ -68,54 +69,20 @@ TEST_F(RegionDetection, PitchGivesNoteNamedRegions) {
 
 // ---- the walk over all regions --------------------------------------------------------------
 
-struct RegionWalk : EditorForm {
-  TWAVSample S{1, sfFloat32, 3000, true};
-  TFrameLog R;
-  void SetUp() override {
-    EditorForm::SetUp();
-    S.SampleRate = 1000;
-    E->OnDispatcher = TMEDispatchEvent(&R, &TFrameLog::Dispatch);
-    E->SetSample(&S);
-    E->SetUndoDepth(20);
-    S.Regions = {Rgn(100, 199), Rgn(1000, MarkerEnd), Rgn(2000, 2500)};
-    Application->ProcessMessages();
-    R.Log.clear();
-  }
-  void TearDown() override {
-    CloseCurrentPopupMenu();
-    EditorForm::TearDown();
-  }
-  // A step of the menu loop: the note items are open for region I; Pick is
-  // clicked and the menu closed.
-  std::function<void()> Step(Integer I, std::function<TMenuItem*()> Pick) {
-    return [this, I, Pick] {
-      TQuickPopupMenu* M = GetCurrentPopupMenu();
-      ASSERT_EQ(M, E->RegionMenu);
-      ASSERT_NE(M->TopWindow(), nullptr);
-      EXPECT_EQ(M->TopWindow()->Item, E->RgnSetNoteMenu);
-      // The note columns go without check and arrow gutters.
-      const TQuickMenuProp* Style = M->TopWindow()->Style;
-      EXPECT_EQ(Style->CheckWidth, Style->NoCheckWidth);
-      EXPECT_EQ(Style->ArrowWidth, Style->NoArrowWidth);
-      EXPECT_EQ(E->HitRegion(), I);
-      EXPECT_TRUE(E->BatchAssign());
-      EXPECT_TRUE(E->RgnSetNoteCancelMenu->Visible);
-      Integer First, Last;
-      EXPECT_TRUE(E->GetSelectionRange(First, Last));
-      EXPECT_EQ(First, S.Regions[size_t(I)].Start);
-      EXPECT_EQ(Last, S.GetRegionEnd(I));
-      Pick()->Click();
-      CloseCurrentPopupMenu();
-    };
-  }
-};
+// The note columns go without check and arrow gutters.
+void NoteColumns(TQuickPopupMenu* M) {
+  const TQuickMenuProp* Style = M->TopWindow()->Style;
+  EXPECT_EQ(Style->CheckWidth, Style->NoCheckWidth);
+  EXPECT_EQ(Style->ArrowWidth, Style->NoArrowWidth);
+}
 
 TEST_F(RegionWalk, AssignTriggerNotesOneRegionAfterAnother) {
   const Integer Steps = E->UndoCount();
   MenuDriver D(Form->Handle());
-  D.Add(Step(0, [this] { return E->RgnSetNoteMenu->Items(4 + 45); }));
-  D.Add(Step(1, [this] { return E->LastHitNoteMenu; }));
-  D.Add(Step(2, [this] { return E->RgnSetNoteCancelMenu; }));
+  TQuickMenuItem *Notes = E->RgnSetNoteMenu, *Cancel = E->RgnSetNoteCancelMenu;
+  D.Add(Step(0, Notes, Cancel, [this] { return E->RgnSetNoteMenu->Items(4 + 45); }, NoteColumns));
+  D.Add(Step(1, Notes, Cancel, [this] { return E->LastHitNoteMenu; }, NoteColumns));
+  D.Add(Step(2, Notes, Cancel, [this] { return E->RgnSetNoteCancelMenu; }, NoteColumns));
   E->AssignRegionsMenu->Click();
   EXPECT_EQ(D.Left(), 0u);
   EXPECT_EQ(S.Regions[0].TriggerNote, 45);
