@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "FftwOverlapSave.h"
 #include "RatioReport.h"
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_FFT.h"
@@ -65,44 +66,15 @@ void BM_FFTFilterOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_FFTFilterOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Overlap-save with the filter's block and hop: N = 2^order(K + 32768),
-// H = N - K + 1, the impulse's spectrum computed once per run.
+// The same convolution on FFTW (FftwOverlapSave.h).
 void BM_FFTFilterFftw(benchmark::State& state) {
   const TSignals& s = Signals();
-  const Integer k = kImpulse, n = 1 << FFTOrderForSize(k + 32768), hop = n - k + 1, bins = n / 2 + 1;
-  float* x = fftwf_alloc_real((size_t)n);
-  fftwf_complex* X = fftwf_alloc_complex((size_t)bins);
-  fftwf_complex* H = fftwf_alloc_complex((size_t)bins);
-  const fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, x, X, FFTW_ESTIMATE);
-  const fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, X, x, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
-  std::vector<float> out((size_t)kFrames * 2);
-  const float gain = 0.5f / (float)n;
+  TFftwOverlapSave f(s.Impulse);
+  std::vector<float> out;
   for (auto _ : state) {
-    std::fill(x, x + n, 0.0f);
-    std::copy(s.Impulse.begin(), s.Impulse.end(), x);
-    fftwf_execute_dft_r2c(fwd, x, H);
-    for (int64_t g = -(int64_t)(k - 1); g <= kFrames - 1; g += hop) {
-      const int64_t a = std::max<int64_t>(g, 0), b = std::min<int64_t>(g + n - 1, kFrames - 1);
-      for (int c = 0; c < 2; ++c) {
-        std::fill(x, x + n, 0.0f);
-        for (int64_t f = a; f <= b; ++f) x[f - g] = s.Source[(size_t)(f * 2 + c)];
-        fftwf_execute_dft_r2c(fwd, x, X);
-        for (Integer i = 0; i < bins; ++i) {
-          const std::complex<float> p = std::complex<float>(X[i][0], X[i][1]) * std::complex<float>(H[i][0], H[i][1]);
-          X[i][0] = p.real(), X[i][1] = p.imag();
-        }
-        fftwf_execute_dft_c2r(inv, X, x);
-        const int64_t at = g + k - 1;
-        for (Integer i = 0; i < hop && at + i < kFrames; ++i) out[(size_t)((at + i) * 2 + c)] = x[k - 1 + i] * gain;
-      }
-    }
+    f.Run(s.Source, kFrames, 2, out);
     benchmark::DoNotOptimize(out.data());
   }
-  fftwf_destroy_plan(fwd);
-  fftwf_destroy_plan(inv);
-  fftwf_free(x);
-  fftwf_free(X);
-  fftwf_free(H);
 }
 BENCHMARK(BM_FFTFilterFftw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

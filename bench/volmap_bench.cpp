@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RatioReport.h"
+#include "StereoMatrixRef.h"
 #include "audio/WAV.h"
 #include "audio/dsp/DSP_Mixing.h"
 #include "editor/MEnvEditorFrame_Audio.h"
@@ -86,19 +87,7 @@ BENCHMARK(BM_ApplyRef)->Unit(benchmark::kMillisecond);
 
 void BM_FixedGain(benchmark::State& State) {
   TBench& B = Bench();
-  const TStereoGainMatrix g = B.Gains[Frames / 2];
-  for (auto _ : State) {
-    State.PauseTiming();
-    B.Restore();
-    State.ResumeTiming();
-    Single* d = reinterpret_cast<Single*>(B.S->Data);
-    for (Integer i = 0; i < Frames; ++i) {
-      const Single l = d[2 * i], r = d[2 * i + 1];
-      d[2 * i] = g.LeftToLeft * l + g.RightToLeft * r;
-      d[2 * i + 1] = g.LeftToRight * l + g.RightToRight * r;
-    }
-    benchmark::DoNotOptimize(d);
-  }
+  FixedMatrixEachRun(State, reinterpret_cast<Single*>(B.S->Data), Frames, B.Gains[Frames / 2], [&] { B.Restore(); });
 }
 BENCHMARK(BM_FixedGain)->Unit(benchmark::kMillisecond);
 

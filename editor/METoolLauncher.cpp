@@ -2,11 +2,13 @@
 
 #include <map>
 
+#include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
 #include "editor/MEBlurTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
+#include "editor/MELoopTool.h"
 #include "editor/MEMP3Options.h"
 #include "editor/MEOggOptions.h"
 #include "editor/MEReverbTool.h"
@@ -70,6 +72,8 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEBlurToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEBlurTool(E); });
   RegisterMEToolOpener(MEReverbToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEReverbTool(E); });
+  RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
+  RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
   RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
   RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "audio/MIDIFileParser.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -63,7 +64,17 @@ void PMixMonoToStereoRamp(const Single* S, Single* D, Integer Count, Single L, S
 }
 
 void PMixMonoGain(const Single* S, Single* D, Integer Count, Single G) {
-  for (Integer i = 0; i < Count; ++i) D[i] += G * S[i];
+  // Buffers apart (or one buffer) take four values at once, with the same
+  // rounding; overlapping ones keep the value-by-value order.
+  const auto s = reinterpret_cast<std::uintptr_t>(S), d = reinterpret_cast<std::uintptr_t>(D);
+  const std::uintptr_t n = std::uintptr_t(std::max<Integer>(Count, 0)) * sizeof(Single);
+  Integer i = 0;
+  if (s == d || s + n <= d || d + n <= s) {
+    const __m128 g = _mm_set1_ps(G);
+    for (; i + 4 <= Count; i += 4)
+      _mm_storeu_ps(D + i, _mm_add_ps(_mm_loadu_ps(D + i), _mm_mul_ps(g, _mm_loadu_ps(S + i))));
+  }
+  for (; i < Count; ++i) D[i] += G * S[i];
 }
 
 void PScaleMono(const Single* S, Single* D, Integer Count, Single G) {

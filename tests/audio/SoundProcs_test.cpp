@@ -42,6 +42,23 @@ TEST(SoundProcsKernels, MixingAccumulatesAndScalingOverwrites) {
   EXPECT_EQ(mono[1], 3.5f);
 }
 
+// The mono mix against value-by-value arithmetic, bit for bit: buffers
+// apart, one buffer, and overlaps either way (which read mixed values).
+TEST(SoundProcsKernels, MonoMixMatchesValueByValueOrder) {
+  struct TCase { int SourceAt, DestAt, Count; };
+  const TCase Cases[] = {{0, 40, 23}, {0, 0, 19}, {0, 2, 21}, {2, 0, 21}, {0, 5, 17}, {5, 0, 3}};
+  for (const TCase& c : Cases) {
+    std::vector<float> Got(64), Want;
+    for (size_t i = 0; i < Got.size(); ++i) Got[i] = std::sin(float(i) * 0.7f) * 3.1f;
+    Want = Got;
+    const float G = 0.3f;
+    MixMonoGain(Got.data() + c.SourceAt, Got.data() + c.DestAt, c.Count, G);
+    for (int i = 0; i < c.Count; ++i) Want[size_t(c.DestAt + i)] += G * Want[size_t(c.SourceAt + i)];
+    for (size_t i = 0; i < Got.size(); ++i)
+      ASSERT_EQ(BitsOf(Got[i]), BitsOf(Want[i])) << c.SourceAt << "->" << c.DestAt << " at " << i;
+  }
+}
+
 TEST(SoundProcsKernels, RampsUseStartPlusStepPerFrame) {
   const float ones[6] = {1, 1, 1, 1, 1, 1};
   float d[6] = {};

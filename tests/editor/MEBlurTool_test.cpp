@@ -12,6 +12,10 @@
 
 namespace {
 struct Blur : AudioToolDialog {
+  void SetUp() override {
+    AudioToolDialog::SetUp();
+    E->SetCFEditing(false);
+  }
   std::unique_ptr<TMEBlurToolForm> Open() {
     auto F = std::make_unique<TMEBlurToolForm>(Application);
     F->Setup(E);

@@ -15,6 +15,7 @@ struct Reverb : AudioToolDialog {
   String Folder;
   void SetUp() override {
     AudioToolDialog::SetUp();
+    E->SetCFEditing(false);
     std::filesystem::create_directories(Dir / "Data" / "Reverb");
     Folder = EditorImpulseFolder();
     MEReverbLastImpulse().clear();

@@ -19,11 +19,12 @@
 #include "editor/METoolLauncher.h"
 #include "foundation/SharedLibs.h"
 #include "graphics/QuickFont.h"
-#include "support/EditorTest.h"
 #include "support/FrameWithMap.h"
 #include "support/ScratchTmpDir.h"
 #include "ui/QuickControls.h"
 #include "ui/QuickDispMetrics.h"
+#include "display/Headless.h"
+#include "vcl/Forms.h"
 #include "win/WinDragDrop.h"
 #include "win/WinShellDialogs.h"
 
@@ -43,6 +44,12 @@ struct TLe {
     return *this;
   }
 };
+
+// The colour of a pixel of a 24- or 32-bit surface.
+uint32_t Rgb(TDIB* D, Integer X, Integer Y) {
+  const uint8_t* p = D->GetPixelAddress(X, Y);
+  return p[0] | p[1] << 8 | uint32_t(p[2]) << 16;
+}
 
 // The bytes of the first chunk Id of a RIFF image (id and size included); empty when none.
 ByteVec Chunk(const ByteVec& File, const char* Id) {
@@ -411,12 +418,12 @@ TEST_F(Shown, ThePNGIsTheViewOverItsDescription) {
   const auto V = PaintedView();
   Integer Differ = 0, Lit = 0;
   for (Integer y = 0; y < H; ++y)
-    for (Integer x = 0; x < W; ++x) Differ += ((::At(&P, x, y) ^ ::At(V.get(), x, y)) & 0xFFFFFF) != 0;
+    for (Integer x = 0; x < W; ++x) Differ += ((Rgb(&P, x, y) ^ Rgb(V.get(), x, y)) & 0xFFFFFF) != 0;
   for (Integer y = H; y < H + 18; ++y)
-    for (Integer x = 0; x < W; ++x) Lit += ::At(&P, x, y) != 0;
+    for (Integer x = 0; x < W; ++x) Lit += Rgb(&P, x, y) != 0;
   EXPECT_EQ(Differ, 0);
   EXPECT_GT(Lit, 50) << "the description in the strip";
-  EXPECT_EQ(::At(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
+  EXPECT_EQ(Rgb(&P, 1, H + 9), 0u) << "the text starts 3 pixels in";
   EXPECT_TRUE(Boxes.empty());
 }
 
@@ -442,7 +449,7 @@ TEST_F(Shown, TheJPEGLoadsBack) {
   for (Integer y = 0; y < H; ++y)
     for (Integer x = 0; x < W; ++x)
       for (int c = 0; c < 3; ++c)
-        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((::At(V.get(), x, y) >> (8 * c)) & 0xFF));
+        Err += std::abs(int(Px[(size_t(y) * w + x) * 4 + c]) - int((Rgb(V.get(), x, y) >> (8 * c)) & 0xFF));
   EXPECT_LT(Err / (W * H * 3), 8.0);
 }
 
@@ -653,14 +660,41 @@ TEST_F(Files, AScoreOnAPlainEnvelope) {
 }
 
 TEST_F(Files, TheTargetFollowsTheFramesWindow) {
+  namespace hl = orbit::headless;
+  hl::SetScreen({orbit::MonitorConfig{RECT{0, 0, 1000, 600}, RECT{0, 0, 1000, 560}, 96}});
   auto* Form = new TForm(nullptr);
-  Form->SetBounds(0, 0, 400, 300);
+  Form->SetBounds(100, 100, 400, 300);
   E->SetParent(Form);
+  E->SetBounds(0, 0, 400, 300);
   Form->Show();
-  Application->ProcessMessages();
+  auto* Other = new TForm(nullptr);
+  Other->SetBounds(600, 0, 200, 200);
+  Other->Show();
+  hl::ProcessMessages();
   EXPECT_EQ(E->DropFileTarget->Target(), E);
+  // A state file dragged from elsewhere onto the frame's window.
+  TMMap Dragged;
+  ThreePoints(Dragged);
+  Dragged.Points[2].Level = 0.375f;
+  const fs::path F = Dir / "dragged.fnv";
+  ASSERT_EQ(Dragged.LoadOrSaveFile(F.string(), true), esOk);
+  dragdrop::TDropFileSource Source(nullptr);
+  Source.Files->Add(F.string());
+  POINT Origin{0, 0};
+  ClientToScreen(E->Handle(), &Origin);
+  hl::MouseMove(650, 50);
+  hl::MouseDown();
+  hl::ProcessMessages();
+  hl::WhileDragging([=] { hl::MouseMove(Origin.x + 20, Origin.y + 20); });
+  hl::WhileDragging([] { hl::MouseUp(); });
+  EXPECT_EQ(Source.Execute(), dragdrop::drDropCopy);
+  EXPECT_EQ(Bytes(Map), Bytes(Dragged));
+  EXPECT_EQ(UndoCaption(), "Undo load state");
+  // Without its window the frame takes no drops.
   E->SetParent(nullptr);
   EXPECT_EQ(E->DropFileTarget->Target(), nullptr);
   delete Form;
+  delete Other;
+  hl::ProcessMessages();
 }
 }  // namespace
