@@ -11,6 +11,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "foundation/QuickRegistry.h"
 #include "ui/MyTransBtn.h"
@@ -116,5 +117,17 @@ bool RunMETool(TMEnvEditor* Editor) {
     throw;
   }
   delete Form;
+  return Ok;
+}
+
+// The opening of a dialog without Apply: Form (created by the caller) set up
+// by Setup, run, handed to OnAccepted when accepted and freed; true when
+// accepted.
+template <class F, class S>
+bool RunMEDialog(F* Form, S&& Setup, const std::function<void(TObject* Dialog)>& OnAccepted) {
+  const std::unique_ptr<F> Hold(Form);
+  Setup(Form);
+  const bool Ok = RunModalDialog(Form) == mrOk;
+  if (Ok && OnAccepted) OnAccepted(Form);
   return Ok;
 }

@@ -5,7 +5,9 @@
 #include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
 #include "editor/MEBlurTool.h"
+#include "editor/MEClawTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEDrumStretchTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MELoopTool.h"
@@ -14,6 +16,7 @@
 #include "editor/MEReverbTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
+#include "editor/MEStretchTool.h"
 #include "editor/MEWAVProp.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
@@ -78,4 +81,10 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
   RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
   RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
+  RegisterMEToolOpener(MEStretchToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest& R) { return OpenMEStretchTool(E, R.Mode); });
+  RegisterMEToolOpener(MEClawToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEClawTool(E); });
+  RegisterMEToolOpener(MEDrumStretchToolClass, [](TMEnvEditor* E, const TMEToolRequest& R) {
+    return OpenMEDrumStretchTool(E, R.Mode, R.FileName);
+  });
 }
