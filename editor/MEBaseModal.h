@@ -60,6 +60,18 @@ class TMEBaseModalForm : public TVectorForm {
   void PreviewSelection(const std::function<void(TWAVSample& Sample)>& Process);
   // The value hint of a tool's control, through the frame's hint event.
   void ShowValueHint(const String& Text);
+  // An audio tool's Apply: with Final the frame's undo step UndoCaption
+  // (when it cannot be stored nothing more happens); with Process, in a
+  // frame update bracket (all flags), Op on the frame's sample and
+  // selection, then the view refreshed.
+  void ApplyToSelection(const String& UndoCaption, bool Process, bool Final,
+                        const std::function<void(TWAVSample* Sample, Integer First, Integer Last)>& Op);
+  // Whether the frame's selection is its whole sample (or it has none).
+  bool SelectionIsWholeSample() const;
+  // An editor embedded in the dialog shows its hints through the frame's
+  // hint event and keeps its settings under the frame's key + "\" + the
+  // form's name.
+  void LinkEmbeddedEditor(TMEnvEditor* Embedded);
   // Whether the form is resizable (its size limits differ).
   bool Resizable() const;
 };

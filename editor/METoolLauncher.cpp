@@ -4,6 +4,7 @@
 
 #include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
+#include "editor/MEBlurTool.h"
 #include "editor/MEClawTool.h"
 #include "editor/MEDecimateTool.h"
 #include "editor/MEDrumStretchTool.h"
@@ -12,6 +13,7 @@
 #include "editor/MELoopTool.h"
 #include "editor/MEMP3Options.h"
 #include "editor/MEOggOptions.h"
+#include "editor/MEReverbTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
 #include "editor/MEStretchTool.h"
@@ -70,6 +72,9 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEBlurToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEBlurTool(E); });
+  RegisterMEToolOpener(MEReverbToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEReverbTool(E); });
   RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
   RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);

@@ -124,4 +124,38 @@ inline void FitPanels(TMEBaseModalForm* Form, Integer Bottom) {
   Form->FixMinMaxToClient();
 }
 
+// A top-aligned collapsible box with a caption, Height high at Top.
+constexpr Integer BoxCaptionHeight = 17;
+inline TVectorPanel* CaptionBox(TMEBaseModalForm* F, const char* Name, const char* Caption, Integer Top,
+                                Integer Height) {
+  auto* Box = new TVectorPanel(F);
+  Box->SetName(Name);
+  Box->QuickFont()->SetName("P_Normal");
+  Box->QuickFont()->SetColor(0xD3CEC9);
+  Box->SetBorderStyle(TQuickBorderStyle::bsFlatSingle);
+  Box->SetCaptionHeight(BoxCaptionHeight);
+  Box->SetCaption(Caption);
+  Box->SetScrollOptions(TQuickScrollBoxOptions{sbCollapsible, sbCollapseArrowOnly, sbAutoPadding});
+  Box->SetAlign(alTop);
+  Box->SetBounds(0, Top, F->ClientWidth(), Height);
+  Box->SetParent(F);
+  return Box;
+}
+
+// A check box of row Row (rows from the box's top), right of the labels, checked.
+inline TVectorCheckBox* CheckRow(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                                 Integer Row, Integer Left = 82) {
+  auto* b = new TVectorCheckBox(Owner);
+  b->SetName(Name);
+  b->SetBounds(Left, 4 + Row * RowHeight, 190, 17);
+  b->CheckSize = 9;
+  b->UpdateCheckSize();
+  b->QuickFont()->SetName("P_Normal");
+  b->QuickFont()->SetColor(0xD3CEC9);
+  b->SetCaption(Caption);
+  b->SetChecked(true);
+  b->SetParent(Parent);
+  return b;
+}
+
 }  // namespace metool
