@@ -378,9 +378,11 @@ long double WindowCos(long double x) {
   // pi/2 in two parts, so that x - j pi/2 keeps the extended precision.
   constexpr long double kHalfPiHi = 1.5707963267341256141662597656250000L;  // 26 bits
   constexpr long double kHalfPiLo = 6.0771005065061926014751442098584493e-11L;
-  const long double j = std::nearbyint(x / (kPi / 2));
+  // The nearest quarter turn (x >= 0); a neighbour would only cost speed.
+  const long long q = static_cast<long long>(x * (2 / kPi) + 0.5L);
+  const long double j = static_cast<long double>(q);
   const long double r = (x - j * kHalfPiHi) - j * kHalfPiLo;
-  switch (static_cast<long long>(j) & 3) {
+  switch (q & 3) {
     case 0: return std::cos(r);
     case 1: return -std::sin(r);
     case 2: return -std::cos(r);
@@ -401,8 +403,9 @@ Double FillWindow(Single* Values, Integer N, Integer Kind, Double P) {
   }
   const long double d = N - 1;
   const long double h = d / 2;
+  // The sums are symmetric about the centre: the second half mirrors the first.
   auto cosSum = [&](std::initializer_list<long double> a) {
-    for (Integer i = 0; i < N; ++i) {
+    for (Integer i = 0; i <= (N - 1) / 2; ++i) {
       const long double x = 2 * kPi * i / d;
       long double w = 0;
       int k = 0;
@@ -410,7 +413,7 @@ Double FillWindow(Single* Values, Integer N, Integer Kind, Double P) {
         w += ((k & 1) ? -c : c) * WindowCos(k * x);
         ++k;
       }
-      Values[i] = (Single)w;
+      Values[i] = Values[N - 1 - i] = (Single)w;
     }
   };
   switch (Kind) {

@@ -210,7 +210,8 @@ TEST(SoundProcsStartup, ConstantsAndDefaultQuality) {
 // ---- windows -----------------------------------------------------------------
 
 // The cosine-sum windows, bit for bit, against extended-precision cosines
-// taken directly (the window reduces their arguments itself).
+// taken directly at every value (the window reduces their arguments itself
+// and mirrors its first half).
 TEST(SoundProcsWindows, CosineSumsMatchDirectExtendedCosines) {
   struct TCase { int Kind; std::vector<long double> A; };
   const TCase Cases[] = {{2, {0.5L, 0.5L}},
@@ -218,7 +219,7 @@ TEST(SoundProcsWindows, CosineSumsMatchDirectExtendedCosines) {
                          {8, {0.21557895L, 0.41663158L, 0.277263158L, 0.083578947L, 0.006947368L}}};
   const long double Pi = 3.14159265358979323846264338327950288L;
   for (const TCase& c : Cases)
-    for (int N : {2, 3, 1000, 4097, 65538}) {
+    for (int N : {2, 3, 1000, 4097, 65538, 262146}) {
       std::vector<float> w(static_cast<size_t>(N));
       FillWindow(w.data(), N, c.Kind, 0);
       for (int i = 0; i < N; ++i) {
