@@ -38,6 +38,13 @@ void ResetFPState() {
   ResetSSE();
 }
 
+// A plug-in's output value; NaN and infinities become 0.
+inline Single Finite(Single V) {
+  uint32_t Bits;
+  std::memcpy(&Bits, &V, 4);
+  return (Bits & 0x7F800000u) == 0x7F800000u ? 0.0f : V;
+}
+
 // The busy cursor for a scope.
 struct TBusyScope {
   TBusyScope() { BeginBusyCursor(); }
@@ -290,8 +297,10 @@ bool TMEDenoiseToolForm::Process(TWAVSample* Sample, Integer First, Integer Last
     // The result goes into a block of its own and over the range only once
     // the whole range went through; channels beyond the plug-in's two pass.
     const Integer Frames = Last - First + 1;
-    std::vector<std::vector<Single>> Result;
-    if (Mode == 0) Result.assign(size_t(Ch), std::vector<Single>(size_t(Frames), 0.0f));
+    // Every frame of the range is written in the loop: no zeroing.
+    std::vector<std::unique_ptr<Single[]>> Result;
+    if (Mode == 0)
+      for (Integer c = 0; c < Ch; ++c) Result.emplace_back(new Single[size_t(Frames)]);
     // 7.
     ThreadProgressText = Mode == 1 ? "Analyzing..." : "Denoising...";
     // 8.
@@ -300,30 +309,33 @@ bool TMEDenoiseToolForm::Process(TWAVSample* Sample, Integer First, Integer Last
     do {
       const int64_t ChunkEnd = std::min<int64_t>(End, P + ChunkFrames - 1);
       const Integer N = Integer(ChunkEnd - P + 1);
-      for (auto& b : In) std::fill(b.begin(), b.end(), 0.0f);
       const int64_t ReadEnd = std::min<int64_t>(ChunkEnd, Sample->Length - 1);
+      // Frames beyond the sample's end are silence.
+      if (ReadEnd < ChunkEnd)
+        for (auto& b : In) std::fill(b.begin(), b.end(), 0.0f);
       if (ReadEnd >= P) Sample->ReadChannels(ReadP.data(), Integer(P), Integer(ReadEnd));
-      std::fill(Out[0].begin(), Out[0].end(), 0.0f);
-      std::fill(Out[1].begin(), Out[1].end(), 0.0f);
       orbit::win::GuardedCall([&] { Plugin->ProcessFloat(InP, OutP, N); });
       if (Mode == 0) {
-        for (Integer k = 0; k < N; ++k) {
-          const int64_t Dest = P + k - L;
-          if (Dest >= First && Dest <= Last)
-            for (Integer c = 0; c < std::min<Integer>(Ch, 2); ++c) {
-              const Single v = Out[size_t(c)][size_t(k)];
-              Result[size_t(c)][size_t(Dest - First)] = std::isfinite(v) ? v : 0.0f;
-            }
-          if (P + k <= Last)
-            for (Integer c = 2; c < Ch; ++c) Result[size_t(c)][size_t(P + k - First)] = In[size_t(c)][size_t(k)];
+        // Output frame k belongs to frame P + k - L; those before First are skipped.
+        const int64_t K0 = std::max<int64_t>(0, First + int64_t(L) - P);
+        const int64_t K1 = std::min<int64_t>(N, Last + int64_t(L) - P + 1);
+        for (Integer c = 0; c < std::min<Integer>(Ch, 2); ++c) {
+          const Single* o = Out[size_t(c)].data();
+          Single* d = Result[size_t(c)].get();
+          const int64_t Base = P - L - First;
+          for (int64_t k = K0; k < K1; ++k) d[Base + k] = Finite(o[k]);
         }
+        // Channels beyond the plug-in's two keep their frames.
+        const int64_t Own1 = std::min<int64_t>(N, Last - P + 1);
+        for (Integer c = 2; c < Ch; ++c)
+          std::copy_n(In[size_t(c)].data(), Own1, Result[size_t(c)].get() + (P - First));
       }
       ShowThreadProgress(this, Integer(P - First), Integer(End - First));
       P += ChunkFrames;
     } while (End >= P);
     if (Mode == 0) {
       std::vector<const void*> W;
-      for (auto& r : Result) W.push_back(r.data());
+      for (auto& r : Result) W.push_back(r.get());
       Sample->WriteChannels(W.data(), First, Last);
     }
     // 10.
