@@ -186,33 +186,10 @@ void TMEDenoiseToolForm::Setup(TMEnvEditor* AEditor) {
   }
   ShowValueHint("");
   // 8.
-  EnvEditor->SetStyle(MES_Alone);
-  EnvEditor->SetPreviewColors();
-  TColor* C = EnvEditor->ColorBlock(0);
-  C[0] = LightenColor(TColor(0xFF9FA8AD), 64);
-  C[3] = LightenColor(C[0], 16);
-  EnvEditor->UpdateColors(0);
-  EnvEditor->SetViewGradient(false);
-  EnvEditor->SetPanelMask(8);
-  EnvEditor->SetGrid(0, 2, 0, 0.02, 1, 0, 0);
-  EnvEditor->SetGrid(1, 2, 0, 0.0625, 8, 0, 0);
-  EnvEditor->SetSlideButton(false);
-  EnvEditor->SetSnapButton(true);
-  EnvEditor->SetStepButton(true);
-  EnvEditor->SetEnvelope(Map);
+  StyleEQEditor(EnvEditor, LightenColor(TColor(0xFF9FA8AD), 64), Map);
   if (First) ResetMap();
   // 9.
-  if (Editor && Editor->Sample()) {
-    Scope = std::make_unique<THQWAVScope>(nullptr);
-    Scope->ScopeFlags |= 1;
-    Scope->SetViewMode(1);
-    Scope->Sample = Editor->Sample();
-    Scope->LevelRange = 120;
-    Scope->LoadGradient(EditorDataFolder() + "Artwork" + PathDelim + "EQ.bmp");
-    Scope->SpanLimit = 16384;
-    Scope->SetFFTSize(2048, 0);
-    if (THQWAVScope* F = Editor->Scope()) Scope->Weighting = F->Weighting;
-  }
+  Scope = MakeEQScope(Editor);
   // 10.
   SaveRestoreState(false);
   ScaleWheelChange(ScaleWheel);
@@ -458,12 +435,7 @@ void TMEDenoiseToolForm::ClickSensWheelChange(TObject*) {
 
 void TMEDenoiseToolForm::ScaleWheelChange(TObject*) {
   if (!Map) return;
-  {
-    TMEUpdateScope Points(EnvEditor, MEUpdate_Points);
-    Map->ToFrequencies();
-    InitEQScale(Map->Scale, Map->Rate, ScaleWheel->Value / 256.0);
-    Map->ToScalePositions(true);
-  }
+  RescaleEQMap(EnvEditor, *Map, ScaleWheel->Value / 256.0);
   DrawBackground();
   EnvEditor->InvalidateView();
 }

@@ -1,7 +1,7 @@
 #include "resources/editor/MEDenoiseToolForm.h"
 
 #include "editor/MEDenoiseTool.h"
-#include "resources/editor/METoolLayout.h"
+#include "resources/editor/MEAudioToolLayout.h"
 
 using namespace metool;
 
@@ -23,18 +23,8 @@ TVectorPanel* StagePanel(TMEDenoiseToolForm* F, const char* Name, const char* Ca
 
 TVectorCheckBox* Check(TMEDenoiseToolForm* F, TWinControl* Parent, const char* Name, const char* Caption,
                        const char* Hint, TRect R, bool Checked, void (TMEDenoiseToolForm::*Click)(TObject*)) {
-  auto* b = new TVectorCheckBox(F);
-  b->SetName(Name);
+  TVectorCheckBox* b = RowCheck(F, Parent, Name, Caption, R.Left, 0, Checked, Hint, Click);
   b->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
-  b->CheckSize = 9;
-  b->UpdateCheckSize();
-  b->QuickFont()->SetName("P_Normal");
-  b->QuickFont()->SetColor(0xD3CEC9);
-  b->SetCaption(Caption);
-  b->SetHint(Hint);
-  b->SetChecked(Checked);
-  b->OnClick = TNotifyEvent(F, Click);
-  b->SetParent(Parent);
   return b;
 }
 
