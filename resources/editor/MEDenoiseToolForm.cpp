@@ -49,10 +49,12 @@ void LoadMEDenoiseToolForm(TMEDenoiseToolForm* F) {
 
   // The denoiser's panel holds the curve editor over the spectrum; the
   // declipper and the declicker sit side by side under it.
-  constexpr Integer W = 584, Top = 26, DenH = 330, StageH = 60;
+  // Both rows are top-aligned: the button row hangs below them.
+  constexpr Integer W = 584, Top = 26, StageH = 60, DenH = 475 - Top - StageH - 30;
   auto* Den = StagePanel(F, "DenPanel", "Denoiser", TRect{0, Top, W, Top + DenH});
+  Den->SetAlign(alTop);
   F->DenPanel = Den;
-  F->UseDenBox = Check(F, Den, "UseDenBox", "", "|Enable denoiser", TRect{4, 2, 16, 15}, true,
+  F->UseDenBox = Check(F, Den, "UseDenBox", "", "|Enable denoiser", TRect{74, 2, 88, 15}, true,
                        &TMEDenoiseToolForm::UseDenBoxClick);
   F->NoiseOnlyBox = Check(F, Den, "NoiseOnlyBox", "Output noise only", "|Output noise only",
                           TRect{W - 140, 2, W - 8, 15}, false, &TMEDenoiseToolForm::NoiseOnlyBoxClick);
@@ -75,17 +77,23 @@ void LoadMEDenoiseToolForm(TMEDenoiseToolForm* F) {
   F->ScaleWheel->OnMouseDown = TMouseEvent(F, &TMEDenoiseToolForm::ScaleWheelMouseDown);
   F->ScaleWheel->OnMouseUp = TMouseEvent(F, &TMEDenoiseToolForm::ScaleWheelMouseUp);
 
-  const Integer StageTop = Top + DenH + 2;
-  auto* Clip = StagePanel(F, "ClipPanel", "Declipper", TRect{0, StageTop, W / 2 - 1, StageTop + StageH});
+  auto* Stages = new TVectorPanel(F);
+  Stages->SetName("StagesBox");
+  Stages->SetAlign(alTop);
+  Stages->SetBounds(0, Top + DenH, W, StageH);
+  Stages->SetParent(F);
+  auto* Clip = StagePanel(F, "ClipPanel", "Declipper", TRect{0, 0, W / 2 - 1, StageH});
+  Clip->SetParent(Stages);
   F->ClipPanel = Clip;
-  F->UseClipBox = Check(F, Clip, "UseClipBox", "", "|Enable declipper", TRect{4, 2, 16, 15}, false,
+  F->UseClipBox = Check(F, Clip, "UseClipBox", "", "|Enable declipper", TRect{74, 2, 88, 15}, false,
                         &TMEDenoiseToolForm::UseDenBoxClick);
   F->ClipSensWheel = LabelledSlider(F, Clip, "ClipSensWheel", "Threshold", "|Declipper threshold", 2, 1000, 900,
                                     TRect{8, CaptionH + 8, W / 2 - 9, CaptionH + 29},
                                     &TMEDenoiseToolForm::ClipSensWheelChange);
-  auto* Click = StagePanel(F, "ClickPanel", "Declicker", TRect{W / 2 + 1, StageTop, W, StageTop + StageH});
+  auto* Click = StagePanel(F, "ClickPanel", "Declicker", TRect{W / 2 + 1, 0, W, StageH});
+  Click->SetParent(Stages);
   F->ClickPanel = Click;
-  F->UseClickBox = Check(F, Click, "UseClickBox", "", "|Enable declicker", TRect{4, 2, 16, 15}, false,
+  F->UseClickBox = Check(F, Click, "UseClickBox", "", "|Enable declicker", TRect{74, 2, 88, 15}, false,
                          &TMEDenoiseToolForm::UseDenBoxClick);
   F->ClickSensWheel = LabelledSlider(F, Click, "ClickSensWheel", "Sensivity", "|Declicker sensitivity", 3, 1000,
                                      250, TRect{8, CaptionH + 8, W / 2 - 9, CaptionH + 29},

@@ -17,7 +17,9 @@
 #include "platform/support/Watchdog.h"
 #include "probes/NoiseMendProbe.h"
 #include "support/ToolDialog.h"
+#include "ui/support/DialogDriver.h"
 #include "ui/support/Golden.h"
+#include "ui/support/Rasteriser.h"
 
 namespace {
 struct TProbe {
@@ -571,4 +573,20 @@ TEST_F(Denoise, AcquiredProfileCleansASineInNoise) {
   // The noise before the selection is left alone.
   for (Integer i = 0; i < 2 * Rate; i += 101) ASSERT_EQ(In->GetValue(i, 0), Before.GetValue(i, 0)) << i;
   E->SetSample(S.get());
+}
+
+TEST_F(Denoise, ThePicture) {
+  if (!HaveRasteriser()) GTEST_SKIP() << "no rasteriser";
+  NoiseProfile.assign(4, -60.0f);
+  RegisterMEToolOpeners();
+  Probe.Configure(&Setup);
+  Integer Width = 0;
+  Drive = [&](TMEBaseModalForm* Form) {
+    auto Pic = PictureOfShownForm(Form);
+    Width = Pic->Width;
+    SaveContactSheet("denoise", "dialog", {{"denoise dialog", Pic.get()}}, 1);
+    return Integer(mrCancel);
+  };
+  E->OpenDenoise(false);
+  EXPECT_EQ(Width, 584);
 }
