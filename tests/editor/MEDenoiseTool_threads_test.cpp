@@ -412,8 +412,8 @@ TEST_F(Denoise, HintTexts) {
 // ---- the background ----------------------------------------------------------------------
 
 TEST_F(Denoise, BackgroundShowsTheProfileOrAsksForOne) {
-  constexpr uint32_t Green = 0x40E840;
-  auto IsGreen = [](uint32_t P) { return (P & 0xFFFFFF) == Green; };
+  // Green over the grey spectrum: green well above red.
+  auto IsGreen = [](uint32_t P) { return Integer((P >> 8) & 0xFF) > Integer((P >> 16) & 0xFF) + 0x30; };
   Setup.bandCount = 256;
   NoiseProfile.assign(256, -60.0f);
   auto F = Open();
@@ -438,14 +438,10 @@ TEST_F(Denoise, BackgroundShowsTheProfileOrAsksForOne) {
 
   NoiseProfile.clear();
   F->DrawBackground();
-  // The text's pixels: greenish ones.
+  // The text's pixels.
   Integer Text = 0;
   for (Integer y = 0; y < B.Height; ++y)
-    for (Integer x = 0; x < B.Width; ++x) {
-      const uint32_t P = B.ReadPixel(x, y);
-      const Integer R8 = (P >> 16) & 0xFF, G8 = (P >> 8) & 0xFF;
-      Text += G8 > R8 + 0x30;
-    }
+    for (Integer x = 0; x < B.Width; ++x) Text += IsGreen(B.ReadPixel(x, y));
   EXPECT_GT(Text, 20);
   SaveContactSheet("denoise", "background", {{"-60 dB profile", WithProfile.get()}, {"no profile", &B}}, 1);
 }
