@@ -371,6 +371,23 @@ void MulKaiserWindow(Single* v, Integer n, Single alpha) {
 
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
+// cos of 0 <= x <= 8 pi, reduced by quarter turns first: the library's own
+// reduction of an extended argument is many times slower than the cosine.
+long double WindowCos(long double x) {
+  if (x == 0) return 1;
+  // pi/2 in two parts, so that x - j pi/2 keeps the extended precision.
+  constexpr long double kHalfPiHi = 1.5707963267341256141662597656250000L;  // 26 bits
+  constexpr long double kHalfPiLo = 6.0771005065061926014751442098584493e-11L;
+  const long double j = std::nearbyint(x / (kPi / 2));
+  const long double r = (x - j * kHalfPiHi) - j * kHalfPiLo;
+  switch (static_cast<long long>(j) & 3) {
+    case 0: return std::cos(r);
+    case 1: return -std::sin(r);
+    case 2: return -std::cos(r);
+    default: return std::sin(r);
+  }
+}
+
 }  // namespace
 
 // ---- windows and curves ---------------------------------------------------
@@ -390,7 +407,7 @@ Double FillWindow(Single* Values, Integer N, Integer Kind, Double P) {
       long double w = 0;
       int k = 0;
       for (long double c : a) {
-        w += ((k & 1) ? -c : c) * std::cos(k * x);
+        w += ((k & 1) ? -c : c) * WindowCos(k * x);
         ++k;
       }
       Values[i] = (Single)w;
@@ -872,8 +889,17 @@ void ScaleStereoByCurve(const Single* Source, Single* Dest, const Single* Gains,
 }
 
 void PeakOfFloats(const Single* Data, Integer Count, Single& Peak) {
+  // Four lanes skip NaN as the single loop does (max takes its second
+  // operand when the first is NaN).
+  const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  __m128 q = _mm_setzero_ps();
+  Integer i = 0;
+  for (; i + 4 <= Count; i += 4) q = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(Data + i), mask), q);
+  alignas(16) Single lanes[4];
+  _mm_store_ps(lanes, q);
   Single p = 0;
-  for (Integer i = 0; i < Count; ++i) {
+  for (const Single l : lanes) p = l > p ? l : p;
+  for (; i < Count; ++i) {
     const Single a = std::fabs(Data[i]);
     p = a > p ? a : p;
   }
