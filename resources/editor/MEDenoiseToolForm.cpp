@@ -13,7 +13,7 @@ TVectorPanel* StagePanel(TMEDenoiseToolForm* F, const char* Name, const char* Ca
   p->SetName(Name);
   p->QuickFont()->SetName("P_Normal");
   p->QuickFont()->SetColor(0xD3CEC9);
-  p->SetBorderStyle(TQuickBorderStyle::bsFlatSingle);
+  p->SetStyle(psSober);
   p->SetCaptionHeight(CaptionH);
   p->SetCaption(Caption);
   p->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
