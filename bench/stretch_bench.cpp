@@ -2,13 +2,13 @@
 // the binding and the library's stand-in, against Rubber Band called
 // directly with the same options (target: ours <= 1.15x).
 #include <benchmark/benchmark.h>
-#include <rubberband/RubberBandStretcher.h>
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "RatioReport.h"
+#include "RubberBandRun.h"
 #include "audio/dsp/DSP_Stretching.h"
 #include "ProductLibraries.h"
 
@@ -22,17 +22,6 @@ constexpr double kRatio = 1.25;
 const int kOut = (int)std::lround(kIn * kRatio);
 std::vector<float> Source;  // interleaved stereo
 
-void MakeSource() {
-  Source.resize(2 * (size_t)kIn);
-  uint32_t seed = 1;
-  for (int i = 0; i < kIn; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const float noise = (float)(seed >> 8) / 16777216.0f - 0.5f;
-    const float beat = (i % 22050) < 400 ? noise : 0.0f;
-    Source[2 * (size_t)i] = (float)(0.4 * std::sin(i * 0.031) + 0.3 * beat);
-    Source[2 * (size_t)i + 1] = (float)(0.4 * std::sin(i * 0.047) + 0.3 * beat);
-  }
-}
 
 // Mode index 0: the engine's default mode (fast engine, crisp transients).
 void BM_StretchOurs(benchmark::State& state) {
@@ -56,29 +45,9 @@ void BM_StretchRubberBand(benchmark::State& state) {
                                                RubberBandStretcher::OptionPitchHighConsistency |
                                                RubberBandStretcher::OptionEngineFaster |
                                                RubberBandStretcher::OptionTransientsCrisp;
-  constexpr int kChunk = 1024;
-  std::vector<float> left(kChunk), right(kChunk), outL((size_t)kOut + 8192), outR((size_t)kOut + 8192);
+  std::vector<float> outL, outR;
   for (auto _ : state) {
-    RubberBandStretcher rb(kRate, 2, options, kRatio, 1.0);
-    rb.setMaxProcessSize(kChunk);
-    size_t got = 0;
-    auto collect = [&] {
-      for (int a = rb.available(); a > 0 && got < (size_t)kOut; a = rb.available()) {
-        float* o[2] = {outL.data() + got, outR.data() + got};
-        got += rb.retrieve(o, std::min((size_t)a, outL.size() - got));
-      }
-    };
-    for (int at = 0; at < kIn && got < (size_t)kOut; at += kChunk) {
-      const int n = std::min(kChunk, kIn - at);
-      for (int i = 0; i < n; ++i) {
-        left[(size_t)i] = Source[2 * (size_t)(at + i)];
-        right[(size_t)i] = Source[2 * (size_t)(at + i) + 1];
-      }
-      const float* in[2] = {left.data(), right.data()};
-      rb.process(in, (size_t)n, at + n >= kIn);
-      collect();
-    }
-    collect();
+    RubberBandStretch(Source, kIn, kOut, kRate, kRatio, options, outL, outR);
     benchmark::DoNotOptimize(outL.data());
   }
 }
@@ -87,7 +56,7 @@ BENCHMARK(BM_StretchRubberBand)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  MakeSource();
+  Source = StereoBeatSource(kIn);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -102,6 +102,32 @@ void TMEBaseModalForm::ShowValueHint(const String& Text) {
   if (Editor) Editor->DoShowHint(Text);
 }
 
+void TMEBaseModalForm::ApplyToSelection(const String& UndoCaption, bool Process, bool Final,
+                                        const std::function<void(TWAVSample*, Integer, Integer)>& Op) {
+  if (!Editor) return;
+  // A step that cannot be stored stops the command (the frame said why).
+  if (Final && !Editor->SaveUndo(UndoCaption, 0)) return;
+  if (!Process) return;
+  TMEUpdateScope Scope(Editor, MEUpdate_All);
+  Integer First = 0, Last = 0;
+  Editor->GetSelectionRange(First, Last);
+  if (Op) Op(Editor->Sample(), First, Last);
+  Editor->RefreshAll();
+}
+
+bool TMEBaseModalForm::SelectionIsWholeSample() const {
+  if (!Editor || !Editor->Sample()) return true;
+  Integer First = 0, Last = 0;
+  Editor->GetSelectionRange(First, Last);
+  return First <= 0 && Last >= Editor->Sample()->Length - 1;
+}
+
+void TMEBaseModalForm::LinkEmbeddedEditor(TMEnvEditor* Embedded) {
+  if (!Editor || !Embedded) return;
+  Embedded->OnShowHint = Editor->OnShowHint;
+  if (!Editor->RegKey.empty()) Embedded->RegKey = Editor->RegKey + "\\" + GetName();
+}
+
 void TMEEnvelopeBackup::Store(TCustomMEnvelope* Env) {
   FStream.Clear();
   if (Env) Env->LoadOrSaveStream(&FStream, -1);

@@ -97,13 +97,20 @@ Integer TuneLoop(TWAVSample& S, Integer LoopStart, Integer LoopEnd, Double RootP
     if (!W.empty()) {
       // 8. Buffer value n reads loop value (n - (M + round(i x d)) x Ch) mod LV, the
       // non-negative remainder: the copies wrap around inside the loop.
-      for (Integer i = 0; i < G; ++i) {
-        const Int64 Offset = (M + Round(i * Dist)) * Ch;
-        Int64 Q = ((-Offset) % LV + LV) % LV;
-        for (Int64 n = 0; n < Total; Q = 0) {
-          const Int64 Run = std::min(LV - Q, Total - n);
-          MixMonoGain(Loop + Q, Buf.data() + n, Integer(Run), Single(W[size_t(i)]));
-          n += Run;
+      // The buffer is mixed a block at a time, every copy in turn, so the block
+      // stays in the cache; each value still adds its copies in order.
+      std::vector<Int64> Offsets(static_cast<size_t>(G));
+      for (Integer i = 0; i < G; ++i) Offsets[size_t(i)] = (M + Round(i * Dist)) * Ch;
+      constexpr Int64 Block = 4096;
+      for (Int64 b = 0; b < Total; b += Block) {
+        const Int64 BlockEnd = std::min(b + Block, Total);
+        for (Integer i = 0; i < G; ++i) {
+          Int64 Q = ((b - Offsets[size_t(i)]) % LV + LV) % LV;
+          for (Int64 n = b; n < BlockEnd; Q = 0) {
+            const Int64 Run = std::min(LV - Q, BlockEnd - n);
+            MixMonoGain(Loop + Q, Buf.data() + n, Integer(Run), Single(W[size_t(i)]));
+            n += Run;
+          }
         }
       }
       // 9.

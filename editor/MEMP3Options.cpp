@@ -45,15 +45,5 @@ Integer TMEMP3OptionsForm::GetBitrate() const { return BitrateWheel->Value; }
 
 bool OpenMEMP3Options(TMEnvEditor* Editor, const TMEToolRequest& Request) {
   auto* Form = new TMEMP3OptionsForm(Application);
-  bool Ok = false;
-  try {
-    Form->Setup(Editor);
-    Ok = RunModalDialog(Form) == mrOk;
-    if (Ok && Request.OnAccepted) Request.OnAccepted(Form);
-  } catch (...) {
-    delete Form;
-    throw;
-  }
-  delete Form;
-  return Ok;
+  return RunMEDialog(Form, [Editor](TMEMP3OptionsForm* F) { F->Setup(Editor); }, Request.OnAccepted);
 }

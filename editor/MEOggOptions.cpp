@@ -92,15 +92,5 @@ Integer TMEOggOptionsForm::GetBitDepth() const {
 
 bool OpenMEOggOptions(TMEnvEditor* Editor, const TMEToolRequest& Request) {
   auto* Form = new TMEOggOptionsForm(Application);
-  bool Ok = false;
-  try {
-    Form->Setup(Editor, Request.Mode);
-    Ok = RunModalDialog(Form) == mrOk;
-    if (Ok && Request.OnAccepted) Request.OnAccepted(Form);
-  } catch (...) {
-    delete Form;
-    throw;
-  }
-  delete Form;
-  return Ok;
+  return RunMEDialog(Form, [&](TMEOggOptionsForm* F) { F->Setup(Editor, Request.Mode); }, Request.OnAccepted);
 }

@@ -4,14 +4,19 @@
 
 #include "editor/MEAmpTool.h"
 #include "editor/MEArpTool.h"
+#include "editor/MEBlurTool.h"
+#include "editor/MEClawTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEDrumStretchTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
 #include "editor/MELoopTool.h"
 #include "editor/MEMP3Options.h"
 #include "editor/MEOggOptions.h"
+#include "editor/MEReverbTool.h"
 #include "editor/MEScaleTool.h"
 #include "editor/MESmoothTool.h"
+#include "editor/MEStretchTool.h"
 #include "editor/MEWAVProp.h"
 
 const char* const MEScaleToolClass = "TMEScaleToolForm";
@@ -67,10 +72,19 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MEEnvFilterToolClass,
                        [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEEnvFilterTool(E); });
   RegisterMEToolOpener(MEArpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEArpTool(E); });
+  RegisterMEToolOpener(MEBlurToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEBlurTool(E); });
+  RegisterMEToolOpener(MEReverbToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEReverbTool(E); });
   RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
   RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
   RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
   RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
   RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
+  RegisterMEToolOpener(MEStretchToolClass,
+                       [](TMEnvEditor* E, const TMEToolRequest& R) { return OpenMEStretchTool(E, R.Mode); });
+  RegisterMEToolOpener(MEClawToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEClawTool(E); });
+  RegisterMEToolOpener(MEDrumStretchToolClass, [](TMEnvEditor* E, const TMEToolRequest& R) {
+    return OpenMEDrumStretchTool(E, R.Mode, R.FileName);
+  });
 }

@@ -106,7 +106,6 @@ void TMEWAVPropForm::Setup(TMEnvEditor* AEditor) {
     LowNoteSel->SetValueEx(std::clamp(S->KeyLow, 0, 127), true);
     HighNoteSel->SetValueEx(std::clamp(S->KeyHigh, 0, 127), true);
     if (S->FineTune != 0) FineTuneEdit->SetText(FloatToStr(S->FineTune));
-    SmpRateEditChange(this);
   }
   SaveRestoreState(false);
 }
@@ -333,15 +332,5 @@ void TMEWAVPropForm::FNameEditKeyPress(TObject*, WCHAR& Key) {
 bool OpenMEWAVProp(TMEnvEditor* Editor, const TMEToolRequest& Request) {
   if (!Editor || !Editor->Sample()) return false;
   auto* Form = new TMEWAVPropForm(Editor->GetOwner());
-  bool Ok = false;
-  try {
-    Form->Setup(Editor);
-    Ok = RunModalDialog(Form) == mrOk;
-    if (Ok && Request.OnAccepted) Request.OnAccepted(Form);
-  } catch (...) {
-    delete Form;
-    throw;
-  }
-  delete Form;
-  return Ok;
+  return RunMEDialog(Form, [Editor](TMEWAVPropForm* F) { F->Setup(Editor); }, Request.OnAccepted);
 }

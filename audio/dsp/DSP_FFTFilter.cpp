@@ -277,9 +277,10 @@ void TFFTFilter::Mix(Integer First, Integer Last) {
     wet = r > 0 ? WetLevel * Source->GetRMS(First, First + frames - 1) / r : WetLevel;
   }
   // The range goes scaled straight into the source (the result's range is
-  // not read again); the tail is scaled in the result for AddTail.
+  // not read again); the tail is scaled in the result for AddTail. A
+  // filter that leads the source (Delay <= 0) has no tail.
   Single* out = Floats(Result);
-  if (wet != 1 && KeepTail) {
+  if (wet != 1 && KeepTail && Delay > 0) {
     const Integer scaled = (Integer)std::min<int64_t>((int64_t)frames + Delay, Result->Length);
     ScaleMono(out + (intptr_t)frames * chans, out + (intptr_t)frames * chans, (scaled - frames) * chans, (Single)wet);
   }
@@ -297,7 +298,9 @@ void TFFTFilter::Mix(Integer First, Integer Last) {
 }
 
 void TFFTFilter::AddTail(Integer First, Integer& Last) {
-  if (Result->IsEmpty() || !KeepTail || !Source || Source->IsEmpty()) return;
+  // A filter that leads the source (Delay <= 0) has no tail: the range
+  // keeps its end.
+  if (Result->IsEmpty() || !KeepTail || Delay <= 0 || !Source || Source->IsEmpty()) return;
   Source->ClampRange(First, Last);
   const Integer old = Last;
   const Integer last = (Integer)std::min<int64_t>((int64_t)Last + Delay, TWAVSample::MaxFrames(Source->FrameShift) - 1);

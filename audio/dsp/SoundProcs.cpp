@@ -872,8 +872,17 @@ void ScaleStereoByCurve(const Single* Source, Single* Dest, const Single* Gains,
 }
 
 void PeakOfFloats(const Single* Data, Integer Count, Single& Peak) {
+  // Four lanes skip NaN as the single loop does (max takes its second
+  // operand when the first is NaN).
+  const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  __m128 q = _mm_setzero_ps();
+  Integer i = 0;
+  for (; i + 4 <= Count; i += 4) q = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(Data + i), mask), q);
+  alignas(16) Single lanes[4];
+  _mm_store_ps(lanes, q);
   Single p = 0;
-  for (Integer i = 0; i < Count; ++i) {
+  for (const Single l : lanes) p = l > p ? l : p;
+  for (; i < Count; ++i) {
     const Single a = std::fabs(Data[i]);
     p = a > p ? a : p;
   }

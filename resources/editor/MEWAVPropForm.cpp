@@ -111,6 +111,8 @@ void LoadMEWAVPropForm(TMEWAVPropForm* F) {
   F->SetName("MEWAVPropForm");
   F->SetCaption("Sample properties");
   F->SetClientSize(472, 579);
+  F->Font()->SetName("Arial");
+  F->Font()->SetStyle(TFontStyles{fsBold});
   F->FixMinMaxToClient();
   F->KeyPreview = true;
   F->OnShow = TNotifyEvent(F, &TMEWAVPropForm::FormShow);

@@ -234,3 +234,35 @@ TEST_F(FFTFilter, SmoothCurveKeepsAFlatCurve) {
   ASSERT_EQ(c->Length, 513);
   for (Integer i = 0; i < 513; ++i) ASSERT_NEAR(c->GetValue(i, 0), 0.8f, 2e-3) << i;
 }
+
+TEST_F(FFTFilter, LeadingFilterHasNoTail) {
+  // A latency moved below zero: the range gets the wet signal (from later
+  // source frames), scaled, and keeps its end; nothing is added behind it.
+  const std::vector<float> src = Random(2 * 4000, 11);
+  const std::vector<float> h = Random(200, 12);
+  auto imp = FloatSample(h, 1);
+  for (Integer shift : {200, 1000}) {
+    auto s = FloatSample(src, 2);
+    TFFTFilter f;
+    f.SetSample(s.get());
+    f.SetImpulse(imp.get(), 0);
+    f.Delay -= shift;
+    ASSERT_LE(f.Delay, 0);
+    f.WetLevel = 0.5f;
+    f.SilenceBefore = f.SilenceAfter = false;
+    Integer first = 1000, last = 2999;
+    f.Process(first, last);
+    f.Mix(first, last);
+    f.AddTail(first, last);
+    EXPECT_EQ(last, 2999) << shift;
+    EXPECT_EQ(s->Length, 4000) << shift;
+    const std::vector<float> out = Frames(*s);
+    for (int c = 0; c < 2; ++c)
+      for (int p = 0; p < 4000; ++p) {
+        const double want = p < 1000 || p > 2999
+                                ? src[(size_t)p * 2 + c]
+                                : 0.5 * f.ImpulseGain * Convolve(src, 2, c, 0, 3999, h, p + shift);
+        ASSERT_NEAR(out[(size_t)p * 2 + c], want, 2e-5) << shift << " " << p << " " << c;
+      }
+  }
+}

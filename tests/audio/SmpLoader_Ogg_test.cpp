@@ -219,6 +219,28 @@ TEST(SmpLoaderOgg, SavesDecodeInThePeers) {
   EXPECT_EQ(t.Comment, "Round");
 }
 
+// The save dialog passes Ogg Vorbis quality negated: its magnitude sets the
+// encoder's quality, so a higher setting writes a larger file.
+TEST(SmpLoaderOgg, NegatedQualityCountsByItsMagnitude) {
+  TScratchDir dir;
+  TWAVSample s(2, sfFloat32, 44100, true);
+  Single* d = reinterpret_cast<Single*>(s.Data);
+  uint32_t seed = 1;
+  for (Integer i = 0; i < 2 * s.Length; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    d[i] = Single(int32_t(seed) / 2147483648.0 * 0.5);
+  }
+  auto Saved = [&](const char* Name, Single Quality) {
+    EXPECT_EQ(SaveOggVorbisFile(&s, dir.Path(Name), Quality), 0);
+    return ReadAll(dir.Path(Name));
+  };
+  const std::vector<uint8_t> Low = Saved("low.ogg", -0.1f), High = Saved("high.ogg", -0.9f);
+  EXPECT_GT(High.size(), Low.size() * 3 / 2);
+  const std::vector<uint8_t> Half = Saved("half.ogg", -0.5f);
+  // The stream's serial number is random: compare the sizes of equal settings.
+  EXPECT_EQ(Half.size(), Saved("plus.ogg", 0.5f).size());
+}
+
 TEST(SmpLoaderOgg, BadFilesAndCountsGiveTheirCodes) {
   TScratchDir dir;
   // Three channels decode in the library and are refused here.

@@ -514,6 +514,15 @@ TEST(SoundProcsPeaks, PeaksMinimaAndMagnitudeTests) {
   EXPECT_EQ(peak, 3.0f);
   PeakOfFloats(v, 0, peak);
   EXPECT_EQ(peak, 0.0f);
+  // Every position of the peak and of a NaN (skipped), in blocks and in the tail.
+  for (int n : {5, 8, 11})
+    for (int at = 0; at < n; ++at) {
+      std::vector<float> w(size_t(n), 0.25f);
+      w[size_t(at)] = -7.5f;
+      w[size_t((at + 1) % n)] = std::nanf("");
+      PeakOfFloats(w.data(), n, peak);
+      EXPECT_EQ(peak, 7.5f) << n << " " << at;
+    }
   float m[2];
   StereoPeakToMono(v, m, 2);
   EXPECT_EQ(m[0], 3.0f);

@@ -448,3 +448,19 @@ TEST_F(WAVProp, PaintsItsPanels) {
         << P->GetName();
   F->Hide();
 }
+
+TEST_F(WAVProp, MenusTakeTheSelectorsTint) {
+  auto F = Open();
+  for (TQuickPopupMenu* M : {F->SmpRateSetMenu, F->TempoLimitMenu, F->TempoDetectMenu}) {
+    ASSERT_TRUE(M->OnOpenWindow) << M->GetName();
+    std::unique_ptr<TQuickPopupMenuWindow> W(new TQuickPopupMenuWindow(M));
+    W->Style->SetColors(0x303030, 0x606060, 1);
+    TQuickMenuProp Want;
+    Want.AssignStyle(W->Style);
+    Want.TintColors(F->FormatSel->Color());
+    EXPECT_NE(Want.BackColor, 0x303030) << "the tint shows";
+    M->OnOpenWindow(M, W.get());
+    EXPECT_EQ(W->Style->BackColor, Want.BackColor) << M->GetName();
+    EXPECT_EQ(W->Style->HighlightColor, Want.HighlightColor) << M->GetName();
+  }
+}

@@ -406,7 +406,8 @@ bool DrainVorbis(TEncoder* E) {
 
 int32_t InitVorbis(TEncoder* E, const TVorbixSettings* S) {
   vorbis_info_init(&E->Vi);
-  const float q = std::isfinite(S->Quality) ? std::clamp(S->Quality, -0.1f, 1.0f) : 0.5f;
+  // The save dialog hands its quality over negated (-1..0): its magnitude counts.
+  const float q = std::isfinite(S->Quality) ? std::clamp(std::fabs(S->Quality), 0.0f, 1.0f) : 0.5f;
   if (vorbis_encode_init_vbr(&E->Vi, S->Channels, S->SampleRate, q) != 0) {
     vorbis_info_clear(&E->Vi);
     return vxBadArgument;

@@ -26,7 +26,8 @@ struct TVorbixInfo {
 struct TVorbixSettings {
   int32_t SampleRate;
   int32_t Channels;
-  // Ogg Vorbis: the encoder's quality, clamped to -0.1..1. FLAC: the
+  // Ogg Vorbis: the encoder's quality, its magnitude clamped to 0..1 (the
+  // save dialog passes it negated). FLAC: the
   // compression level is Quality x 8, rounded and clamped to 0..8.
   float Quality;
   const char* Encoder;
