@@ -104,20 +104,21 @@ Integer RunModalDialog(TMEBaseModalForm* Form);
 // The opening of a tool F (with Setup (Editor) and Apply (Process, Final)):
 // created with the application as owner, set up, run, applied with
 // (ok, ok) and freed; true when accepted.
+// Prepare runs on the new dialog before Setup; when it answers false the
+// dialog is freed unopened.
+template <class F, class P>
+bool RunMETool(TMEnvEditor* Editor, P&& Prepare) {
+  const std::unique_ptr<F> Form(new F(Application));
+  if (!Prepare(*Form)) return false;
+  Form->Setup(Editor);
+  const bool Ok = RunModalDialog(Form.get()) == mrOk;
+  Form->Apply(Ok, Ok);
+  return Ok;
+}
+
 template <class F>
 bool RunMETool(TMEnvEditor* Editor) {
-  F* Form = new F(Application);
-  bool Ok = false;
-  try {
-    Form->Setup(Editor);
-    Ok = RunModalDialog(Form) == mrOk;
-    Form->Apply(Ok, Ok);
-  } catch (...) {
-    delete Form;
-    throw;
-  }
-  delete Form;
-  return Ok;
+  return RunMETool<F>(Editor, [](F&) { return true; });
 }
 
 // The opening of a dialog without Apply: Form (created by the caller) set up

@@ -221,29 +221,17 @@ void TMEDrumStretchToolForm::SaveRestoreControls(bool Save, TQuickRegIniFile* In
 
 bool OpenMEDrumStretchTool(TMEnvEditor* Editor, Integer Mode, const String& FileName) {
   if (!Editor || !Editor->Sample()) return false;
-  auto* Form = new TMEDrumStretchToolForm(Application);
-  bool Ok = false;
-  try {
-    Form->SetMode(Mode, FileName);
+  return RunMETool<TMEDrumStretchToolForm>(Editor, [&](TMEDrumStretchToolForm& Form) {
+    Form.SetMode(Mode, FileName);
     // A replacement without frames: the dialog does not open; a file that
     // could not be loaded says so.
-    if (Form->Mode != 0 && Form->Source->Length < 1) {
-      if (Form->Mode == 2) {
-        String Text = Form->LoadError;
-        if (Text.empty()) Text = "The file could not be loaded: " + ExtractFileName(FileName);
-        if (Form->LoadResult != 0) Text += " (error " + IntToStr(Form->LoadResult) + ")";
-        HintMessageBox("Error|" + Text, MB_OK | MB_ICONERROR);
-      }
-      delete Form;
-      return false;
+    if (Form.Mode == 0 || Form.Source->Length >= 1) return true;
+    if (Form.Mode == 2) {
+      String Text = Form.LoadError;
+      if (Text.empty()) Text = "The file could not be loaded: " + ExtractFileName(FileName);
+      if (Form.LoadResult != 0) Text += " (error " + IntToStr(Form.LoadResult) + ")";
+      HintMessageBox("Error|" + Text, MB_OK | MB_ICONERROR);
     }
-    Form->Setup(Editor);
-    Ok = RunModalDialog(Form) == mrOk;
-    Form->Apply(Ok, Ok);
-  } catch (...) {
-    delete Form;
-    throw;
-  }
-  delete Form;
-  return Ok;
+    return false;
+  });
 }

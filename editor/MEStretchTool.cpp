@@ -351,22 +351,9 @@ void TMEStretchToolForm::SaveRestoreControls(bool Save, TQuickRegIniFile* IniFil
 
 bool OpenMEStretchTool(TMEnvEditor* Editor, Integer Mode) {
   if (!Editor || !Editor->Sample()) return false;
-  auto* Form = new TMEStretchToolForm(Application);
-  bool Ok = false;
-  try {
-    Form->SetMode(Mode);
+  return RunMETool<TMEStretchToolForm>(Editor, [&](TMEStretchToolForm& Form) {
+    Form.SetMode(Mode);
     // A paste source without frames: nothing to stretch.
-    if (Form->Mode == 1 && (!Form->PasteSource || Form->PasteSource->Length < 1)) {
-      delete Form;
-      return false;
-    }
-    Form->Setup(Editor);
-    Ok = RunModalDialog(Form) == mrOk;
-    Form->Apply(Ok, Ok);
-  } catch (...) {
-    delete Form;
-    throw;
-  }
-  delete Form;
-  return Ok;
+    return Form.Mode != 1 || (Form.PasteSource && Form.PasteSource->Length >= 1);
+  });
 }

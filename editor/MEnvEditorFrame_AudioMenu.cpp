@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "audio/dsp/DSP_IPP.h"
 #include "audio/dsp/DSP_Resample.h"
 #include "editor/MEEQTool.h"
 #include "editor/METoolLauncher.h"
@@ -162,6 +163,13 @@ void TMEnvEditor::GetEditRange(Integer Tag, Integer& First, Integer& Last) const
 void TMEnvEditor::WDelMenuClick(TObject* Sender) {
   const Integer t = ItemTag(Sender);
   if (!FSample || t < 0 || t > 12) return;
+  // The noise comes from the vector library: without it the range would only
+  // be normalised.
+  if (t == 10 && !IPPAvailable() && !BindIPP()) {
+    HintMessageBox("Generate noise|The noise generator is not available here; nothing was changed.",
+                   MB_OK | MB_ICONERROR);
+    return;
+  }
   // 1.
   if (t != 1 && !SaveUndo(EditCaptions[t], t == 11 ? 0x4010 : 0)) return;
   // 2.

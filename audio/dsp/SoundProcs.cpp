@@ -371,6 +371,25 @@ void MulKaiserWindow(Single* v, Integer n, Single alpha) {
 
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
+// cos of 0 <= x <= 8 pi, reduced by quarter turns first: the library's own
+// reduction of an extended argument is many times slower than the cosine.
+long double WindowCos(long double x) {
+  if (x == 0) return 1;
+  // pi/2 in two parts, so that x - j pi/2 keeps the extended precision.
+  constexpr long double kHalfPiHi = 1.5707963267341256141662597656250000L;  // 26 bits
+  constexpr long double kHalfPiLo = 6.0771005065061926014751442098584493e-11L;
+  // The nearest quarter turn (x >= 0); a neighbour would only cost speed.
+  const long long q = static_cast<long long>(x * (2 / kPi) + 0.5L);
+  const long double j = static_cast<long double>(q);
+  const long double r = (x - j * kHalfPiHi) - j * kHalfPiLo;
+  switch (q & 3) {
+    case 0: return std::cos(r);
+    case 1: return -std::sin(r);
+    case 2: return -std::cos(r);
+    default: return std::sin(r);
+  }
+}
+
 }  // namespace
 
 // ---- windows and curves ---------------------------------------------------
@@ -384,16 +403,17 @@ Double FillWindow(Single* Values, Integer N, Integer Kind, Double P) {
   }
   const long double d = N - 1;
   const long double h = d / 2;
+  // The sums are symmetric about the centre: the second half mirrors the first.
   auto cosSum = [&](std::initializer_list<long double> a) {
-    for (Integer i = 0; i < N; ++i) {
+    for (Integer i = 0; i <= (N - 1) / 2; ++i) {
       const long double x = 2 * kPi * i / d;
       long double w = 0;
       int k = 0;
       for (long double c : a) {
-        w += ((k & 1) ? -c : c) * std::cos(k * x);
+        w += ((k & 1) ? -c : c) * WindowCos(k * x);
         ++k;
       }
-      Values[i] = (Single)w;
+      Values[i] = Values[N - 1 - i] = (Single)w;
     }
   };
   switch (Kind) {

@@ -209,6 +209,28 @@ TEST(SoundProcsStartup, ConstantsAndDefaultQuality) {
 
 // ---- windows -----------------------------------------------------------------
 
+// The cosine-sum windows, bit for bit, against extended-precision cosines
+// taken directly at every value (the window reduces their arguments itself
+// and mirrors its first half).
+TEST(SoundProcsWindows, CosineSumsMatchDirectExtendedCosines) {
+  struct TCase { int Kind; std::vector<long double> A; };
+  const TCase Cases[] = {{2, {0.5L, 0.5L}},
+                         {0, {0.35875L, 0.48829L, 0.14128L, 0.01168L}},
+                         {8, {0.21557895L, 0.41663158L, 0.277263158L, 0.083578947L, 0.006947368L}}};
+  const long double Pi = 3.14159265358979323846264338327950288L;
+  for (const TCase& c : Cases)
+    for (int N : {2, 3, 1000, 4097, 65538, 262146}) {
+      std::vector<float> w(static_cast<size_t>(N));
+      FillWindow(w.data(), N, c.Kind, 0);
+      for (int i = 0; i < N; ++i) {
+        const long double x = 2 * Pi * i / (N - 1);
+        long double e = 0;
+        for (size_t k = 0; k < c.A.size(); ++k) e += ((k & 1) ? -c.A[k] : c.A[k]) * std::cos(k * x);
+        ASSERT_EQ(BitsOf(w[size_t(i)]), BitsOf(float(e))) << "kind " << c.Kind << " N " << N << " i " << i;
+      }
+    }
+}
+
 TEST(SoundProcsWindows, ClosedFormsForEveryKind) {
   const int N = 33;
   const double d = N - 1, h = d / 2, pi = M_PI;

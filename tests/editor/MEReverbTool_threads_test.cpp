@@ -46,5 +46,5 @@ TEST_F(AudioToolPictures, BlurAndReverb) {
     };
     OpenMETool(Class, E);
   }
-  SaveContactSheet("audiotools", "sheet", Cells, 2);
+  SaveContactSheet("audiotools", "filter-sheet", Cells, 2);
 }

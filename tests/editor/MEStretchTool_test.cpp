@@ -287,5 +287,5 @@ TEST_F(StretchTool, ThePictures) {
     OpenMETool(Class, E);
   }
   EXPECT_EQ(Cells.size(), 3u);
-  SaveContactSheet("audiotools", "sheet", Cells, 3);
+  SaveContactSheet("audiotools", "stretch-sheet", Cells, 3);
 }

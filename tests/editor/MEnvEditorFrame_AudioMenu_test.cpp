@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/WAV.h"
+#include "audio/dsp/DSP_IPP.h"
 #include "editor/MEBaseModal.h"
 #include "editor/MERes.h"
 #include "editor/METoolLauncher.h"
@@ -591,6 +592,33 @@ TEST_F(AudioMenu, GenerateNoiseMakesFloatWithAFullScalePeak) {
   EXPECT_GE(I.GetPeak(50, 149), std::nextafter(1.0f, 0.0f));
   EXPECT_EQ(I.GetPeak(0, 49), 0.0f);
   EXPECT_EQ(LastUndo(), "generate noise");
+  E->SetSample(&S);
+  SharedDllFolder = SavedDlls;
+}
+
+TEST_F(AudioMenu, GenerateNoiseWithoutItsLibrarySaysSoAndChangesNothing) {
+  const std::string SavedDlls = SharedDllFolder;
+  UnbindIPP();
+  SharedDllFolder = ::testing::TempDir() + "no-vector-library/";
+  std::vector<String> Boxes;
+  MessageBoxHook = [&Boxes](const String& Text, const String&, Integer) {
+    Boxes.push_back(Text);
+    return Integer(IDOK);
+  };
+  TWAVSample I(2, sfInt16, Frames, true);
+  I.SampleRate = Rate;
+  Fill(I, Model(Frames));
+  const TModel X = Values(I);
+  E->SetSample(&I);
+  Select(50, 150);
+  const String Before = LastUndo();
+  Run(10);
+  EXPECT_EQ(I.SampleFormat, sfInt16);
+  ExpectNear(Values(I), X, 0, "the audio is untouched");
+  EXPECT_EQ(LastUndo(), Before) << "no undo step";
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].find("nothing was changed"), String::npos) << Boxes[0];
+  MessageBoxHook = nullptr;
   E->SetSample(&S);
   SharedDllFolder = SavedDlls;
 }
