@@ -22,6 +22,7 @@ const char* const MEMaskPreset = "Spectral mask - default.fnv";
 
 namespace {
 constexpr double NoLengthLimit = 2147483647.0;
+constexpr double FarOffScale = 1e30;
 // Note 12 (C1), the scale's low end.
 const double ScaleMinimum = 440 * std::pow(2.0, -45.0 / 12);
 
@@ -77,6 +78,8 @@ TCustomMEnvelope* TMEQMap::Create() const { return new TMEQMap(); }
 
 TEnvStreamStatus TMEQMap::LoadOrSaveStream(TStream* Stream, Integer Save) {
   ToFrequencies();
+  // Points in Hz have no length (a clone gets the source's length before its stream).
+  if (Rate <= 0) Length = NoLengthLimit;
   TEnvStreamStatus r;
   try {
     r = TMMap::LoadOrSaveStream(Stream, Save);
@@ -113,8 +116,13 @@ void TMEQMap::ToFrequencies() {
 
 void TMEQMap::ToScalePositions(bool Truncate) {
   if (Rate <= 0) return;
-  DeltasToTimes();
-  for (TMEnvPoint& p : Points) p.Delta = Single(ValueToLogScale(Scale, p.Delta * 2 / Rate * Scale.Maximum));
+  // Times add up in double: frequencies near the single range's end pass it.
+  // Positions far off the scale are all alike; bounded, their deltas stay finite.
+  double Hz = 0;
+  for (TMEnvPoint& p : Points) {
+    Hz += p.Delta;
+    p.Delta = Single(std::clamp(ValueToLogScale(Scale, Hz * 2 / Rate * Scale.Maximum), -FarOffScale, FarOffScale));
+  }
   TimesToDeltas();
   Length = 1.0;
   // Only a curve reaching past the end is cut (the cut adds a point at the end).
