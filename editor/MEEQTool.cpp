@@ -23,6 +23,8 @@ const char* const MEMaskPreset = "Spectral mask - default.fnv";
 namespace {
 constexpr double NoLengthLimit = 2147483647.0;
 constexpr double FarOffScale = 1e30;
+// Harmonics "Filter unharmonics" places at most (four points each).
+constexpr double MaxUnharmonicBands = 65536;
 // Note 12 (C1), the scale's low end.
 const double ScaleMinimum = 440 * std::pow(2.0, -45.0 / 12);
 
@@ -494,6 +496,9 @@ void TMEEQToolForm::RobotizeBtnClick(TObject* Sender) {
   if (!(N > 0) || !Map || !Editor || !Editor->Sample()) return;
   const Integer m = std::max<Integer>(Editor->Sample()->RootNote, 12);
   const double f0 = NoteFrequency(m) / N;
+  // A rate read from a file may be absurd: no step, or more harmonics than a
+  // curve can hold, does nothing.
+  if (!(f0 > 0) || 1 / f0 > MaxUnharmonicBands) return;
   // 3.
   static const double Widths[3][3] = {{0.0025, 0.005, -0.75}, {0.05, 0.3, -0.5}, {0.1, 0.45, -0.25}};
   const double Inner = Widths[Tag][0] * f0, Outer = Widths[Tag][1] * f0, Tension = Widths[Tag][2];
