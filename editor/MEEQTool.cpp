@@ -128,7 +128,17 @@ void TMEQMap::ToScalePositions(bool Truncate) {
   TimesToDeltas();
   Length = 1.0;
   // Only a curve reaching past the end is cut (the cut adds a point at the end).
-  if (Truncate && Count() > 0 && GetDuration() > Length) TruncateToLength();
+  if (Truncate && Count() > 0 && GetDuration() > Length) {
+    if (Points[0].Delta > Length) {
+      // Every point lies past the end, where no cut can go: the curve keeps
+      // its first level, as one point at the end.
+      Points.resize(1);
+      Points[0].Delta = Single(Length);
+      ClearPointIndexes();
+    } else {
+      TruncateToLength();
+    }
+  }
   Recalculate();
 }
 

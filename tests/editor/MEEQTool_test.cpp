@@ -206,6 +206,17 @@ TEST(EQMap, HugeFrequenciesLoadToFinitePointsOnTheScale) {
   }
 }
 
+// A curve whose every point lies past the Nyquist frequency keeps its first
+// level as one point at the scale's end.
+TEST(EQMap, ACurveWhollyPastNyquistKeepsItsFirstLevelAtTheEnd) {
+  TMEQMap M;
+  Ready(M, 44100, 1.0);
+  ASSERT_EQ(Load(M, EQBytes({{30000, 0.7}, {40000, 0.2}})), esOk);
+  ASSERT_EQ(M.Count(), 1);
+  EXPECT_NEAR(M.GetPointTime(0), 1.0, 1e-6);
+  EXPECT_FLOAT_EQ(M.Points[0].Level, 0.7f);
+}
+
 TEST(EQMap, BinEvaluationWorkedOutByHand) {
   struct TCase {
     double Rate;
