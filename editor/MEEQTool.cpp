@@ -22,6 +22,9 @@ const char* const MEMaskPreset = "Spectral mask - default.fnv";
 
 namespace {
 constexpr double NoLengthLimit = 2147483647.0;
+constexpr double FarOffScale = 1e30;
+// Harmonics "Filter unharmonics" places at most (four points each).
+constexpr double MaxUnharmonicBands = 65536;
 // Note 12 (C1), the scale's low end.
 const double ScaleMinimum = 440 * std::pow(2.0, -45.0 / 12);
 
@@ -77,6 +80,8 @@ TCustomMEnvelope* TMEQMap::Create() const { return new TMEQMap(); }
 
 TEnvStreamStatus TMEQMap::LoadOrSaveStream(TStream* Stream, Integer Save) {
   ToFrequencies();
+  // Points in Hz have no length (a clone gets the source's length before its stream).
+  if (Rate <= 0) Length = NoLengthLimit;
   TEnvStreamStatus r;
   try {
     r = TMMap::LoadOrSaveStream(Stream, Save);
@@ -113,12 +118,27 @@ void TMEQMap::ToFrequencies() {
 
 void TMEQMap::ToScalePositions(bool Truncate) {
   if (Rate <= 0) return;
-  DeltasToTimes();
-  for (TMEnvPoint& p : Points) p.Delta = Single(ValueToLogScale(Scale, p.Delta * 2 / Rate * Scale.Maximum));
+  // Times add up in double: frequencies near the single range's end pass it.
+  // Positions far off the scale are all alike; bounded, their deltas stay finite.
+  double Hz = 0;
+  for (TMEnvPoint& p : Points) {
+    Hz += p.Delta;
+    p.Delta = Single(std::clamp(ValueToLogScale(Scale, Hz * 2 / Rate * Scale.Maximum), -FarOffScale, FarOffScale));
+  }
   TimesToDeltas();
   Length = 1.0;
   // Only a curve reaching past the end is cut (the cut adds a point at the end).
-  if (Truncate && Count() > 0 && GetDuration() > Length) TruncateToLength();
+  if (Truncate && Count() > 0 && GetDuration() > Length) {
+    if (Points[0].Delta > Length) {
+      // Every point lies past the end, where no cut can go: the curve keeps
+      // its first level, as one point at the end.
+      Points.resize(1);
+      Points[0].Delta = Single(Length);
+      ClearPointIndexes();
+    } else {
+      TruncateToLength();
+    }
+  }
   Recalculate();
 }
 
@@ -512,6 +532,9 @@ void TMEEQToolForm::RobotizeBtnClick(TObject* Sender) {
   if (!(N > 0) || !Map || !Editor || !Editor->Sample()) return;
   const Integer m = std::max<Integer>(Editor->Sample()->RootNote, 12);
   const double f0 = NoteFrequency(m) / N;
+  // A rate read from a file may be absurd: no step, or more harmonics than a
+  // curve can hold, does nothing.
+  if (!(f0 > 0) || 1 / f0 > MaxUnharmonicBands) return;
   // 3.
   static const double Widths[3][3] = {{0.0025, 0.005, -0.75}, {0.05, 0.3, -0.5}, {0.1, 0.45, -0.25}};
   const double Inner = Widths[Tag][0] * f0, Outer = Widths[Tag][1] * f0, Tension = Widths[Tag][2];

@@ -170,6 +170,53 @@ TEST(EQMap, CloneKeepsRateScaleAndPositions) {
   for (Integer i = 0; i < 3; ++i) EXPECT_NEAR(Q->GetPointTime(i), M.GetPointTime(i), 1e-6);
 }
 
+// A map in use (loaded, so its length is the scale's) clones to the same
+// points: the copy reads the source's stream in Hz before taking the scale.
+TEST(EQMap, CloneOfALoadedMapKeepsItsPoints) {
+  TMEQMap M;
+  Ready(M, 48000, 0.8);
+  ASSERT_EQ(Load(M, EQBytes({{0, 0.5}, {440, 0.9}, {12000, 0.1}})), esOk);
+  ASSERT_DOUBLE_EQ(M.Length, 1.0);
+  std::unique_ptr<TCustomMEnvelope> C(M.Clone());
+  ASSERT_EQ(C->Count(), 3);
+  for (Integer i = 0; i < 3; ++i) EXPECT_NEAR(C->GetPointTime(i), M.GetPointTime(i), 1e-6) << i;
+  EXPECT_DOUBLE_EQ(C->Length, 1.0);
+}
+
+// Frequencies near the single range's end add up past it: the load still
+// gives finite points on the scale (or refuses the stream).
+TEST(EQMap, HugeFrequenciesLoadToFinitePointsOnTheScale) {
+  struct TCase {
+    double Curve;
+    std::vector<uint8_t> Bytes;
+  } const Cases[] = {
+      {1.0, EQBytes({{0, 0.5}, {3e38, 0.7}, {6e38, 0.2}, {9e38, 0.9}})},
+      {0.0, EQBytes({{0, 0.5}, {3e38, 0.7}, {6e38, 0.2}, {9e38, 0.9}})},
+      {1.0, EQBytes({{1000, 0.5}, {3e38, 0.7}, {6e38, 0.2}})},
+  };
+  for (const TCase& C : Cases) {
+    TMEQMap M;
+    Ready(M, 44100, C.Curve);
+    if (Load(M, C.Bytes) != esOk) continue;
+    ASSERT_GE(M.Count(), 1) << C.Curve;
+    for (Integer i = 0; i < M.Count(); ++i) {
+      const double T = M.GetPointTime(i);
+      EXPECT_TRUE(std::isfinite(T) && T <= 1.0 + 1e-6) << C.Curve << " point " << i << " at " << T;
+    }
+  }
+}
+
+// A curve whose every point lies past the Nyquist frequency keeps its first
+// level as one point at the scale's end.
+TEST(EQMap, ACurveWhollyPastNyquistKeepsItsFirstLevelAtTheEnd) {
+  TMEQMap M;
+  Ready(M, 44100, 1.0);
+  ASSERT_EQ(Load(M, EQBytes({{30000, 0.7}, {40000, 0.2}})), esOk);
+  ASSERT_EQ(M.Count(), 1);
+  EXPECT_NEAR(M.GetPointTime(0), 1.0, 1e-6);
+  EXPECT_FLOAT_EQ(M.Points[0].Level, 0.7f);
+}
+
 TEST(EQMap, BinEvaluationWorkedOutByHand) {
   struct TCase {
     double Rate;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,18 @@ TEST_F(EQToolThreads, RobotizeUsesNoteTwelveAtLeastAndSitsOnTheHarmonics) {
   EXPECT_FLOAT_EQ(F->Map->Points[1].Tension, -0.75f);
   EXPECT_EQ(F->Map->Points[1].Kind, 1);
   EXPECT_EQ(F->Map->Points[2].Kind, 2);
+}
+
+// A rate read from a file can be absurd: too many harmonics, or none to step
+// by, places no points (and neither hangs nor runs out of memory).
+TEST_F(EQToolThreads, RobotizeAtAbsurdRatesPlacesNothing) {
+  for (double Rate : {4e9, std::numeric_limits<double>::infinity()}) {
+    S->SampleRate = Rate;
+    auto F = Open();
+    const Integer Points = F->Map->Count();
+    F->FU1Menu->Click();
+    EXPECT_EQ(F->Map->Count(), Points) << Rate;
+  }
 }
 
 // ---- the dialog ------------------------------------------------------------------------
