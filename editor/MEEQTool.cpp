@@ -144,7 +144,7 @@ void TMEQMap::ToScalePositions(bool Truncate) {
 
 // ---- the background layers ---------------------------------------------------------
 
-void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour) {
+void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour, Integer MiddleAlpha) {
   if (!Dib || Dib->Width < 1 || Dib->Height < 1) return;
   const Integer W = Dib->Width, H = Dib->Height;
   const Integer s = std::clamp(Strip, 0, H / 2);
@@ -154,7 +154,63 @@ void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour) {
     Dib->FillRect(TRect{0, H - s + 1, W, H}, Colour, 256);
     Dib->FillRect(TRect{0, H - s, W, H - s + 1}, Colour, 144);
   }
-  Dib->AddToRect(TRect{0, H / 2, W, H / 2 + 1}, 32);
+  if (MiddleAlpha > 0) Dib->FillRect(TRect{0, H / 2, W, H / 2 + 1}, Colour, MiddleAlpha);
+  else Dib->AddToRect(TRect{0, H / 2, W, H / 2 + 1}, 32);
+}
+
+void RescaleEQMap(TMEnvEditor* Ed, TMEQMap& Map, double Curve) {
+  TMEUpdateScope Points(Ed, MEUpdate_Points);
+  Map.ToFrequencies();
+  InitEQScale(Map.Scale, Map.Rate, Curve);
+  Map.ToScalePositions(true);
+}
+
+void StyleEQEditor(TMEnvEditor* Ed, TColor Back, TMEQMap* Map) {
+  Ed->SetStyle(MES_Alone);
+  Ed->SetPreviewColors();
+  TColor* C = Ed->ColorBlock(0);
+  C[0] = Back;
+  C[3] = LightenColor(C[0], 16);
+  Ed->UpdateColors(0);
+  Ed->SetViewGradient(false);
+  Ed->SetPanelMask(8);
+  Ed->SetGrid(0, 2, 0, 0.02, 1, 0, 0);
+  Ed->SetGrid(1, 2, 0, 0.0625, 8, 0, 0);
+  Ed->SetSlideButton(false);
+  Ed->SetSnapButton(true);
+  Ed->SetStepButton(true);
+  Ed->SetEnvelope(Map);
+}
+
+std::unique_ptr<THQWAVScope> MakeEQScope(TMEnvEditor* Frame) {
+  if (!Frame || !Frame->Sample()) return nullptr;
+  auto Scope = std::make_unique<THQWAVScope>(nullptr);
+  Scope->ScopeFlags |= 1;
+  Scope->SetViewMode(1);
+  Scope->Sample = Frame->Sample();
+  Scope->LevelRange = 120;
+  Scope->LoadGradient(EditorDataFolder() + "Artwork" + PathDelim + "EQ.bmp");
+  Scope->SpanLimit = 16384;
+  Scope->SetFFTSize(2048, 0);
+  // The frame's weighting; the reassigned spectrum puts a pure tone into
+  // the lowest row on this scale, so the background shows the plain one.
+  if (THQWAVScope* F = Frame->Scope()) Scope->Weighting = F->Weighting;
+  return Scope;
+}
+
+void DrawEQSpectrum(TDIB* Dib, THQWAVScope* Scope, const TLogScale& Scale, TMEnvEditor* Editor, Integer Strip) {
+  if (!Dib || !Scope) return;
+  const Integer W = Dib->Width, Middle = Dib->Height - 2 * Strip;
+  TWAVSample* Sample = Scope->Sample;
+  if (W < 1 || Middle <= 0 || !Sample || Sample->Length <= 0) return;
+  Integer First = 0, Last = Sample->Length - 1;
+  if (Editor) Editor->GetSelectionRange(First, Last);
+  std::unique_ptr<TDIB> Strip90(TDIB::CreateSized(Middle, W, 32, true));
+  Strip90->FillRect(TRect{0, 0, Middle, W}, 0xFF000000, 256);
+  Scope->SetFrequencyMap(W, &Scale);
+  const double F = double(Last - First + 1) / Middle;
+  Scope->DrawSpectrum(Strip90.get(), 0, W, F, Integer(std::lround(-First / F)));
+  CopyRectRotated(Strip90.get(), TRect{0, 0, Middle, W}, Dib, 0, Strip);
 }
 
 namespace {
@@ -292,35 +348,10 @@ void TMEEQToolForm::Setup(TMEnvEditor* AEditor, Integer AMode) {
   InitEQScale(Map->Scale, Map->Rate, ScaleWheel->Value / 256.0);
   Map->ToScalePositions(true);
   // 4.
-  EnvEditor->SetStyle(MES_Alone);
-  EnvEditor->SetPreviewColors();
-  TColor* C = EnvEditor->ColorBlock(0);
-  C[0] = LightenColor(TColor(0xFF2B3439), 172);
-  C[3] = LightenColor(C[0], 16);
-  EnvEditor->UpdateColors(0);
-  EnvEditor->SetViewGradient(false);
-  EnvEditor->SetPanelMask(8);
-  EnvEditor->SetGrid(0, 2, 0, 0.02, 1, 0, 0);
-  EnvEditor->SetGrid(1, 2, 0, 0.0625, 8, 0, 0);
-  EnvEditor->SetSlideButton(false);
-  EnvEditor->SetSnapButton(true);
-  EnvEditor->SetStepButton(true);
-  EnvEditor->SetEnvelope(Map);
+  StyleEQEditor(EnvEditor, LightenColor(TColor(0xFF2B3439), 172), Map);
   if (First) ResetMap();
   // 5.
-  if (Editor && Editor->Sample()) {
-    Scope = std::make_unique<THQWAVScope>(nullptr);
-    Scope->ScopeFlags |= 1;
-    Scope->SetViewMode(1);
-    Scope->Sample = Editor->Sample();
-    Scope->LevelRange = 120;
-    Scope->LoadGradient(EditorDataFolder() + "Artwork" + PathDelim + "EQ.bmp");
-    Scope->SpanLimit = 16384;
-    Scope->SetFFTSize(2048, 0);
-    // The frame's weighting; the reassigned spectrum puts a pure tone into
-    // the lowest row on this scale, so the background shows the plain one.
-    if (THQWAVScope* F = Editor->Scope()) Scope->Weighting = F->Weighting;
-  }
+  Scope = MakeEQScope(Editor);
   // 6.
   if (Mode == 1) {
     MixWheel->SetVisible(false);
@@ -443,12 +474,7 @@ void TMEEQToolForm::ResetMap() {
 
 void TMEEQToolForm::ScaleWheelChange(TObject*) {
   if (!Map) return;
-  {
-    TMEUpdateScope Points(EnvEditor, MEUpdate_Points);
-    Map->ToFrequencies();
-    InitEQScale(Map->Scale, Map->Rate, ScaleWheel->Value / 256.0);
-    Map->ToScalePositions(true);
-  }
+  RescaleEQMap(EnvEditor, *Map, ScaleWheel->Value / 256.0);
   DrawBackground();
   EnvEditor->InvalidateView();
 }
@@ -547,18 +573,7 @@ void TMEEQToolForm::DrawBackground() {
   auto S = [DM](Integer V) { return DM ? DM->Scale(V) : V; };
   const Integer Strip = std::min(S(15), H / 2);
   // 2.
-  const Integer Middle = H - 2 * Strip;
-  TWAVSample* Sample = Scope->Sample;
-  if (Middle > 0 && Sample && Sample->Length > 0) {
-    Integer First = 0, Last = Sample->Length - 1;
-    if (Editor) Editor->GetSelectionRange(First, Last);
-    std::unique_ptr<TDIB> Strip90(TDIB::CreateSized(Middle, W, 32, true));
-    Strip90->FillRect(TRect{0, 0, Middle, W}, 0xFF000000, 256);
-    Scope->SetFrequencyMap(W, &Map->Scale);
-    const double F = double(Last - First + 1) / Middle;
-    Scope->DrawSpectrum(Strip90.get(), 0, W, F, Integer(std::lround(-First / F)));
-    CopyRectRotated(Strip90.get(), TRect{0, 0, Middle, W}, Background.get(), 0, Strip);
-  }
+  DrawEQSpectrum(Background.get(), Scope.get(), Map->Scale, Editor, Strip);
   // 3.
   const uint32_t Colour = uint32_t(EnvEditor->BackColor()) | 0xFF000000u;
   DrawEQStrips(Background.get(), Strip, Colour);

@@ -58,8 +58,19 @@ void InitEQScale(TLogScale& Scale, double Rate, double Curve);
 
 // The spectrum background's layers, for any editor showing a TMEQMap.
 // Fills the top and bottom strips (height Strip each) and brightens the
-// middle row (the 0 dB line) by 32.
-void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour);
+// middle row (the 0 dB line) by 32, or with MiddleAlpha above 0 fills it
+// with Colour at that alpha.
+void DrawEQStrips(TDIB* Dib, Integer Strip, uint32_t Colour, Integer MiddleAlpha = 0);
+// Map's scale rebuilt with Curve (points kept in Hz), in an update of Ed's points.
+void RescaleEQMap(TMEnvEditor* Ed, TMEQMap& Map, double Curve);
+// The embedded editor of a curve map: alone, the preview colours with Back
+// as the view's colour, grids, snap and step on, Map attached.
+void StyleEQEditor(TMEnvEditor* Ed, TColor Back, TMEQMap* Map);
+// The spectrum view of the frame's sample for the background (none without one).
+std::unique_ptr<THQWAVScope> MakeEQScope(TMEnvEditor* Frame);
+// The spectrum of the frame's selection (the whole sample without a frame)
+// through Scope on Scale, between the strips of Dib.
+void DrawEQSpectrum(TDIB* Dib, THQWAVScope* Scope, const TLogScale& Scale, TMEnvEditor* Editor, Integer Strip);
 // A label drawn by DrawEQLabels: its columns and strip.
 struct TEQLabel {
   Integer Left, Right;

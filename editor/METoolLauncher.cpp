@@ -7,6 +7,7 @@
 #include "editor/MEBlurTool.h"
 #include "editor/MEClawTool.h"
 #include "editor/MEDecimateTool.h"
+#include "editor/MEDenoiseTool.h"
 #include "editor/MEDrumStretchTool.h"
 #include "editor/MEEQTool.h"
 #include "editor/MEEnvFilterTool.h"
@@ -78,6 +79,7 @@ void RegisterMEToolOpeners() {
   RegisterMEToolOpener(MELoopToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMELoopTool(E); });
   RegisterMEToolOpener(MEAmpToolClass, [](TMEnvEditor* E, const TMEToolRequest&) { return OpenMEAmpTool(E); });
   RegisterMEToolOpener(MEEQToolClass, OpenMEEQTool);
+  RegisterMEToolOpener(MEDenoiseToolClass, OpenMEDenoiseTool);
   RegisterMEToolOpener(MEWAVPropClass, OpenMEWAVProp);
   RegisterMEToolOpener(MEOggOptionsClass, OpenMEOggOptions);
   RegisterMEToolOpener(MEMP3OptionsClass, OpenMEMP3Options);
