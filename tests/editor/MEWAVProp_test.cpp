@@ -307,12 +307,13 @@ TEST_F(WAVProp, TheOpenerHandsTheAcceptedDialogOver) {
     ASSERT_NE(F, nullptr);
     Got = F->GetProperties(*S);
   };
-  for (auto [Result, Accepted] : {std::pair{mrCancel, false}, {mrOk, true}}) {
+  for (const auto& Case : {std::pair{mrCancel, false}, {mrOk, true}}) {
+    const auto Result = Case.first;
     Drive = [Result](TMEBaseModalForm* Form) {
       static_cast<TMEWAVPropForm*>(Form)->NameEdit->SetText("Renamed");
       return Integer(Result);
     };
-    EXPECT_EQ(OpenMETool(MEWAVPropClass, E, Request), Accepted);
+    EXPECT_EQ(OpenMETool(MEWAVPropClass, E, Request), Case.second);
   }
   EXPECT_EQ(Calls, 1);
   EXPECT_EQ(Got.Title, "Renamed");
